@@ -1,0 +1,143 @@
+#include "Responder.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace forms {
+namespace {
+
+class DialogResponder : public Responder {
+public:
+    int msgBox(const QString &prompt, int style, const QString &title) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(title);
+        box.setText(prompt);
+        switch (style & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct B { QMessageBox::StandardButton b; int result; };
+        std::vector<B> buttons;
+        switch (style & 0x7) {
+        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        QMessageBox::StandardButtons set;
+        for (const B &b : buttons)
+            set |= b.b;
+        box.setStandardButtons(set);
+        const int chosen = box.exec();
+        for (const B &b : buttons)
+            if (chosen == b.b)
+                return b.result;
+        return buttons.size() > 1 ? vbCancel : vbOK;
+    }
+
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : QString();
+    }
+
+    QStringList openFiles(FileDialogRequest &req) override
+    {
+        QString selected;
+        const QStringList filters = req.filter.split(QStringLiteral(";;"));
+        if (req.filterIndex >= 0 && req.filterIndex < filters.size())
+            selected = filters[req.filterIndex];
+        QStringList files;
+        const QString start = req.fileName.isEmpty() ? req.initialDir : req.initialDir + "/" + req.fileName;
+        if (req.multiSelect)
+            files = QFileDialog::getOpenFileNames(nullptr, req.title, start, req.filter, &selected);
+        else {
+            QString f = QFileDialog::getOpenFileName(nullptr, req.title, start, req.filter, &selected);
+            if (!f.isEmpty())
+                files << f;
+        }
+        req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
+        return files;
+    }
+
+    QString saveFile(FileDialogRequest &req) override
+    {
+        QString selected;
+        const QStringList filters = req.filter.split(QStringLiteral(";;"));
+        if (req.filterIndex >= 0 && req.filterIndex < filters.size())
+            selected = filters[req.filterIndex];
+        const QString start = req.fileName.isEmpty() ? req.initialDir : req.initialDir + "/" + req.fileName;
+        QString f = QFileDialog::getSaveFileName(nullptr, req.title, start, req.filter, &selected);
+        req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
+        return f;
+    }
+
+    QString chooseFolder(const QString &title, const QString &initialDir) override
+    {
+        return QFileDialog::getExistingDirectory(nullptr, title, initialDir);
+    }
+
+    QColor chooseColor(const QColor &initial, const QString &title) override
+    {
+        return QColorDialog::getColor(initial, nullptr, title);
+    }
+};
+
+std::shared_ptr<Responder> &current()
+{
+    static std::shared_ptr<Responder> r = std::make_shared<DialogResponder>();
+    return r;
+}
+
+QString &titleStore()
+{
+    static QString t;
+    return t;
+}
+
+} // namespace
+
+Responder &responder()
+{
+    return *current();
+}
+
+void setResponder(std::shared_ptr<Responder> r)
+{
+    current() = r ? std::move(r) : std::make_shared<DialogResponder>();
+}
+
+void setAppTitle(const QString &title)
+{
+    titleStore() = title;
+}
+
+QString appTitle()
+{
+    return titleStore();
+}
+
+int MsgBox(const QString &prompt, int style, const QString &title)
+{
+    return responder().msgBox(prompt, style, title.isEmpty() ? appTitle() : title);
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    return responder().inputBox(prompt, title.isEmpty() ? appTitle() : title, defaultText);
+}
+
+} // namespace forms

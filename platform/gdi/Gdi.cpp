@@ -1,0 +1,434 @@
+#include "Gdi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace gdi {
+
+Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), bpp_(bitsPerPixel), bottomUp_(bottomUp)
+{
+    stride_ = bpp_ == 24 ? ((width_ * 3 + 3) & ~3) : width_ * 4;
+    data_.assign(size_t(stride_) * size_t(height_), 0);
+}
+
+uint32_t Bitmap::pixel(int x, int y) const
+{
+    const uint8_t *p = scanLine(y);
+    if (bpp_ == 24) {
+        p += x * 3;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    }
+    uint32_t v;
+    std::memcpy(&v, p + x * 4, 4);
+    return v;
+}
+
+void Bitmap::setPixel(int x, int y, uint32_t bgrx)
+{
+    uint8_t *p = scanLine(y);
+    if (bpp_ == 24) {
+        p += x * 3;
+        p[0] = uint8_t(bgrx);
+        p[1] = uint8_t(bgrx >> 8);
+        p[2] = uint8_t(bgrx >> 16);
+        return;
+    }
+    std::memcpy(p + x * 4, &bgrx, 4);
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    HDC dc = new DC;
+    dc->bitmap = &dc->stock;
+    return dc;
+}
+
+bool DeleteDC(HDC dc)
+{
+    if (!dc)
+        return false;
+    delete dc;
+    return true;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER &h, void **bits)
+{
+    if (bits)
+        *bits = nullptr;
+    if (h.biWidth <= 0 || h.biHeight == 0 || (h.biBitCount != 32 && h.biBitCount != 24))
+        return nullptr;
+    const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
+    const long long bytes = (h.biBitCount == 24 ? ((h.biWidth * 3LL + 3) & ~3LL) : h.biWidth * 4LL) * height;
+    if (bytes > (1LL << 32))
+        return nullptr;
+    HBITMAP b = nullptr;
+    try {
+        b = new Bitmap(h.biWidth, static_cast<int>(height), h.biBitCount, h.biHeight > 0);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    if (bits)
+        *bits = b->bits();
+    return b;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    try {
+        return new Bitmap(width, height, 32, false);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap)
+{
+    if (!dc || !bitmap)
+        return nullptr;
+    HBITMAP old = dc->bitmap;
+    dc->bitmap = bitmap;
+    return old == &dc->stock ? &dc->stock : old;
+}
+
+HBRUSH SelectObject(HDC dc, HBRUSH brush)
+{
+    if (!dc)
+        return nullptr;
+    HBRUSH old = dc->brush;
+    dc->brush = brush;
+    return old;
+}
+
+HPEN SelectObject(HDC dc, HPEN pen)
+{
+    if (!dc)
+        return nullptr;
+    HPEN old = dc->pen;
+    dc->pen = pen;
+    return old;
+}
+
+bool DeleteObject(HBITMAP bitmap)
+{
+    if (!bitmap)
+        return false;
+    delete bitmap;
+    return true;
+}
+
+bool DeleteObject(HBRUSH brush)
+{
+    if (!brush)
+        return false;
+    delete brush;
+    return true;
+}
+
+bool DeleteObject(HPEN pen)
+{
+    if (!pen)
+        return false;
+    delete pen;
+    return true;
+}
+
+HBITMAP GetCurrentBitmap(HDC dc)
+{
+    return dc ? dc->bitmap : nullptr;
+}
+
+int SetStretchBltMode(HDC dc, int mode)
+{
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    const int old = dc->stretchMode;
+    dc->stretchMode = mode;
+    return old;
+}
+
+int GetStretchBltMode(HDC dc)
+{
+    return dc ? dc->stretchMode : 0;
+}
+
+namespace {
+
+// Applies a ternary raster operation bit by bit.
+inline uint32_t applyRop(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
+{
+    switch (code) {
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFFFF;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x66: return s ^ d;
+    case 0x33: return ~s;
+    case 0x55: return ~d;
+    case 0x5A: return p ^ d;
+    default: break;
+    }
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(code & (1 << i)))
+            continue;
+        const uint32_t pm = (i & 4) ? p : ~p;
+        const uint32_t sm = (i & 2) ? s : ~s;
+        const uint32_t dm = (i & 1) ? d : ~d;
+        r |= pm & sm & dm;
+    }
+    return r;
+}
+
+inline uint32_t brushPixel(HDC dc)
+{
+    return dc->brush ? colorToPixel(dc->brush->color) : 0x00FFFFFF;
+}
+
+// For each target index, the first source index and the count it covers.
+struct Span { int first; int count; };
+
+std::vector<Span> spans(int targetLen, int srcLen, bool average)
+{
+    std::vector<Span> out(static_cast<size_t>(targetLen));
+    for (int i = 0; i < targetLen; ++i) {
+        const int a = static_cast<int>((static_cast<long long>(i) * srcLen) / targetLen);
+        int count = 1;
+        if (average && srcLen > targetLen) {
+            const int b = static_cast<int>((static_cast<long long>(i + 1) * srcLen) / targetLen);
+            count = std::max(1, b - a);
+        }
+        out[static_cast<size_t>(i)] = {a, count};
+    }
+    return out;
+}
+
+} // namespace
+
+bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, uint32_t rop)
+{
+    if (!dst || !src || !dst->bitmap || !src->bitmap)
+        return false;
+    if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
+        return false;
+    Bitmap &D = *dst->bitmap;
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+
+    // Reading and writing one surface: read from a copy.
+    std::unique_ptr<Bitmap> copy;
+    const Bitmap *S = src->bitmap;
+    if (S == &D) {
+        copy = std::make_unique<Bitmap>(D);
+        S = copy.get();
+    }
+
+    const int tw = std::abs(width), th = std::abs(height);
+    const int sw = std::abs(srcWidth), sh = std::abs(srcHeight);
+    const int mode = dst->stretchMode;
+    const bool average = mode == HALFTONE;
+    const std::vector<Span> xs = spans(tw, sw, average);
+    const std::vector<Span> ys = spans(th, sh, average);
+    const int dxStep = width > 0 ? 1 : -1, dyStep = height > 0 ? 1 : -1;
+    const int sxStep = srcWidth > 0 ? 1 : -1, syStep = srcHeight > 0 ? 1 : -1;
+    const uint32_t pat = brushPixel(dst);
+    const bool fast = code == 0xCC && D.bitsPerPixel() == 32 && S->bitsPerPixel() == 32;
+
+    // Source column of span element k for target column i.
+    auto srcCol = [&](int i, int k) { return xSrc + sxStep * (xs[size_t(i)].first + k); };
+    auto srcRow = [&](int j, int k) { return ySrc + syStep * (ys[size_t(j)].first + k); };
+
+    for (int j = 0; j < th; ++j) {
+        const int ty = y + dyStep * j;
+        if (ty < 0 || ty >= D.height())
+            continue;
+        const Span &ysp = ys[size_t(j)];
+        uint8_t *drow = D.scanLine(ty);
+        for (int i = 0; i < tw; ++i) {
+            const int tx = x + dxStep * i;
+            if (tx < 0 || tx >= D.width())
+                continue;
+            const Span &xsp = xs[size_t(i)];
+            uint32_t value;
+            if (xsp.count == 1 && ysp.count == 1) {
+                const int sx = srcCol(i, 0), sy = srcRow(j, 0);
+                if (sx < 0 || sx >= S->width() || sy < 0 || sy >= S->height())
+                    continue;
+                if (fast) {
+                    std::memcpy(drow + tx * 4, S->scanLine(sy) + sx * 4, 4);
+                    continue;
+                }
+                value = S->pixel(sx, sy);
+            } else {
+                uint64_t b = 0, g = 0, r = 0;
+                uint32_t andAll = 0xFFFFFFFF, orAll = 0;
+                int n = 0;
+                for (int v = 0; v < ysp.count; ++v) {
+                    const int sy = srcRow(j, v);
+                    if (sy < 0 || sy >= S->height())
+                        continue;
+                    for (int u = 0; u < xsp.count; ++u) {
+                        const int sx = srcCol(i, u);
+                        if (sx < 0 || sx >= S->width())
+                            continue;
+                        const uint32_t p = S->pixel(sx, sy);
+                        b += p & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        r += (p >> 16) & 0xFF;
+                        andAll &= p;
+                        orAll |= p;
+                        ++n;
+                    }
+                }
+                if (n == 0)
+                    continue;
+                if (mode == BLACKONWHITE)
+                    value = andAll;
+                else if (mode == WHITEONBLACK)
+                    value = orAll;
+                else if (mode == COLORONCOLOR)
+                    value = S->pixel(srcCol(i, 0), srcRow(j, 0));
+                else {
+                    const uint64_t half = uint64_t(n) / 2;
+                    value = uint32_t((b + half) / n) | (uint32_t((g + half) / n) << 8) |
+                            (uint32_t((r + half) / n) << 16);
+                }
+            }
+            const uint32_t d = D.pixel(tx, ty);
+            D.setPixel(tx, ty, code == 0xCC ? value : applyRop(code, pat, value, d));
+        }
+    }
+    return true;
+}
+
+bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, uint32_t rop)
+{
+    if (!dst || !dst->bitmap || width <= 0 || height <= 0)
+        return false;
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+    const bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
+    if (!usesSource)
+        return PatBlt(dst, x, y, width, height, rop);
+    if (!src || !src->bitmap)
+        return false;
+    Bitmap &D = *dst->bitmap;
+    Bitmap &S = *src->bitmap;
+    if (code != 0xCC || D.bitsPerPixel() != 32 || S.bitsPerPixel() != 32)
+        return StretchBlt(dst, x, y, width, height, src, xSrc, ySrc, width, height, rop);
+
+    // Clip against both surfaces.
+    int x0 = std::max({0, -x, -xSrc});
+    int y0 = std::max({0, -y, -ySrc});
+    int x1 = std::min({width, D.width() - x, S.width() - xSrc});
+    int y1 = std::min({height, D.height() - y, S.height() - ySrc});
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    const size_t bytes = size_t(x1 - x0) * 4;
+    // On one surface, walk rows so that no row is overwritten before it is read.
+    const bool backwards = &D == &S && y > ySrc;
+    for (int k = 0; k < y1 - y0; ++k) {
+        const int j = backwards ? y1 - 1 - k : y0 + k;
+        std::memmove(D.scanLine(y + j) + (x + x0) * 4, S.scanLine(ySrc + j) + (xSrc + x0) * 4, bytes);
+    }
+    return true;
+}
+
+bool PatBlt(HDC dst, int x, int y, int width, int height, uint32_t rop)
+{
+    if (!dst || !dst->bitmap)
+        return false;
+    Bitmap &D = *dst->bitmap;
+    const uint8_t code = static_cast<uint8_t>(rop >> 16);
+    const uint32_t pat = brushPixel(dst);
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+    const int x0 = std::max(0, x), x1 = std::min(D.width(), x + width);
+    const int y0 = std::max(0, y), y1 = std::min(D.height(), y + height);
+    for (int ty = y0; ty < y1; ++ty)
+        for (int tx = x0; tx < x1; ++tx)
+            D.setPixel(tx, ty, applyRop(code, pat, 0, D.pixel(tx, ty)));
+    return true;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color)
+{
+    return new Brush{color & 0x00FFFFFFu};
+}
+
+HPEN CreatePen(int style, int width, COLORREF color)
+{
+    return new Pen{style, width, color & 0x00FFFFFFu};
+}
+
+int FillRect(HDC dc, const RECT &rc, HBRUSH brush)
+{
+    if (!dc || !dc->bitmap || !brush)
+        return 0;
+    Bitmap &D = *dc->bitmap;
+    const uint32_t v = colorToPixel(brush->color);
+    const int x0 = std::max(0, rc.Left), x1 = std::min(D.width(), rc.Right);
+    const int y0 = std::max(0, rc.Top), y1 = std::min(D.height(), rc.Bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return 1;
+    for (int y = y0; y < y1; ++y) {
+        if (D.bitsPerPixel() == 32) {
+            uint32_t *row = reinterpret_cast<uint32_t *>(D.scanLine(y));
+            std::fill(row + x0, row + x1, v);
+        } else {
+            for (int x = x0; x < x1; ++x)
+                D.setPixel(x, y, v);
+        }
+    }
+    return 1;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    if (!dc || !dc->bitmap || x < 0 || y < 0 || x >= dc->bitmap->width() || y >= dc->bitmap->height())
+        return 0xFFFFFFFF;
+    return pixelToColor(dc->bitmap->pixel(x, y));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    if (!dc || !dc->bitmap || x < 0 || y < 0 || x >= dc->bitmap->width() || y >= dc->bitmap->height())
+        return 0xFFFFFFFF;
+    dc->bitmap->setPixel(x, y, colorToPixel(color));
+    return color & 0x00FFFFFF;
+}
+
+QImage storedImage(HBITMAP b)
+{
+    if (!b)
+        return {};
+    const QImage::Format f = b->bitsPerPixel() == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    return QImage(b->bits(), b->width(), b->height(), b->stride(), f);
+}
+
+QTransform topDownTransform(HBITMAP b)
+{
+    if (!b || !b->bottomUp())
+        return {};
+    return QTransform(1, 0, 0, -1, 0, b->height());
+}
+
+QImage toImage(HBITMAP b)
+{
+    if (!b)
+        return {};
+    QImage img = storedImage(b).convertToFormat(QImage::Format_RGB32);
+    return b->bottomUp() ? img.mirrored(false, true) : img;
+}
+
+} // namespace gdi

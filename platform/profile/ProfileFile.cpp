@@ -1,0 +1,254 @@
+#include "ProfileFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace profile {
+namespace {
+
+struct Line {
+    QByteArray text;   // without its line end
+    QByteArray ending; // "\n", "\r\n" or empty for a last line without one
+};
+
+QList<Line> splitLines(const QByteArray &data)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype nl = data.indexOf('\n', start);
+        if (nl < 0) {
+            lines.append({data.mid(start), QByteArray()});
+            break;
+        }
+        qsizetype end = nl;
+        QByteArray ending("\n");
+        if (end > start && data[end - 1] == '\r') {
+            --end;
+            ending = "\r\n";
+        }
+        lines.append({data.mid(start, end - start), ending});
+        start = nl + 1;
+    }
+    return lines;
+}
+
+QString decode(const QByteArray &b)
+{
+    return QString::fromUtf8(b);
+}
+
+// "[name]" -> name; otherwise nullopt.
+std::optional<QString> sectionName(const QByteArray &line)
+{
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith('['))
+        return std::nullopt;
+    qsizetype close = t.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return decode(t.mid(1, close - 1)).trimmed();
+}
+
+// "key = value" -> key; lines without "=" have no key.
+std::optional<QString> keyName(const QByteArray &line)
+{
+    qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    return decode(line.left(eq)).trimmed();
+}
+
+QString valueOf(const QByteArray &line)
+{
+    QString v = decode(line.mid(line.indexOf('=') + 1)).trimmed();
+    // A value in matching quotes reads without them.
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Index range of a section's lines: header index, and one past its last line.
+struct SectionSpan { qsizetype header = -1; qsizetype end = -1; };
+
+SectionSpan findSection(const QList<Line> &lines, const QString &section)
+{
+    SectionSpan s;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        auto name = sectionName(lines[i].text);
+        if (!name)
+            continue;
+        if (s.header >= 0) {
+            s.end = i;
+            return s;
+        }
+        if (same(*name, section))
+            s.header = i;
+    }
+    if (s.header >= 0)
+        s.end = lines.size();
+    return s;
+}
+
+QByteArray readAll(const QString &fileName, bool *exists)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (exists)
+            *exists = false;
+        return {};
+    }
+    if (exists)
+        *exists = true;
+    return f.readAll();
+}
+
+// Holds an exclusive lock on the file's folder while a write re-reads and
+// replaces the file.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &fileName)
+    {
+        const QByteArray dir = QFile::encodeName(QFileInfo(fileName).absolutePath());
+        fd_ = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+QString GetPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
+                                int bufferSize, const QString &fileName)
+{
+    QString result = defaultValue;
+    const QList<Line> lines = splitLines(readAll(fileName, nullptr));
+    const SectionSpan s = findSection(lines, section);
+    if (s.header >= 0) {
+        for (qsizetype i = s.header + 1; i < s.end; ++i) {
+            auto k = keyName(lines[i].text);
+            if (k && same(*k, key)) {
+                result = valueOf(lines[i].text);
+                break;
+            }
+        }
+    }
+    const int room = bufferSize > 0 ? bufferSize - 1 : 0;
+    if (result.size() > room)
+        result.truncate(room);
+    return result;
+}
+
+int GetPrivateProfileInt(const QString &section, const QString &key, int defaultValue, const QString &fileName)
+{
+    const QString marker = QStringLiteral("\x01missing");
+    const QString v = GetPrivateProfileString(section, key, marker, 4096, fileName);
+    if (v == marker)
+        return defaultValue;
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
+        negative = v[i++] == u'-';
+    long long n = 0;
+    while (i < v.size() && v[i].isDigit() && v[i].unicode() < 128) {
+        n = n * 10 + (v[i].unicode() - '0');
+        if (n > 0x7FFFFFFFLL)
+            n = 0x7FFFFFFFLL;
+        ++i;
+    }
+    return static_cast<int>(negative ? -n : n);
+}
+
+bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
+                               const QString &fileName)
+{
+    FolderLock lock(fileName);
+    bool exists = false;
+    QList<Line> lines = splitLines(readAll(fileName, &exists));
+    if (!exists && !value)
+        return true;
+
+    // New lines take the file's own line end.
+    QByteArray eol("\n");
+    for (const Line &l : lines)
+        if (!l.ending.isEmpty()) {
+            eol = l.ending;
+            break;
+        }
+
+    const QByteArray newLine = value ? (key.toUtf8() + '=' + value->toUtf8()) : QByteArray();
+    SectionSpan s = findSection(lines, section);
+    if (s.header < 0) {
+        if (!value)
+            return true;
+        if (!lines.isEmpty() && lines.last().ending.isEmpty())
+            lines.last().ending = eol;
+        lines.append({'[' + section.toUtf8() + ']', eol});
+        lines.append({newLine, eol});
+    } else {
+        qsizetype found = -1;
+        qsizetype lastEntry = s.header;
+        for (qsizetype i = s.header + 1; i < s.end; ++i) {
+            if (!lines[i].text.trimmed().isEmpty())
+                lastEntry = i;
+            auto k = keyName(lines[i].text);
+            if (k && same(*k, key)) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0) {
+            if (!value) {
+                lines.removeAt(found);
+            } else {
+                // Keep the key's stored spelling.
+                const QByteArray &old = lines[found].text;
+                const QByteArray storedKey = old.left(old.indexOf('=')).trimmed();
+                lines[found].text = storedKey + '=' + value->toUtf8();
+            }
+        } else if (value) {
+            if (lines[lastEntry].ending.isEmpty())
+                lines[lastEntry].ending = eol;
+            lines.insert(lastEntry + 1, {newLine, eol});
+        } else {
+            return true;
+        }
+    }
+
+    QByteArray out;
+    for (const Line &l : lines)
+        out += l.text + l.ending;
+
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+} // namespace profile

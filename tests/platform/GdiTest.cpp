@@ -1,0 +1,178 @@
+#include "gdi/Gdi.h"
+
+#include <gtest/gtest.h>
+
+using namespace gdi;
+
+namespace {
+
+// A surface of w x h whose pixel (x, y) holds x + 16 * y in its blue byte.
+struct Surface {
+    HDC dc;
+    HBITMAP bmp;
+    HBITMAP old;
+    Surface(int w, int h, bool bottomUp = true)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFOHEADER hdr;
+        hdr.biWidth = w;
+        hdr.biHeight = bottomUp ? h : -h;
+        bmp = CreateDIBSection(dc, hdr, nullptr);
+        old = SelectObject(dc, bmp);
+    }
+    ~Surface()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    void numbered()
+    {
+        for (int y = 0; y < bmp->height(); ++y)
+            for (int x = 0; x < bmp->width(); ++x)
+                bmp->setPixel(x, y, uint32_t(x + 16 * y));
+    }
+    uint32_t at(int x, int y) const { return bmp->pixel(x, y); }
+};
+
+} // namespace
+
+TEST(Gdi, RowsBottomUpAndTopDown)
+{
+    Surface up(3, 2, true), down(3, 2, false);
+    RECT top{0, 0, 3, 1};
+    HBRUSH red = CreateSolidBrush(0x0000FF);
+    FillRect(up.dc, top, red);
+    FillRect(down.dc, top, red);
+    DeleteObject(red);
+    const uint8_t redBytes[4] = {0, 0, 0xFF, 0};
+    // Bottom-up: the top row is the last stored row.
+    EXPECT_EQ(0, memcmp(up.bmp->bits() + 3 * 4, redBytes, 4));
+    EXPECT_EQ(up.bmp->bits()[0], 0);
+    EXPECT_EQ(0, memcmp(down.bmp->bits(), redBytes, 4));
+}
+
+TEST(Gdi, BitBltCopiesAndClips)
+{
+    Surface src(4, 4), dst(4, 4);
+    src.numbered();
+    ASSERT_TRUE(BitBlt(dst.dc, 1, 1, 4, 4, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(dst.at(0, 0), 0u);
+    EXPECT_EQ(dst.at(1, 1), 0u);
+    EXPECT_EQ(dst.at(3, 3), 2u + 32u);
+    // Overlapping copy on one surface.
+    src.numbered();
+    ASSERT_TRUE(BitBlt(src.dc, 0, 1, 4, 3, src.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(src.at(2, 3), 2u + 32u);
+    EXPECT_EQ(src.at(2, 1), 2u);
+}
+
+TEST(Gdi, StretchColorOnColorIsExactNearestPixel)
+{
+    Surface src(2, 2), dst(6, 6);
+    src.numbered();
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 6, 6, src.dc, 0, 0, 2, 2, SRCCOPY));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(dst.at(x, y), uint32_t(x / 3 + 16 * (y / 3))) << x << "," << y;
+    // Shrinking takes one source pixel, no average.
+    Surface big(4, 1), small(2, 1);
+    big.numbered();
+    SetStretchBltMode(small.dc, COLORONCOLOR);
+    StretchBlt(small.dc, 0, 0, 2, 1, big.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(small.at(0, 0), 0u);
+    EXPECT_EQ(small.at(1, 0), 2u);
+}
+
+TEST(Gdi, HalftoneAveragesWhenShrinkingAndRepeatsWhenEnlarging)
+{
+    Surface src(4, 2), dst(2, 1);
+    src.numbered(); // row 0: 0 1 2 3, row 1: 16 17 18 19
+    SetStretchBltMode(dst.dc, HALFTONE);
+    StretchBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 2, SRCCOPY);
+    EXPECT_EQ(dst.at(0, 0) & 0xFF, (0u + 1 + 16 + 17 + 2) / 4);
+    EXPECT_EQ(dst.at(1, 0) & 0xFF, (2u + 3 + 18 + 19 + 2) / 4);
+    Surface up(9, 6);
+    SetStretchBltMode(up.dc, HALFTONE);
+    StretchBlt(up.dc, 0, 0, 9, 6, src.dc, 0, 0, 3, 2, SRCCOPY);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(up.at(x, y), uint32_t(x / 3 + 16 * (y / 3)));
+}
+
+TEST(Gdi, NegativeExtentsMirrorAlsoOntoItself)
+{
+    const struct { bool bottomUp; } cases[] = {{true}, {false}};
+    for (auto c : cases) {
+        Surface s(3, 2, c.bottomUp);
+        s.numbered();
+        SetStretchBltMode(s.dc, COLORONCOLOR);
+        // Left to right, onto itself.
+        StretchBlt(s.dc, 2, 0, -3, 2, s.dc, 0, 0, 3, 2, SRCCOPY);
+        EXPECT_EQ(s.at(0, 0), 2u);
+        EXPECT_EQ(s.at(2, 0), 0u);
+        EXPECT_EQ(s.at(1, 1), 17u);
+        // Top to bottom, onto itself.
+        s.numbered();
+        StretchBlt(s.dc, 0, 1, 3, -2, s.dc, 0, 0, 3, 2, SRCCOPY);
+        EXPECT_EQ(s.at(0, 0), 16u);
+        EXPECT_EQ(s.at(2, 1), 2u);
+        // Mirror through a negative source extent into another surface.
+        Surface d(3, 2, c.bottomUp);
+        s.numbered();
+        StretchBlt(d.dc, 0, 0, 3, 2, s.dc, 2, 0, -3, 2, SRCCOPY);
+        EXPECT_EQ(d.at(0, 0), 2u);
+        EXPECT_EQ(d.at(2, 1), 16u);
+    }
+}
+
+TEST(Gdi, RasterOperationsAndFill)
+{
+    Surface a(1, 1), b(1, 1);
+    a.bmp->setPixel(0, 0, 0x0F0F0F);
+    b.bmp->setPixel(0, 0, 0x00FF00);
+    BitBlt(b.dc, 0, 0, 1, 1, a.dc, 0, 0, SRCAND);
+    EXPECT_EQ(b.at(0, 0), 0x000F00u);
+    BitBlt(b.dc, 0, 0, 1, 1, a.dc, 0, 0, SRCPAINT);
+    EXPECT_EQ(b.at(0, 0), 0x0F0F0Fu);
+    BitBlt(b.dc, 0, 0, 1, 1, a.dc, 0, 0, SRCINVERT);
+    EXPECT_EQ(b.at(0, 0), 0u);
+    BitBlt(b.dc, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS);
+    EXPECT_EQ(b.at(0, 0), 0xFFFFFFFFu);
+    HBRUSH brush = CreateSolidBrush(0x123456);
+    FillRect(b.dc, RECT{-5, -5, 10, 10}, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(GetPixel(b.dc, 0, 0), 0x123456u);
+    EXPECT_EQ(GetPixel(b.dc, 1, 0), 0xFFFFFFFFu);
+}
+
+TEST(Gdi, TwentyFourBitSurfaces)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFOHEADER h;
+    h.biWidth = 3;
+    h.biHeight = 2;
+    h.biBitCount = 24;
+    void *bits = nullptr;
+    HBITMAP b = CreateDIBSection(dc, h, &bits);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->stride(), 12);
+    HBITMAP old = SelectObject(dc, b);
+    SetPixel(dc, 2, 0, 0x0000FF);
+    EXPECT_EQ(GetPixel(dc, 2, 0), 0x0000FFu);
+    EXPECT_EQ(static_cast<uint8_t *>(bits)[12 + 8], 0xFF);
+    SelectObject(dc, old);
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
+TEST(Gdi, BadSizesMakeNoSurface)
+{
+    BITMAPINFOHEADER h;
+    h.biWidth = 0;
+    h.biHeight = 5;
+    EXPECT_EQ(CreateDIBSection(nullptr, h, nullptr), nullptr);
+    h.biWidth = -3;
+    EXPECT_EQ(CreateDIBSection(nullptr, h, nullptr), nullptr);
+}

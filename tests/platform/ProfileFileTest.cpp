@@ -1,0 +1,140 @@
+#include "profile/ProfileFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using profile::GetPrivateProfileString;
+using profile::WritePrivateProfileString;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.path() + "/config.ini";
+
+    void put(const QByteArray &bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes()
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString get(const QString &section, const QString &key, int size = 255)
+    {
+        return GetPrivateProfileString(section, key, "ERROR", size, file);
+    }
+};
+
+TEST_F(ProfileFileTest, MissingFileSectionOrKeyGivesDefault)
+{
+    EXPECT_EQ(get("QX-FLOWPOST", "atob"), "ERROR");
+    put("[Other]\nkey=1\n");
+    EXPECT_EQ(get("QX-FLOWPOST", "key"), "ERROR");
+    EXPECT_EQ(get("Other", "missing"), "ERROR");
+    put("");
+    EXPECT_EQ(get("Other", "key"), "ERROR");
+}
+
+struct ReadCase {
+    const char *name;
+    QByteArray content;
+    QString section, key, expected;
+};
+
+TEST_F(ProfileFileTest, ReadsAsThePlatformDoes)
+{
+    const ReadCase cases[] = {
+        {"LF", "[QX-FLOWPOST]\nFilter=8\n", "QX-FLOWPOST", "Filter", "8"},
+        {"CRLF", "[QX-FLOWPOST]\r\nFilter=8\r\n", "QX-FLOWPOST", "Filter", "8"},
+        {"key case", "[QX-FLOWPOST]\nWinState=1\n", "QX-FLOWPOST", "winstate", "1"},
+        {"section case", "[qx-flowpost]\nkey=v\n", "QX-FLOWPOST", "KEY", "v"},
+        {"blank lines and noise", "\n\n[QX-FLOWPOST]\n\njunk line\nkey = v w \n", "QX-FLOWPOST", "key", "v w"},
+        {"empty value", "[QX-FLOWPOST]\nkey=\n", "QX-FLOWPOST", "key", ""},
+        {"no final line end", "[QX-FLOWPOST]\nkey=last", "QX-FLOWPOST", "key", "last"},
+        {"first of two", "[QX-FLOWPOST]\nkey=1\nkey=2\n", "QX-FLOWPOST", "key", "1"},
+        {"later section", "[A]\nkey=a\n[QX-FLOWPOST]\nkey=b\n", "QX-FLOWPOST", "key", "b"},
+        {"equals in value", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"quoted value", "[S]\nk=\"a b\"\n", "S", "k", "a b"},
+        {"utf-8", "[S]\nk=\xe4\xb8\xad\xe6\x96\x87\n", "S", "k", QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87")},
+    };
+    for (const ReadCase &c : cases) {
+        put(c.content);
+        EXPECT_EQ(get(c.section, c.key), c.expected) << c.name;
+    }
+}
+
+TEST_F(ProfileFileTest, LongValueIsCutToTheBuffer)
+{
+    put("[S]\nk=" + QByteArray(300, 'x') + "\n");
+    EXPECT_EQ(get("S", "k", 255).size(), 254);
+    EXPECT_EQ(get("S", "k", 10), QString(9, 'x'));
+}
+
+TEST_F(ProfileFileTest, WriteCreatesFileAndSection)
+{
+    ASSERT_TRUE(WritePrivateProfileString("QX-FLOWPOST", "Filter", QString("8"), file));
+    EXPECT_EQ(bytes(), "[QX-FLOWPOST]\nFilter=8\n");
+    ASSERT_TRUE(WritePrivateProfileString("QX-FLOWPOST", "atob", QString("/a b/c.jpg"), file));
+    EXPECT_EQ(get("QX-FLOWPOST", "atob"), "/a b/c.jpg");
+}
+
+TEST_F(ProfileFileTest, WriteKeepsOtherLinesByteForByte)
+{
+    const QByteArray before = "; comment\r\n[A]\r\nx = 1\r\nnoequals\r\n\r\n[QX-FLOWPOST]\r\nwinstate=2\r\nother=keep\r\n";
+    put(before);
+    ASSERT_TRUE(WritePrivateProfileString("qx-flowpost", "WinState", QString("1"), file));
+    QByteArray expected = before;
+    expected.replace("winstate=2", "winstate=1");
+    EXPECT_EQ(bytes(), expected);
+    EXPECT_EQ(get("QX-FLOWPOST", "WINSTATE"), "1");
+}
+
+TEST_F(ProfileFileTest, NewKeyGoesAfterTheSectionsLastEntryWithTheFilesLineEnd)
+{
+    put("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "z", QString("3"), file));
+    EXPECT_EQ(bytes(), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+    put("[A]\nx=1");
+    ASSERT_TRUE(WritePrivateProfileString("A", "z", QString("3"), file));
+    EXPECT_EQ(bytes(), "[A]\nx=1\nz=3\n");
+}
+
+TEST_F(ProfileFileTest, RemovingAKeyLeavesTheRest)
+{
+    put("[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
+    ASSERT_TRUE(WritePrivateProfileString("QX-FLOWPOST", "filter", std::nullopt, file));
+    EXPECT_EQ(bytes(), "[QX-FLOWPOST]\nWinState=0\n");
+    EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "ERROR");
+}
+
+TEST_F(ProfileFileTest, WriteIntoUnwritableFolderFails)
+{
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", QString("v"), dir.path() + "/no/such/folder/x.ini"));
+}
+
+TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey)
+{
+    const int writers = 6, perWriter = 40;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int w = 0; w < writers; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->start(PROFILE_WRITER, {file, QString("w%1_").arg(w), QString::number(perWriter)});
+        procs.push_back(std::move(p));
+    }
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    for (int w = 0; w < writers; ++w)
+        for (int i = 0; i < perWriter; ++i)
+            EXPECT_EQ(get("QX-FLOWPOST", QString("w%1_%2").arg(w).arg(i)), QString::number(i));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "TestSupport.h"
+#include "paths/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+
+namespace testsupport {
+
+ProgramFolder::ProgramFolder()
+{
+    QDir().mkpath(path());
+    QDir().mkpath(dir_.path() + "/config");
+    QDir().mkpath(dir_.path() + "/data");
+    oldProg_ = qgetenv("VISTREL_PROGRAM_DIR");
+    oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+    oldData_ = qgetenv("XDG_DATA_HOME");
+    qputenv("VISTREL_PROGRAM_DIR", QFile::encodeName(path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + "/data"));
+    paths::resetProgramFolder();
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    auto restore = [](const char *name, const QByteArray &v) {
+        if (v.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, v);
+    };
+    restore("VISTREL_PROGRAM_DIR", oldProg_);
+    restore("XDG_CONFIG_HOME", oldConfig_);
+    restore("XDG_DATA_HOME", oldData_);
+    paths::resetProgramFolder();
+}
+
+QProcessEnvironment ProgramFolder::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VISTREL_PROGRAM_DIR", path());
+    env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir_.path() + "/data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+void ProgramFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString f = file(name);
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    QFile out(f);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(bytes);
+}
+
+QByteArray ProgramFolder::read(const QString &name) const
+{
+    QFile in(file(name));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+QString programPath(const QString &name)
+{
+    return QStringLiteral(VISTREL_BIN_DIR) + u'/' + name;
+}
+
+int runProgram(const ProgramFolder &folder, const QString &name, const QStringList &args, int timeoutMs,
+               QByteArray *output)
+{
+    QProcess p;
+    p.setProcessEnvironment(folder.environment());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programPath(name), args);
+    if (!p.waitForStarted(10000))
+        return -2;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return -1;
+    }
+    if (output)
+        *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
+RunningProgram::RunningProgram(const ProgramFolder &folder, const QString &name, const QStringList &args)
+{
+    proc_.setProcessEnvironment(folder.environment());
+    proc_.setProcessChannelMode(QProcess::ForwardedChannels);
+    proc_.start(programPath(name), args);
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (proc_.state() != QProcess::NotRunning) {
+        proc_.kill();
+        proc_.waitForFinished(3000);
+    }
+}
+
+bool RunningProgram::waitStarted(int ms)
+{
+    return proc_.waitForStarted(ms);
+}
+
+int RunningProgram::terminate(int ms)
+{
+    if (proc_.state() == QProcess::NotRunning)
+        return proc_.exitCode();
+    ::kill(static_cast<pid_t>(proc_.processId()), SIGTERM);
+    if (!proc_.waitForFinished(ms))
+        return -1;
+    return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -3;
+}
+
+bool waitFor(const std::function<bool()> &pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+namespace {
+template <typename T> T pop(std::deque<T> &q, T fallback)
+{
+    if (q.empty())
+        return fallback;
+    T v = q.front();
+    q.pop_front();
+    return v;
+}
+} // namespace
+
+int ScriptedResponder::msgBox(const QString &prompt, int style, const QString &)
+{
+    prompts << prompt;
+    const int buttons = style & 7;
+    const int fallback = buttons == forms::vbYesNo || buttons == forms::vbYesNoCancel ? forms::vbYes : forms::vbOK;
+    return pop(msgBoxAnswers, fallback);
+}
+
+QString ScriptedResponder::inputBox(const QString &prompt, const QString &, const QString &)
+{
+    prompts << prompt;
+    return pop(inputAnswers, QString());
+}
+
+QStringList ScriptedResponder::openFiles(forms::FileDialogRequest &req)
+{
+    prompts << req.title;
+    return pop(openAnswers, QStringList());
+}
+
+QString ScriptedResponder::saveFile(forms::FileDialogRequest &req)
+{
+    prompts << req.title;
+    return pop(saveAnswers, QString());
+}
+
+QString ScriptedResponder::chooseFolder(const QString &title, const QString &)
+{
+    prompts << title;
+    return pop(folderAnswers, QString());
+}
+
+QColor ScriptedResponder::chooseColor(const QColor &, const QString &title)
+{
+    prompts << title;
+    return pop(colorAnswers, QColor());
+}
+
+ScopedResponder::ScopedResponder() : r_(std::make_shared<ScriptedResponder>())
+{
+    forms::setResponder(r_);
+}
+
+ScopedResponder::~ScopedResponder()
+{
+    forms::setResponder(nullptr);
+}
+
+} // namespace testsupport

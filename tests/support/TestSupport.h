@@ -1,0 +1,88 @@
+#pragma once
+#include "forms/Responder.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+
+namespace testsupport {
+
+// A temporary program folder with XDG_CONFIG_HOME and XDG_DATA_HOME beside
+// it. While it lives, VISTREL_PROGRAM_DIR and the XDG folders point there.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    QString path() const { return dir_.path() + QStringLiteral("/prog"); }
+    QString file(const QString &name) const { return path() + u'/' + name; }
+    QString root() const { return dir_.path(); }
+    // Environment for a program started in this folder.
+    QProcessEnvironment environment() const;
+    // Writes a file (creating folders).
+    void write(const QString &name, const QByteArray &bytes) const;
+    QByteArray read(const QString &name) const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldProg_, oldConfig_, oldData_;
+};
+
+// Path of a built program in build/bin.
+QString programPath(const QString &name);
+
+// Runs a program to its end (offscreen) and returns its exit code, or -1 when
+// it did not end within the time limit (it is then killed).
+int runProgram(const ProgramFolder &folder, const QString &name, const QStringList &args = {},
+               int timeoutMs = 20000, QByteArray *output = nullptr);
+
+// A started program, ended with SIGTERM when the object goes.
+class RunningProgram {
+public:
+    RunningProgram(const ProgramFolder &folder, const QString &name, const QStringList &args = {});
+    ~RunningProgram();
+    QProcess &process() { return proc_; }
+    bool waitStarted(int ms = 10000);
+    // Sends SIGTERM and waits; returns the exit code or -1.
+    int terminate(int ms = 10000);
+
+private:
+    QProcess proc_;
+};
+
+// Polls until pred() is true or ms have passed, letting events run.
+bool waitFor(const std::function<bool()> &pred, int ms = 5000);
+
+// A responder that answers from queues; an empty queue gives the default.
+class ScriptedResponder : public forms::Responder {
+public:
+    std::deque<int> msgBoxAnswers;
+    std::deque<QString> inputAnswers;
+    std::deque<QStringList> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<QString> folderAnswers;
+    std::deque<QColor> colorAnswers;
+    QStringList prompts; // every prompt shown, in order
+
+    int msgBox(const QString &prompt, int style, const QString &title) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QStringList openFiles(forms::FileDialogRequest &req) override;
+    QString saveFile(forms::FileDialogRequest &req) override;
+    QString chooseFolder(const QString &title, const QString &initialDir) override;
+    QColor chooseColor(const QColor &initial, const QString &title) override;
+};
+
+// Installs a scripted responder for the lifetime of the object.
+class ScopedResponder {
+public:
+    ScopedResponder();
+    ~ScopedResponder();
+    ScriptedResponder &operator*() { return *r_; }
+    ScriptedResponder *operator->() { return r_.get(); }
+
+private:
+    std::shared_ptr<ScriptedResponder> r_;
+};
+
+} // namespace testsupport
