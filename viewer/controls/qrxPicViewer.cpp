@@ -140,6 +140,9 @@ qrxPicViewer::qrxPicViewer(QWidget *parent) : QWidget(parent)
     shp = new QFrame(this);
     shp->setObjectName(QStringLiteral("shp"));
     shp->setAutoFillBackground(true);
+    QPalette face = shp->palette();
+    face.setColor(QPalette::Window, forms::toQColor(forms::vbButtonFace));
+    shp->setPalette(face);
     shp->setAttribute(Qt::WA_TransparentForMouseEvents);
     shp->hide();
     iDst->hide();
@@ -170,14 +173,13 @@ void qrxPicViewer::setAppearance(int value)
 {
     appearance_ = value;
     setBackColor(backColor_);
+    if (borderStyle_ == 1)
+        layoutPane(); // the border's width changed the inner size
 }
 
 void qrxPicViewer::setBackColor(uint32_t value)
 {
     backColor_ = value;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, forms::toQColor(value));
-    shp->setPalette(QPalette(pal));
     update();
     Refresh();
 }
@@ -198,6 +200,7 @@ void qrxPicViewer::setBorderStyle(int value)
 {
     borderStyle_ = value;
     update();
+    layoutPane(); // the border takes room from the inside
     Refresh();
 }
 

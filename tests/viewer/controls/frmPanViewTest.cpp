@@ -330,3 +330,22 @@ TEST_F(PanViewTest, PaneGoingClosesItsPanWindow)
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(config::ReadConfigValue(config::kSection, "panwidth"), QString::number(forms::pixelsToTwipsX(width)));
 }
+
+TEST_F(PanViewTest, HostWindowResizeLaysOutAndBringsThePanWindowBack)
+{
+    QWidget hostWindow;
+    hostWindow.resize(700, 500);
+    auto *inner = new qrxPicViewer(&hostWindow);
+    inner->setGeometry(0, 0, 600, 400);
+    hostWindow.show();
+    inner->setPicture(gradientPicture(40, 30));
+    inner->PanViewShow(0, 0, 0, 0, false);
+    frmPanView *w = inner->panView();
+    w->hide();
+    int zooms = 0;
+    QObject::connect(inner, &qrxPicViewer::Zoom, [&zooms] { ++zooms; });
+    hostWindow.resize(800, 600);
+    EXPECT_GE(zooms, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
