@@ -272,7 +272,8 @@ TEST(ucCanvas, CopyAndRemoveFrameLeaveThePicture)
     const auto img = clipboard::image();
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->size(), QSize(40, 20));
-    EXPECT_EQ(forms::fromQColor(QColor(img->pixel(0, 0))), coded(30, 10)) << img->format() << " " << std::hex << img->pixel(1, 0) << " " << img->pixel(5, 5);
+    EXPECT_EQ(forms::fromQColor(QColor(img->pixel(0, 0))), coded(30, 10));
+    EXPECT_EQ(forms::fromQColor(QColor(img->pixel(39, 19))), coded(69, 29));
 
     h.canvas->mnuCrop_Click(4);
     EXPECT_FALSE(h.canvas->frame().IsFrameEmpty());
