@@ -2,6 +2,7 @@
 #include "FolderTree.h"
 #include "Main.h"
 #include "WheelHook.h"
+#include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -119,6 +120,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
     buildControls();
+    setPicViewerHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
         *cancel = LinkExecute(cmd);
@@ -127,6 +129,8 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 
 Form1::~Form1()
 {
+    if (picViewerHost() == this)
+        setPicViewerHost(nullptr);
     RemoveWheelHook(*this);
     // The controls go while this window can still hear their events.
     delete client;
@@ -180,8 +184,9 @@ void Form1::buildControls()
     for (QWidget *t : {ThumBottom.widget(), ThumBasket.widget()})
         t->setProperty("AutoUpdateOnPathchange", true);
 
-    picturePanePlaceholder = box(client, "qrxPicScroll1", QColor(0x80, 0x80, 0x80));
-    qrxPicScroll1 = TwipBox(picturePanePlaceholder, 3720, 810, 8000, 5490);
+    PS1 = new qrxPicViewer(client);
+    PS1->setObjectName(QStringLiteral("qrxPicScroll1"));
+    qrxPicScroll1 = TwipBox(PS1, 3720, 810, 8000, 5490);
     SlideShowBox = TwipBox(box(client, "SlideShowBox"), 3720, 810, 3000, 600);
     SlideShowBox.widget()->hide();
 
@@ -223,6 +228,7 @@ bool Form1::Show()
 void Form1::Form_Load()
 {
     step([&] { ResetUndo(); });
+    maximizeNext_ = true;
     step([&] { hide(); });
 
     // Another viewer serves this program folder: hand it the path and end.
@@ -268,7 +274,10 @@ void Form1::Form_Load()
         optView[1]->setChecked(false);
         CmdRightView[7]->setChecked(true);
     });
-    step([&] { paneRefresh(); });
+    step([&] {
+        paneRefresh();
+        PS1->PanViewRefresh();
+    });
     step([&] {
         LoadFavourites(3);
         forms::DoEvents();
@@ -452,10 +461,13 @@ void Form1::QueryUnload()
 
 void Form1::ToggleWindowState()
 {
-    if (windowState() & Qt::WindowMaximized)
-        showNormal();
-    else
+    if (maximizeNext_) {
         showMaximized();
+        maximizeNext_ = false;
+    } else {
+        showNormal();
+        maximizeNext_ = true;
+    }
 }
 
 void Form1::SetMenuBackground()
@@ -599,7 +611,25 @@ void Form1::Tbmenu_ButtonType(int, int) {}
 void Form1::ApplyLanguageMain(int) {}
 void Form1::File1_PathChange() {}
 void Form1::UnloadDialogs() {}
-bool Form1::paneMouseScroll() const { return false; }
-void Form1::paneRefresh() {}
-void Form1::setPaneBackColor(uint32_t) {}
-void Form1::PanViewHide() {}
+
+// ---- The picture pane ------------------------------------------------------------
+
+bool Form1::paneMouseScroll() const { return PS1 && PS1->MouseScrolling(); }
+
+void Form1::paneRefresh()
+{
+    if (PS1)
+        PS1->Refresh();
+}
+
+void Form1::setPaneBackColor(uint32_t color)
+{
+    if (PS1)
+        PS1->setBackColor(color);
+}
+
+void Form1::PanViewHide()
+{
+    if (PS1)
+        PS1->PanViewHide();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "PicViewerHost.h"
 #include "TwipBox.h"
 
 #include <QMainWindow>
@@ -10,13 +11,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class qrxPicViewer;
 namespace dde {
 class Source;
 }
 
 // The viewer's main window: start-up, single instance, the stored window
 // settings, shutdown, and the layout of its panes in twips.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public PicViewerHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -40,7 +42,8 @@ public:
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
     // (true = refused).
     bool LinkExecute(const QString &CmdStr);
-    // Switches between maximized and normal.
+    // Maximizes the window on the first call after the load, then switches
+    // between normal and maximized on each call.
     void ToggleWindowState();
 
     // ---- Window geometry in twips ---------------------------------------
@@ -79,8 +82,9 @@ public:
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
         qrxPicScroll1, HandleMiddle_L, HandleMiddle_B, ThumOptions, MediaForebg, Avi, SlideShowBox;
-    // Stands where the picture pane goes until the pane control is wired.
-    QWidget *picturePanePlaceholder = nullptr;
+    // The picture pane (placed as qrxPicScroll1) and the second reference
+    // through which its events arrive.
+    qrxPicViewer *PS1 = nullptr;
     // Menu items whose ticks this window reads and sets; the menus take
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
@@ -108,10 +112,11 @@ public:
     virtual void nextpic();                    // step forward
     virtual void prevpic();                    // step back
     virtual void frmWebRelease_AssMediaFile(); // file-type association step
-    void fileOpen(int mode, const QString &path);
+    void fileOpen(int Index, const QString &FileName) override;
     void Pasteebox();
     void StopSlideAll();
-    void Smallfrm();
+    void Smallfrm() override;
+    QWidget *mainWindow() override { return this; }
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
@@ -146,4 +151,5 @@ private:
     bool firstLoadDone_ = false;
     bool endRequested_ = false;
     bool unloaded_ = false;
+    bool maximizeNext_ = false;
 };

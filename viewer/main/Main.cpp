@@ -11,7 +11,6 @@
 
 bool BrowseToggleHides = true;
 bool FirstActivation = false;
-bool AutoPanStop = false;
 QString CurrentFilePath;
 
 namespace {

@@ -9,8 +9,6 @@ class Form1;
 extern bool BrowseToggleHides;
 // Set at load, consumed by the window's first activation.
 extern bool FirstActivation;
-// Ends the auto-pan loop.
-extern bool AutoPanStop;
 // The file last opened.
 extern QString CurrentFilePath;
 

@@ -114,7 +114,7 @@ TEST_F(ViewerMainTest, QueryUnloadWritesTheWindowKeys)
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(key(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(folderTreeView(), nullptr);
-    EXPECT_TRUE(AutoPanStop);
+    EXPECT_TRUE(f.AutoPanStop);
     EXPECT_EQ(f.ThumBottom.widget()->property("path").toString(), paths::programFolder() + "/temp");
 }
 
