@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QTreeView>
 #include <QWheelEvent>
+#include "dde/Dde.h"
+#include <atomic>
+#include <thread>
 
 namespace {
 const QMap<QString, QString> kNormal{{"winstate", "0"}, {"meleft", "30"}, {"metop", "45"},
@@ -214,4 +217,38 @@ TEST_F(ViewerMainTest, WheelStepsThroughPictures)
     RemoveWheelHook(f);
     wheel({0, -120});
     EXPECT_EQ(f.next, 1);
+}
+
+// The running window answers a second start's execute through its source.
+TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
+{
+    const QString dir = makeDir(folder, "dde");
+    ProbeForm &f = start(kNormal);
+    ASSERT_TRUE(f.DdeSource->isListening());
+    struct Case {
+        QString path;
+        dde::ExecResult expected;
+    } cases[] = {{dir + "/one.gif", dde::ExecResult::Accepted}, {folder.root() + "/none/two.gif", dde::ExecResult::Refused}};
+    for (const Case &c : cases) {
+        std::atomic<bool> done{false};
+        dde::ExecResult result = dde::ExecResult::NoSource;
+        std::thread t([&] {
+            result = dde::execute("Zq1", "FormDDE", c.path, 3000);
+            done = true;
+        });
+        testsupport::waitFor([&] { return done.load(); }, 6000);
+        t.join();
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(f.openedTexts.last(), c.path);
+    }
+    // A second window in the same folder is a second start: it hands over and ends.
+    writeKeys({{"atob", dir + "/three.gif"}});
+    ProbeForm second;
+    // The hand-over waits for the acknowledgement on this thread, so the first
+    // window cannot answer in time: the second start ends all the same.
+    EXPECT_FALSE(second.Show());
+    EXPECT_TRUE(second.endRequested());
+    EXPECT_FALSE(second.isVisible());
+    settle();
+    EXPECT_EQ(f.openedTexts.last(), dir + "/three.gif"); // delivered after the time-out
 }
