@@ -208,6 +208,7 @@ TEST_F(PanViewTest, ShowWithZerosNeitherMovesNorResizes)
     frmPanView *w = open();
     w->move(123, 45);
     const QRect before = w->geometry();
+    const QPoint place = w->pos();
     pane->PanViewShow(0, 0, 0, 0, true);
     EXPECT_EQ(pane->panView(), w);
     EXPECT_EQ(w->geometry(), before);
@@ -216,7 +217,7 @@ TEST_F(PanViewTest, ShowWithZerosNeitherMovesNorResizes)
     pane->PanViewShow(0, 0, 4500, 3000, false);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->frameGeometry().size(), QSize(forms::twipsToPixelsX(4500), forms::twipsToPixelsY(3000)));
-    EXPECT_EQ(w->pos(), before.topLeft() - (w->geometry().topLeft() - w->pos()));
+    EXPECT_EQ(w->pos(), place);
 }
 
 TEST_F(PanViewTest, ReleasingButtonsMenuAndMainWindow)
