@@ -128,6 +128,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
         Canvas_DIBProgress(v);
     });
     connect(Canvas, &ucCanvas::DIBProgressEnd, this, [this] { Canvas_DIBProgressEnd(); });
+    connect(Canvas, &ucCanvas::Cropped, this, [this] { Canvas_Cropped(); });
     resize(800, 600);
 }
 
@@ -150,14 +151,12 @@ bool fMain::hasPicture() const
 void fMain::Load()
 {
     hide();
-#if FILTERS_HAVE_DIBFILTER
     DIBFilter = std::make_unique<cDIBFilter>();
     connect(DIBFilter.get(), &cDIBFilter::Progress, this, [this](int p) {
         int32_t v = p;
         DIBFilter_Progress(v);
     });
     connect(DIBFilter.get(), &cDIBFilter::ProgressEnd, this, [this] { DIBFilter_ProgressEnd(); });
-#endif
     DIBDither = std::make_unique<cDIBDither>();
     connect(DIBDither.get(), &cDIBDither::Progress, this, [this](int p) {
         int32_t v = p;
@@ -279,11 +278,9 @@ void fMain::Unload()
         mSettings::SaveMainSettings(s);
     });
     undo_.clear();
-#if FILTERS_HAVE_DIBFILTER
     if (DIBFilter)
         DIBFilter->disconnect(this);
     DIBFilter.reset();
-#endif
     if (DIBDither)
         DIBDither->disconnect(this);
     DIBDither.reset();
@@ -398,6 +395,13 @@ void fMain::Canvas_DIBProgressEnd()
 {
     Progress->setValue(0);
     becameTrueColor();
+    rxSaveUndoDIB();
+}
+
+void fMain::Canvas_Cropped()
+{
+    becameTrueColor();
+    Progress->setMax(std::max(1, Canvas->DIB.Height()));
     rxSaveUndoDIB();
 }
 
@@ -595,18 +599,14 @@ void fMain::mnuColorsz(int16_t &Index)
 
 void fMain::mnuColorFilters(int16_t &Index)
 {
-#if FILTERS_HAVE_DIBFILTER
     if (Index == 2 && hasPicture() && DIBFilter)
         DIBFilter->Colorize(Canvas->DIB, 0.5f, 0.25f, 1.0f);
-#endif
     Canvas->Repaint();
 }
 
 void fMain::mnuDefinitions(int16_t &Index)
 {
-#if FILTERS_HAVE_DIBFILTER
     if (Index == 7 && hasPicture() && DIBFilter)
         DIBFilter->Despeckle(Canvas->DIB);
-#endif
     Canvas->Repaint();
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include "MinimalCanvas.h"
 #include "UndoFiles.h"
 #include "cDIBDither.h"
 #include "cDIBPal.h"
 #include "cDIBSave.h"
+#include "ucCanvas.h"
 
 #include "gdi/StdPicture.h"
 
@@ -12,12 +12,7 @@
 #include <memory>
 #include <optional>
 
-#if __has_include("cDIBFilter.h")
 #include "cDIBFilter.h"
-#define FILTERS_HAVE_DIBFILTER 1
-#else
-#define FILTERS_HAVE_DIBFILTER 0
-#endif
 
 class QAction;
 class QLabel;
@@ -48,9 +43,7 @@ public:
     cDIBPal DIBPal;
     std::unique_ptr<cDIBSave> DIBSave;
     uint8_t DIBbpp = 24;
-#if FILTERS_HAVE_DIBFILTER
     std::unique_ptr<cDIBFilter> DIBFilter;
-#endif
     std::unique_ptr<cDIBDither> DIBDither;
 
     // Controls.
@@ -68,6 +61,7 @@ public:
     // Progress handlers; the end handlers take the undo snapshots.
     void Canvas_DIBProgress(int32_t &p);
     void Canvas_DIBProgressEnd();
+    void Canvas_Cropped();
     void DIBFilter_Progress(int32_t &p);
     void DIBFilter_ProgressEnd();
     void DIBDither_Progress(int32_t &p);

@@ -6,6 +6,7 @@
 // outside the range, or a range that is empty, raises error 380.
 class qrxSlider : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int Value READ Value WRITE setValue)
 public:
     explicit qrxSlider(QWidget *parent = nullptr);
 

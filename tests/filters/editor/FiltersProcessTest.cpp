@@ -7,12 +7,7 @@
 #include "cDIBDither.h"
 #include "cDIBPal.h"
 #include "cDIBSave.h"
-#if __has_include("cDIBFilter.h")
 #include "cDIBFilter.h"
-#define TEST_HAVE_DIBFILTER 1
-#else
-#define TEST_HAVE_DIBFILTER 0
-#endif
 #include "clipboard/Clipboard.h"
 #include "codecs/BmpFile.h"
 #include "profile/ProfileFile.h"
@@ -35,6 +30,11 @@ struct Row {
     Pal palette;       // its colour table
     bool unchanged;    // pixels as the viewer wrote them
 };
+
+void PrintTo(const Row &r, std::ostream *os)
+{
+    *os << "code " << r.code.toStdString() << " on " << r.sourceBpp << " bits";
+}
 
 QString configValue(const testsupport::ProgramFolder &f, const QString &key)
 {
@@ -67,10 +67,8 @@ QByteArray expectedFile(const QByteArray &source, int code)
     case 11: bpp = 4; optimal(16, 0.36f, 0.436f, 0.341f); dither.DitherToColorPalette(dib, pal, true); break;
     case 12: bpp = 8; optimal(256, 1, 1, 1); dither.DitherToColorPalette(dib, pal, true); break;
     case 14: bpp = 24; pal.Clear(); break;
-#if TEST_HAVE_DIBFILTER
     case 15: { cDIBFilter f; f.Colorize(dib, 0.5f, 0.25f, 1.0f); bpp = 24; break; }
     case 28: { cDIBFilter f; f.Despeckle(dib); bpp = 24; break; }
-#endif
     default: break;
     }
     QTemporaryDir d;
@@ -186,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clipboard without "WinState" and without touching temp.bmp.
 TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
 {
-    for (const QByteArray filterLine : {QByteArray("Filter=29\n"), QByteArray()}) {
+    for (const QByteArray &filterLine : {QByteArray("Filter=29\n"), QByteArray()}) {
         testsupport::ProgramFolder f;
         QTemporaryDir tmp;
         const QByteArray oldTmp = qgetenv("TMP");

@@ -74,8 +74,9 @@ TEST(fMainStartup, UnloadablePictureHandsNothingBack)
         EXPECT_EQ(e.config("WinState"), "0");
         EXPECT_EQ(e.config("Filter"), "ERROR");
         EXPECT_EQ(QFile::exists(e.folder.file("temp.bmp")), !file.isEmpty());
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             EXPECT_EQ(e.folder.read("temp.bmp"), file);
+        }
         EXPECT_TRUE(e.undoFiles().isEmpty());
         EXPECT_TRUE(w.LastFilename().isEmpty());
     }
@@ -130,7 +131,6 @@ TEST(fMainUndo, ColourReductionUndoRedo)
     EXPECT_FALSE(w.QuickRedo->isEnabled());
 }
 
-#if FILTERS_HAVE_DIBFILTER
 // A filter on a picture of 8 bits or less leaves a true-colour picture:
 // snapshot and Save keep the filtered pixels.
 TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
@@ -152,7 +152,6 @@ TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
     EXPECT_TRUE(w.pictureSaved());
     EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), filtered));
 }
-#endif
 
 TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 {
