@@ -1,0 +1,40 @@
+#pragma once
+#include "gdi/Gdi.h"
+#include "gdi/StdPicture.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// The clipboard: the system clipboard plus a persisted copy of the last
+// bitmap one of our programs put there, in a per-user file. The copy is read
+// back when the system clipboard holds nothing, so a picture outlives the
+// program that put it there.
+namespace clipboard {
+
+constexpr int CF_BITMAP = 2;
+constexpr int CF_DIB = 8;
+
+// Open/Close bracket Empty and SetClipboardData, as on the platform. Open
+// fails while the clipboard is already open.
+bool OpenClipboard();
+bool CloseClipboard();
+// Clears the system clipboard and the persisted copy. Needs Open.
+bool EmptyClipboard();
+// Hands a bitmap to the clipboard, which owns (and deletes) it from then on.
+// Needs Open. Formats CF_BITMAP and CF_DIB.
+bool SetClipboardData(int format, gdi::HBITMAP bitmap);
+bool IsClipboardFormatAvailable(int format);
+
+// Without Open/Close: put an image there (system + persisted copy).
+bool setImage(const QImage &image);
+// The system clipboard's image, else the persisted copy; nullopt for none.
+std::optional<QImage> image();
+bool hasImage();
+// The clipboard's picture as a bitmap picture object (empty for none).
+gdi::StdPicture picture();
+
+// The per-user file of the persisted copy.
+QString persistedFile();
+
+} // namespace clipboard
