@@ -1,5 +1,6 @@
 #include "PictureCodec.h"
 
+#include "BmpFile.h"
 #include "ColorReduce.h"
 #include "MagickIo.h"
 
@@ -99,6 +100,12 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
     if (f == PictureFormat::Unknown) {
         setError(error, QStringLiteral("Not a picture file of a known type"));
         return {};
+    }
+    if (f == PictureFormat::Bmp) {
+        const gdi::StdPicture pic = readBmp(bytes, error);
+        if (pic.isNull())
+            return {};
+        return pic.toImage().convertToFormat(QImage::Format_RGB32);
     }
     const char *qt = qtReadFormat(f);
     QString qtError;

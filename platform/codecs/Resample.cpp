@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,8 +18,8 @@ void resampleNearest(const PixelRect &src, const MutablePixelRect &dst)
         xs[size_t(x)] = int(((2 * int64_t(x) + 1) * src.width) / (2 * int64_t(dst.width)));
     for (int y = 0; y < dst.height; ++y) {
         const int sy = int(((2 * int64_t(y) + 1) * src.height) / (2 * int64_t(dst.height)));
-        const uint32_t *s = reinterpret_cast<const uint32_t *>(src.bits + size_t(sy) * size_t(src.stride));
-        uint32_t *d = reinterpret_cast<uint32_t *>(dst.bits + size_t(y) * size_t(dst.stride));
+        const uint32_t *s = reinterpret_cast<const uint32_t *>(src.bits + ptrdiff_t(sy) * src.stride);
+        uint32_t *d = reinterpret_cast<uint32_t *>(dst.bits + ptrdiff_t(y) * dst.stride);
         for (int x = 0; x < dst.width; ++x)
             d[x] = s[xs[size_t(x)]];
     }
@@ -110,7 +111,7 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     }
     const size_t midStride = size_t(dst.width) * 4;
     for (int y = 0; y < src.height; ++y) {
-        const uint8_t *s = src.bits + size_t(y) * size_t(src.stride);
+        const uint8_t *s = src.bits + ptrdiff_t(y) * src.stride;
         uint8_t *m = mid.data() + size_t(y) * midStride;
         for (int x = 0; x < dst.width; ++x) {
             const int16_t *w = &tx.weights[size_t(x) * size_t(tx.count)];
@@ -145,7 +146,7 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
             for (size_t i = 0; i < midStride; ++i)
                 a[i] += wk * int32_t(m[i]);
         }
-        uint8_t *d = dst.bits + size_t(y) * size_t(dst.stride);
+        uint8_t *d = dst.bits + ptrdiff_t(y) * dst.stride;
         for (size_t i = 0; i < midStride; ++i) {
             const int32_t v = acc[i];
             d[i] = clampByte(v < 0 ? -1 : v / kOne);

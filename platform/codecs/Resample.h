@@ -9,7 +9,7 @@ namespace codecs {
 struct PixelRect {
     const uint8_t *bits;
     int width, height;
-    int stride; // bytes from one stored row to the next
+    int stride; // bytes from one row to the next (negative runs rows backwards)
 };
 
 struct MutablePixelRect {
