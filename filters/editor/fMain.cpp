@@ -9,6 +9,8 @@
 #include "ucProgress.h"
 
 #include "codecs/BmpFile.h"
+#include "codecs/PictureLoader.h"
+#include "mGDIpEx.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Responder.h"
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -296,18 +297,8 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
 {
     std::optional<gdi::StdPicture> result;
     ignoringErrors([&] {
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray bytes = f.readAll();
-        gdi::StdPicture pic;
-        if (!fileName.right(3).compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 && codecs::looksLikeBmp(bytes)) {
-            pic = codecs::readBmp(bytes);
-        } else {
-            QImage image;
-            if (image.loadFromData(bytes))
-                pic = gdi::StdPicture::fromImage(image);
-        }
+        const bool png = fileName.right(3).compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
+        gdi::StdPicture pic = png ? mGDIpEx::LoadPictureGdip(fileName) : codecs::loadPicture(fileName);
         if (!pic.isNull())
             result = std::move(pic);
     });
