@@ -196,9 +196,8 @@ void fMain::RunStartupAction()
     }
     const StartupTable::Row &row = *l.row;
     if (row.dialog) {
-        // The filter browser opens on this filter once it exists; until then
-        // the main window opens with the picture.
-        setLastFilterID(static_cast<int16_t>(row.filter));
+        // The filter browser (row.filter) opens here once it exists; until
+        // then the main window opens with the picture.
         return;
     }
     forms::setHourglass(true);
@@ -237,14 +236,15 @@ void fMain::writeWinState()
 
 void fMain::ReturnToViewer(bool save)
 {
+    // An error ends the handler: the window stays.
     ignoringErrors([&] {
         if (save) {
             int16_t i = 1;
             mnuFiles(i);
         }
         writeWinState();
+        close();
     });
-    close();
 }
 
 void fMain::closeEvent(QCloseEvent *e)

@@ -172,6 +172,22 @@ TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
     EXPECT_TRUE(samePixels(*clip, pictureOf(e.folder.read("temp.bmp"))));
 }
 
+// A save that fails ends the return button's handler: nothing is handed
+// back and the window stays.
+TEST(fMainReturn, FailedSaveKeepsTheWindow)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    w.Load();
+    ASSERT_TRUE(QFile::remove(e.folder.file("temp.bmp")));
+    ASSERT_TRUE(QDir().mkdir(e.folder.file("temp.bmp"))); // cannot be written now
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.trun_Main, &press);
+    EXPECT_FALSE(w.isUnloaded());
+    EXPECT_EQ(e.config("WinState"), "0");
+}
+
 TEST(fMainReturn, ImportHandsBackWithoutSaving)
 {
     const QByteArray source = fixtureBmp(24);
