@@ -324,6 +324,8 @@ void ucCanvas::paintRoutine()
 {
     gdi::HDC dc = iCanvas_->dc();
     const int sw = iCanvas_->width(), sh = iCanvas_->height();
+    if (chkOverlay_->isHidden() == BrushMode)
+        showBrushOptions();
     if (BrushMode) {
         syncBrush(false);
         DIB32.Paint(dc, 0, 0, 1);

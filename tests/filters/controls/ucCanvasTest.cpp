@@ -415,8 +415,15 @@ TEST(ucCanvasBrush, LeavingBrushModeLeavesThePictureAlone)
     h.release({30, 30});
     ASSERT_EQ(h.pixel(30, 30), kRed);
 
+    QCheckBox *overlay = h.canvas->findChild<QCheckBox *>("chkOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->text(), "&Overlay effect");
+
     // A filter changes the picture; the hand mode's release keeps it.
     BrushMode = false;
+    h.canvas->Repaint();
+    EXPECT_FALSE(overlay->isVisible());
     h.canvas->Resize();
     gdi::HBRUSH green = gdi::CreateSolidBrush(kGreen);
     gdi::FillRect(h.canvas->DIB.hDIBDC(), {0, 0, 60, 60}, green);
