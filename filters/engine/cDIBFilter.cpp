@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Pixels are four bytes: blue, green, red, reserved. No filter writes the
 // reserved byte; loops that work on whole 32-bit pixels merge it back.
 namespace {
@@ -52,12 +56,24 @@ struct Sweep {
     }
 };
 
-// Exact n / d for 0 <= n <= 255 * d and 1 <= d <= 108, by multiplication:
-// with m = 2^22 / d + 1 the error n * (m * d - 2^22) stays below 2^22.
-struct Divider {
-    uint32_t m;
-    explicit Divider(int d) : m((1u << 22) / uint32_t(d) + 1u) {}
-    uint32_t operator()(uint32_t n) const { return (n * m) >> 22; }
+// Round half to even for |v| < 2^51 in the default rounding mode, without
+// the cost of a library call per pixel.
+inline double roundHalfEven(double v)
+{
+    constexpr double magic = 6755399441055744.0; // 2^52 + 2^51
+    return (v + magic) - magic;
+}
+
+// Exact n / d for 0 <= n <= 255 * d: a 64-bit multiplication where the error
+// n * (m * d - 2^40) stays below 2^40, else a plain division.
+struct ExactDivider {
+    uint64_t d, m;
+    bool byMultiply;
+    explicit ExactDivider(uint64_t divisor)
+        : d(divisor), m((uint64_t(1) << 40) / divisor + 1), byMultiply(divisor < 65536)
+    {
+    }
+    uint64_t operator()(uint64_t n) const { return byMultiply ? (n * m) >> 40 : n / d; }
 };
 
 // The colour selection of Shift, ReplaceHS and ReplaceL.
@@ -121,6 +137,246 @@ bool makeWorkingCopy(cDIB &DIB, cDIB &copy, bool byBlt)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Row kernels of the 3 x 3 interior filters. Each computes row y of the
+// picture from the rows below (dn), at (md) and above (up) as they were
+// before the pass; n is the row length in bytes. Bytes 4 ... n - 5 are
+// written, the reserved byte of each pixel taken back from md.
+namespace {
+
+// Exact n / d for 0 <= n <= 255 * d (d from 1 to 108) by one multiplication:
+// with m = 2^22 / d + 1 the error n * (m * d - 2^22) stays below 2^22.
+struct Divider {
+    uint32_t m;
+    explicit Divider(int d) : m((1u << 22) / uint32_t(d) + 1u) {}
+    uint32_t operator()(uint32_t n) const { return (n * m) >> 22; }
+};
+
+#ifdef __SSE2__
+// The same division on eight 16-bit lanes: (n * m) >> 16 >> s, with the
+// constants checked against every numerator that can occur.
+struct Divider16 {
+    bool exact = false;
+    uint16_t m = 0;
+    int s = 0;
+    explicit Divider16(int d)
+    {
+        const uint32_t top = 255u * uint32_t(d);
+        if (top > 0xFFFF)
+            return;
+        for (int k = 16 + 8; k >= 16 && !exact; --k) {
+            const uint64_t mm = ((uint64_t(1) << k) + uint64_t(d) - 1) / uint64_t(d);
+            if (mm > 0xFFFF)
+                continue;
+            bool ok = true;
+            for (uint32_t v = 0; v <= top && ok; ++v)
+                ok = uint32_t((uint64_t(v) * mm) >> k) == v / uint32_t(d);
+            if (ok) {
+                exact = true;
+                m = uint16_t(mm);
+                s = k - 16;
+            }
+        }
+    }
+    __m128i operator()(__m128i v) const
+    {
+        return _mm_srl_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(int16_t(m))), _mm_cvtsi32_si128(s));
+    }
+};
+
+inline __m128i colourMask()
+{
+    return _mm_set1_epi32(int32_t(kColourMask));
+}
+
+// Stores the colour bytes of v at p, the reserved bytes of orig with them.
+inline void storeColours(uint8_t *p, __m128i v, __m128i orig)
+{
+    const __m128i m = colourMask();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, orig)));
+}
+
+inline __m128i load(const uint8_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+#endif
+
+// Bytes handled by the vector loops: from 4 in steps of 16 while the
+// store stays before the last pixel.
+inline size_t vectorEnd(size_t n)
+{
+#ifdef __SSE2__
+    return n >= 24 ? 4 + ((n - 8) / 16) * 16 : 4;
+#else
+    return 4;
+#endif
+}
+
+// Blur (corners) and Soften: (w x centre + neighbours) \ divisor.
+void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
+               int divisor, bool corners)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    const Divider16 d16(divisor);
+    if (d16.exact) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wc = _mm_set1_epi16(int16_t(corners ? w - 1 : w));
+        for (; i < vectorEnd(n); i += 16) {
+            const __m128i c = load(md + i);
+            const __m128i parts[2][6] = {
+                {_mm_unpacklo_epi8(load(dn + i - 4), zero), _mm_unpacklo_epi8(load(dn + i), zero),
+                 _mm_unpacklo_epi8(load(dn + i + 4), zero), _mm_unpacklo_epi8(load(up + i - 4), zero),
+                 _mm_unpacklo_epi8(load(up + i), zero), _mm_unpacklo_epi8(load(up + i + 4), zero)},
+                {_mm_unpackhi_epi8(load(dn + i - 4), zero), _mm_unpackhi_epi8(load(dn + i), zero),
+                 _mm_unpackhi_epi8(load(dn + i + 4), zero), _mm_unpackhi_epi8(load(up + i - 4), zero),
+                 _mm_unpackhi_epi8(load(up + i), zero), _mm_unpackhi_epi8(load(up + i + 4), zero)}};
+            const __m128i left = load(md + i - 4), right = load(md + i + 4);
+            __m128i q[2];
+            for (int h = 0; h < 2; ++h) {
+                const auto &p = parts[h];
+                const __m128i cc = h ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero);
+                const __m128i l = h ? _mm_unpackhi_epi8(left, zero) : _mm_unpacklo_epi8(left, zero);
+                const __m128i r = h ? _mm_unpackhi_epi8(right, zero) : _mm_unpacklo_epi8(right, zero);
+                __m128i sum = _mm_add_epi16(_mm_mullo_epi16(cc, wc), _mm_add_epi16(l, r));
+                sum = _mm_add_epi16(sum, _mm_add_epi16(p[1], p[4]));
+                if (corners) {
+                    sum = _mm_add_epi16(sum, _mm_add_epi16(p[0], p[2]));
+                    sum = _mm_add_epi16(sum, _mm_add_epi16(p[3], p[5]));
+                    sum = _mm_add_epi16(sum, cc);
+                }
+                q[h] = d16(sum);
+            }
+            storeColours(dst + i, _mm_packus_epi16(q[0], q[1]), c);
+        }
+    }
+#endif
+    const Divider div(divisor);
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        uint32_t sum = uint32_t(w) * md[i] + md[i - 4] + md[i + 4] + dn[i] + up[i];
+        if (corners)
+            sum += uint32_t(dn[i - 4]) + dn[i + 4] + up[i - 4] + up[i + 4];
+        dst[i] = uint8_t(div(sum));
+    }
+}
+
+// Sharpen: (w x centre - eight neighbours) \ divisor, clamped; a quotient
+// of 255 or more is reached from a numerator of 255 x divisor.
+void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
+                int divisor)
+{
+    const int32_t top = 255 * divisor;
+    size_t i = 4;
+#ifdef __SSE2__
+    const Divider16 d16(divisor);
+    if (d16.exact && (w + 1) * 255 <= 32767) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wc = _mm_set1_epi16(int16_t(w + 1));
+        const __m128i hi = _mm_set1_epi16(int16_t(top));
+        for (; i < vectorEnd(n); i += 16) {
+            const __m128i c = load(md + i);
+            const __m128i rows[9] = {load(dn + i - 4), load(dn + i), load(dn + i + 4),
+                                     load(md + i - 4), c,           load(md + i + 4),
+                                     load(up + i - 4), load(up + i), load(up + i + 4)};
+            __m128i q[2];
+            for (int h = 0; h < 2; ++h) {
+                __m128i s9 = zero;
+                for (const __m128i &r : rows)
+                    s9 = _mm_add_epi16(s9, h ? _mm_unpackhi_epi8(r, zero) : _mm_unpacklo_epi8(r, zero));
+                const __m128i cc = h ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero);
+                __m128i v = _mm_sub_epi16(_mm_mullo_epi16(cc, wc), s9);
+                v = _mm_min_epi16(_mm_max_epi16(v, zero), hi);
+                q[h] = d16(v);
+            }
+            storeColours(dst + i, _mm_packus_epi16(q[0], q[1]), c);
+        }
+    }
+#endif
+    const Divider div(divisor);
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        const int32_t s9 = int32_t(dn[i - 4]) + dn[i] + dn[i + 4] + md[i - 4] + md[i] + md[i + 4] + up[i - 4] +
+                           up[i] + up[i + 4];
+        const int32_t v = std::clamp((w + 1) * int32_t(md[i]) - s9, 0, top);
+        dst[i] = uint8_t(div(uint32_t(v)));
+    }
+}
+
+// Contour: 255 - (largest of the 3 x 3 block - centre).
+void contourRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    const __m128i ones = _mm_set1_epi8(-1);
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        __m128i M = _mm_max_epu8(_mm_max_epu8(load(dn + i - 4), load(dn + i)), load(dn + i + 4));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(md + i - 4), c), load(md + i + 4)));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(up + i - 4), load(up + i)), load(up + i + 4)));
+        // 255 - M + c, with c <= M: no carry out of any byte
+        storeColours(dst + i, _mm_add_epi8(_mm_xor_si128(M, ones), c), c);
+    }
+#endif
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        const uint8_t M = std::max({dn[i - 4], dn[i], dn[i + 4], md[i - 4], md[i], md[i + 4], up[i - 4], up[i],
+                                    up[i + 4]});
+        dst[i] = uint8_t(255 - M + md[i]);
+    }
+}
+
+// Rank filters: largest or smallest of the centre and its four edge neighbours.
+void rankRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, bool maximum)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        const __m128i a = load(dn + i), b = load(up + i), l = load(md + i - 4), r = load(md + i + 4);
+        const __m128i v = maximum ? _mm_max_epu8(_mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(l, r)), c)
+                                  : _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(l, r)), c);
+        storeColours(dst + i, v, c);
+    }
+#endif
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        dst[i] = maximum ? std::max({dn[i], up[i], md[i - 4], md[i + 4], md[i]})
+                         : std::min({dn[i], up[i], md[i - 4], md[i + 4], md[i]});
+    }
+}
+
+// Runs a row kernel over the interior. The rows as they were before the
+// pass are kept as far as they are still needed: the row below (already
+// written) and the row itself; the row above is not written yet.
+template <class Kernel, class Report>
+void interiorPass(const View &pic, Kernel kernel, Report report)
+{
+    const size_t n = size_t(pic.W) * 4;
+    std::vector<uint8_t> saved[2];
+    if (pic.W >= 3) {
+        saved[0].resize(n);
+        saved[1].resize(n);
+    }
+    const uint8_t *below = pic.H > 0 ? pic.row(0) : nullptr; // row 0 is never written
+    for (int y = 1; y <= pic.H - 2; ++y) {
+        if (pic.W >= 3) {
+            uint8_t *cur = saved[y & 1].data();
+            std::memcpy(cur, pic.row(y), n);
+            kernel(below, cur, pic.row(y + 1), pic.row(y), n);
+            below = cur;
+        }
+        report(y);
+    }
+}
+
+} // namespace
+
 cDIBFilter::cDIBFilter(QObject *parent) : QObject(parent) {}
 
 // ---------------------------------------------------------------------------
@@ -143,37 +399,12 @@ void cDIBFilter::smooth(cDIB &DIB, int32_t w, int32_t divisor, bool corners)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
-    const Divider div(divisor);
-    const size_t n = size_t(W) * 4;
-    std::vector<uint32_t> cs(W >= 3 ? n : 0);
-    std::vector<uint32_t> out(W >= 3 ? size_t(W) : 0);
-    uint8_t *ob = reinterpret_cast<uint8_t *>(out.data());
-    for (int y = 1; y <= H - 2; ++y) {
-        if (W >= 3) {
-            const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-            if (corners) {
-                const uint32_t wc = uint32_t(w - 1);
-                for (size_t i = 0; i < n; ++i)
-                    cs[i] = uint32_t(dn[i]) + md[i] + up[i];
-                for (size_t i = 4; i < n - 4; ++i)
-                    ob[i] = uint8_t(div(cs[i - 4] + cs[i] + cs[i + 4] + wc * md[i]));
-            } else {
-                const uint32_t wc = uint32_t(w);
-                for (size_t i = 4; i < n - 4; ++i)
-                    ob[i] = uint8_t(div(wc * md[i] + md[i - 4] + md[i + 4] + dn[i] + up[i]));
-            }
-            uint32_t *dst = pic.row32(y);
-            for (int x = 1; x <= W - 2; ++x)
-                dst[x] = merge(out[size_t(x)], dst[x]);
-        }
-        emit Progress(y);
-    }
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            smoothRow(dn, md, up, dst, n, w, divisor, corners);
+        },
+        [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
@@ -183,36 +414,12 @@ void cDIBFilter::Sharpen(cDIB &DIB, int32_t Level)
         return;
     // At Level 101 the divisor would be 0.
     const int32_t w = 109 - std::clamp<int32_t>(Level, 1, 100);
-    const int32_t divisor = w - 8;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
-    const Divider div(divisor);
-    const int32_t top = 255 * divisor; // quotients from here on clamp to 255
-    const size_t n = size_t(W) * 4;
-    std::vector<int32_t> cs(W >= 3 ? n : 0);
-    std::vector<uint32_t> out(W >= 3 ? size_t(W) : 0);
-    uint8_t *ob = reinterpret_cast<uint8_t *>(out.data());
-    for (int y = 1; y <= H - 2; ++y) {
-        if (W >= 3) {
-            const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-            for (size_t i = 0; i < n; ++i)
-                cs[i] = int32_t(dn[i]) + md[i] + up[i];
-            for (size_t i = 4; i < n - 4; ++i) {
-                // w x centre - eight neighbours; a negative quotient clamps to 0
-                int32_t v = (w + 1) * int32_t(md[i]) - (cs[i - 4] + cs[i] + cs[i + 4]);
-                v = std::clamp(v, 0, top);
-                ob[i] = uint8_t(div(uint32_t(v)));
-            }
-            uint32_t *dst = pic.row32(y);
-            for (int x = 1; x <= W - 2; ++x)
-                dst[x] = merge(out[size_t(x)], dst[x]);
-        }
-        emit Progress(y);
-    }
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            sharpenRow(dn, md, up, dst, n, w, w - 8);
+        },
+        [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
@@ -334,7 +541,7 @@ void cDIBFilter::emboss(cDIB &DIB, int32_t Level, bool ConnectMargins, bool inve
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < W; ++x, d += 4) {
-            const uint8_t v = forms::roundByte(grey.g[d[1]] + grey.r[d[2]] + grey.b[d[0]]);
+            const uint8_t v = uint8_t(roundHalfEven(grey.g[d[1]] + grey.r[d[2]] + grey.b[d[0]]));
             d[0] = d[1] = d[2] = v;
         }
         emit Progress(sweep.next());
@@ -381,31 +588,7 @@ void cDIBFilter::Contour(cDIB &DIB)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
-    const size_t n = size_t(W) * 4;
-    std::vector<uint8_t> cm(W >= 3 ? n : 0);
-    std::vector<uint32_t> out(W >= 3 ? size_t(W) : 0);
-    uint8_t *ob = reinterpret_cast<uint8_t *>(out.data());
-    for (int y = 1; y <= H - 2; ++y) {
-        if (W >= 3) {
-            const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-            for (size_t i = 0; i < n; ++i)
-                cm[i] = std::max(std::max(dn[i], md[i]), up[i]);
-            for (size_t i = 4; i < n - 4; ++i) {
-                const uint8_t M = std::max(std::max(cm[i - 4], cm[i]), cm[i + 4]);
-                ob[i] = uint8_t(255 - M + md[i]);
-            }
-            uint32_t *dst = pic.row32(y);
-            for (int x = 1; x <= W - 2; ++x)
-                dst[x] = merge(out[size_t(x)], dst[x]);
-        }
-        emit Progress(y);
-    }
+    interiorPass(viewOf(DIB), contourRow, [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
@@ -467,7 +650,7 @@ void cDIBFilter::Greys(cDIB &DIB)
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < pic.W; ++x, d += 4) {
-            const uint8_t v = uint8_t(std::nearbyint(g[d[1]] + b[d[0]] + r[d[2]]));
+            const uint8_t v = uint8_t(roundHalfEven(g[d[1]] + b[d[0]] + r[d[2]]));
             d[0] = d[1] = d[2] = v;
         }
         emit Progress(y);
@@ -742,7 +925,7 @@ void cDIBFilter::Noise(cDIB &DIB, int32_t Level, int32_t xyStep)
         uint8_t *row = pic.row(int(y));
         for (int64_t x = 0; x < pic.W; x += step) {
             const double u = forms::Rnd();
-            const int64_t n = forms::roundEven(u * span - double(Level));
+            const int64_t n = int64_t(roundHalfEven(u * span - double(Level)));
             uint8_t *d = row + x * 4;
             d[0] = clampByte(d[0] + n);
             d[1] = clampByte(d[1] + n);
@@ -758,21 +941,32 @@ void cDIBFilter::Diffuse(cDIB &DIB, int32_t xRange, int32_t yRange, int32_t Diff
     if (!hasBitmap(DIB))
         return;
     const int64_t step = std::max<int32_t>(DiffuseStep, 1);
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, false))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
+    const size_t n = size_t(W) * 4;
+    // Sources are read as they were before the pass. Only visited rows
+    // change, and a source lies at most |yRange| rows away, so the earlier
+    // contents of the visited rows within that reach are all that is kept.
+    const int64_t reach = std::abs(int64_t(yRange));
+    const int64_t visitedRows = (H + step - 1) / step;
+    const int64_t kept = std::min<int64_t>(reach / step + 1, visitedRows);
+    std::vector<uint8_t> before(size_t(kept) * n);
+    auto sourceRow = [&](int64_t sy, int64_t y) -> const uint32_t * {
+        if (sy <= y && sy % step == 0)
+            return reinterpret_cast<const uint32_t *>(&before[size_t((sy / step) % kept) * n]);
+        return pic.row32(int(sy));
+    };
     const double xSpan = 2.0 * double(xRange), ySpan = 2.0 * double(yRange);
+    const double xMax = W - 1, yMax = H - 1;
     for (int64_t y = 0; y < H; y += step) {
         uint32_t *d = pic.row32(int(y));
+        std::memcpy(&before[size_t((y / step) % kept) * n], d, n);
         for (int64_t x = 0; x < W; x += step) {
             const double u1 = forms::Rnd();
             const double u2 = forms::Rnd();
-            const int32_t sx = forms::roundEvenClamp(u1 * xSpan + double(x) - double(xRange), 0, W - 1);
-            const int32_t sy = forms::roundEvenClamp(u2 * ySpan + double(y) - double(yRange), 0, H - 1);
-            d[x] = merge(src.row32(sy)[sx], d[x]);
+            const double sx = std::clamp(roundHalfEven(u1 * xSpan + double(x) - double(xRange)), 0.0, xMax);
+            const double sy = std::clamp(roundHalfEven(u2 * ySpan + double(y) - double(yRange)), 0.0, yMax);
+            d[x] = merge(sourceRow(int64_t(sy), y)[int64_t(sx)], d[x]);
         }
         emit Progress(int(y));
     }
@@ -785,16 +979,13 @@ void cDIBFilter::Pixelize(cDIB &DIB, int32_t PixelSize)
         return;
     // A size below 1 would divide by zero; 1 leaves the picture as it is.
     const int64_t P = std::max<int32_t>(PixelSize, 1);
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
     const size_t blocks = size_t((W + P - 1) / P);
-    // The averages of one row of blocks; the same for every row of the block.
+    // A block's average depends only on the rows of its own block row, which
+    // are all read before the first of them is written.
     std::vector<uint32_t> avg(blocks);
-    std::vector<int64_t> sums(size_t(W) * 3);
+    std::vector<uint64_t> sums(size_t(W) * 3);
     int64_t blockRow = -1;
     for (int y = 0; y < H; ++y) {
         const int64_t by = (y / P) * P;
@@ -803,24 +994,28 @@ void cDIBFilter::Pixelize(cDIB &DIB, int32_t PixelSize)
             const int64_t rows = std::min<int64_t>(by + P, H) - by;
             std::fill(sums.begin(), sums.end(), 0);
             for (int64_t j = by; j < by + rows; ++j) {
-                const uint8_t *s = src.row(int(j));
-                for (int x = 0; x < W; ++x) {
-                    sums[size_t(x) * 3] += s[x * 4];
-                    sums[size_t(x) * 3 + 1] += s[x * 4 + 1];
-                    sums[size_t(x) * 3 + 2] += s[x * 4 + 2];
+                const uint8_t *s = pic.row(int(j));
+                for (size_t x = 0; x < size_t(W); ++x) {
+                    sums[x * 3] += s[x * 4];
+                    sums[x * 3 + 1] += s[x * 4 + 1];
+                    sums[x * 3 + 2] += s[x * 4 + 2];
                 }
             }
+            const int64_t fullCount = std::min<int64_t>(P, W) * rows;
+            const ExactDivider full(uint64_t(std::max<int64_t>(fullCount, 1)));
             for (size_t k = 0; k < blocks; ++k) {
                 const int64_t bx = int64_t(k) * P;
                 const int64_t cols = std::min<int64_t>(bx + P, W) - bx;
-                int64_t b = 0, g = 0, r = 0;
+                uint64_t b = 0, g = 0, r = 0;
                 for (int64_t i = bx; i < bx + cols; ++i) {
                     b += sums[size_t(i) * 3];
                     g += sums[size_t(i) * 3 + 1];
                     r += sums[size_t(i) * 3 + 2];
                 }
-                const int64_t count = cols * rows;
-                avg[k] = uint32_t(b / count) | uint32_t(g / count) << 8 | uint32_t(r / count) << 16;
+                const uint64_t count = uint64_t(cols * rows);
+                const ExactDivider edge(count);
+                const ExactDivider &div = count == uint64_t(fullCount) ? full : edge;
+                avg[k] = uint32_t(div(b)) | uint32_t(div(g)) << 8 | uint32_t(div(r)) << 16;
             }
         }
         uint32_t *d = pic.row32(y);
@@ -850,31 +1045,12 @@ void cDIBFilter::rank(cDIB &DIB, bool maximum)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
-    const size_t n = size_t(W) * 4;
-    std::vector<uint32_t> out(W >= 3 ? size_t(W) : 0);
-    uint8_t *ob = reinterpret_cast<uint8_t *>(out.data());
-    for (int y = 1; y <= H - 2; ++y) {
-        if (W >= 3) {
-            const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-            if (maximum) {
-                for (size_t i = 4; i < n - 4; ++i)
-                    ob[i] = std::max(std::max(std::max(dn[i], up[i]), std::max(md[i - 4], md[i + 4])), md[i]);
-            } else {
-                for (size_t i = 4; i < n - 4; ++i)
-                    ob[i] = std::min(std::min(std::min(dn[i], up[i]), std::min(md[i - 4], md[i + 4])), md[i]);
-            }
-            uint32_t *dst = pic.row32(y);
-            for (int x = 1; x <= W - 2; ++x)
-                dst[x] = merge(out[size_t(x)], dst[x]);
-        }
-        emit Progress(y);
-    }
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            rankRow(dn, md, up, dst, n, maximum);
+        },
+        [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
