@@ -1,0 +1,206 @@
+#include "MagickIo.h"
+
+#include <Magick++.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace codecs {
+
+void initMagick()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        using namespace MagickCore;
+        SetMagickResourceLimit(MemoryResource, 2048ull << 20);
+        SetMagickResourceLimit(MapResource, 4096ull << 20);
+        SetMagickResourceLimit(DiskResource, 4096ull << 20);
+        SetMagickResourceLimit(AreaResource, MagickSizeType(kMaxPixels));
+        SetMagickResourceLimit(WidthResource, MagickSizeType(kMaxSide));
+        SetMagickResourceLimit(HeightResource, MagickSizeType(kMaxSide));
+        SetMagickResourceLimit(ListLengthResource, 64);
+        SetMagickResourceLimit(TimeResource, 120);
+    });
+}
+
+const char *magickReadCoder(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Bmp: return "BMP";
+    case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Jpeg: return "JPEG";
+    case PictureFormat::Png: return "PNG";
+    case PictureFormat::Tiff: return "TIFF";
+    case PictureFormat::Tga: return "TGA";
+    case PictureFormat::Psd: return "PSD";
+    case PictureFormat::Pcx: return "PCX";
+    case PictureFormat::Pcd: return "PCD";
+    case PictureFormat::Ico: return "ICO";
+    case PictureFormat::Wmf: return "WMF";
+    case PictureFormat::Webp: return "WEBP";
+    case PictureFormat::Emf:
+    case PictureFormat::Unknown: break;
+    }
+    return nullptr;
+}
+
+const char *magickWriteCoder(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Tga: return "TGA";
+    case PictureFormat::Tiff: return "TIFF";
+    case PictureFormat::Png: return "PNG";
+    default: break;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
+{
+    const char *coder = magickReadCoder(f);
+    if (!coder || bytes.isEmpty()) {
+        setError(error, QStringLiteral("Unsupported picture format"));
+        return {};
+    }
+    initMagick();
+    try {
+        const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+        {
+            Magick::Image probe;
+            probe.quiet(true);
+            probe.magick(coder);
+            probe.subImage(0);
+            probe.subRange(1);
+            probe.ping(blob);
+            const qint64 w = qint64(probe.columns()), h = qint64(probe.rows());
+            if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
+                setError(error, QStringLiteral("Picture too large or empty"));
+                return {};
+            }
+        }
+        Magick::Image image;
+        image.quiet(true);
+        image.magick(coder);
+        image.subImage(0);
+        image.subRange(1);
+        image.read(blob);
+        const int w = int(image.columns()), h = int(image.rows());
+        if (w <= 0 || h <= 0 || qint64(w) * h > kMaxPixels) {
+            setError(error, QStringLiteral("Picture too large or empty"));
+            return {};
+        }
+        image.colorSpace(Magick::sRGBColorspace);
+        const bool alpha = image.matte();
+        QImage out(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (out.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        image.write(0, 0, size_t(w), size_t(h), alpha ? "BGRA" : "BGRP", Magick::CharPixel, out.bits());
+        if (!alpha)
+            for (int y = 0; y < h; ++y) {
+                uint32_t *row = reinterpret_cast<uint32_t *>(out.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    row[x] |= 0xFF000000u;
+            }
+        return out;
+    } catch (const std::exception &e) {
+        setError(error, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+QByteArray magickEncode(const QImage &source, PictureFormat f, QString *error)
+{
+    const char *coder = magickWriteCoder(f);
+    if (!coder || source.isNull()) {
+        setError(error, QStringLiteral("Unsupported picture format"));
+        return {};
+    }
+    initMagick();
+    const bool alpha = source.hasAlphaChannel();
+    const QImage img = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    try {
+        Magick::Image image;
+        image.quiet(true);
+        image.read(size_t(img.width()), size_t(img.height()), alpha ? "BGRA" : "BGRP", Magick::CharPixel,
+                   img.constBits());
+        image.matte(alpha);
+        if (!alpha)
+            image.type(Magick::TrueColorType);
+        image.magick(coder);
+        Magick::Blob blob;
+        image.write(&blob);
+        return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+    } catch (const std::exception &e) {
+        setError(error, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+QByteArray magickEncodeIndexedGif(const QImage &indexed, QString *error)
+{
+    if (indexed.format() != QImage::Format_Indexed8 || indexed.colorCount() < 1 || indexed.colorCount() > 256) {
+        setError(error, QStringLiteral("Not an indexed picture"));
+        return {};
+    }
+    initMagick();
+    const QList<QRgb> table = indexed.colorTable();
+    const int w = indexed.width(), h = indexed.height();
+    try {
+        Magick::Image image(Magick::Geometry(size_t(w), size_t(h)), Magick::Color(0, 0, 0));
+        image.quiet(true);
+        image.modifyImage();
+        MagickCore::Image *im = image.image();
+        if (!MagickCore::AcquireImageColormap(im, size_t(table.size())))
+            throw std::runtime_error("no colormap");
+        for (int i = 0; i < table.size(); ++i) {
+            const double scale = 65535.0 / 255.0;
+            im->colormap[i].red = decltype(im->colormap[i].red)(qRed(table[i]) * scale);
+            im->colormap[i].green = decltype(im->colormap[i].green)(qGreen(table[i]) * scale);
+            im->colormap[i].blue = decltype(im->colormap[i].blue)(qBlue(table[i]) * scale);
+            im->colormap[i].opacity = 0;
+        }
+        MagickCore::ExceptionInfo *ex = MagickCore::AcquireExceptionInfo();
+        bool ok = true;
+        for (int y = 0; y < h && ok; ++y) {
+            MagickCore::PixelPacket *q = MagickCore::QueueAuthenticPixels(im, 0, y, size_t(w), 1, ex);
+            MagickCore::IndexPacket *ix = MagickCore::GetAuthenticIndexQueue(im);
+            if (!q || !ix) {
+                ok = false;
+                break;
+            }
+            const uchar *src = indexed.constScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int i = src[x] < table.size() ? src[x] : 0;
+                ix[x] = MagickCore::IndexPacket(i);
+                q[x] = im->colormap[i];
+            }
+            ok = MagickCore::SyncAuthenticPixels(im, ex);
+        }
+        MagickCore::DestroyExceptionInfo(ex);
+        if (!ok)
+            throw std::runtime_error("pixel cache");
+        image.magick("GIF");
+        Magick::Blob blob;
+        image.write(&blob);
+        return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+    } catch (const std::exception &e) {
+        setError(error, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+} // namespace codecs

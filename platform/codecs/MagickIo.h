@@ -1,0 +1,36 @@
+#pragma once
+#include "PictureFormat.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Decoding and encoding through Magick++, only ever from and to memory: it
+// never sees a file name, only bytes and a coder chosen by us from a fixed
+// list. Resource limits are set once, and every decode is pinged first.
+namespace codecs {
+
+// Largest picture decoded, in pixels and per side.
+constexpr qint64 kMaxPixels = 200'000'000;
+constexpr int kMaxSide = 65'000;
+
+// Sets up Magick++ and its resource limits (once per process).
+void initMagick();
+
+// The coder for a format, or nullptr when Magick may not handle it.
+const char *magickReadCoder(PictureFormat f);
+const char *magickWriteCoder(PictureFormat f);
+
+// Decodes the first picture of `bytes` with the coder of `f`. Returns a null
+// image and sets *error on failure. The result is ARGB32 when the file has
+// transparency, else RGB32.
+QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error = nullptr);
+
+// Encodes a 32-bit picture with the coder of `f`. Empty on failure.
+QByteArray magickEncode(const QImage &image, PictureFormat f, QString *error = nullptr);
+
+// Encodes an indexed picture (at most 256 colours) as GIF without any further
+// colour reduction. Empty on failure.
+QByteArray magickEncodeIndexedGif(const QImage &indexed, QString *error = nullptr);
+
+} // namespace codecs

@@ -1,0 +1,243 @@
+#include "PictureCodec.h"
+
+#include "BmpFile.h"
+#include "ColorReduce.h"
+#include "MagickIo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <mutex>
+
+namespace codecs {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+const char *qtReadFormat(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Gif: return "gif";
+    case PictureFormat::Jpeg: return "jpeg";
+    case PictureFormat::Png: return "png";
+    case PictureFormat::Tiff: return "tiff";
+    case PictureFormat::Tga: return "tga";
+    case PictureFormat::Ico: return "ico";
+    case PictureFormat::Webp: return "webp";
+    default: break;
+    }
+    return nullptr;
+}
+
+bool qtCanRead(const char *format)
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return format && formats.contains(QByteArray(format));
+}
+
+void setUpQtReader()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024))); });
+}
+
+QImage to32(const QImage &img)
+{
+    if (img.isNull())
+        return {};
+    if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32)
+        return img;
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+QImage qtDecode(const QByteArray &bytes, const char *format, QString *error)
+{
+    setUpQtReader();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide ||
+                           qint64(size.width()) * size.height() > kMaxPixels)) {
+        setError(error, QStringLiteral("Picture too large"));
+        return {};
+    }
+    QImage img;
+    if (!reader.read(&img)) {
+        setError(error, reader.errorString());
+        return {};
+    }
+    return to32(img);
+}
+
+} // namespace
+
+PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName)
+{
+    const PictureFormat proven = formatFromContent(bytes.left(kSniffBytes), fromName);
+    if (proven == PictureFormat::Emf)
+        return PictureFormat::Unknown; // nothing here reads EMF
+    return proven;
+}
+
+QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error, PictureFormat *decodedAs)
+{
+    const PictureFormat f = chooseFormat(bytes, fromName);
+    if (decodedAs)
+        *decodedAs = f;
+    if (f == PictureFormat::Unknown) {
+        setError(error, QStringLiteral("Not a picture file of a known type"));
+        return {};
+    }
+    if (f == PictureFormat::Bmp) {
+        const gdi::StdPicture pic = readBmp(bytes, error);
+        if (pic.isNull())
+            return {};
+        return pic.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    const char *qt = qtReadFormat(f);
+    QString qtError;
+    if (qtCanRead(qt)) {
+        QImage img = qtDecode(bytes, qt, &qtError);
+        if (!img.isNull())
+            return img;
+    }
+    QImage img = magickDecode(bytes, f, error);
+    if (img.isNull() && !qtError.isEmpty() && error)
+        *error = qtError;
+    return img;
+}
+
+QImage readPictureFile(const QString &path, QString *error, PictureFormat *decodedAs)
+{
+    if (decodedAs)
+        *decodedAs = PictureFormat::Unknown;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("File not found: ") + path);
+        return {};
+    }
+    if (file.size() > kMaxFileBytes) {
+        setError(error, QStringLiteral("File too large"));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    return decodePicture(bytes, formatFromExtension(path), error, decodedAs);
+}
+
+bool canWrite(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Bmp:
+    case PictureFormat::Gif:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Png:
+    case PictureFormat::Tiff:
+    case PictureFormat::Tga:
+    case PictureFormat::Ico:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+QByteArray qtEncode(const QImage &img, const char *format, int quality, int compression, QString *error)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (compression >= 0)
+        writer.setCompression(compression);
+    if (!writer.write(img)) {
+        setError(error, writer.errorString());
+        return {};
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QString *error)
+{
+    if (image.isNull()) {
+        setError(error, QStringLiteral("No picture"));
+        return {};
+    }
+    quality = std::clamp(quality, 0, 100);
+    switch (f) {
+    case PictureFormat::Jpeg:
+        return qtEncode(image.convertToFormat(QImage::Format_RGB32), "jpeg", quality, -1, error);
+    case PictureFormat::Png:
+        return qtEncode(to32(image), "png", 50, -1, error);
+    case PictureFormat::Bmp:
+        return qtEncode(image.convertToFormat(QImage::Format_RGB888), "bmp", -1, -1, error);
+    case PictureFormat::Tiff:
+        return qtEncode(to32(image), "tiff", -1, 1, error);
+    case PictureFormat::Ico:
+        if (image.width() > 256 || image.height() > 256) {
+            setError(error, QStringLiteral("An icon is at most 256 by 256 pixels"));
+            return {};
+        }
+        return qtEncode(to32(image), "ico", -1, -1, error);
+    case PictureFormat::Tga:
+        return magickEncode(to32(image), f, error);
+    case PictureFormat::Gif: {
+        const QImage indexed = reduceTo256Colors(image);
+        if (indexed.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        return magickEncodeIndexedGif(indexed, error);
+    }
+    default:
+        break;
+    }
+    setError(error, formatName(f) + QStringLiteral(" files cannot be written"));
+    return {};
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writePictureFile(const QImage &image, const QString &path, PictureFormat f, int quality, QString *error)
+{
+    const QByteArray bytes = encodePicture(image, f, quality, error);
+    if (bytes.isEmpty())
+        return false;
+    return writeFileAtomically(path, bytes, error);
+}
+
+} // namespace codecs

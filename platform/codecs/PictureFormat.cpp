@@ -1,0 +1,130 @@
+#include "PictureFormat.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+namespace codecs {
+
+PictureFormat formatFromExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return PictureFormat::Unknown;
+    const QString ext = name.mid(dot + 1).toLower();
+    struct Entry {
+        const char *ext;
+        PictureFormat format;
+    };
+    static const Entry table[] = {
+        {"bmp", PictureFormat::Bmp},  {"dib", PictureFormat::Bmp},  {"gif", PictureFormat::Gif},
+        {"jpg", PictureFormat::Jpeg}, {"jpeg", PictureFormat::Jpeg}, {"jpe", PictureFormat::Jpeg},
+        {"jfif", PictureFormat::Jpeg}, {"png", PictureFormat::Png}, {"tif", PictureFormat::Tiff},
+        {"tiff", PictureFormat::Tiff}, {"tga", PictureFormat::Tga}, {"psd", PictureFormat::Psd},
+        {"pcx", PictureFormat::Pcx},  {"pcd", PictureFormat::Pcd},  {"ico", PictureFormat::Ico},
+        {"wmf", PictureFormat::Wmf},  {"emf", PictureFormat::Emf},  {"webp", PictureFormat::Webp},
+    };
+    for (const Entry &e : table)
+        if (ext == QLatin1String(e.ext))
+            return e.format;
+    return PictureFormat::Unknown;
+}
+
+namespace {
+
+bool startsWith(const QByteArray &b, const char *sig, int n, int offset = 0)
+{
+    return b.size() >= offset + n && std::memcmp(b.constData() + offset, sig, size_t(n)) == 0;
+}
+
+uint8_t at(const QByteArray &b, int i) { return i < b.size() ? uint8_t(b[i]) : 0; }
+
+bool plausibleTga(const QByteArray &b)
+{
+    if (b.size() < 18)
+        return false;
+    const int idLength = at(b, 0);
+    const int mapType = at(b, 1);
+    const int type = at(b, 2);
+    const int width = at(b, 12) | (at(b, 13) << 8);
+    const int height = at(b, 14) | (at(b, 15) << 8);
+    const int depth = at(b, 16);
+    (void)idLength;
+    if (mapType > 1)
+        return false;
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+        return false;
+    if ((type == 1 || type == 9) != (mapType == 1))
+        return false;
+    if (width == 0 || height == 0)
+        return false;
+    return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+}
+
+bool plausiblePcx(const QByteArray &b)
+{
+    if (b.size() < 128)
+        return false;
+    const int version = at(b, 1);
+    const int bits = at(b, 3);
+    const int xmin = at(b, 4) | (at(b, 5) << 8), ymin = at(b, 6) | (at(b, 7) << 8);
+    const int xmax = at(b, 8) | (at(b, 9) << 8), ymax = at(b, 10) | (at(b, 11) << 8);
+    return at(b, 0) == 0x0A && (version == 0 || version == 2 || version == 3 || version == 4 || version == 5) &&
+           at(b, 2) <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) && xmax >= xmin && ymax >= ymin;
+}
+
+} // namespace
+
+PictureFormat formatFromContent(const QByteArray &b, PictureFormat hint)
+{
+    if (startsWith(b, "\x89PNG\r\n\x1a\n", 8))
+        return PictureFormat::Png;
+    if (startsWith(b, "\xFF\xD8\xFF", 3))
+        return PictureFormat::Jpeg;
+    if (startsWith(b, "GIF87a", 6) || startsWith(b, "GIF89a", 6))
+        return PictureFormat::Gif;
+    if (startsWith(b, "BM", 2) && b.size() >= 26)
+        return PictureFormat::Bmp;
+    if (startsWith(b, "II*\0", 4) || startsWith(b, "MM\0*", 4))
+        return PictureFormat::Tiff;
+    if (startsWith(b, "8BPS\0\1", 6))
+        return PictureFormat::Psd;
+    if (startsWith(b, "RIFF", 4) && startsWith(b, "WEBP", 4, 8))
+        return PictureFormat::Webp;
+    if (startsWith(b, "\0\0\1\0", 4) && b.size() >= 22 && (at(b, 4) | (at(b, 5) << 8)) > 0)
+        return PictureFormat::Ico;
+    if (startsWith(b, "\xD7\xCD\xC6\x9A", 4) || startsWith(b, "\1\0\x09\0\0\3", 6) || startsWith(b, "\2\0\x09\0\0\3", 6))
+        return PictureFormat::Wmf;
+    if (startsWith(b, "\1\0\0\0", 4) && startsWith(b, " EMF", 4, 40))
+        return PictureFormat::Emf;
+    if (startsWith(b, "PCD_IPI", 7, 2048))
+        return PictureFormat::Pcd;
+    if (hint == PictureFormat::Tga && plausibleTga(b))
+        return PictureFormat::Tga;
+    if (hint == PictureFormat::Pcx && plausiblePcx(b))
+        return PictureFormat::Pcx;
+    return PictureFormat::Unknown;
+}
+
+QString formatName(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Bmp: return QStringLiteral("BMP");
+    case PictureFormat::Gif: return QStringLiteral("GIF");
+    case PictureFormat::Jpeg: return QStringLiteral("JPEG");
+    case PictureFormat::Png: return QStringLiteral("PNG");
+    case PictureFormat::Tiff: return QStringLiteral("TIFF");
+    case PictureFormat::Tga: return QStringLiteral("TGA");
+    case PictureFormat::Psd: return QStringLiteral("PSD");
+    case PictureFormat::Pcx: return QStringLiteral("PCX");
+    case PictureFormat::Pcd: return QStringLiteral("PCD");
+    case PictureFormat::Ico: return QStringLiteral("ICO");
+    case PictureFormat::Wmf: return QStringLiteral("WMF");
+    case PictureFormat::Emf: return QStringLiteral("EMF");
+    case PictureFormat::Webp: return QStringLiteral("WebP");
+    case PictureFormat::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace codecs

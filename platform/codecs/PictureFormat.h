@@ -1,0 +1,26 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The picture formats the suite reads and writes, found from a file's name
+// and checked against its first bytes.
+namespace codecs {
+
+enum class PictureFormat { Unknown, Bmp, Gif, Jpeg, Png, Tiff, Tga, Psd, Pcx, Pcd, Ico, Wmf, Emf, Webp };
+
+// The format a file name's extension stands for (case ignored); Unknown for
+// anything else, including names whose "extension" carries other text.
+PictureFormat formatFromExtension(const QString &path);
+
+// The format the leading bytes prove. Formats without a signature (TGA, PCX)
+// are only recognised when `hint` names them and the header is plausible.
+// PhotoCD needs the first 2056 bytes.
+PictureFormat formatFromContent(const QByteArray &head, PictureFormat hint = PictureFormat::Unknown);
+
+// How many leading bytes formatFromContent wants.
+constexpr int kSniffBytes = 2056;
+
+// Short name used in messages ("PNG").
+QString formatName(PictureFormat f);
+
+} // namespace codecs

@@ -1,0 +1,26 @@
+#pragma once
+#include "PictureFormat.h"
+#include "gdi/StdPicture.h"
+
+#include <QImage>
+#include <QString>
+
+// Picture files as platform picture objects.
+namespace codecs {
+
+// Any picture file of the list: BMP through our own reader (a palette is
+// kept), ICO as an icon, WMF as a metafile with its rendering, the rest as
+// bitmaps. Empty on failure, with *error set.
+gdi::StdPicture loadPicture(const QString &path, QString *error = nullptr);
+
+// Any picture file as a bitmap; transparent parts come out black.
+gdi::StdPicture loadBitmapPicture(const QString &path, QString *error = nullptr);
+
+// A picture laid over black: colours scaled by their opacity, alpha dropped.
+QImage flattenOnBlack(const QImage &image);
+
+// Writes a picture object in a format (see PictureCodec.h).
+bool savePicture(const gdi::StdPicture &picture, const QString &path, PictureFormat format, int quality = 90,
+                 QString *error = nullptr);
+
+} // namespace codecs

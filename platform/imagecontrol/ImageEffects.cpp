@@ -1,0 +1,388 @@
+#include "ImageEffects.h"
+
+#include "codecs/Resample.h"
+#include "forms/Numbers.h"
+#include "forms/Random.h"
+#include "forms/SystemColors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace imageeffects {
+
+namespace {
+
+using forms::roundByte;
+using forms::roundEven;
+
+QImage rgb32(const QImage &img)
+{
+    return img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
+// Read access with coordinates clamped to the picture.
+struct Source {
+    explicit Source(const QImage &img) : img(rgb32(img)), w(this->img.width()), h(this->img.height()) {}
+    QRgb at(int x, int y) const
+    {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
+    }
+    QImage img;
+    int w, h;
+};
+
+QRgb *row(QImage &img, int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); }
+
+// Applies f to each channel value.
+template <typename F>
+QImage perChannel(const QImage &src, F f)
+{
+    uint8_t lut[256];
+    for (int v = 0; v < 256; ++v)
+        lut[v] = f(v);
+    QImage out = rgb32(src).copy();
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < out.width(); ++x)
+            r[x] = qRgb(lut[qRed(r[x])], lut[qGreen(r[x])], lut[qBlue(r[x])]);
+    }
+    return out;
+}
+
+// Bilinear sample at (sx, sy) in pixel-centre coordinates; `outside` where
+// the point leaves the picture (blended at the border).
+QRgb bilinear(const Source &s, double sx, double sy, QRgb outside)
+{
+    const double fx = std::floor(sx), fy = std::floor(sy);
+    const int x0 = int(fx), y0 = int(fy);
+    const double ax = sx - fx, ay = sy - fy;
+    auto get = [&](int x, int y) { return (x < 0 || y < 0 || x >= s.w || y >= s.h) ? outside : s.at(x, y); };
+    const QRgb p00 = get(x0, y0), p10 = get(x0 + 1, y0), p01 = get(x0, y0 + 1), p11 = get(x0 + 1, y0 + 1);
+    auto mix = [&](int a, int b, int c, int d) {
+        const double top = a + (b - a) * ax, bottom = c + (d - c) * ax;
+        return roundByte(top + (bottom - top) * ay);
+    };
+    return qRgb(mix(qRed(p00), qRed(p10), qRed(p01), qRed(p11)), mix(qGreen(p00), qGreen(p10), qGreen(p01), qGreen(p11)),
+                mix(qBlue(p00), qBlue(p10), qBlue(p01), qBlue(p11)));
+}
+
+QRgb fillColour(uint32_t colour)
+{
+    const uint32_t c = forms::translateColor(colour);
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// Each pixel from a random place up to `radius` away.
+QImage scatter(const QImage &img, int radius)
+{
+    const Source s(img);
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            const int dx = roundEven((double(forms::Rnd()) * 2.0 - 1.0) * radius);
+            const int dy = roundEven((double(forms::Rnd()) * 2.0 - 1.0) * radius);
+            r[x] = s.at(x + dx, y + dy);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QImage rotate(const QImage &img, double degrees, uint32_t fill)
+{
+    const Source s(img);
+    double turns = std::fmod(degrees, 360.0);
+    if (turns < 0)
+        turns += 360.0;
+    if (turns == 0.0)
+        return s.img.copy();
+    if (turns == 90.0 || turns == 180.0 || turns == 270.0) {
+        const int q = int(turns) / 90;
+        const int w = q == 2 ? s.w : s.h, h = q == 2 ? s.h : s.w;
+        QImage out(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            QRgb *r = row(out, y);
+            for (int x = 0; x < w; ++x) {
+                // Counter-clockwise: the top-right corner goes to the top-left.
+                if (q == 1)
+                    r[x] = s.at(s.w - 1 - y, x);
+                else if (q == 2)
+                    r[x] = s.at(s.w - 1 - x, s.h - 1 - y);
+                else
+                    r[x] = s.at(y, s.h - 1 - x);
+            }
+        }
+        return out;
+    }
+    const double a = turns * std::numbers::pi / 180.0;
+    const double c = std::cos(a), sn = std::sin(a);
+    const int w = std::max(1, roundEven(std::fabs(s.w * c) + std::fabs(s.h * sn)));
+    const int h = std::max(1, roundEven(std::fabs(s.w * sn) + std::fabs(s.h * c)));
+    const QRgb bg = fillColour(fill);
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        QRgb *r = row(out, y);
+        const double dy = y + 0.5 - h / 2.0;
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - w / 2.0;
+            // Screen y runs down, so a counter-clockwise turn maps a target
+            // point back by the turn the other way.
+            const double sx = dx * c - dy * sn + s.w / 2.0 - 0.5;
+            const double sy = dx * sn + dy * c + s.h / 2.0 - 0.5;
+            r[x] = bilinear(s, sx, sy, bg);
+        }
+    }
+    return out;
+}
+
+QImage flipVertical(const QImage &img) { return rgb32(img).mirrored(false, true); }
+
+QImage mirror(const QImage &img) { return rgb32(img).mirrored(true, false); }
+
+QImage resize(const QImage &img, int width, int height, bool smooth)
+{
+    const QImage src = rgb32(img);
+    QImage out(width, height, QImage::Format_RGB32);
+    if (out.isNull() || src.isNull())
+        return {};
+    const codecs::PixelRect from{src.constBits(), src.width(), src.height(), int(src.bytesPerLine())};
+    const codecs::MutablePixelRect to{out.bits(), width, height, int(out.bytesPerLine())};
+    if (smooth) {
+        if (!codecs::resampleBicubic(from, to))
+            return {};
+    } else {
+        codecs::resampleNearest(from, to);
+    }
+    return out;
+}
+
+QImage brightness(const QImage &img, int amount)
+{
+    const int delta = roundEven(std::clamp(amount, -100, 100) * 255 / 100.0);
+    return perChannel(img, [delta](int v) { return uint8_t(std::clamp(v + delta, 0, 255)); });
+}
+
+QImage contrast(const QImage &img, int amount)
+{
+    const double factor = (100 + std::clamp(amount, -100, 100)) / 100.0;
+    return perChannel(img, [factor](int v) { return roundByte((v - 127.5) * factor + 127.5); });
+}
+
+QImage buttonEdge(const QImage &img, int height, int weight)
+{
+    QImage out = rgb32(img).copy();
+    const int band = roundEven(std::clamp(height, 0, 100) * std::min(out.width(), out.height()) / 400.0);
+    const double f = std::clamp(weight, 0, 100) / 100.0;
+    if (band <= 0 || f == 0.0)
+        return out;
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < w; ++x) {
+            const int top = y, left = x, bottom = h - 1 - y, right = w - 1 - x;
+            const int nearest = std::min({top, left, bottom, right});
+            if (nearest >= band)
+                continue;
+            const bool light = nearest == top || nearest == left;
+            auto shade = [&](int v) { return light ? roundByte(v + (255 - v) * f) : roundByte(v * (1.0 - f)); };
+            r[x] = qRgb(shade(qRed(r[x])), shade(qGreen(r[x])), shade(qBlue(r[x])));
+        }
+    }
+    return out;
+}
+
+QImage smooth(const QImage &img, int amount)
+{
+    const Source s(img);
+    const double f = std::clamp(amount, 0, 100) / 100.0;
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    const QRgb p = s.at(x + i, y + j);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                }
+            const QRgb p = s.at(x, y);
+            auto blend = [&](int v, int total) { return roundByte(v + (total / 9.0 - v) * f); };
+            r[x] = qRgb(blend(qRed(p), sum[0]), blend(qGreen(p), sum[1]), blend(qBlue(p), sum[2]));
+        }
+    }
+    return out;
+}
+
+QImage wind(const QImage &img, int amount)
+{
+    QImage out = rgb32(img).copy();
+    amount = std::clamp(amount, 0, 50);
+    if (amount == 0)
+        return out;
+    const int decay = std::max(1, 255 / (amount * 2));
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 1; x < out.width(); ++x) {
+            const QRgb prev = r[x - 1], cur = r[x];
+            r[x] = qRgb(std::max(qRed(cur), qRed(prev) - decay), std::max(qGreen(cur), qGreen(prev) - decay),
+                        std::max(qBlue(cur), qBlue(prev) - decay));
+        }
+    }
+    return out;
+}
+
+QImage topographicMap(const QImage &img, double step)
+{
+    const Source s(img);
+    if (!(step >= 1.0))
+        step = 1.0;
+    const int width = std::max(2, roundEven(std::min(step, 50.0) * 5.1));
+    std::vector<int> band(size_t(s.w) * size_t(s.h));
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            const QRgb p = s.at(x, y);
+            // Luma in thousandths, integer arithmetic.
+            const int luma = (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000;
+            band[size_t(y) * size_t(s.w) + size_t(x)] = luma / width;
+        }
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            const int b = band[size_t(y) * size_t(s.w) + size_t(x)];
+            const bool edge = (x + 1 < s.w && band[size_t(y) * size_t(s.w) + size_t(x + 1)] != b) ||
+                              (y + 1 < s.h && band[size_t(y + 1) * size_t(s.w) + size_t(x)] != b);
+            r[x] = edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    return out;
+}
+
+QImage swirl(const QImage &img, int degrees)
+{
+    const Source s(img);
+    QImage out = s.img.copy();
+    const double most = std::clamp(degrees, 0, 300) * std::numbers::pi / 180.0;
+    const double radius = std::min(s.w, s.h) / 2.0;
+    if (most == 0.0 || radius <= 0)
+        return out;
+    const double cx = s.w / 2.0, cy = s.h / 2.0;
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d >= radius)
+                continue;
+            const double a = most * (1.0 - d / radius);
+            const double c = std::cos(a), sn = std::sin(a);
+            const double sx = dx * c - dy * sn + cx - 0.5, sy = dx * sn + dy * c + cy - 0.5;
+            r[x] = bilinear(s, std::clamp(sx, 0.0, s.w - 1.0), std::clamp(sy, 0.0, s.h - 1.0), 0);
+        }
+    }
+    return out;
+}
+
+QImage spray(const QImage &img) { return scatter(img, 3); }
+
+QImage solarize(const QImage &img, int bits)
+{
+    const int threshold = 256 - 32 * std::clamp(bits, 0, 4);
+    return perChannel(img, [threshold](int v) { return uint8_t(v >= threshold ? 255 - v : v); });
+}
+
+QImage rippleRows(const QImage &img, int amount)
+{
+    const Source s(img);
+    amount = std::clamp(amount, 0, 10);
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        const int shift = roundEven(amount * std::sin(2.0 * std::numbers::pi * y / 20.0));
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x)
+            r[x] = s.at(x - shift, y);
+    }
+    return out;
+}
+
+QImage rippleColumns(const QImage &img, int amount)
+{
+    const Source s(img);
+    amount = std::clamp(amount, 0, 10);
+    std::vector<int> shift(size_t(s.w));
+    for (int x = 0; x < s.w; ++x)
+        shift[size_t(x)] = roundEven(amount * std::sin(2.0 * std::numbers::pi * x / 20.0));
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x)
+            r[x] = s.at(x, y - shift[size_t(x)]);
+    }
+    return out;
+}
+
+QImage pixelExplosion(const QImage &img, int amount) { return scatter(img, std::clamp(amount, 1, 20)); }
+
+namespace {
+
+QImage shake(const QImage &img, double fraction, bool horizontal)
+{
+    const Source s(img);
+    const int d = roundEven(std::clamp(fraction, 0.0, 1.0) * (horizontal ? s.w : s.h));
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            const QRgb a = horizontal ? s.at(x - d, y) : s.at(x, y - d);
+            const QRgb b = s.at(x, y);
+            const QRgb c = horizontal ? s.at(x + d, y) : s.at(x, y + d);
+            r[x] = qRgb(roundByte((qRed(a) + qRed(b) + qRed(c)) / 3.0), roundByte((qGreen(a) + qGreen(b) + qGreen(c)) / 3.0),
+                        roundByte((qBlue(a) + qBlue(b) + qBlue(c)) / 3.0));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QImage shakeHorizontal(const QImage &img, double fraction) { return shake(img, fraction, true); }
+
+QImage shakeVertical(const QImage &img, double fraction) { return shake(img, fraction, false); }
+
+QImage edgeDetect(const QImage &img)
+{
+    const Source s(img);
+    QImage out(s.w, s.h, QImage::Format_RGB32);
+    for (int y = 0; y < s.h; ++y) {
+        QRgb *r = row(out, y);
+        for (int x = 0; x < s.w; ++x) {
+            int gx[3] = {0, 0, 0}, gy[3] = {0, 0, 0};
+            static const int kx[3][3] = {{-1, 0, 1}, {-2, 0, 2}, {-1, 0, 1}};
+            static const int ky[3][3] = {{-1, -2, -1}, {0, 0, 0}, {1, 2, 1}};
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    const QRgb p = s.at(x + i, y + j);
+                    const int v[3] = {qRed(p), qGreen(p), qBlue(p)};
+                    for (int c = 0; c < 3; ++c) {
+                        gx[c] += kx[j + 1][i + 1] * v[c];
+                        gy[c] += ky[j + 1][i + 1] * v[c];
+                    }
+                }
+            uint8_t m[3];
+            for (int c = 0; c < 3; ++c)
+                m[c] = roundByte(std::sqrt(double(gx[c] * gx[c] + gy[c] * gy[c])));
+            r[x] = qRgb(m[0], m[1], m[2]);
+        }
+    }
+    return out;
+}
+
+} // namespace imageeffects

@@ -1,0 +1,307 @@
+#include "TestSupport.h"
+#include "clipboard/Clipboard.h"
+#include "codecs/PictureCodec.h"
+#include "forms/Error.h"
+#include "forms/Random.h"
+#include "forms/SystemColors.h"
+#include "imagecontrol/ImageControl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small picture with smooth areas, edges and a bright block.
+QImage fixture()
+{
+    QImage img(24, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            int r = x * 10, g = y * 15, b = 120;
+            if (x >= 14 && x < 20 && y >= 4 && y < 11)
+                r = g = b = 250;
+            if (x == 5)
+                r = g = b = 10;
+            img.setPixel(x, y, qRgb(r, g, b));
+        }
+    return img;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void emptyClipboard()
+{
+    clipboard::OpenClipboard();
+    clipboard::EmptyClipboard();
+    clipboard::CloseClipboard();
+}
+
+class ImageControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        forms::setRandomSource({});
+        control.setImage(fixture());
+    }
+    testsupport::ProgramFolder folder;
+    ImageControl control;
+};
+
+} // namespace
+
+// How each effect looks is pinned by a picture made once (set
+// VISTREL_UPDATE_GOLDEN=1 to write them anew after a deliberate change).
+TEST_F(ImageControlTest, EffectsMatchTheirGoldenPictures)
+{
+    const struct {
+        const char *name;
+        std::function<void(ImageControl &)> run;
+    } cases[] = {
+        {"rotate30", [](ImageControl &c) { c.RotateImage(30, 0x0000FF); }},
+        {"resize_smooth", [](ImageControl &c) { c.ResizeImage(17, 29, true); }},
+        {"resize_nearest", [](ImageControl &c) { c.ResizeImage(17, 29, false); }},
+        {"brightness", [](ImageControl &c) { c.invoke(63, {40}); }},
+        {"contrast", [](ImageControl &c) { c.invoke(2, {-60}); }},
+        {"button_edge", [](ImageControl &c) { c.invoke(24, {100, 60}); }},
+        {"smooth", [](ImageControl &c) { c.invoke(26, {100}); }},
+        {"wind", [](ImageControl &c) { c.invoke(93, {20}); }},
+        {"topographic_map", [](ImageControl &c) { c.invoke(58, {float(50.0 / 10)}); }},
+        {"swirl", [](ImageControl &c) { c.invoke(87, {200}); }},
+        {"spray", [](ImageControl &c) { c.invoke(61); }},
+        {"solarize", [](ImageControl &c) { c.invoke(67, {3}); }},
+        {"ripple_rows", [](ImageControl &c) { c.invoke(72, {4}); }},
+        {"ripple_columns", [](ImageControl &c) { c.invoke(73, {3}); }},
+        {"pixel_explosion", [](ImageControl &c) { c.invoke(79, {6}); }},
+        {"shake_horizontal", [](ImageControl &c) { c.invoke(74, {float(0.005 * 20)}); }},
+        {"shake_vertical", [](ImageControl &c) { c.invoke(75, {float(0.005 * 20)}); }},
+        {"edge_detect", [](ImageControl &c) { c.ApplyEdgeDetect(); }},
+    };
+    const bool update = qEnvironmentVariableIntValue("VISTREL_UPDATE_GOLDEN") == 1;
+    for (const auto &c : cases) {
+        forms::setRandomSource({});
+        control.setImage(fixture());
+        c.run(control);
+        const QImage got = control.image().convertToFormat(QImage::Format_RGB32);
+        const QString path = QStringLiteral(GOLDEN_DIR "/%1.png").arg(QLatin1String(c.name));
+        if (update) {
+            QDir().mkpath(QStringLiteral(GOLDEN_DIR));
+            ASSERT_TRUE(got.save(path));
+            continue;
+        }
+        const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(want.isNull()) << "missing " << path.toStdString();
+        EXPECT_EQ(got, want) << c.name;
+        // Each effect changes the picture.
+        EXPECT_NE(got, fixture()) << c.name;
+    }
+}
+
+TEST_F(ImageControlTest, QuarterTurnsAreExactAndPositiveIsCounterClockwise)
+{
+    const QImage src = fixture();
+    control.invoke(39, {90, qint64(forms::vbWindowBackground)});
+    QImage img = control.image();
+    ASSERT_EQ(img.size(), QSize(16, 24));
+    EXPECT_EQ(img.pixel(0, 0), src.pixel(23, 0));   // top-right corner went to the top-left
+    EXPECT_EQ(img.pixel(15, 23), src.pixel(0, 15)); // bottom-left went to the bottom-right
+    control.RotateImage(-90, 0);
+    EXPECT_EQ(control.image(), src);
+    control.RotateImage(180, 0);
+    EXPECT_EQ(control.image().pixel(0, 0), src.pixel(23, 15));
+    control.RotateImage(-270, 0); // -270 is a quarter turn counter-clockwise
+    control.RotateImage(450, 0);
+    EXPECT_EQ(control.image(), src);
+}
+
+TEST_F(ImageControlTest, OddAnglesGrowThePictureAndFillTheCorners)
+{
+    control.RotateImage(45, forms::vbWindowBackground);
+    const QImage img = control.image();
+    EXPECT_EQ(img.width(), 28);  // 24 cos 45 + 16 sin 45 = 28.28
+    EXPECT_EQ(img.height(), 28);
+    const uint32_t fill = forms::translateColor(forms::vbWindowBackground);
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, qRgb(int(fill & 0xFF), int((fill >> 8) & 0xFF), int(fill >> 16)) & 0xFFFFFF);
+    EXPECT_EQ(img.pixel(27, 27) & 0xFFFFFF, img.pixel(0, 0) & 0xFFFFFF);
+}
+
+TEST_F(ImageControlTest, FlipAndMirror)
+{
+    const QImage src = fixture();
+    control.invoke(59);
+    EXPECT_EQ(control.image().pixel(3, 0), src.pixel(3, 15));
+    control.invoke(59);
+    EXPECT_EQ(control.image(), src);
+    control.invoke(60);
+    EXPECT_EQ(control.image().pixel(0, 2), src.pixel(23, 2));
+}
+
+TEST_F(ImageControlTest, NeutralAmountsLeaveThePicture)
+{
+    const QImage src = fixture();
+    for (int id : {63, 2, 26, 93, 87})
+        control.invoke(id, {0});
+    control.invoke(24, {0, 0});
+    control.invoke(67, {0});
+    control.invoke(72, {0});
+    control.invoke(73, {0});
+    control.invoke(74, {0.0f});
+    EXPECT_EQ(control.image(), src);
+}
+
+TEST_F(ImageControlTest, PropertiesAndErrors)
+{
+    EXPECT_EQ(control.invoke(3).toInt(), 24);
+    EXPECT_EQ(control.invoke(5).toInt(), 16);
+    control.invoke(37, {48, 8, true});
+    EXPECT_EQ(control.ImageWidth(), 48);
+    EXPECT_EQ(control.ImageHeight(), 8);
+    EXPECT_THROW(control.invoke(37, {0, 8, true}), forms::Error);
+    EXPECT_EQ(control.ImageWidth(), 48);
+    try {
+        control.invoke(999);
+        ADD_FAILURE();
+    } catch (const forms::Error &e) {
+        EXPECT_EQ(e.number(), 438);
+    }
+    control.invoke(12);
+    EXPECT_EQ(control.ImageWidth(), 0);
+    for (int id : {15, 59, 63, 61, 16})
+        EXPECT_THROW(control.invoke(id, {0}), forms::Error) << id;
+    EXPECT_THROW(control.CaptureActiveWindow(), forms::Error);
+}
+
+TEST_F(ImageControlTest, ClipboardInAndOut)
+{
+    control.invoke(15);
+    ASSERT_TRUE(clipboard::hasImage());
+    EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), fixture());
+    control.invoke(12);
+    control.invoke(14);
+    EXPECT_EQ(control.image(), fixture());
+
+    // The Picture property and the copy of a set picture.
+    QImage other(5, 3, QImage::Format_RGB32);
+    other.fill(qRgb(1, 2, 3));
+    control.setPicture(gdi::StdPicture::fromImage(other, 32));
+    control.invoke(28);
+    EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), other);
+    EXPECT_EQ(control.Picture().toImage().convertToFormat(QImage::Format_RGB32), other);
+
+    emptyClipboard();
+    EXPECT_THROW(control.invoke(14), forms::Error);
+    EXPECT_EQ(control.image(), other);
+}
+
+TEST_F(ImageControlTest, SavesEachFormatAndRefusesMetafiles)
+{
+    QTemporaryDir dir;
+    const struct {
+        int id;
+        QVariantList extra;
+        const char *name;
+        codecs::PictureFormat f;
+    } cases[] = {
+        {16, {}, "s.bmp", codecs::PictureFormat::Bmp},   {18, {}, "s.png", codecs::PictureFormat::Png},
+        {43, {}, "s.tif", codecs::PictureFormat::Tiff},  {51, {}, "s.tga", codecs::PictureFormat::Tga},
+        {17, {true}, "s.gif", codecs::PictureFormat::Gif}, {7, {90, false, false}, "s.jpg", codecs::PictureFormat::Jpeg},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        control.invoke(c.id, QVariantList{path} + c.extra);
+        const QImage back = codecs::readPictureFile(path);
+        ASSERT_EQ(back.size(), QSize(24, 16)) << c.name;
+        EXPECT_EQ(codecs::chooseFormat(bytesOf(path), c.f), c.f) << c.name;
+        // Lossless formats give the picture back (GIF: more than 256 colours here).
+        if (c.f != codecs::PictureFormat::Jpeg && c.f != codecs::PictureFormat::Gif) {
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), fixture()) << c.name;
+        }
+    }
+    control.SaveAsIco(dir.filePath(QStringLiteral("s.ico")), true, 0xFFFFFF);
+    EXPECT_EQ(codecs::readPictureFile(dir.filePath(QStringLiteral("s.ico"))).size(), QSize(24, 16));
+
+    // Metafiles cannot be written: an error, and the old file stays.
+    const QString old = dir.filePath(QStringLiteral("old.emf"));
+    {
+        QFile f(old);
+        f.open(QIODevice::WriteOnly);
+        f.write("old");
+    }
+    EXPECT_THROW(control.invoke(44, {old}), forms::Error);
+    EXPECT_THROW(control.invoke(45, {old}), forms::Error);
+    EXPECT_EQ(bytesOf(old), QByteArray("old"));
+    EXPECT_THROW(control.invoke(18, {dir.filePath(QStringLiteral("no/such/folder.png"))}), forms::Error);
+}
+
+TEST_F(ImageControlTest, LoadReadsFilesAndRefusesOthers)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(fixture().save(png));
+    control.invoke(12);
+    control.invoke(52, {png});
+    EXPECT_EQ(control.image(), fixture());
+    const QString svg = dir.filePath(QStringLiteral("s.png"));
+    {
+        QFile f(svg);
+        f.open(QIODevice::WriteOnly);
+        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>");
+    }
+    EXPECT_THROW(control.invoke(52, {svg}), forms::Error);
+    EXPECT_THROW(control.invoke(52, {dir.filePath(QStringLiteral("missing.png"))}), forms::Error);
+    EXPECT_EQ(control.image(), fixture());
+}
+
+TEST_F(ImageControlTest, CropSelectionIsDraggedAndFinished)
+{
+    control.resize(24, 16); // shown at full size
+    control.show();
+    int done = 0, reset = 0;
+    QObject::connect(&control, &ImageControl::SelectionDone, [&] { ++done; });
+    QObject::connect(&control, &ImageControl::SelectionReset, [&] { ++reset; });
+    EXPECT_FALSE(control.SelectionActive());
+    control.BeginSelection();
+    EXPECT_TRUE(control.SelectionActive());
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button) {
+        QMouseEvent e(type, at, control.mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+        QApplication::sendEvent(&control, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {2, 3}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {7, 6}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {10, 8}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {10, 8}, Qt::LeftButton);
+    EXPECT_EQ(control.selection(), QRect(2, 3, 8, 5));
+    // A double click inside keeps the selection and finishes.
+    mouse(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(control.selection(), QRect(2, 3, 8, 5));
+    control.CopyShownPicture();
+    control.EndSelection();
+    EXPECT_FALSE(control.SelectionActive());
+    EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), fixture().copy(2, 3, 8, 5));
+
+    // The right button or Esc asks for a new selection.
+    control.BeginSelection();
+    mouse(QEvent::MouseButtonPress, {4, 4}, Qt::RightButton);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&control, &esc);
+    EXPECT_EQ(reset, 2);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&control, &enter);
+    EXPECT_EQ(done, 2);
+    // Without a dragged rectangle the whole picture is the shown picture.
+    control.CopyShownPicture();
+    EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), fixture());
+}
