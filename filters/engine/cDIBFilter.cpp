@@ -555,12 +555,6 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
         return;
     // Level 101 would make the factor 0.
     const double f = forms::single(double(101 - std::clamp<int32_t>(Level, 1, 100)) / 10.0);
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
     std::array<int32_t, 256> scaled{};
     for (int c = 0; c < 256; ++c)
         scaled[size_t(c)] = forms::roundEven(double(float(c)) * f);
@@ -569,18 +563,17 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
     std::vector<uint8_t> result(size_t(hi - lo + 1));
     for (int v = lo; v <= hi; ++v)
         result[size_t(v - lo)] = forms::roundByte(double(v) / f);
-    for (int y = 1; y <= H - 2; ++y) {
-        const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-        uint8_t *d = pic.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = size_t(x) * 4 + c;
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            for (size_t i = 4; i < n - 4; ++i) {
+                if ((i & 3) == 3)
+                    continue;
                 const int S = dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i];
-                d[i] = result[size_t(scaled[md[i]] + S - lo)];
+                dst[i] = result[size_t(scaled[md[i]] + S - lo)];
             }
-        }
-        emit Progress(y);
-    }
+        },
+        [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
@@ -1058,11 +1051,10 @@ void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, false))
-        return;
+    // Every repair is written to the picture and to the working copy alike,
+    // so the copy never differs from the picture: the picture serves as both.
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
+    const View &src = pic;
     const int W = pic.W, H = pic.H;
     for (int y = 1; y <= H - 3; ++y) {
         for (int x = 1; x <= W - 3; ++x) {
@@ -1088,9 +1080,8 @@ void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
                         repair = true;
                 if (!repair)
                     continue;
-                uint8_t *d = pic.at(x + o[0], y + o[1]);
                 for (int c = 0; c < 3; ++c)
-                    s[c] = d[c] = uint8_t(avg[c]);
+                    s[c] = uint8_t(avg[c]);
             }
         }
         emit Progress(y);
