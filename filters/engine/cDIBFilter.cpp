@@ -213,13 +213,30 @@ inline size_t vectorEnd(size_t n)
 #endif
 }
 
+// The divisions of one pass, set up once.
+struct RowDivider {
+    int divisor;
+    Divider d;
+#ifdef __SSE2__
+    Divider16 d16;
+#endif
+    explicit RowDivider(int v)
+        : divisor(v), d(v)
+#ifdef __SSE2__
+          ,
+          d16(v)
+#endif
+    {
+    }
+};
+
 // Blur (corners) and Soften: (w x centre + neighbours) \ divisor.
 void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
-               int divisor, bool corners)
+               const RowDivider &rd, bool corners)
 {
     size_t i = 4;
 #ifdef __SSE2__
-    const Divider16 d16(divisor);
+    const Divider16 &d16 = rd.d16;
     if (d16.exact) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i wc = _mm_set1_epi16(int16_t(corners ? w - 1 : w));
@@ -252,7 +269,7 @@ void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t 
         }
     }
 #endif
-    const Divider div(divisor);
+    const Divider &div = rd.d;
     for (; i < n - 4; ++i) {
         if ((i & 3) == 3)
             continue;
@@ -266,12 +283,12 @@ void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t 
 // Sharpen: (w x centre - eight neighbours) \ divisor, clamped; a quotient
 // of 255 or more is reached from a numerator of 255 x divisor.
 void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
-                int divisor)
+                const RowDivider &rd)
 {
-    const int32_t top = 255 * divisor;
+    const int32_t top = 255 * rd.divisor;
     size_t i = 4;
 #ifdef __SSE2__
-    const Divider16 d16(divisor);
+    const Divider16 &d16 = rd.d16;
     if (d16.exact && (w + 1) * 255 <= 32767) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i wc = _mm_set1_epi16(int16_t(w + 1));
@@ -295,7 +312,7 @@ void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t
         }
     }
 #endif
-    const Divider div(divisor);
+    const Divider &div = rd.d;
     for (; i < n - 4; ++i) {
         if ((i & 3) == 3)
             continue;
@@ -399,10 +416,11 @@ void cDIBFilter::smooth(cDIB &DIB, int32_t w, int32_t divisor, bool corners)
 {
     if (!hasBitmap(DIB))
         return;
+    const RowDivider div(divisor);
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
-            smoothRow(dn, md, up, dst, n, w, divisor, corners);
+            smoothRow(dn, md, up, dst, n, w, div, corners);
         },
         [this](int y) { emit Progress(y); });
     emit ProgressEnd();
@@ -414,10 +432,11 @@ void cDIBFilter::Sharpen(cDIB &DIB, int32_t Level)
         return;
     // At Level 101 the divisor would be 0.
     const int32_t w = 109 - std::clamp<int32_t>(Level, 1, 100);
+    const RowDivider div(w - 8);
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
-            sharpenRow(dn, md, up, dst, n, w, w - 8);
+            sharpenRow(dn, md, up, dst, n, w, div);
         },
         [this](int y) { emit Progress(y); });
     emit ProgressEnd();
