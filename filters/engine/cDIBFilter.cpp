@@ -76,17 +76,31 @@ struct ExactDivider {
     uint64_t operator()(uint64_t n) const { return byMultiply ? (n * m) >> 40 : n / d; }
 };
 
+// Channels of a 0x00BBGGRR colour argument; the top byte is ignored.
+inline int redOf(int32_t colour)
+{
+    return int(uint32_t(colour) & 0xFFu);
+}
+inline int greenOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 8) & 0xFFu);
+}
+inline int blueOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 16) & 0xFFu);
+}
+
 // The colour selection of Shift, ReplaceHS and ReplaceL.
 struct Selection {
     int rF, gF, bF;
     int32_t maxd;
     Selection(int32_t ColorFrom, int32_t Tolerance)
-        : rF(ColorFrom & 0xFF), gF((ColorFrom >> 8) & 0xFF), bF((ColorFrom >> 16) & 0xFF)
+        : rF(redOf(ColorFrom)), gF(greenOf(ColorFrom)), bF(blueOf(ColorFrom))
     {
         const double reach = double(Tolerance) * 127.5 / 100.0;
         maxd = forms::roundEven(reach * reach + 1.0);
     }
-    // Weight of a pixel, or a negative value when it is not selected.
+    // False when the pixel is not selected; else its weight in w.
     bool weight(int B, int G, int R, double &w) const
     {
         const int64_t d = int64_t(B - bF) * (B - bF) + int64_t(G - gF) * (G - gF) + int64_t(R - rF) * (R - rF);
@@ -872,7 +886,7 @@ void cDIBFilter::ReplaceHS(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_
     mHSL::RGBToHSL(uint8_t(sel.rF), uint8_t(sel.gF), uint8_t(sel.bF), H0, S0, L0);
     const float hT = static_cast<float>(double(HTolerance) / 20.0);
     const float sT = static_cast<float>(double(STolerance) / 100.0);
-    const int rT = ColorTo & 0xFF, gT = (ColorTo >> 8) & 0xFF, bT = (ColorTo >> 16) & 0xFF;
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
@@ -902,7 +916,7 @@ void cDIBFilter::ReplaceL(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t
     const Selection sel(ColorFrom, Tolerance);
     const float lT = static_cast<float>(double(LTolerance) / 100.0);
     const int sumF = sel.rF + sel.gF + sel.bF;
-    const int rT = ColorTo & 0xFF, gT = (ColorTo >> 8) & 0xFF, bT = (ColorTo >> 16) & 0xFF;
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
