@@ -720,9 +720,10 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
     std::array<int32_t, 256> T{};
     for (int i = 0; i < 256; ++i)
         T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
-    // Half of a channel's excess or deficit goes to each of the other two.
-    auto spill = [](int32_t &c, int32_t &o1, int32_t &o2) {
-        int32_t t;
+    // Half of a channel's excess or deficit goes to each of the other two
+    // (in 64 bits, so that no level can overflow the hand-over).
+    auto spill = [](int64_t &c, int64_t &o1, int64_t &o2) {
+        int64_t t;
         if (c < 0) {
             t = c / 2;
             c = 0;
@@ -735,11 +736,11 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
         o1 += t;
         o2 += t;
     };
-    auto outside = [](int32_t v) { return v < 0 || v > 255; };
+    auto outside = [](int64_t v) { return v < 0 || v > 255; };
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < W; ++x, d += 4) {
-            int32_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
+            int64_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
             while (outside(b) || outside(g) || outside(r)) {
                 if (b <= 0 && g <= 0 && r <= 0)
                     b = g = r = 0;
