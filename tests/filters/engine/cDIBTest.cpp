@@ -6,7 +6,9 @@
 #include "gdi/StdPicture.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using fx::at;
 using fx::bgrx;
@@ -309,4 +311,41 @@ TEST(cDIB, CopyToClipboardPutsThePicture)
     cDIB none;
     none.CopyToClipboard();
     EXPECT_EQ(clipboard::image()->size(), QSize(3, 2));
+}
+
+namespace {
+
+// Current address-space size of this process in bytes.
+long long addressSpace()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toLongLong() * 4096;
+}
+
+} // namespace
+
+TEST(cDIB, FailedTurnKeepsThePicture)
+{
+    // The turned picture is made before the old one goes: when it cannot be
+    // made, the picture stays as it was (also unmirrored).
+    cDIB dib;
+    fx::fill(dib, 2000, 1500, fx::numbered); // 12 MB
+    const std::vector<uint32_t> before = fx::pixels(dib);
+    Events ev(dib);
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    const long long now = addressSpace();
+    ASSERT_GT(now, 0);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(now + 4 * 1024 * 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    dib.Orientation(true, true, false);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(dib.Width(), 2000);
+    EXPECT_NE(dib.hDIB(), nullptr);
+    EXPECT_EQ(fx::pixels(dib), before);
+    EXPECT_TRUE(ev.progress.empty());
+    EXPECT_EQ(ev.ends, 1);
 }

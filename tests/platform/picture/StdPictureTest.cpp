@@ -60,3 +60,21 @@ TEST(StdPicture, CopiesAreDeep)
     EXPECT_EQ(a.Handle()->pixel(0, 0), 0x00030201u);
     EXPECT_NE(a.Handle(), b.Handle());
 }
+
+TEST(StdPicture, IndexedImagesAtAChosenDepth)
+{
+    QImage idx(3, 1, QImage::Format_Indexed8);
+    idx.setColorTable({qRgb(1, 1, 1), qRgb(2, 2, 2), qRgb(3, 3, 3)});
+    idx.setPixel(0, 0, 2);
+    idx.setPixel(1, 0, 0);
+    idx.setPixel(2, 0, 1);
+    const gdi::StdPicture eight = gdi::StdPicture::fromImage(idx);
+    EXPECT_EQ(eight.sourceBpp(), 8);
+    EXPECT_EQ(eight.colorTable().size(), 256u);
+    EXPECT_EQ(eight.indexRows(), (std::vector<uint8_t>{2, 0, 1, 0}));
+    const gdi::StdPicture four = gdi::StdPicture::fromImage(idx, 4);
+    EXPECT_EQ(four.sourceBpp(), 4);
+    EXPECT_EQ(four.colorTable().size(), 16u);
+    EXPECT_EQ(four.indexRows(), (std::vector<uint8_t>{0x20, 0x10, 0, 0}));
+    EXPECT_EQ(four.Handle()->pixel(0, 0), 0x00030303u);
+}
