@@ -50,14 +50,14 @@ double morphology(bench::Fixture &fx, Magick::MorphologyMethod method, const cha
     return bench::timeMs([&] { img.morphology(method, kernel); });
 }
 
-bench::Register negative({"filter Negative",
+bench::Register negative({"filter_negative",
                           [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Negative(d); }); },
                           [](bench::Fixture &fx) {
                               Magick::Image img = magickCopy(fx);
                               return bench::timeMs([&] { img.negate(); });
                           }});
 
-bench::Register greys({"filter Greys",
+bench::Register greys({"filter_greys",
                        [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Greys(d); }); },
                        [](bench::Fixture &fx) {
                            Magick::Image img = magickCopy(fx);
@@ -65,32 +65,32 @@ bench::Register greys({"filter Greys",
                            return bench::timeMs([&] { img.colorMatrix(3, m); });
                        }});
 
-bench::Register blur({"filter Blur",
+bench::Register blur({"filter_blur",
                       [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Blur(d, 100); }); },
                       [](bench::Fixture &fx) { return convolve(fx, "3x3:1,1,1,1,1,1,1,1,1"); }});
 
-bench::Register sharpen({"filter Sharpen",
+bench::Register sharpen({"filter_sharpen",
                          [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Sharpen(d, 85); }); },
                          [](bench::Fixture &fx) { return convolve(fx, "3x3:-1,-1,-1,-1,24,-1,-1,-1,-1"); }});
 
-bench::Register soften({"filter Soften",
+bench::Register soften({"filter_soften",
                         [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Soften(d, 95); }); },
                         [](bench::Fixture &fx) { return convolve(fx, "3x3:0,1,0,1,6,1,0,1,0"); }});
 
-bench::Register maximum({"filter RankFilterMaximum",
+bench::Register maximum({"filter_max",
                          [](bench::Fixture &fx) {
                              return ours(fx, [](cDIBFilter &f, cDIB &d) { f.RankFilterMaximum(d); });
                          },
                          [](bench::Fixture &fx) { return morphology(fx, Magick::DilateMorphology, "Plus:1"); }});
 
-bench::Register minimum({"filter RankFilterMinimum",
+bench::Register minimum({"filter_min",
                          [](bench::Fixture &fx) {
                              return ours(fx, [](cDIBFilter &f, cDIB &d) { f.RankFilterMinimum(d); });
                          },
                          [](bench::Fixture &fx) { return morphology(fx, Magick::ErodeMorphology, "Plus:1"); }});
 
 // Contour is 255 - (3 x 3 maximum - centre): dilate, difference, negate.
-bench::Register contour({"filter Contour",
+bench::Register contour({"filter_contour",
                          [](bench::Fixture &fx) { return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Contour(d); }); },
                          [](bench::Fixture &fx) {
                              Magick::Image img = magickCopy(fx);
@@ -102,7 +102,7 @@ bench::Register contour({"filter Contour",
                              });
                          }});
 
-bench::Register diffuse({"filter Diffuse",
+bench::Register diffuse({"filter_diffuse",
                          [](bench::Fixture &fx) {
                              return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Diffuse(d, 1, 1, 1); });
                          },
@@ -112,7 +112,7 @@ bench::Register diffuse({"filter Diffuse",
                          }});
 
 // Pixelize by 2: scale down to half and back up.
-bench::Register pixelize({"filter Pixelize",
+bench::Register pixelize({"filter_pixelize",
                           [](bench::Fixture &fx) {
                               return ours(fx, [](cDIBFilter &f, cDIB &d) { f.Pixelize(d, 2); });
                           },

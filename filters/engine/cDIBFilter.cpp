@@ -76,17 +76,31 @@ struct ExactDivider {
     uint64_t operator()(uint64_t n) const { return byMultiply ? (n * m) >> 40 : n / d; }
 };
 
+// Channels of a 0x00BBGGRR colour argument; the top byte is ignored.
+inline int redOf(int32_t colour)
+{
+    return int(uint32_t(colour) & 0xFFu);
+}
+inline int greenOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 8) & 0xFFu);
+}
+inline int blueOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 16) & 0xFFu);
+}
+
 // The colour selection of Shift, ReplaceHS and ReplaceL.
 struct Selection {
     int rF, gF, bF;
     int32_t maxd;
     Selection(int32_t ColorFrom, int32_t Tolerance)
-        : rF(ColorFrom & 0xFF), gF((ColorFrom >> 8) & 0xFF), bF((ColorFrom >> 16) & 0xFF)
+        : rF(redOf(ColorFrom)), gF(greenOf(ColorFrom)), bF(blueOf(ColorFrom))
     {
         const double reach = double(Tolerance) * 127.5 / 100.0;
         maxd = forms::roundEven(reach * reach + 1.0);
     }
-    // Weight of a pixel, or a negative value when it is not selected.
+    // False when the pixel is not selected; else its weight in w.
     bool weight(int B, int G, int R, double &w) const
     {
         const int64_t d = int64_t(B - bF) * (B - bF) + int64_t(G - gF) * (G - gF) + int64_t(R - rF) * (R - rF);
@@ -213,13 +227,30 @@ inline size_t vectorEnd(size_t n)
 #endif
 }
 
+// The divisions of one pass, set up once.
+struct RowDivider {
+    int divisor;
+    Divider d;
+#ifdef __SSE2__
+    Divider16 d16;
+#endif
+    explicit RowDivider(int v)
+        : divisor(v), d(v)
+#ifdef __SSE2__
+          ,
+          d16(v)
+#endif
+    {
+    }
+};
+
 // Blur (corners) and Soften: (w x centre + neighbours) \ divisor.
 void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
-               int divisor, bool corners)
+               const RowDivider &rd, bool corners)
 {
     size_t i = 4;
 #ifdef __SSE2__
-    const Divider16 d16(divisor);
+    const Divider16 &d16 = rd.d16;
     if (d16.exact) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i wc = _mm_set1_epi16(int16_t(corners ? w - 1 : w));
@@ -252,7 +283,7 @@ void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t 
         }
     }
 #endif
-    const Divider div(divisor);
+    const Divider &div = rd.d;
     for (; i < n - 4; ++i) {
         if ((i & 3) == 3)
             continue;
@@ -266,12 +297,12 @@ void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t 
 // Sharpen: (w x centre - eight neighbours) \ divisor, clamped; a quotient
 // of 255 or more is reached from a numerator of 255 x divisor.
 void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
-                int divisor)
+                const RowDivider &rd)
 {
-    const int32_t top = 255 * divisor;
+    const int32_t top = 255 * rd.divisor;
     size_t i = 4;
 #ifdef __SSE2__
-    const Divider16 d16(divisor);
+    const Divider16 &d16 = rd.d16;
     if (d16.exact && (w + 1) * 255 <= 32767) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i wc = _mm_set1_epi16(int16_t(w + 1));
@@ -295,7 +326,7 @@ void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t
         }
     }
 #endif
-    const Divider div(divisor);
+    const Divider &div = rd.d;
     for (; i < n - 4; ++i) {
         if ((i & 3) == 3)
             continue;
@@ -399,10 +430,11 @@ void cDIBFilter::smooth(cDIB &DIB, int32_t w, int32_t divisor, bool corners)
 {
     if (!hasBitmap(DIB))
         return;
+    const RowDivider div(divisor);
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
-            smoothRow(dn, md, up, dst, n, w, divisor, corners);
+            smoothRow(dn, md, up, dst, n, w, div, corners);
         },
         [this](int y) { emit Progress(y); });
     emit ProgressEnd();
@@ -414,10 +446,11 @@ void cDIBFilter::Sharpen(cDIB &DIB, int32_t Level)
         return;
     // At Level 101 the divisor would be 0.
     const int32_t w = 109 - std::clamp<int32_t>(Level, 1, 100);
+    const RowDivider div(w - 8);
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
-            sharpenRow(dn, md, up, dst, n, w, w - 8);
+            sharpenRow(dn, md, up, dst, n, w, div);
         },
         [this](int y) { emit Progress(y); });
     emit ProgressEnd();
@@ -555,12 +588,6 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
         return;
     // Level 101 would make the factor 0.
     const double f = forms::single(double(101 - std::clamp<int32_t>(Level, 1, 100)) / 10.0);
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
-    View pic = viewOf(DIB);
-    View src = viewOf(copy);
-    const int W = pic.W, H = pic.H;
     std::array<int32_t, 256> scaled{};
     for (int c = 0; c < 256; ++c)
         scaled[size_t(c)] = forms::roundEven(double(float(c)) * f);
@@ -569,18 +596,17 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
     std::vector<uint8_t> result(size_t(hi - lo + 1));
     for (int v = lo; v <= hi; ++v)
         result[size_t(v - lo)] = forms::roundByte(double(v) / f);
-    for (int y = 1; y <= H - 2; ++y) {
-        const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
-        uint8_t *d = pic.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = size_t(x) * 4 + c;
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            for (size_t i = 4; i < n - 4; ++i) {
+                if ((i & 3) == 3)
+                    continue;
                 const int S = dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i];
-                d[i] = result[size_t(scaled[md[i]] + S - lo)];
+                dst[i] = result[size_t(scaled[md[i]] + S - lo)];
             }
-        }
-        emit Progress(y);
-    }
+        },
+        [this](int y) { emit Progress(y); });
     emit ProgressEnd();
 }
 
@@ -694,9 +720,10 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
     std::array<int32_t, 256> T{};
     for (int i = 0; i < 256; ++i)
         T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
-    // Half of a channel's excess or deficit goes to each of the other two.
-    auto spill = [](int32_t &c, int32_t &o1, int32_t &o2) {
-        int32_t t;
+    // Half of a channel's excess or deficit goes to each of the other two
+    // (in 64 bits, so that no level can overflow the hand-over).
+    auto spill = [](int64_t &c, int64_t &o1, int64_t &o2) {
+        int64_t t;
         if (c < 0) {
             t = c / 2;
             c = 0;
@@ -709,11 +736,11 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
         o1 += t;
         o2 += t;
     };
-    auto outside = [](int32_t v) { return v < 0 || v > 255; };
+    auto outside = [](int64_t v) { return v < 0 || v > 255; };
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < W; ++x, d += 4) {
-            int32_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
+            int64_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
             while (outside(b) || outside(g) || outside(r)) {
                 if (b <= 0 && g <= 0 && r <= 0)
                     b = g = r = 0;
@@ -860,7 +887,7 @@ void cDIBFilter::ReplaceHS(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_
     mHSL::RGBToHSL(uint8_t(sel.rF), uint8_t(sel.gF), uint8_t(sel.bF), H0, S0, L0);
     const float hT = static_cast<float>(double(HTolerance) / 20.0);
     const float sT = static_cast<float>(double(STolerance) / 100.0);
-    const int rT = ColorTo & 0xFF, gT = (ColorTo >> 8) & 0xFF, bT = (ColorTo >> 16) & 0xFF;
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
@@ -890,7 +917,7 @@ void cDIBFilter::ReplaceL(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t
     const Selection sel(ColorFrom, Tolerance);
     const float lT = static_cast<float>(double(LTolerance) / 100.0);
     const int sumF = sel.rF + sel.gF + sel.bF;
-    const int rT = ColorTo & 0xFF, gT = (ColorTo >> 8) & 0xFF, bT = (ColorTo >> 16) & 0xFF;
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
@@ -1058,11 +1085,10 @@ void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, false))
-        return;
+    // Every repair is written to the picture and to the working copy alike,
+    // so the copy never differs from the picture: the picture serves as both.
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
+    const View &src = pic;
     const int W = pic.W, H = pic.H;
     for (int y = 1; y <= H - 3; ++y) {
         for (int x = 1; x <= W - 3; ++x) {
@@ -1088,9 +1114,8 @@ void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
                         repair = true;
                 if (!repair)
                     continue;
-                uint8_t *d = pic.at(x + o[0], y + o[1]);
                 for (int c = 0; c < 3; ++c)
-                    s[c] = d[c] = uint8_t(avg[c]);
+                    s[c] = uint8_t(avg[c]);
             }
         }
         emit Progress(y);

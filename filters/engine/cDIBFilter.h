@@ -8,6 +8,11 @@ class cDIB;
 // Progress after every row it finishes and ProgressEnd once when the picture
 // is final; a picture without a bitmap is left alone and raises nothing.
 // Handlers must not start another filter on the same instance.
+// Arguments that would divide by zero or never finish are taken to the
+// nearest sensible value: levels of Blur, Soften, Sharpen and Relieve to
+// 1 ... 100, steps of Noise and Diffuse and the size of Pixelize to at
+// least 1. Texturize without a texture (no bitmap) changes nothing and
+// raises nothing.
 class cDIBFilter : public QObject {
     Q_OBJECT
 public:

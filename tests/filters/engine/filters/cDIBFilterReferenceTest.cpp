@@ -179,3 +179,49 @@ TEST(Reference, DiffuseReadsTheUnchangedPicture)
         EXPECT_EQ(bytesOf(p).b, e.b) << c.xRange << " " << c.yRange << " " << c.step;
     }
 }
+
+TEST(Reference, Relieve)
+{
+    for (int level : {1, 30, 75, 99, 100}) {
+        const double f = double(float((101 - level) / 10.0));
+        Pic base = randomPic(9, 6, unsigned(level));
+        const Bytes e = interior(bytesOf(base), [&](Bytes &o, int x, int y, int c) {
+            const int t = int(std::nearbyint(double(float(o.at(x, y, c))) * f));
+            const int S = o.at(x, y - 1, c) + o.at(x + 1, y - 1, c) + o.at(x + 1, y, c) - o.at(x - 1, y, c) -
+                          o.at(x - 1, y + 1, c) - o.at(x, y + 1, c);
+            return std::clamp(int(std::nearbyint((t + S) / f)), 0, 255);
+        });
+        cDIBFilter filter;
+        filter.Relieve(base.dib, level);
+        EXPECT_EQ(bytesOf(base).b, e.b) << level;
+    }
+}
+
+TEST(Reference, SaltAndPepperWithASeparateCopy)
+{
+    for (int threshold : {0, 5, 40, 120}) {
+        Pic p = randomPic(10, 8, unsigned(threshold + 1));
+        Bytes pic = bytesOf(p), copy = pic;
+        for (int y = 1; y <= pic.h - 3; ++y)
+            for (int x = 1; x <= pic.w - 3; ++x) {
+                int ring[3] = {0, 0, 0};
+                for (int j = y - 1; j <= y + 2; ++j)
+                    for (int i = x - 1; i <= x + 2; ++i)
+                        if (!((j == y || j == y + 1) && (i == x || i == x + 1)))
+                            for (int c = 0; c < 3; ++c)
+                                ring[c] += copy.at(i, j, c);
+                const int inner[4][2] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+                for (const auto &q : inner) {
+                    bool repair = false;
+                    for (int c = 0; c < 3; ++c)
+                        repair |= std::abs(ring[c] / 12 - copy.at(q[0], q[1], c)) > threshold;
+                    if (repair)
+                        for (int c = 0; c < 3; ++c)
+                            pic.at(q[0], q[1], c) = copy.at(q[0], q[1], c) = uint8_t(ring[c] / 12);
+                }
+            }
+        cDIBFilter f;
+        f.SaltAndPepperRemoval(p.dib, threshold);
+        EXPECT_EQ(bytesOf(p).b, pic.b) << threshold;
+    }
+}

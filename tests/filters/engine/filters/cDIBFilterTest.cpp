@@ -32,6 +32,11 @@ struct FrameCase {
     std::vector<int> progress;
 };
 
+void PrintTo(const FrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 cDIB &texture3x4()
 {
     static Pic t(3, 4, [](int x, int y) { return grey(uint8_t(100 + 10 * x + 5 * y)); });

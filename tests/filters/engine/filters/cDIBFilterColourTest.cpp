@@ -151,6 +151,25 @@ TEST(ColourFilters, ContrastZeroRaisesTwoProgressPerRow)
     EXPECT_EQ(ev.progress(), sweep(2, 10));
 }
 
+TEST(ColourFilters, ContrastAtExtremeLevelsEnds)
+{
+    // The table saturates at the 32-bit range; the hand-over must not overflow.
+    for (int level : {INT32_MAX, INT32_MIN, 1000000}) {
+        Pic p(3, 1, [](int x, int) {
+            static const std::array<uint8_t, 3> v[3] = {{250, 250, 0}, {0, 0, 255}, {9, 200, 100}};
+            return v[x];
+        });
+        cDIBFilter f;
+        Events ev(f);
+        f.Contrast(p.dib, level);
+        EXPECT_EQ(ev.ends(), 1);
+        // Blue and green far above 255 hand enough to red: white.
+        if (level > 0) {
+            EXPECT_EQ(p.bgr(0, 0), (std::array<uint8_t, 3>{255, 255, 255}));
+        }
+    }
+}
+
 TEST(ColourFilters, ContrastMeanOfALargePictureDoesNotOverflow)
 {
     // 3000 x 3000 pixels of grey 240: the grey sum passes 2^31.
