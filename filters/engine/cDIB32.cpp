@@ -1,8 +1,6 @@
 #include "cDIB32.h"
 
-#include "clipboard/Clipboard.h"
 #include "forms/Error.h"
-#include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "gdi/StdPicture.h"
 
@@ -10,11 +8,6 @@
 #include <limits>
 
 cDIB32::cDIB32(Form form, QObject *parent) : QObject(parent), form_(form) {}
-
-cDIB32::~cDIB32()
-{
-    Destroy();
-}
 
 bool cDIB32::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
 {
@@ -31,26 +24,13 @@ bool cDIB32::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
         header_.biSizeImage = uint32_t(int32_t(bytes));
     }
     header_.biHeight = -NewHeight;
-    hDC_ = gdi::CreateCompatibleDC(nullptr);
-    if (!hDC_)
+    if (NewHeight <= 0 || !makeSurface())
         return false;
-    void *bits = nullptr;
-    if (NewWidth > 0 && NewHeight > 0)
-        hDIB_ = gdi::CreateDIBSection(hDC_, header_, &bits);
-    if (!hDIB_) {
-        Destroy();
-        return false;
-    }
-    bits_ = static_cast<uint8_t *>(bits);
-    hOldDIB_ = gdi::SelectObject(hDC_, hDIB_);
-    if (reduced()) {
-        gdi::HBRUSH brush = gdi::CreateSolidBrush(BackColor);
-        gdi::FillRect(hDC_, gdi::RECT{0, 0, NewWidth, NewHeight}, brush);
-        gdi::DeleteObject(brush);
-    } else {
+    if (reduced())
+        fill(BackColor);
+    else
         Cls(BackColor);
-    }
-    return hDIB_ != nullptr;
+    return true;
 }
 
 bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
@@ -58,16 +38,7 @@ bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
     if (!Picture || Picture->objectType() != gdi::OBJ_BITMAP || !Picture->Handle())
         return false;
     const int w = Picture->width(), h = Picture->height();
-    if (!Create(w, h, 0))
-        return false;
-    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-    if (!dc)
-        return false;
-    gdi::HBITMAP old = gdi::SelectObject(dc, Picture->Handle());
-    gdi::BitBlt(hDC_, 0, 0, w, h, dc, 0, 0, gdi::SRCCOPY);
-    gdi::SelectObject(dc, old);
-    gdi::DeleteDC(dc);
-    return true;
+    return Create(w, h, 0) && blitFrom(*Picture);
 }
 
 bool cDIB32::CreateFromStdPicture(const gdi::StdPicture *Picture)
@@ -82,12 +53,6 @@ bool cDIB32::CreateFromStdPicture(const gdi::StdPicture *Picture)
         forms::MsgBox(QString::fromLocal8Bit(e.what()), forms::vbOKOnly, forms::appTitle());
     }
     return false;
-}
-
-void cDIB32::LoadBlt(gdi::HDC hSrcDC, int X, int Y)
-{
-    if (hDIB_)
-        gdi::BitBlt(hDC_, 0, 0, Width(), Height(), hSrcDC, X, Y, gdi::SRCCOPY);
 }
 
 void cDIB32::LoadDIBBlt(cDIB32 &DIB)
@@ -113,41 +78,11 @@ int32_t cDIB32::BytesPerScanLine() const
     return int32_t(row);
 }
 
-void cDIB32::Paint(gdi::HDC hDstDC, int X, int Y, double ScaleFactor)
-{
-    if (!hDIB_)
-        return;
-    const int w = forms::roundEven(Width() * ScaleFactor);
-    const int h = forms::roundEven(Height() * ScaleFactor);
-    gdi::StretchBlt(hDstDC, X, Y, w, h, hDC_, 0, 0, Width(), Height(), gdi::SRCCOPY);
-}
-
 int cDIB32::Stretch(gdi::HDC hDstDC, int X, int Y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
                     int nSrcHeight, int StretchColorMode)
 {
-    if (!hDIB_)
-        return 0;
-    const int old = gdi::GetStretchBltMode(hDstDC);
-    gdi::SetStretchBltMode(hDstDC, reduced() ? int(gdi::HALFTONE) : StretchColorMode);
-    const bool ok =
-        gdi::StretchBlt(hDstDC, X, Y, nWidth, nHeight, hDC_, xSrc, ySrc, nSrcWidth, nSrcHeight, gdi::SRCCOPY);
-    gdi::SetStretchBltMode(hDstDC, old);
-    return ok ? 1 : 0;
-}
-
-void cDIB32::Destroy()
-{
-    if (hDC_) {
-        if (hDIB_) {
-            gdi::SelectObject(hDC_, hOldDIB_);
-            gdi::DeleteObject(hDIB_);
-        }
-        gdi::DeleteDC(hDC_);
-    }
-    hDC_ = nullptr;
-    hDIB_ = nullptr;
-    hOldDIB_ = nullptr;
-    bits_ = nullptr;
+    return stretchTo(hDstDC, X, Y, nWidth, nHeight, xSrc, ySrc, nSrcWidth, nSrcHeight,
+                     reduced() ? int(gdi::HALFTONE) : StretchColorMode);
 }
 
 void cDIB32::Orientation(bool Rotate90, bool FlipH, bool FlipV)
@@ -155,19 +90,11 @@ void cDIB32::Orientation(bool Rotate90, bool FlipH, bool FlipV)
     if (!hDIB_)
         return;
     const int W0 = Width(), H0 = Height();
-    gdi::HDC newDC = nullptr;
-    gdi::HBITMAP newDIB = nullptr;
-    void *newBits = nullptr;
-    gdi::BITMAPINFOHEADER newHeader = header_;
+    Pending pending{header_};
     if (Rotate90) {
-        newHeader.biWidth = H0;
-        newHeader.biHeight = -W0;
-        newDC = gdi::CreateCompatibleDC(nullptr);
-        if (newDC)
-            newDIB = gdi::CreateDIBSection(newDC, newHeader, &newBits);
-        if (!newDIB) {
-            if (newDC)
-                gdi::DeleteDC(newDC);
+        pending.header.biWidth = H0;
+        pending.header.biHeight = -W0;
+        if (!makePending(pending)) {
             emit ProgressEnd();
             return;
         }
@@ -180,7 +107,7 @@ void cDIB32::Orientation(bool Rotate90, bool FlipH, bool FlipV)
         MirrorRows(BuildBitsArray(*this));
     if (Rotate90) {
         const PixelView src = BuildBitsArray(*this);
-        PixelView dst{static_cast<uint32_t *>(newBits), H0, W0};
+        PixelView dst{reinterpret_cast<uint32_t *>(pending.bits), H0, W0};
         // new (i, W0 - 1 - j) = old (j, i), by blocks of columns.
         constexpr int B = 64;
         for (int i0 = 0; i0 < H0; i0 += B) {
@@ -196,57 +123,7 @@ void cDIB32::Orientation(bool Rotate90, bool FlipH, bool FlipV)
             for (int i = i0; i < i1; ++i)
                 emit Progress(i);
         }
-        Destroy();
-        header_ = newHeader;
-        hDC_ = newDC;
-        hDIB_ = newDIB;
-        bits_ = static_cast<uint8_t *>(newBits);
-        hOldDIB_ = gdi::SelectObject(hDC_, hDIB_);
+        adopt(pending);
     }
     emit ProgressEnd();
-}
-
-void cDIB32::GetBestFitInfo(int DstW, int DstH, int &bfx, int &bfy, int &bfW, int &bfH, bool StretchFit) const
-{
-    const int W = Width(), H = Height();
-    if (W <= DstW && H <= DstH && !StretchFit) {
-        bfW = W;
-        bfH = H;
-    } else if (W <= 0 || H <= 0) {
-        bfW = 0;
-        bfH = 0;
-    } else {
-        const double cW = forms::single(double(DstW) / W);
-        const double cH = forms::single(double(DstH) / H);
-        if (cW < cH) {
-            bfW = DstW;
-            bfH = forms::roundEven(cW * H);
-        } else {
-            bfH = DstH;
-            bfW = forms::roundEven(cH * W);
-        }
-    }
-    bfx = (DstW - bfW) / 2;
-    bfy = (DstH - bfH) / 2;
-}
-
-void cDIB32::CopyToClipboard()
-{
-    if (!hDIB_ || !clipboard::OpenClipboard())
-        return;
-    gdi::HDC dc = gdi::CreateCompatibleDC(nullptr);
-    gdi::HBITMAP bmp = dc ? gdi::CreateCompatibleBitmap(dc, Width(), Height()) : nullptr;
-    if (!dc || !bmp) {
-        if (dc)
-            gdi::DeleteDC(dc);
-        clipboard::CloseClipboard();
-        return;
-    }
-    gdi::HBITMAP old = gdi::SelectObject(dc, bmp);
-    Paint(dc, 0, 0, 1);
-    gdi::SelectObject(dc, old);
-    clipboard::EmptyClipboard();
-    clipboard::SetClipboardData(clipboard::CF_BITMAP, bmp);
-    clipboard::CloseClipboard();
-    gdi::DeleteDC(dc);
 }

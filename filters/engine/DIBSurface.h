@@ -1,0 +1,63 @@
+#pragma once
+#include "gdi/Gdi.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace gdi {
+class StdPicture;
+}
+
+// The core that cDIB (bottom-up rows) and cDIB32 (top-down rows) share: a
+// 32-bit section selected into a memory device context of its own, with
+// the members that do not depend on the row order.
+class DIBSurface {
+public:
+    DIBSurface(const DIBSurface &) = delete;
+    DIBSurface &operator=(const DIBSurface &) = delete;
+
+    gdi::HDC hDIBDC() const { return hDC_; }
+    gdi::HBITMAP hDIB() const { return hDIB_; }
+    uint8_t *DIBitsPtr() const { return bits_; }
+    int32_t Size() const { return int32_t(header_.biSizeImage); }
+    int32_t Width() const { return header_.biWidth; }
+    const gdi::BITMAPINFOHEADER &header() const { return header_; }
+
+    void LoadBlt(gdi::HDC hSrcDC, int X = 0, int Y = 0);
+    void Paint(gdi::HDC hDstDC, int X = 0, int Y = 0, double ScaleFactor = 1);
+    void Destroy();
+    void GetBestFitInfo(int DstW, int DstH, int &bfx, int &bfy, int &bfW, int &bfH, bool StretchFit = false) const;
+    void CopyToClipboard();
+
+protected:
+    DIBSurface() = default;
+    ~DIBSurface() { Destroy(); }
+
+    int32_t rows() const { return std::abs(header_.biHeight); }
+    // Makes the device context and the section from header_ and selects it;
+    // on failure nothing is left behind.
+    bool makeSurface();
+    void fill(gdi::COLORREF color);
+    // Copies the picture's bitmap to (0, 0); false when no device context.
+    bool blitFrom(const gdi::StdPicture &picture);
+    // Stretches a source rectangle onto hDstDC in the given mode; 1 or 0.
+    int stretchTo(gdi::HDC hDstDC, int X, int Y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
+                  int nSrcHeight, int mode);
+
+    // A new surface made before the old one is released (quarter turns).
+    struct Pending {
+        gdi::BITMAPINFOHEADER header;
+        gdi::HDC dc = nullptr;
+        gdi::HBITMAP dib = nullptr;
+        uint8_t *bits = nullptr;
+    };
+    static bool makePending(Pending &p);
+    // Replaces the picture with a pending surface.
+    void adopt(Pending &p);
+
+    gdi::BITMAPINFOHEADER header_{40, 0, 0, 1, 32, 0, 0, 0, 0, 0, 0};
+    gdi::HDC hDC_ = nullptr;
+    gdi::HBITMAP hDIB_ = nullptr;
+    gdi::HBITMAP hOldDIB_ = nullptr;
+    uint8_t *bits_ = nullptr;
+};
