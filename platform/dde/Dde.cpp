@@ -1,4 +1,5 @@
 #include "Dde.h"
+#include "paths/FolderLock.h"
 #include "paths/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -12,8 +13,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,31 +50,6 @@ bool peerIsSameUser(qintptr fd)
     return cred.uid == ::geteuid();
 }
 
-// Holds an exclusive lock on the program folder while it lives, so two
-// instances starting at once decide in turn which one serves.
-class FolderLock {
-public:
-    FolderLock()
-    {
-        const QByteArray p = QFile::encodeName(paths::programFolder());
-        fd_ = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 } // namespace
 
 QString serverName(const QString &application, const QString &topic)
@@ -110,7 +84,8 @@ bool Source::listen()
     if (isListening())
         return true;
     const QString name = serverName(application_, topic_);
-    FolderLock lock;
+    // Two instances starting at once decide in turn which one serves.
+    paths::FolderLock lock(paths::programFolder());
     if (isRunning(application_, topic_, 500))
         return false;
     // Whatever is left at the name belongs to a process that is gone.

@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "paths/FolderLock.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -6,9 +7,6 @@
 #include <QList>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace profile {
 namespace {
@@ -115,29 +113,6 @@ QByteArray readAll(const QString &fileName, bool *exists)
     return f.readAll();
 }
 
-// Holds an exclusive lock on the file's folder while a write re-reads and
-// replaces the file.
-class FolderLock {
-public:
-    explicit FolderLock(const QString &fileName)
-    {
-        const QByteArray dir = QFile::encodeName(QFileInfo(fileName).absolutePath());
-        fd_ = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
-
 } // namespace
 
 QString GetPrivateProfileString(const QString &section, const QString &key, const QString &defaultValue,
@@ -184,7 +159,7 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &fileName)
 {
-    FolderLock lock(fileName);
+    paths::FolderLock lock(QFileInfo(fileName).absolutePath());
     bool exists = false;
     QList<Line> lines = splitLines(readAll(fileName, &exists));
     if (!exists && !value)
