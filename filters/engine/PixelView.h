@@ -35,3 +35,28 @@ PixelView BuildBitsArray(Picture &pic)
     v.Height = pic.Height();
     return v;
 }
+
+// In-place mirrors over a view: left to right, and top to bottom in stored rows.
+inline void MirrorColumns(const PixelView &v)
+{
+    for (int y = 0; y < v.Height; ++y) {
+        uint32_t *a = v.row(y), *b = a + v.Width - 1;
+        while (a < b) {
+            const uint32_t t = *a;
+            *a++ = *b;
+            *b-- = t;
+        }
+    }
+}
+
+inline void MirrorRows(const PixelView &v)
+{
+    for (int y = 0, z = v.Height - 1; y < z; ++y, --z) {
+        uint32_t *a = v.row(y), *b = v.row(z);
+        for (int x = 0; x < v.Width; ++x) {
+            const uint32_t t = a[x];
+            a[x] = b[x];
+            b[x] = t;
+        }
+    }
+}

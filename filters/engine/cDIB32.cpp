@@ -172,10 +172,12 @@ void cDIB32::Orientation(bool Rotate90, bool FlipH, bool FlipV)
             return;
         }
     }
+    // The mirrors in place: the same result as stretching the picture onto
+    // itself with a negative extent, without a copy of it.
     if ((FlipH && !Rotate90) || (FlipV && Rotate90))
-        gdi::StretchBlt(hDC_, W0 - 1, 0, -W0, H0, hDC_, 0, 0, W0, H0, gdi::SRCCOPY);
+        MirrorColumns(BuildBitsArray(*this));
     if ((FlipV && !Rotate90) || (FlipH && Rotate90))
-        gdi::StretchBlt(hDC_, 0, H0 - 1, W0, -H0, hDC_, 0, 0, W0, H0, gdi::SRCCOPY);
+        MirrorRows(BuildBitsArray(*this));
     if (Rotate90) {
         const PixelView src = BuildBitsArray(*this);
         PixelView dst{static_cast<uint32_t *>(newBits), H0, W0};

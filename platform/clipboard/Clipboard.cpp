@@ -57,7 +57,10 @@ std::optional<QImage> readPersisted()
 
 QImage imageOf(gdi::HBITMAP b)
 {
-    return gdi::toImage(b).convertToFormat(QImage::Format_RGB32);
+    // A deep copy: the bitmap is deleted right after.
+    QImage img = gdi::toImage(b);
+    img.detach();
+    return img.copy().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace

@@ -87,6 +87,8 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
         height = -height;
     if (width <= 0 || height <= 0 || width > 100000 || height > 100000)
         return fail(error, "bad size");
+    if (width * height > (int64_t(1) << 29))
+        return fail(error, "too large");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return fail(error, "unsupported bits per pixel");
     // 0 none, 3 bit fields, 6 alpha bit fields.

@@ -57,7 +57,7 @@ int depthOf(const QImage &img)
     switch (img.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB: return 1;
-    case QImage::Format_Indexed8: return img.colorCount() <= 16 && img.colorCount() > 2 ? 4 : (img.colorCount() <= 2 ? 1 : 8);
+    case QImage::Format_Indexed8: return 8;
     case QImage::Format_RGB16:
     case QImage::Format_RGB555:
     case QImage::Format_RGB444:

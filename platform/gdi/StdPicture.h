@@ -31,8 +31,9 @@ public:
     StdPicture &operator=(StdPicture &&) noexcept = default;
     ~StdPicture();
 
-    // A bitmap from an image; sourceBpp 0 takes it from the image's depth
-    // (an indexed image keeps its colour table and indices).
+    // A bitmap from an image; sourceBpp 0 takes it from the image's format
+    // (mono 1, indexed 8, 16, 24, else 32). An indexed image with sourceBpp
+    // 1, 4 or 8 keeps its colour table and indices at that depth.
     static StdPicture fromImage(const QImage &image, int sourceBpp = 0);
     // A bitmap of 1, 4 or 8 bits per pixel from a colour table (BGRX, one
     // per index) and packed bottom-up index rows; pixels are expanded.

@@ -1,0 +1,237 @@
+#include "Dde.h"
+#include "paths/ProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace dde {
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("DDX1");
+constexpr char kAccepted = 'A';
+constexpr char kRefused = 'R';
+// A client that has not sent its whole command by then is dropped.
+constexpr int kReadLimitMs = 5000;
+
+QString socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+        return runtime;
+    return QDir::tempPath();
+}
+
+QString canonicalProgramFolder()
+{
+    const QString prog = paths::programFolder();
+    const QString canon = QFileInfo(prog).canonicalFilePath();
+    return canon.isEmpty() ? QDir::cleanPath(prog) : canon;
+}
+
+// The peer of a connected local socket runs as this user.
+bool peerIsSameUser(qintptr fd)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == ::geteuid();
+}
+
+// Holds an exclusive lock on the program folder while it lives, so two
+// instances starting at once decide in turn which one serves.
+class FolderLock {
+public:
+    FolderLock()
+    {
+        const QByteArray p = QFile::encodeName(paths::programFolder());
+        fd_ = ::open(p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+QString serverName(const QString &application, const QString &topic)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(application.toLower().toUtf8());
+    h.addData(QByteArrayView("|"));
+    h.addData(topic.toLower().toUtf8());
+    h.addData(QByteArrayView("|"));
+    h.addData(canonicalProgramFolder().toUtf8());
+    const QString digest = QString::fromLatin1(h.result().toHex().left(20));
+    return socketFolder() + QStringLiteral("/vistrel-dde-%1-%2").arg(::geteuid()).arg(digest);
+}
+
+Source::Source(const QString &application, const QString &topic, QObject *parent)
+    : QObject(parent), application_(application), topic_(topic)
+{
+}
+
+Source::~Source()
+{
+    close();
+}
+
+bool Source::isListening() const
+{
+    return server_ && server_->isListening();
+}
+
+bool Source::listen()
+{
+    if (isListening())
+        return true;
+    const QString name = serverName(application_, topic_);
+    FolderLock lock;
+    if (isRunning(application_, topic_, 500))
+        return false;
+    // Whatever is left at the name belongs to a process that is gone.
+    QLocalServer::removeServer(name);
+    auto *server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        delete server;
+        return false;
+    }
+    server_ = server;
+    connect(server_, &QLocalServer::newConnection, this, &Source::onConnection);
+    return true;
+}
+
+void Source::close()
+{
+    if (!server_)
+        return;
+    server_->close(); // removes the socket file
+    delete server_;
+    server_ = nullptr;
+}
+
+void Source::onConnection()
+{
+    while (server_ && server_->hasPendingConnections()) {
+        QLocalSocket *s = server_->nextPendingConnection();
+        if (!peerIsSameUser(s->socketDescriptor())) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QLocalSocket::readyRead, this, [this, s] { onData(s); });
+        QPointer<QLocalSocket> guard(s);
+        QTimer::singleShot(kReadLimitMs, s, [guard] {
+            if (guard && !guard->property("dde_done").toBool())
+                guard->abort();
+        });
+        if (s->bytesAvailable() > 0)
+            onData(s);
+    }
+}
+
+void Source::onData(QLocalSocket *s)
+{
+    if (s->property("dde_done").toBool())
+        return;
+    if (s->bytesAvailable() < kMagic.size() + 4)
+        return;
+    const QByteArray head = s->peek(kMagic.size() + 4);
+    if (!head.startsWith(kMagic)) {
+        s->setProperty("dde_done", true);
+        s->abort();
+        return;
+    }
+    const quint32 len = qFromBigEndian<quint32>(head.constData() + kMagic.size());
+    if (len > static_cast<quint32>(kMaxCommand)) {
+        s->setProperty("dde_done", true);
+        s->write(&kRefused, 1);
+        s->disconnectFromServer();
+        return;
+    }
+    if (s->bytesAvailable() < kMagic.size() + 4 + static_cast<qint64>(len))
+        return;
+    s->read(kMagic.size() + 4);
+    const QString cmd = QString::fromUtf8(s->read(len));
+    s->setProperty("dde_done", true);
+
+    QPointer<QLocalSocket> guard(s);
+    bool cancel = true;
+    emit LinkExecute(cmd, &cancel);
+    if (!guard)
+        return;
+    const char ack = cancel ? kRefused : kAccepted;
+    guard->write(&ack, 1);
+    guard->flush();
+    guard->disconnectFromServer();
+}
+
+ExecResult execute(const QString &application, const QString &topic, const QString &cmd, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket s;
+    s.connectToServer(serverName(application, topic));
+    if (!s.waitForConnected(static_cast<int>(deadline.remainingTime())))
+        return ExecResult::NoSource;
+    const QByteArray body = cmd.toUtf8();
+    QByteArray msg = kMagic;
+    char len[4];
+    qToBigEndian<quint32>(static_cast<quint32>(body.size()), len);
+    msg.append(len, 4).append(body);
+    s.write(msg);
+    while (s.bytesToWrite() > 0) {
+        if (!s.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+            return ExecResult::TimedOut;
+    }
+    while (s.bytesAvailable() < 1) {
+        if (deadline.hasExpired())
+            return ExecResult::TimedOut;
+        if (!s.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            if (s.bytesAvailable() > 0)
+                break;
+            // Closed without an answer: the source refused to hear it.
+            return s.state() == QLocalSocket::ConnectedState ? ExecResult::TimedOut : ExecResult::Refused;
+        }
+    }
+    char ack = 0;
+    s.read(&ack, 1);
+    return ack == kAccepted ? ExecResult::Accepted : ExecResult::Refused;
+}
+
+bool isRunning(const QString &application, const QString &topic, int timeoutMs)
+{
+    QLocalSocket s;
+    s.connectToServer(serverName(application, topic));
+    const bool up = s.waitForConnected(timeoutMs);
+    if (up)
+        s.disconnectFromServer();
+    return up;
+}
+
+} // namespace dde

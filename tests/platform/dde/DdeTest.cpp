@@ -1,0 +1,196 @@
+#include "dde/Dde.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using dde::ExecResult;
+using testsupport::ProgramFolder;
+using testsupport::waitFor;
+
+namespace {
+
+// Runs a client execute on its own thread while this thread keeps the event
+// loop going for the source.
+ExecResult executeAsync(const QString &app, const QString &topic, const QString &cmd, int timeoutMs,
+                        qint64 *elapsedMs = nullptr)
+{
+    std::atomic<bool> done{false};
+    ExecResult result = ExecResult::NoSource;
+    qint64 elapsed = 0;
+    std::thread t([&] {
+        QElapsedTimer timer;
+        timer.start();
+        result = dde::execute(app, topic, cmd, timeoutMs);
+        elapsed = timer.elapsed();
+        done = true;
+    });
+    waitFor([&] { return done.load(); }, timeoutMs + 5000);
+    t.join();
+    if (elapsedMs)
+        *elapsedMs = elapsed;
+    return result;
+}
+
+} // namespace
+
+TEST(Dde, ExecuteReachesTheSourceAndCarriesItsAnswer)
+{
+    struct Case {
+        QString cmd;
+        bool accept;
+        ExecResult expected;
+    } cases[] = {
+        {QStringLiteral("/home/u/Pictures/a b.jpg"), true, ExecResult::Accepted},
+        {QStringLiteral("/tmp/\u00e9t\u00e9/\u56fe.png"), true, ExecResult::Accepted},
+        {QString(), true, ExecResult::Accepted},
+        {QStringLiteral("/nowhere/x.jpg"), false, ExecResult::Refused},
+    };
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    for (const Case &c : cases) {
+        QStringList got;
+        auto conn = QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
+            got << cmd;
+            *cancel = !c.accept;
+        });
+        EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), c.cmd, 3000), c.expected) << c.cmd.toStdString();
+        EXPECT_EQ(got, QStringList{c.cmd});
+        QObject::disconnect(conn);
+    }
+}
+
+TEST(Dde, TopicAndApplicationIgnoreCaseButNotEachOther)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    QObject::connect(&src, &dde::Source::LinkExecute, [](const QString &, bool *cancel) { *cancel = false; });
+    EXPECT_EQ(executeAsync(QStringLiteral("ZQ1"), QStringLiteral("formdde"), QStringLiteral("x"), 3000), ExecResult::Accepted);
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq2"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::NoSource);
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("pDDE"), QStringLiteral("x"), 3000), ExecResult::NoSource);
+}
+
+TEST(Dde, UnhandledExecuteIsRefused)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::Refused);
+}
+
+TEST(Dde, NoSourceAnswersAtOnce)
+{
+    ProgramFolder folder;
+    qint64 ms = 0;
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000, &ms), ExecResult::NoSource);
+    EXPECT_LT(ms, 1000);
+    EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+}
+
+TEST(Dde, SlowSourceTimesOutButStillGetsTheCommand)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    QString got;
+    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
+        got = cmd;
+        QThread::msleep(900);
+        *cancel = false;
+    });
+    qint64 ms = 0;
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("late"), 300, &ms), ExecResult::TimedOut);
+    EXPECT_LT(ms, 800);
+    EXPECT_EQ(got, QStringLiteral("late"));
+}
+
+TEST(Dde, OversizedCommandIsRefusedUnheard)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    int calls = 0;
+    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &, bool *cancel) {
+        ++calls;
+        *cancel = false;
+    });
+    const QString big(dde::Source::kMaxCommand + 1, QLatin1Char('a'));
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), big, 3000), ExecResult::Refused);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(Dde, OneSourcePerTopicAndProgramFolder)
+{
+    ProgramFolder folder;
+    dde::Source first(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(first.listen());
+    EXPECT_TRUE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    dde::Source second(QStringLiteral("zq1"), QStringLiteral("FORMDDE"));
+    EXPECT_FALSE(second.listen());
+    dde::Source otherTopic(QStringLiteral("Zq2"), QStringLiteral("pDDE"));
+    EXPECT_TRUE(otherTopic.listen());
+    first.close();
+    EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    EXPECT_TRUE(second.listen());
+}
+
+TEST(Dde, ProgramFoldersNeverMeet)
+{
+    QString nameA, nameB;
+    {
+        ProgramFolder a;
+        nameA = dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        ASSERT_TRUE(src.listen());
+        ProgramFolder b; // a second folder while the first source still serves
+        nameB = dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+        dde::Source other(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        EXPECT_TRUE(other.listen());
+    }
+    EXPECT_NE(nameA, nameB);
+}
+
+TEST(Dde, SocketIsForThisUserOnly)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST(Dde, SocketLeftByADeadProcessIsReplaced)
+{
+    ProgramFolder folder;
+    const QByteArray path = QFile::encodeName(dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    // Bind and close without removing: the file stays, nobody listens.
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+    memcpy(addr.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(path)));
+
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    QObject::connect(&src, &dde::Source::LinkExecute, [](const QString &, bool *cancel) { *cancel = false; });
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::Accepted);
+}

@@ -1,0 +1,254 @@
+#include "ViewerMainFixture.h"
+#include "WheelHook.h"
+#include "paths/ProgramFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTreeView>
+#include <QWheelEvent>
+#include "dde/Dde.h"
+#include <atomic>
+#include <thread>
+
+namespace {
+const QMap<QString, QString> kNormal{{"winstate", "0"}, {"meleft", "30"}, {"metop", "45"},
+                                     {"mewidth", "9000"}, {"meheight", "7500"}, {"ass", "1"}};
+
+QString makeDir(const testsupport::ProgramFolder &folder, const QString &name)
+{
+    const QString d = folder.root() + u'/' + name;
+    QDir().mkpath(d);
+    return d;
+}
+} // namespace
+
+TEST_F(ViewerMainTest, LoadOpensAtobOnceAndRunsTheAssociationStepUntilDone)
+{
+    const QString pic = makeDir(folder, "pics") + "/a.jpg";
+    ProbeForm &f = start({{"atob", pic}});
+    EXPECT_EQ(f.openedTexts, QStringList{pic});
+    EXPECT_EQ(f.Xiala->currentText(), pic);
+    EXPECT_EQ(f.assoc, 1); // "ass" is not "1"
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.HelpFile, paths::programFolder() + "/HelpDocuments.chm");
+    EXPECT_TRUE(f.CmdRightView[7]->isChecked());
+    EXPECT_TRUE(FirstActivation);
+}
+
+TEST_F(ViewerMainTest, UnsetAtobOpensNothing)
+{
+    ProbeForm &f = start({{"ass", "1"}});
+    EXPECT_EQ(f.opens, 0);
+    EXPECT_EQ(f.assoc, 0);
+    EXPECT_EQ(f.Xiala->currentText(), QString());
+}
+
+TEST_F(ViewerMainTest, SetLoadAppliesTheStoredSettings)
+{
+    struct Case {
+        QMap<QString, QString> keys;
+        std::function<void(ProbeForm &)> check;
+    } cases[] = {
+        {kNormal, [](ProbeForm &f) {
+             EXPECT_FALSE(f.isMaximized());
+             EXPECT_EQ(f.Left(), 30);
+             EXPECT_EQ(f.Top(), 45);
+             EXPECT_EQ(f.Width(), 9000);
+             EXPECT_EQ(f.Height(), 7500);
+             EXPECT_TRUE(f.CmdLanguages[0]->isChecked());
+             EXPECT_FALSE(f.SlideShowBox.widget()->isVisible());
+         }},
+        // "1" is the hand-over flag: the design state stays, the position applies.
+        {{{"winstate", "1"}, {"mewidth", "7500"}, {"ass", "1"}}, [](ProbeForm &f) {
+             EXPECT_FALSE(f.isMaximized());
+             EXPECT_FALSE(f.isMinimized());
+             EXPECT_EQ(f.Width(), 7500);
+         }},
+        {{{"winstate", "2"}, {"mewidth", "7500"}, {"ass", "1"}}, [](ProbeForm &f) {
+             EXPECT_TRUE(f.isMaximized());
+             EXPECT_NE(f.Width(), 7500);
+         }},
+        // A key that is no number leaves that one setting; the next still applies.
+        {{{"winstate", "0"}, {"mewidth", "wide"}, {"meheight", "6000"}, {"ass", "1"}}, [](ProbeForm &f) {
+             EXPECT_EQ(f.Width(), Form1::kDesignWidth + (f.frameGeometry().width() - f.width()) * 15);
+             EXPECT_EQ(f.Height(), 6000);
+         }},
+        {{{"lang", "1"}, {"slideshow", "1"}, {"hottrack", "True"}, {"ass", "1"}}, [](ProbeForm &f) {
+             EXPECT_TRUE(f.CmdLanguages[1]->isChecked());
+             EXPECT_FALSE(f.CmdLanguages[0]->isChecked());
+             EXPECT_TRUE(f.Cmdslide[1]->isChecked());
+             EXPECT_TRUE(f.optTools[1]->isChecked());
+             EXPECT_TRUE(f.SlideShowBox.widget()->isVisible());
+             EXPECT_TRUE(f.optView[16]->isChecked());
+         }},
+        {{{"thumcolor0", "255"}, {"thumcolor4", "16777215"}, {"thumtw", "5"}, {"thumcolor1", "x"}, {"ass", "1"}},
+         [](ProbeForm &f) {
+             QWidget *strip = f.ThumBottom.widget();
+             EXPECT_EQ(strip->property("ThumbPage_FrameColor").toInt(), 255);
+             EXPECT_EQ(strip->property("ThumbPageColor").toInt(), 16777215);
+             EXPECT_EQ(strip->property("ThumbnailExtraWidth").toInt(), 5);
+             EXPECT_FALSE(strip->property("ThumbNailColor").isValid());
+         }},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(config::configFilePath());
+        start(c.keys);
+        SCOPED_TRACE(c.keys.keys().join(',').toStdString());
+        c.check(*form);
+        DestroyFolderTree();
+        form.reset();
+    }
+}
+
+TEST_F(ViewerMainTest, QueryUnloadWritesTheWindowKeys)
+{
+    ProbeForm &f = start(kNormal);
+    f.Cmdslide[1]->setChecked(true);
+    f.optView[16]->setChecked(true);
+    writeKeys({{"Filter", "7"}, {"htmloutfolder", "/x/y"}});
+    f.close();
+    const QMap<QString, QString> expected{
+        {"winstate", "0"}, {"meleft", "30"}, {"metop", "45"}, {"mewidth", "9000"}, {"meheight", "7500"},
+        {"slideshow", "1"}, {"hottrack", "True"}, {"lang", "0"}, {"folderbrowser", "1"}, {"bottombrowser", "1"},
+        // Collapsed panes keep the positions they return to.
+        {"folderleft", "3600"}, {"bottom", "6300"}, {"mediabox", "4200"}, {"thumW", "0"},
+        {"ObcBrowse", "0"}, {"Filter", "7"}, {"htmloutfolder", "/x/y"}, {"ass", "1"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(key(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(folderTreeView(), nullptr);
+    EXPECT_TRUE(f.AutoPanStop);
+    EXPECT_EQ(f.ThumBottom.widget()->property("path").toString(), paths::programFolder() + "/temp");
+}
+
+TEST_F(ViewerMainTest, ClosingWhileMinimizedLeavesTheWindowKeys)
+{
+    ProbeForm &f = start(kNormal);
+    writeKeys({{"winstate", "1"}});
+    f.showMinimized();
+    settle();
+    ASSERT_TRUE(f.isMinimized());
+    f.close();
+    EXPECT_EQ(key("winstate"), "1");
+    EXPECT_EQ(key("meleft"), "30");
+    EXPECT_EQ(key("mewidth"), "9000");
+    EXPECT_EQ(key("slideshow"), "0");
+}
+
+TEST_F(ViewerMainTest, ClosingMaximizedWritesStateButNoPosition)
+{
+    ProbeForm &f = start(kNormal);
+    f.showMaximized();
+    settle();
+    f.close();
+    EXPECT_EQ(key("winstate"), "2");
+    EXPECT_EQ(key("mewidth"), "9000");
+}
+
+TEST_F(ViewerMainTest, LinkExecuteOpensMaximizesAndSelectsTheFolder)
+{
+    const QString dir = makeDir(folder, "holiday");
+    const QString pic = dir + "/b.png";
+    ProbeForm &f = start(kNormal);
+    EXPECT_FALSE(f.LinkExecute(pic)); // accepted
+    EXPECT_EQ(f.openedTexts, QStringList{pic});
+    EXPECT_EQ(f.Xiala->currentText(), pic);
+    EXPECT_TRUE(f.isMaximized());
+    EXPECT_EQ(CurrentFolderPath, dir);
+    EXPECT_EQ(f.File1Path, dir);
+    QTreeView *tree = folderTreeView();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex()), dir);
+    EXPECT_TRUE(f.ThumBottom.widget()->property("AutoUpdateOnPathchange").toBool());
+}
+
+TEST_F(ViewerMainTest, LinkExecuteOfAMissingFolderIsRefused)
+{
+    const QString dir = makeDir(folder, "known");
+    ProbeForm &f = start(kNormal);
+    f.setFile1Path(dir);
+    struct Case {
+        QString cmd;
+    } cases[] = {{folder.root() + "/gone/c.jpg"}, {QString()}};
+    for (const Case &c : cases) {
+        EXPECT_TRUE(f.LinkExecute(c.cmd)) << c.cmd.toStdString();
+        EXPECT_EQ(f.File1Path, paths::programFolder() + "/temp");
+    }
+}
+
+TEST_F(ViewerMainTest, SelectingAFolderInTheTreeSetsTheFileList)
+{
+    const QString a = makeDir(folder, "tree/a");
+    const QString b = makeDir(folder, "tree/b");
+    writeKeys({{"atob", a}, {"ass", "1"}});
+    ProbeForm &f = start();
+    // The start path is the address box's text.
+    EXPECT_EQ(CurrentFolderPath, a);
+    EXPECT_EQ(f.File1Path, a);
+    QTreeView *tree = folderTreeView();
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    tree->setCurrentIndex(model->index(b));
+    EXPECT_EQ(CurrentFolderPath, b);
+    EXPECT_EQ(f.File1Path, b);
+    // A path the tree cannot show changes only the current folder.
+    SelectFolderTreePath(folder.root() + "/nope");
+    EXPECT_EQ(CurrentFolderPath, folder.root() + "/nope");
+    EXPECT_EQ(f.File1Path, b);
+}
+
+TEST_F(ViewerMainTest, WheelStepsThroughPictures)
+{
+    ProbeForm &f = start(kNormal);
+    // What the panes leave unhandled reaches the window itself.
+    QWidget *pane = &f;
+    auto wheel = [&](QPoint delta) {
+        QWheelEvent e(QPointF(5, 5), pane->mapToGlobal(QPointF(5, 5)), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pane, &e);
+        return e.isAccepted();
+    };
+    wheel({0, -120}); // towards the user
+    EXPECT_EQ(f.next, 1);
+    EXPECT_EQ(f.prev, 0);
+    wheel({0, 240});
+    EXPECT_EQ(f.prev, 1);
+    wheel({120, 0}); // sideways: no step
+    EXPECT_EQ(f.next + f.prev, 2);
+    RemoveWheelHook(f);
+    wheel({0, -120});
+    EXPECT_EQ(f.next, 1);
+}
+
+// The running window answers a second start's execute through its source.
+TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
+{
+    const QString dir = makeDir(folder, "dde");
+    ProbeForm &f = start(kNormal);
+    ASSERT_TRUE(f.DdeSource->isListening());
+    struct Case {
+        QString path;
+        dde::ExecResult expected;
+    } cases[] = {{dir + "/one.gif", dde::ExecResult::Accepted}, {folder.root() + "/none/two.gif", dde::ExecResult::Refused}};
+    for (const Case &c : cases) {
+        std::atomic<bool> done{false};
+        dde::ExecResult result = dde::ExecResult::NoSource;
+        std::thread t([&] {
+            result = dde::execute("Zq1", "FormDDE", c.path, 3000);
+            done = true;
+        });
+        testsupport::waitFor([&] { return done.load(); }, 6000);
+        t.join();
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(f.openedTexts.last(), c.path);
+    }
+    // A second window in the same folder is a second start: it hands over and ends.
+    writeKeys({{"atob", dir + "/three.gif"}});
+    ProbeForm second;
+    // The hand-over waits for the acknowledgement on this thread, so the first
+    // window cannot answer in time: the second start ends all the same.
+    EXPECT_FALSE(second.Show());
+    EXPECT_TRUE(second.endRequested());
+    EXPECT_FALSE(second.isVisible());
+    settle();
+    EXPECT_EQ(f.openedTexts.last(), dir + "/three.gif"); // delivered after the time-out
+}

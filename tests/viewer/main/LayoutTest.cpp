@@ -1,0 +1,224 @@
+#include "ViewerMainFixture.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QTreeView>
+
+namespace {
+
+struct Rect {
+    int left, top, width, height;
+    bool operator==(const Rect &) const = default;
+};
+std::ostream &operator<<(std::ostream &os, const Rect &r)
+{
+    return os << '(' << r.left << ',' << r.top << ',' << r.width << ',' << r.height << ')';
+}
+Rect rect(const TwipBox &b)
+{
+    return {b.Left(), b.Top(), b.Width(), b.Height()};
+}
+
+// Sends a mouse event in the bar's own pixels.
+void mouse(QWidget *w, QEvent::Type type, QPointF pos)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Drags a bar by (dx, dy) pixels.
+void drag(QWidget *bar, int dx, int dy)
+{
+    const QPointF at(2, 2);
+    mouse(bar, QEvent::MouseButtonPress, at);
+    mouse(bar, QEvent::MouseMove, at + QPointF(dx, dy));
+    mouse(bar, QEvent::MouseButtonRelease, at + QPointF(dx, dy));
+}
+
+void click(QWidget *w)
+{
+    mouse(w, QEvent::MouseButtonPress, QPointF(1, 1));
+    mouse(w, QEvent::MouseButtonRelease, QPointF(1, 1));
+}
+
+// A normal window of 9000 x 7500 twips (600 x 500 pixels).
+const QMap<QString, QString> kWindow{{"winstate", "0"}, {"meleft", "0"}, {"metop", "0"},
+                                     {"mewidth", "9000"}, {"meheight", "7500"}, {"ass", "1"}};
+
+QMap<QString, QString> with(QMap<QString, QString> m, const QMap<QString, QString> &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        m[it.key()] = it.value();
+    return m;
+}
+
+} // namespace
+
+// Panes shown at the stored splitter positions.
+TEST_F(ViewerMainTest, StoredSplittersGiveThePaneGeometry)
+{
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}}));
+    ASSERT_EQ(f.Width(), 9000);
+    ASSERT_EQ(f.Height(), 7500);
+    // Height 7500 - cool bar 810 + status box 315 - 1300.
+    EXPECT_EQ(rect(f.FolderBrowserHandle), (Rect{3000, 810, 120, 5705}));
+    EXPECT_EQ(rect(f.FolderBrowser), (Rect{1, 810, 3000, 5705}));
+    EXPECT_EQ(rect(f.folder), (Rect{0, 1, 3000, 3000}));
+    EXPECT_EQ(rect(f.folderMediaHandle), (Rect{1, 3000, 3000, 120}));
+    EXPECT_EQ(rect(f.mediaBox), (Rect{0, 3120, 3000, 5705 - 3000 + 120}));
+    EXPECT_EQ(rect(f.ShockwaveFlash1), (Rect{5, 5, 3000, 2825 - 700}));
+    // Width 9000 - 3000 + 120 - 380.
+    EXPECT_EQ(rect(f.ThumBottomHandle), (Rect{3120, 6000, 5740, 120}));
+    EXPECT_EQ(rect(f.qrxPicScroll1), (Rect{3120, 810, 5740, 6000 - 810}));
+    EXPECT_EQ(rect(f.BottomBox), (Rect{3120, 6120, 5740, 5705 - 5190 + 120 - 630}));
+    EXPECT_EQ(rect(f.ThumBottom), (Rect{0, 0, 5740, 5}));
+    EXPECT_EQ(rect(f.ThumBasket), (Rect{0, 0, 5740 - 600 - 10, 5}));
+    EXPECT_EQ(f.Thumbasket_Menu.Left(), 5740 - 600 - 10);
+    EXPECT_EQ(f.HandleMiddle_L.Top(), 5705 / 2 - 900);
+    EXPECT_EQ(f.HandleMiddle_B.Left(), 5740 - 900);
+    EXPECT_EQ(f.ThumOptions.Left(), 5740 - 900 - 300);
+    EXPECT_EQ(f.MediaForebg.Left(), 3000 / 2 - 900);
+    EXPECT_EQ(f.Avi.Left(), f.ScaleWidth() - 480 - 80);
+    EXPECT_TRUE(BrowseToggleHides);
+    EXPECT_FALSE(f.FolderPaneCollapsed);
+    EXPECT_FALSE(f.ThumbStripCollapsed);
+    EXPECT_TRUE(f.optTools[3]->isChecked());
+    // Widgets follow in pixels.
+    EXPECT_EQ(f.qrxPicScroll1.widget()->geometry(), QRect(208, 54, 383, 346));
+}
+
+// No "ObcBrowse" (first start): both panes collapsed, restore positions from
+// the design, "ObcBrowse" written back as it was.
+TEST_F(ViewerMainTest, FirstStartCollapsesTheBrowsePanes)
+{
+    Form1 &f = start(kWindow);
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 0);
+    EXPECT_EQ(f.FolderBrowser.Width(), 0);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), f.BottomState.Top() - 120);
+    EXPECT_EQ(f.BottomState.Top(), f.ScaleHeight() - 315);
+    EXPECT_EQ(rect(f.qrxPicScroll1), (Rect{120, 810, 9000 + 120 - 380, f.BottomState.Top() - 120 - 810}));
+    EXPECT_TRUE(f.FolderPaneCollapsed);
+    EXPECT_TRUE(f.ThumbStripCollapsed);
+    EXPECT_EQ(f.SavedFolderSplitter, 3600);
+    EXPECT_EQ(f.SavedStripSplitter, 6300);
+    EXPECT_FALSE(BrowseToggleHides);
+    EXPECT_EQ(key("ObcBrowse"), "0");
+    // The toggle brings them back at the design positions.
+    f.OCbrowse();
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 3600);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 6300);
+    EXPECT_EQ(key("ObcBrowse"), "1");
+}
+
+TEST_F(ViewerMainTest, FolderSplitterKeepsTheRightPanesWidth)
+{
+    // Stored beyond the window: held where the picture pane's width is 0.
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "20000"}, {"bottom", "6000"}}));
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 9000 + 120 - 380);
+    EXPECT_EQ(f.qrxPicScroll1.Width(), 0);
+    EXPECT_EQ(f.ThumBottomHandle.Width(), 0);
+}
+
+TEST_F(ViewerMainTest, DraggingTheSplittersStopsAtTheirLimits)
+{
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}}));
+    QWidget *vbar = f.FolderBrowserHandle.widget();
+    drag(vbar, 20, 0); // 300 twips right
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 3300);
+    EXPECT_EQ(f.FolderBrowser.Width(), 3300);
+    EXPECT_EQ(f.qrxPicScroll1.Left(), 3420);
+    drag(vbar, -1000, 0);
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 0);
+    drag(vbar, 2000, 0);
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), f.maxFolderSplitter());
+    EXPECT_EQ(f.qrxPicScroll1.Width(), 0);
+    drag(vbar, -(2000 - 200), 0); // back inside
+    EXPECT_GT(f.qrxPicScroll1.Width(), 0);
+
+    QWidget *strip = f.ThumBottomHandle.widget();
+    drag(strip, 0, -10);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 6000 - 150);
+    EXPECT_EQ(f.qrxPicScroll1.Height(), 6000 - 150 - 810);
+    drag(strip, 0, -1000);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 2000);
+    drag(strip, 0, 1000);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), f.BottomState.Top() - 120);
+
+    QWidget *media = f.folderMediaHandle.widget();
+    drag(media, 0, -1000);
+    EXPECT_EQ(f.folderMediaHandle.Top(), 2000);
+    EXPECT_EQ(f.folder.Height(), 2000);
+    drag(media, 0, 1000); // past the left pane's height: put back inside it
+    EXPECT_EQ(f.folderMediaHandle.Top(), f.FolderBrowser.Height() - 120);
+
+    // Moving over a bar without a button moves nothing.
+    const int left = f.FolderBrowserHandle.Left();
+    mouse(vbar, QEvent::MouseMove, QPointF(5, 5));
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), left);
+}
+
+TEST_F(ViewerMainTest, GripsCollapseAndRestoreTheirPane)
+{
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}}));
+    click(f.HandleMiddle_L.widget());
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 0);
+    EXPECT_TRUE(f.FolderPaneCollapsed);
+    EXPECT_TRUE(BrowseToggleHides);
+    EXPECT_FALSE(f.SplitterDragging); // a grip click is no drag of its bar
+    click(f.HandleMiddle_L.widget());
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 3000);
+    EXPECT_FALSE(f.FolderPaneCollapsed);
+    EXPECT_FALSE(BrowseToggleHides);
+
+    click(f.HandleMiddle_B.widget());
+    EXPECT_EQ(f.ThumBottomHandle.Top(), f.BottomState.Top() - 120);
+    EXPECT_TRUE(f.ThumbStripCollapsed);
+    click(f.HandleMiddle_B.widget());
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 6000);
+}
+
+// A pane collapsed by its grip keeps its restore position through a browse
+// toggle that collapses both.
+TEST_F(ViewerMainTest, BrowseToggleKeepsTheRestorePositionOfACollapsedPane)
+{
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}}));
+    click(f.HandleMiddle_L.widget()); // folder pane collapsed, next toggle collapses
+    f.OCbrowse();
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 0);
+    EXPECT_EQ(f.SavedFolderSplitter, 3000);
+    EXPECT_EQ(f.SavedStripSplitter, 6000);
+    f.OCbrowse();
+    EXPECT_EQ(f.FolderBrowserHandle.Left(), 3000);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 6000);
+}
+
+TEST_F(ViewerMainTest, SmallWindowSnapsToTheLeastSize)
+{
+    struct Case {
+        QSize pixels;
+    } cases[] = {{{200, 700}}, {{700, 200}}, {{100, 100}}};
+    Form1 &f = start(kWindow);
+    for (const Case &c : cases) {
+        f.resize(c.pixels);
+        testsupport::waitFor([&] { return f.Width() >= 6000 && f.Height() >= 5000; }, 2000);
+        settle();
+        EXPECT_GE(f.Width(), 6000);
+        EXPECT_LT(f.Width(), 6000 + 15);
+        EXPECT_GE(f.Height(), 5000);
+        EXPECT_LT(f.Height(), 5000 + 15);
+    }
+}
+
+TEST_F(ViewerMainTest, FolderTreeFitsItsBox)
+{
+    Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"mediabox", "2505"}}));
+    QTreeView *tree = folderTreeView();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->parentWidget(), f.folder.widget());
+    // 3000 / 15 and 2505 / 15 = 167.
+    EXPECT_EQ(tree->geometry(), QRect(0, 0, 200, 167));
+    drag(f.FolderBrowserHandle.widget(), 10, 0);
+    EXPECT_EQ(tree->width(), 210);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "FolderTree.h"
+#include "Form1.h"
+#include "Main.h"
+#include "TestSupport.h"
+#include "profile/ConfigFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QMap>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A main window that counts the calls it makes into other parts.
+class ProbeForm : public Form1 {
+public:
+    int opens = 0, next = 0, prev = 0, assoc = 0;
+    QStringList openedTexts;
+    void OpenAddressPath() override
+    {
+        ++opens;
+        openedTexts << Xiala->currentText();
+    }
+    void nextpic() override { ++next; }
+    void prevpic() override { ++prev; }
+    void frmWebRelease_AssMediaFile() override { ++assoc; }
+};
+
+// A temporary program folder with a settings file, and a main window started
+// in it as the program starts it (load, stored settings, folder tree).
+class ViewerMainTest : public ::testing::Test {
+protected:
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    std::unique_ptr<ProbeForm> form;
+
+    void writeKeys(const QMap<QString, QString> &keys)
+    {
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            config::WriteConfigValue(it.value(), it.key());
+    }
+    QString key(const QString &k) const { return config::ReadConfigValue(config::kSection, k); }
+
+    ProbeForm &start(const QMap<QString, QString> &keys = {})
+    {
+        writeKeys(keys);
+        form = std::make_unique<ProbeForm>();
+        EXPECT_TRUE(form->Show());
+        form->SetLoad();
+        InitFolderTree(*form);
+        settle();
+        return *form;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (form) {
+            DestroyFolderTree();
+            form.reset();
+        }
+    }
+};

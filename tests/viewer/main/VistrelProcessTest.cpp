@@ -1,0 +1,121 @@
+#include "TestSupport.h"
+#include "dde/Dde.h"
+#include "profile/ConfigFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testsupport::ProgramFolder;
+using testsupport::RunningProgram;
+
+namespace {
+
+bool viewerUp(int ms = 10000)
+{
+    return testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, ms);
+}
+
+QString key(const QString &k)
+{
+    return config::ReadConfigValue(config::kSection, k);
+}
+
+} // namespace
+
+// A second start hands "atob" to the running viewer and ends at once; the
+// running one opens it maximized.
+TEST(VistrelProcess, SecondInstanceHandsItsPathOverAndEnds)
+{
+    ProgramFolder folder;
+    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+    config::WriteConfigValue(QStringLiteral("0"), QStringLiteral("winstate"));
+    RunningProgram first(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(first.waitStarted());
+    ASSERT_TRUE(viewerUp());
+
+    const QString dir = folder.root() + QStringLiteral("/shots");
+    QDir().mkpath(dir);
+    config::WriteConfigValue(dir + QStringLiteral("/p.jpg"), QStringLiteral("atob"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel"), {}, 2000), 0);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+
+    // Only the execute maximizes the window, and only when its folder exists.
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("2"));
+    EXPECT_EQ(key(QStringLiteral("mewidth")), QStringLiteral("ERROR")); // maximized: no position
+    EXPECT_EQ(key(QStringLiteral("atob")), dir + QStringLiteral("/p.jpg"));
+}
+
+TEST(VistrelProcess, SecondInstanceWithAMissingFolderLeavesTheViewerAlone)
+{
+    ProgramFolder folder;
+    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+    RunningProgram first(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp());
+    config::WriteConfigValue(folder.root() + QStringLiteral("/gone/p.jpg"), QStringLiteral("atob"));
+    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel"), {}, 2000), 0);
+    // The refused execute still maximized the window before its folder failed.
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("2"));
+}
+
+// SIGTERM closes through the normal path: the window keys are written, the
+// other keys stay as they were.
+TEST(VistrelProcess, TerminationWritesTheWindowKeysOnly)
+{
+    ProgramFolder folder;
+    const QMap<QString, QString> stored{
+        {"winstate", "0"}, {"meleft", "150"}, {"metop", "300"}, {"mewidth", "9000"}, {"meheight", "7500"},
+        {"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"},
+        {"hottrack", "True"}, {"slideshow", "1"}, {"lang", "0"}, {"ass", "1"},
+        {"Filter", "12"}, {"fileopens", "/some/where"}, {"thumcolor2", "65280"}, {"panwidth", "3000"},
+        {"htmldataini1", "x = y"}};
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        config::WriteConfigValue(it.value(), it.key());
+
+    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp());
+    EXPECT_EQ(viewer.terminate(), 0);
+
+    // The window keys come back as they were stored, plus the ones only
+    // shutdown writes.
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        EXPECT_EQ(key(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(key("thumW"), "3000");
+    EXPECT_EQ(key("folderbrowser"), "0");
+    EXPECT_EQ(key("bottombrowser"), "0");
+    EXPECT_EQ(key("thumSp"), "6120");
+    EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200));
+}
+
+TEST(VistrelProcess, FirstStartWithoutSettingsWritesTheDefaults)
+{
+    ProgramFolder folder;
+    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp());
+    EXPECT_EQ(viewer.terminate(), 0);
+    EXPECT_EQ(key("winstate"), "0");
+    EXPECT_EQ(key("ObcBrowse"), "0");
+    EXPECT_EQ(key("folderbrowser"), "1");
+    EXPECT_EQ(key("lang"), "0");
+    EXPECT_EQ(key("slideshow"), "0");
+    EXPECT_EQ(key("atob"), "ERROR");
+}
+
+// Two program folders run a viewer each.
+TEST(VistrelProcess, ViewersInDifferentFoldersRunSideBySide)
+{
+    ProgramFolder a;
+    RunningProgram first(a, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp());
+    ProgramFolder b;
+    RunningProgram second(b, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp());
+    EXPECT_EQ(second.process().state(), QProcess::Running);
+    EXPECT_EQ(second.terminate(), 0);
+}

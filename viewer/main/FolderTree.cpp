@@ -1,0 +1,123 @@
+#include "FolderTree.h"
+#include "Form1.h"
+#include "forms/Error.h"
+#include "forms/Numbers.h"
+#include "forms/Twips.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
+
+QString CurrentFolderPath;
+
+namespace {
+QPointer<Form1> host;
+QPointer<QTreeView> tree;
+QPointer<QFileSystemModel> model;
+
+// The selection moved in the tree.
+void selectionChanged(const QModelIndex &current)
+{
+    if (!model || !current.isValid())
+        return;
+    const QString p = model->filePath(current);
+    if (p.isEmpty())
+        return; // no file-system path: the list keeps its folder
+    CurrentFolderPath = p;
+    FolderTreePathChanged();
+}
+
+// Selects path in the tree when it names a folder; false otherwise.
+bool setSelection(const QString &path)
+{
+    if (!tree || !model || path.isEmpty())
+        return false;
+    const QFileInfo fi(path);
+    if (!fi.isDir())
+        return false;
+    const QModelIndex idx = model->index(fi.absoluteFilePath());
+    if (!idx.isValid())
+        return false;
+    tree->setCurrentIndex(idx);
+    tree->scrollTo(idx);
+    return true;
+}
+} // namespace
+
+QTreeView *folderTreeView()
+{
+    return tree.data();
+}
+
+void InitFolderTree(Form1 &form)
+{
+    host = &form;
+    CreateFolderTree(form.Xiala->currentText());
+}
+
+void CreateFolderTree(const QString &startPath)
+{
+    CurrentFolderPath = startPath;
+    if (!host || tree)
+        return;
+    auto *m = new QFileSystemModel(host->folder.widget());
+    m->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    m->setRootPath(QDir::rootPath());
+    auto *t = new QTreeView(host->folder.widget());
+    t->setObjectName(QStringLiteral("FolderTree"));
+    t->setModel(m);
+    for (int c = 1; c < m->columnCount(); ++c)
+        t->hideColumn(c);
+    t->header()->hide();
+    t->setRootIndex(m->index(QDir::rootPath()).parent());
+    model = m;
+    tree = t;
+    QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
+                     [](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
+    setSelection(startPath);
+    SizeFolderTree();
+    t->show();
+}
+
+void SizeFolderTree()
+{
+    if (!host || !tree)
+        return;
+    const double f = forms::twipsPerPixelX();
+    const int w = forms::roundEven(host->folder.Width() / f);
+    const int h = forms::roundEven(host->folder.Height() / f);
+    MoveFolderTree(0, 0, w, h);
+}
+
+void MoveFolderTree(int left, int top, int width, int height)
+{
+    if (tree)
+        tree->setGeometry(left, top, width, height);
+}
+
+void FolderTreePathChanged()
+{
+    if (!host)
+        return;
+    try {
+        host->setFile1Path(CurrentFolderPath);
+    } catch (const forms::Error &) {
+    }
+}
+
+void SelectFolderTreePath(const QString &path)
+{
+    CurrentFolderPath = path;
+    setSelection(path);
+}
+
+void DestroyFolderTree()
+{
+    delete tree.data();
+    delete model.data();
+    host = nullptr;
+}

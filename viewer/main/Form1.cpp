@@ -1,0 +1,635 @@
+#include "Form1.h"
+#include "FolderTree.h"
+#include "Main.h"
+#include "WheelHook.h"
+#include "qrxPicViewer.h"
+#include "dde/Dde.h"
+#include "forms/Error.h"
+#include "forms/Events.h"
+#include "forms/Numbers.h"
+#include "forms/Responder.h"
+#include "forms/Twips.h"
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+namespace k = config::keys;
+
+// Runs one statement; the system's errors are ignored and the next one runs.
+void step(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const forms::Error &) {
+    } catch (const std::exception &) {
+    }
+}
+
+QString read(const QString &key)
+{
+    return config::ReadConfigValue(config::kSection, key);
+}
+
+void write(const QString &key, const QString &value)
+{
+    config::WriteConfigValue(value, key);
+}
+
+void write(const QString &key, double value)
+{
+    config::WriteConfigValue(forms::numberText(value), key);
+}
+
+// A stored flag read as a number: 0 or no number is off.
+bool flagOn(const QString &key)
+{
+    bool ok = false;
+    const double v = forms::parseNumber(read(key), &ok);
+    return ok && v != 0;
+}
+
+// A stored whole number (rounded half to even) within [lo, hi]; raises when
+// the text is no number or out of range.
+int readWhole(const QString &key, double lo, double hi)
+{
+    bool ok = false;
+    const double v = forms::parseNumber(read(key), &ok);
+    if (!ok)
+        throw forms::Error(forms::errTypeMismatch, QStringLiteral("Form1"), QStringLiteral("Type mismatch"));
+    const double r = std::nearbyint(v);
+    if (r < lo || r > hi)
+        forms::raiseOverflow(QStringLiteral("Form1"));
+    return static_cast<int>(r);
+}
+
+// The text before the last separator: the folder of a path.
+QString folderOfPath(const QString &path)
+{
+    const int i = path.lastIndexOf(u'/');
+    return i < 0 ? QString() : (i == 0 ? QStringLiteral("/") : path.left(i));
+}
+
+QWidget *box(QWidget *parent, const char *name, const QColor &colour = QColor())
+{
+    auto *w = new QFrame(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if (colour.isValid()) {
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+    }
+    return w;
+}
+
+QVector<QAction *> makeActions(QObject *parent, const char *name, int count)
+{
+    QVector<QAction *> v;
+    for (int i = 0; i < count; ++i) {
+        auto *a = new QAction(parent);
+        a->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        a->setCheckable(true);
+        v << a;
+    }
+    return v;
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vistrel 1.0"));
+    buildControls();
+    setPicViewerHost(this);
+    DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
+    connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
+        *cancel = LinkExecute(cmd);
+    });
+}
+
+Form1::~Form1()
+{
+    if (picViewerHost() == this)
+        setPicViewerHost(nullptr);
+    RemoveWheelHook(*this);
+    // The controls go while this window can still hear their events.
+    delete client;
+    client = nullptr;
+}
+
+// Design-time controls; the layout places them.
+void Form1::buildControls()
+{
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    menuBar(); // the menus join it
+
+    const QColor bar(0xC8, 0xC8, 0xC8);
+    CoolBar = TwipBox(box(client, "CoolBar"), 0, 0, kDesignWidth, 810);
+    auto *cool = CoolBar.widget();
+    Xiala = new QComboBox(cool);
+    Xiala->setObjectName(QStringLiteral("Xiala"));
+    Xiala->setEditable(true);
+    goEnter = new QPushButton(cool);
+    goEnter->setObjectName(QStringLiteral("goEnter"));
+    connect(goEnter, &QPushButton::clicked, this, [this] { OpenAddressPath(); });
+    Avi = TwipBox(box(client, "Avi"), kDesignWidth - 480 - 80, 165, 480, 480);
+
+    BottomState = TwipBox(box(client, "BottomState"), 0, kDesignHeight - 315, kDesignWidth, 315);
+    Lpath = new QLabel(BottomState.widget());
+    Lpath->setObjectName(QStringLiteral("Lpath"));
+
+    FolderBrowser = TwipBox(box(client, "FolderBrowser"), 1, 810, 3600, 7000);
+    folder = TwipBox(box(FolderBrowser.widget(), "folder"), 0, 1, 3600, 4200);
+    folderMediaHandle = TwipBox(box(FolderBrowser.widget(), "folderMediaHandle", bar), 1, 4200, 3600, 120);
+    mediaBox = TwipBox(box(FolderBrowser.widget(), "mediaBox"), 0, 4320, 3600, 2600);
+    ShockwaveFlash1 = TwipBox(box(mediaBox.widget(), "ShockwaveFlash1"), 5, 5, 3600, 1900);
+    MediaPlayer1 = TwipBox(box(mediaBox.widget(), "MediaPlayer1"), 5, 10, 3600, 1900);
+    MediaPlayer1.widget()->hide();
+    MediaForebg = TwipBox(box(folderMediaHandle.widget(), "MediaForebg", QColor(0x90, 0x90, 0x90)), 1350, 0, 900, 120);
+
+    FolderBrowserHandle = TwipBox(box(client, "FolderBrowserHandle", bar), 3600, 810, 120, 7000);
+    HandleMiddle_L = TwipBox(box(FolderBrowserHandle.widget(), "HandleMiddle_L", QColor(0x90, 0x90, 0x90)), 0, 3000, 120, 900);
+    ThumBottomHandle = TwipBox(box(client, "ThumBottomHandle", bar), 3720, 6300, 8000, 120);
+    HandleMiddle_B = TwipBox(box(ThumBottomHandle.widget(), "HandleMiddle_B", QColor(0x90, 0x90, 0x90)), 7100, 0, 900, 120);
+    ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
+
+    BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
+    ThumBottom = TwipBox(box(BottomBox.widget(), "ThumBottom"), 0, 0, 8000, 1200);
+    ThumBasket = TwipBox(box(BottomBox.widget(), "ThumBasket"), 0, 0, 7390, 1200);
+    ThumBasket.widget()->hide();
+    Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
+    Thumbasket_Menu.widget()->hide();
+    for (QWidget *t : {ThumBottom.widget(), ThumBasket.widget()})
+        t->setProperty("AutoUpdateOnPathchange", true);
+
+    PS1 = new qrxPicViewer(client);
+    PS1->setObjectName(QStringLiteral("qrxPicScroll1"));
+    qrxPicScroll1 = TwipBox(PS1, 3720, 810, 8000, 5490);
+    SlideShowBox = TwipBox(box(client, "SlideShowBox"), 3720, 810, 3000, 600);
+    SlideShowBox.widget()->hide();
+
+    for (QWidget *w : {FolderBrowserHandle.widget(), folderMediaHandle.widget(), ThumBottomHandle.widget()}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    FolderBrowserHandle.widget()->setCursor(Qt::SizeHorCursor);
+    folderMediaHandle.widget()->setCursor(Qt::SizeVerCursor);
+    ThumBottomHandle.widget()->setCursor(Qt::SizeVerCursor);
+    for (QWidget *w : {HandleMiddle_L.widget(), HandleMiddle_B.widget()}) {
+        w->setCursor(Qt::PointingHandCursor);
+        w->installEventFilter(this);
+    }
+    folder.widget()->installEventFilter(this);
+    client->installEventFilter(this);
+    ShockwaveFlash1.widget()->installEventFilter(this);
+
+    optView = makeActions(this, "optView", 17);
+    optTools = makeActions(this, "optTools", 4);
+    Cmdslide = makeActions(this, "Cmdslide", 2);
+    CmdLanguages = makeActions(this, "CmdLanguages", 2);
+    CmdRightView = makeActions(this, "CmdRightView", 8);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(forms::timerInterval(1));
+
+    resize(forms::twipsToPixelsX(kDesignWidth), forms::twipsToPixelsY(kDesignHeight));
+}
+
+// ---- Life of the program ---------------------------------------------------
+
+bool Form1::Show()
+{
+    Form_Load();
+    return !endRequested_;
+}
+
+void Form1::Form_Load()
+{
+    step([&] { ResetUndo(); });
+    maximizeNext_ = true;
+    step([&] { hide(); });
+
+    // Another viewer serves this program folder: hand it the path and end.
+    if (!DdeSource->listen() && dde::isRunning(DdeSource->application(), DdeSource->topic())) {
+        DdeSource->close();
+        const QString atob = read(k::atob);
+        step([&] { LinkAndSendPath(config::isMissing(atob) ? QString() : atob); });
+        endRequested_ = true;
+        return;
+    }
+
+    step([&] {
+        if (read(k::ass) != QStringLiteral("1")) {
+            forms::DoEvents();
+            frmWebRelease_AssMediaFile();
+        }
+    });
+    step([&] { Cont_db(); });
+    step([&] {
+        FirstActivation = true;
+        BrowseToggleHides = true;
+        Lpath->hide();
+        forms::DoEvents();
+    });
+    step([&] { HelpFile = paths::programFolder() + QStringLiteral("/HelpDocuments.chm"); });
+    step([&] {
+        SetMenuBackground();
+        forms::DoEvents();
+    });
+    step([&] {
+        InstallWheelHook(*this);
+        // True colour (24 or 32 bits) needs no warning.
+        const QScreen *s = QGuiApplication::primaryScreen();
+        if (s && s->depth() < 24)
+            forms::MsgBox(QStringLiteral("All will work better and faster on 32bpp color depth."),
+                          forms::vbInformation | forms::vbOKOnly);
+        forms::DoEvents();
+    });
+    step([&] { qrxPicScroll1.Move(264, 63, qrxPicScroll1.Width(), qrxPicScroll1.Height()); });
+    step([&] {
+        if (paneMouseScroll())
+            optView[13]->setChecked(true);
+        optView[1]->setChecked(false);
+        CmdRightView[7]->setChecked(true);
+    });
+    step([&] {
+        paneRefresh();
+        PS1->PanViewRefresh();
+    });
+    step([&] {
+        LoadFavourites(3);
+        forms::DoEvents();
+    });
+    step([&] {
+        Tbmenu15_BestFit = !flagOn(k::BestFit);
+        Tbmenu_ButtonClick(15);
+    });
+
+    if (!firstLoadDone_) {
+        step([&] {
+            // An unset "atob" opens nothing.
+            const QString atob = read(k::atob);
+            if (!config::isMissing(atob)) {
+                Xiala->setEditText(atob);
+                OpenAddressPath();
+                Xiala->setEditText(atob);
+            }
+        });
+        firstLoadDone_ = true;
+        step([&] { setVisible(true); });
+        // The Flash panel takes no clicks (see eventFilter); no movie is fetched.
+    }
+}
+
+void Form1::SetLoad()
+{
+    step([&] {
+        const QString s = read(k::winstate);
+        if (s == QStringLiteral("0"))
+            showNormal();
+        else if (s == QStringLiteral("2"))
+            showMaximized();
+    });
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const int big = 1 << 24;
+        step([&] { setLeft(readWhole(k::meleft, -big, big)); });
+        step([&] { setTop(readWhole(k::metop, -big, big)); });
+        step([&] { setWidth(readWhole(k::mewidth, -big, big)); });
+        step([&] { setHeight(readWhole(k::meheight, -big, big)); });
+    }
+    step([&] {
+        if (!flagOn(k::lang)) {
+            CmdLanguages[0]->setChecked(true);
+        } else {
+            CmdLanguages[1]->setChecked(true);
+            ApplyLanguageMain(1);
+        }
+    });
+    step([&] {
+        const double lo = -2147483648.0, hi = 2147483647.0;
+        QWidget *strip = ThumBottom.widget();
+        step([&] { strip->setProperty("ThumbPage_FrameColor", readWhole(config::keys::thumcolor(0), lo, hi)); });
+        step([&] { strip->setProperty("ThumbNailColor", readWhole(config::keys::thumcolor(1), lo, hi)); });
+        step([&] { strip->setProperty("ThumbNailBorderColor", readWhole(config::keys::thumcolor(2), lo, hi)); });
+        step([&] { strip->setProperty("ThumbNailSelectColor", readWhole(config::keys::thumcolor(3), lo, hi)); });
+        step([&] { strip->setProperty("ThumbPageColor", readWhole(config::keys::thumcolor(4), lo, hi)); });
+        step([&] { setPaneBackColor(static_cast<uint32_t>(readWhole(config::keys::thumcolor(5), lo, hi))); });
+        step([&] { strip->setProperty("ThumbnailExtraWidth", readWhole(k::thumtw, lo, hi)); });
+        step([&] { strip->setProperty("ThumbnailExtraHeight", readWhole(k::thumth, lo, hi)); });
+    });
+    step([&] {
+        bool ok = false;
+        const bool v = forms::parseBoolean(read(k::hottrack), &ok);
+        if (ok)
+            optView[16]->setChecked(v);
+    });
+    step([&] { BrowseToggleHides = !flagOn(k::ObcBrowse); });
+    step([&] { SavedFolderSplitter = static_cast<int16_t>(readWhole(k::folderleft, -32768, 32767)); });
+    step([&] { SavedStripSplitter = static_cast<int16_t>(readWhole(k::bottom, -32768, 32767)); });
+    step([&] { folderMediaHandle.setTop(readWhole(k::mediabox, -(1 << 24), 1 << 24)); });
+    step([&] {
+        FolderPaneCollapsed = flagOn(k::folderbrowser);
+        ThumbStripCollapsed = flagOn(k::bottombrowser);
+    });
+    step([&] { OCbrowse(); });
+    step([&] {
+        optView[11]->setChecked(flagOn(k::Panview));
+        Smallfrm();
+    });
+    step([&] {
+        optView[12]->setChecked(flagOn(k::Scrollshow));
+        Scrollshow();
+    });
+    step([&] {
+        const bool on = flagOn(k::slideshow);
+        Cmdslide[1]->setChecked(on);
+        optTools[1]->setChecked(on);
+        SlideShowBox.widget()->setVisible(on);
+    });
+}
+
+void Form1::LinkAndSendPath(const QString &path)
+{
+    dde::execute(DdeSource->application(), DdeSource->topic(), path, kLinkTimeoutMs);
+}
+
+bool Form1::LinkExecute(const QString &CmdStr)
+{
+    try {
+        if (!CmdStr.isEmpty()) {
+            Xiala->setEditText(CmdStr);
+            OpenAddressPath();
+            Xiala->setEditText(CmdStr);
+        }
+        showMaximized();
+        SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+        const QString dir = folderOfPath(CmdStr);
+        setFile1Path(emptyTempFolder());
+        ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
+        setFile1Path(dir);
+        ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
+        return false;
+    } catch (const forms::Error &) {
+        return true;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *e)
+{
+    QueryUnload();
+    e->accept();
+}
+
+void Form1::QueryUnload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    step([&] { ThumBottom.widget()->setProperty("path", emptyTempFolder()); });
+    const Qt::WindowStates ws = windowState();
+    const bool minimized = ws & Qt::WindowMinimized;
+    const bool maximized = !minimized && (ws & Qt::WindowMaximized);
+    const bool normal = !minimized && !maximized && !(ws & Qt::WindowFullScreen);
+    step([&] {
+        if (normal)
+            write(k::winstate, QStringLiteral("0"));
+        else if (maximized)
+            write(k::winstate, QStringLiteral("2"));
+    });
+    step([&] {
+        Timer1->stop();
+        AutoPanStop = true;
+    });
+    step([&] { write(k::slideshow, Cmdslide[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
+    if (normal) {
+        step([&] { write(k::meleft, Left()); });
+        step([&] { write(k::metop, Top()); });
+        step([&] { write(k::mewidth, Width()); });
+        step([&] { write(k::meheight, Height()); });
+    }
+    // A collapsed pane keeps the position it returns to, not its collapsed one.
+    const int folderLeft = FolderPaneCollapsed ? SavedFolderSplitter : FolderBrowserHandle.Left();
+    const int stripTop = ThumbStripCollapsed ? SavedStripSplitter : ThumBottomHandle.Top();
+    auto positions = [&] {
+        step([&] { write(k::thumW, FolderBrowser.Width()); });
+        step([&] { write(k::thumSp, BottomBox.Top()); });
+        step([&] { write(k::bottom, stripTop); });
+        step([&] { write(k::folderleft, folderLeft); });
+        step([&] { write(k::mediabox, folderMediaHandle.Top()); });
+    };
+    positions();
+    step([&] { write(k::hottrack, optView[16]->isChecked() ? QStringLiteral("True") : QStringLiteral("False")); });
+    positions();
+    step([&] { write(k::folderbrowser, FolderPaneCollapsed ? QStringLiteral("1") : QStringLiteral("0")); });
+    step([&] { write(k::bottombrowser, ThumbStripCollapsed ? QStringLiteral("1") : QStringLiteral("0")); });
+    step([&] { write(k::lang, CmdLanguages[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1")); });
+    step([&] { DestroyFolderTree(); });
+    step([&] {
+        forms::setHourglass(true);
+        RemoveWheelHook(*this);
+    });
+    step([&] { PanViewHide(); });
+    step([&] { UnloadDialogs(); });
+    step([&] { DdeSource->close(); });
+    forms::setHourglass(false);
+    emit Unloaded();
+}
+
+void Form1::ToggleWindowState()
+{
+    if (maximizeNext_) {
+        showMaximized();
+        maximizeNext_ = false;
+    } else {
+        showNormal();
+        maximizeNext_ = true;
+    }
+}
+
+void Form1::SetMenuBackground()
+{
+    const QColor bg(224, 224, 224);
+    QList<QWidget *> menus{menuBar()};
+    for (QMenu *m : findChildren<QMenu *>())
+        menus << m;
+    for (QWidget *m : menus) {
+        QPalette p = m->palette();
+        p.setColor(QPalette::Window, bg);
+        p.setColor(QPalette::Button, bg);
+        m->setPalette(p);
+        m->setAutoFillBackground(true);
+    }
+}
+
+void Form1::setFile1Path(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        throw forms::Error(76, QStringLiteral("Form1"), QStringLiteral("Path not found"));
+    File1Path = QFileInfo(path).absoluteFilePath();
+    File1_PathChange();
+}
+
+QString Form1::emptyTempFolder()
+{
+    const QString t = paths::programFolder() + QStringLiteral("/temp");
+    QDir().mkpath(t);
+    return t;
+}
+
+// ---- Window geometry in twips ------------------------------------------------
+
+int Form1::Left() const { return forms::pixelsToTwipsX(frameGeometry().x()); }
+int Form1::Top() const { return forms::pixelsToTwipsY(frameGeometry().y()); }
+int Form1::Width() const { return forms::pixelsToTwipsX(frameGeometry().width()); }
+int Form1::Height() const { return forms::pixelsToTwipsY(frameGeometry().height()); }
+int Form1::ScaleWidth() const { return forms::pixelsToTwipsX(client->width()); }
+int Form1::ScaleHeight() const { return forms::pixelsToTwipsY(client->height()); }
+
+void Form1::setLeft(int twips)
+{
+    move(forms::twipsToPixelsX(twips), frameGeometry().y());
+}
+
+void Form1::setTop(int twips)
+{
+    move(frameGeometry().x(), forms::twipsToPixelsY(twips));
+}
+
+void Form1::setWidth(int twips)
+{
+    const int frame = frameGeometry().width() - width();
+    resize(qMax(1, forms::twipsToPixelsX(twips) - frame), height());
+}
+
+void Form1::setHeight(int twips)
+{
+    const int frame = frameGeometry().height() - height();
+    resize(width(), qMax(1, forms::twipsToPixelsY(twips) - frame));
+}
+
+// ---- Events --------------------------------------------------------------------
+
+bool Form1::eventFilter(QObject *watched, QEvent *e)
+{
+    const auto t = e->type();
+    if (watched == client && t == QEvent::Resize) {
+        Form_Resize();
+        return false;
+    }
+    if (watched == folder.widget() && t == QEvent::Resize) {
+        step([] { SizeFolderTree(); });
+        return false;
+    }
+    // The Flash panel's movie takes no clicks and shows no menu of its own.
+    if (watched == ShockwaveFlash1.widget()) {
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+               t == QEvent::MouseButtonDblClick || t == QEvent::ContextMenu;
+    }
+    if (watched == HandleMiddle_L.widget() || watched == HandleMiddle_B.widget()) {
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            return true; // a grip is no part of the bar's drag
+        if (t == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint())) {
+                if (watched == HandleMiddle_L.widget())
+                    HandleMiddle_L_Click();
+                else
+                    HandleMiddle_B_Click();
+            }
+            return true;
+        }
+        return false;
+    }
+    const bool folderBar = watched == FolderBrowserHandle.widget();
+    const bool mediaBar = watched == folderMediaHandle.widget();
+    const bool stripBar = watched == ThumBottomHandle.widget();
+    if (folderBar || mediaBar || stripBar) {
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
+        auto *me = static_cast<QMouseEvent *>(e);
+        const double x = me->position().x() * forms::twipsPerPixelX();
+        const double y = me->position().y() * forms::twipsPerPixelY();
+        if (t == QEvent::MouseButtonPress)
+            Splitter_MouseDown(x, y);
+        else if (t == QEvent::MouseButtonRelease)
+            Splitter_MouseUp();
+        else if (folderBar)
+            FolderBrowserHandle_MouseMove(x, y);
+        else if (mediaBar)
+            folderMediaHandle_MouseMove(x, y);
+        else
+            ThumBottomHandle_MouseMove(x, y);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Routines of other parts of the viewer -------------------------------------
+// Empty here; the parts that own them complete them.
+
+void Form1::OpenAddressPath() {}
+void Form1::nextpic() {}
+void Form1::prevpic() {}
+void Form1::frmWebRelease_AssMediaFile() {}
+void Form1::fileOpen(int, const QString &) {}
+void Form1::Pasteebox() {}
+void Form1::StopSlideAll() {}
+void Form1::Smallfrm() {}
+void Form1::Scrollshow() {}
+void Form1::W_menu(int) {}
+void Form1::W_switchMenu(int) {}
+void Form1::ResetUndo() {}
+void Form1::Cont_db() {}
+void Form1::LoadFavourites(int) {}
+// With no picture open the command only sets the default pointer.
+void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
+void Form1::Tbmenu_ButtonType(int, int) {}
+void Form1::ApplyLanguageMain(int) {}
+void Form1::File1_PathChange() {}
+void Form1::UnloadDialogs() {}
+
+// ---- The picture pane ------------------------------------------------------------
+
+bool Form1::paneMouseScroll() const { return PS1 && PS1->MouseScrolling(); }
+
+void Form1::paneRefresh()
+{
+    if (PS1)
+        PS1->Refresh();
+}
+
+void Form1::setPaneBackColor(uint32_t color)
+{
+    if (PS1)
+        PS1->setBackColor(color);
+}
+
+void Form1::PanViewHide()
+{
+    if (PS1)
+        PS1->PanViewHide();
+}

@@ -1,0 +1,155 @@
+#pragma once
+#include "PicViewerHost.h"
+#include "TwipBox.h"
+
+#include <QMainWindow>
+#include <QVector>
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class qrxPicViewer;
+namespace dde {
+class Source;
+}
+
+// The viewer's main window: start-up, single instance, the stored window
+// settings, shutdown, and the layout of its panes in twips.
+class Form1 : public QMainWindow, public PicViewerHost {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Design values (twips).
+    static constexpr int kDesignWidth = 12000, kDesignHeight = 9000;
+    static constexpr int kMinWidth = 6000, kMinHeight = 5000;
+    // How long a second start waits for the running viewer's acknowledgement.
+    static constexpr int kLinkTimeoutMs = 1000;
+
+    // ---- Life of the program -------------------------------------------
+    // Runs the load hidden, as showing the window does. False when another
+    // viewer runs: this start has handed its path over and must end.
+    bool Show();
+    void Form_Load();
+    bool endRequested() const { return endRequested_; }
+    void SetLoad();
+    // Saves the settings and takes everything down; never cancels.
+    void QueryUnload();
+    // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
+    // (true = refused).
+    bool LinkExecute(const QString &CmdStr);
+    // Maximizes the window on the first call after the load, then switches
+    // between normal and maximized on each call.
+    void ToggleWindowState();
+
+    // ---- Window geometry in twips ---------------------------------------
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    int ScaleWidth() const;  // inner width
+    int ScaleHeight() const; // inner height
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+
+    // ---- Layout ----------------------------------------------------------
+    void Form_Resize();
+    void form1paint() { Form_Resize(); }
+    void OCbrowse();
+    void HandleMiddle_L_Click();
+    void HandleMiddle_B_Click();
+    // Splitter bars; x and y are twips in the bar's own coordinates.
+    void Splitter_MouseDown(double x, double y);
+    void Splitter_MouseUp();
+    void FolderBrowserHandle_MouseMove(double x, double y);
+    void folderMediaHandle_MouseMove(double x, double y);
+    void ThumBottomHandle_MouseMove(double x, double y);
+    // The largest left of the folder splitter that leaves the right-hand
+    // panes a width of at least 0.
+    int maxFolderSplitter() const;
+
+    // ---- Controls --------------------------------------------------------
+    QWidget *client = nullptr; // the inner area, the layout's container
+    QComboBox *Xiala = nullptr;      // address box
+    QPushButton *goEnter = nullptr;  // open button
+    QLabel *Lpath = nullptr;
+    TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
+        ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
+        qrxPicScroll1, HandleMiddle_L, HandleMiddle_B, ThumOptions, MediaForebg, Avi, SlideShowBox;
+    // The picture pane (placed as qrxPicScroll1) and the second reference
+    // through which its events arrive.
+    qrxPicViewer *PS1 = nullptr;
+    // Menu items whose ticks this window reads and sets; the menus take
+    // them over (control arrays by index).
+    QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
+    QTimer *Timer1 = nullptr; // auto-pan trigger
+
+    // ---- State -----------------------------------------------------------
+    bool SplitterDragging = false;
+    double SplitterDragX = 0, SplitterDragY = 0;
+    bool FolderPaneCollapsed = false;
+    bool ThumbStripCollapsed = false;
+    int16_t SavedFolderSplitter = 0;
+    int16_t SavedStripSplitter = 0;
+    bool Tbmenu15_BestFit = false; // best-fit state kept on toolbar button 15
+    QString HelpFile;
+    QString File1Path; // the hidden file list's folder
+    dde::Source *DdeSource = nullptr;
+
+    // The hidden file list's folder; raises error 76 when it is no folder.
+    void setFile1Path(const QString &path);
+    // The program folder's empty "temp" folder (made when missing).
+    static QString emptyTempFolder();
+
+    // ---- Routines of other parts of the viewer, completed there ----------
+    virtual void OpenAddressPath();            // goEnter: open the address box's path
+    virtual void nextpic();                    // step forward
+    virtual void prevpic();                    // step back
+    virtual void frmWebRelease_AssMediaFile(); // file-type association step
+    void fileOpen(int Index, const QString &FileName) override;
+    void Pasteebox();
+    void StopSlideAll();
+    void Smallfrm() override;
+    QWidget *mainWindow() override { return this; }
+    void Scrollshow();
+    void W_menu(int kind);
+    void W_switchMenu(int kind);
+    void ResetUndo();
+    void Cont_db();
+    void LoadFavourites(int kind);
+    void Tbmenu_ButtonClick(int index);
+    void Tbmenu_ButtonType(int index, int type);
+    void ApplyLanguageMain(int lang);
+    void File1_PathChange();
+    void UnloadDialogs();
+    // The picture pane, through PS1.
+    bool paneMouseScroll() const;
+    void paneRefresh();
+    void setPaneBackColor(uint32_t color);
+    void PanViewHide();
+
+signals:
+    // QueryUnload has run: the program ends.
+    void Unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildControls();
+    void SetMenuBackground();
+    void LinkAndSendPath(const QString &path);
+    void alignBars();
+
+    bool firstLoadDone_ = false;
+    bool endRequested_ = false;
+    bool unloaded_ = false;
+    bool maximizeNext_ = false;
+};

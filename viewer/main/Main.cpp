@@ -1,0 +1,57 @@
+#include "Main.h"
+#include "FolderTree.h"
+#include "Form1.h"
+#include "forms/Events.h"
+#include "forms/Responder.h"
+#include "forms/Termination.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+bool BrowseToggleHides = true;
+bool FirstActivation = false;
+QString CurrentFilePath;
+
+namespace {
+QPointer<Form1> theForm;
+bool running = false;
+bool closeRequested = false;
+} // namespace
+
+Form1 *mainForm()
+{
+    return theForm.data();
+}
+
+int Main()
+{
+    forms::setAppTitle(QStringLiteral("Vistrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A termination request before the window is up closes it as soon as it is.
+    forms::installTerminationHandler([] {
+        if (running && theForm)
+            theForm->close();
+        else
+            closeRequested = true;
+    });
+
+    forms::setHourglass(true);
+    auto *form = new Form1;
+    theForm = form;
+    QObject::connect(form, &Form1::Unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!form->Show()) {
+        delete form;
+        return 0;
+    }
+    form->SetLoad();
+    InitFolderTree(*form);
+
+    running = true;
+    if (closeRequested)
+        QTimer::singleShot(0, form, [form] { form->close(); });
+    const int rc = QApplication::exec();
+    running = false;
+    delete form;
+    return rc;
+}
