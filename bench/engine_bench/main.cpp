@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace bench {
 
@@ -49,7 +51,7 @@ int main(int argc, char **argv)
     fx.magick.read(fx.width, fx.height, "BGRP", Magick::CharPixel, fx.bgrx.data());
     fx.magick.type(Magick::TrueColorType);
     fx.magick.matte(false);
-    fx.tempDir = (std::filesystem::temp_directory_path() / "engine_bench").string();
+    fx.tempDir = (std::filesystem::temp_directory_path() / ("engine_bench." + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(fx.tempDir);
 
     const char *filter = argc > 1 ? argv[1] : nullptr;

@@ -1,8 +1,12 @@
 #include "Gdi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace gdi {
 
@@ -10,7 +14,47 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bpp_(bitsPerPixel), bottomUp_(bottomUp)
 {
     stride_ = bpp_ == 24 ? ((width_ * 3 + 3) & ~3) : width_ * 4;
-    data_.assign(size_t(stride_) * size_t(height_), 0);
+    size_ = size_t(stride_) * size_t(height_);
+    allocate();
+}
+
+Bitmap::Bitmap(const Bitmap &other)
+    : width_(other.width_), height_(other.height_), bpp_(other.bpp_), bottomUp_(other.bottomUp_),
+      stride_(other.stride_), size_(other.size_)
+{
+    allocate();
+    if (size_)
+        std::memcpy(data_, other.data_, size_);
+}
+
+namespace {
+// Large surfaces come from the kernel already zeroed, on huge pages where it
+// can, so making a picture costs no fill pass.
+constexpr size_t kMapThreshold = size_t(1) << 20;
+} // namespace
+
+void Bitmap::allocate()
+{
+    if (size_ >= kMapThreshold) {
+        void *p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(p, size_, MADV_HUGEPAGE);
+        data_ = static_cast<uint8_t *>(p);
+        mapped_ = true;
+        return;
+    }
+    data_ = static_cast<uint8_t *>(std::calloc(size_ ? size_ : 1, 1));
+    if (!data_)
+        throw std::bad_alloc();
+}
+
+Bitmap::~Bitmap()
+{
+    if (mapped_)
+        ::munmap(data_, size_);
+    else
+        std::free(data_);
 }
 
 uint32_t Bitmap::pixel(int x, int y) const
@@ -427,8 +471,9 @@ QImage toImage(HBITMAP b)
 {
     if (!b)
         return {};
+    // Always a copy: the result must outlive the surface.
     QImage img = storedImage(b).convertToFormat(QImage::Format_RGB32);
-    return b->bottomUp() ? img.mirrored(false, true) : img;
+    return b->bottomUp() ? img.mirrored(false, true) : img.copy();
 }
 
 } // namespace gdi
