@@ -113,6 +113,9 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         return pic.toImage().convertToFormat(QImage::Format_RGB32);
     }
     const char *qt = qtReadFormat(f);
+    // Qt's TGA reader takes only files with the version 2 footer.
+    if (f == PictureFormat::Tga && !bytes.endsWith(QByteArrayView("TRUEVISION-XFILE.\0", 18)))
+        qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
         QImage img = qtDecode(bytes, qt, &qtError);

@@ -1,5 +1,6 @@
 #pragma once
 #include "codecs/PictureFormat.h"
+#include "forms/Error.h"
 #include "gdi/StdPicture.h"
 
 #include <QImage>
@@ -85,7 +86,7 @@ public:
     QVariant invoke(int dispId, const QVariantList &args = {});
 
     // Number of the errors the control raises.
-    static constexpr int kErrorNumber = -2147221504 + 1001;
+    static constexpr int kErrorNumber = forms::vbObjectError + 1001;
 
 signals:
     void SelectionReset();

@@ -132,6 +132,10 @@ TEST_F(ImageControlTest, OddAnglesGrowThePictureAndFillTheCorners)
     const uint32_t fill = forms::translateColor(forms::vbWindowBackground);
     EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, qRgb(int(fill & 0xFF), int((fill >> 8) & 0xFF), int(fill >> 16)) & 0xFFFFFF);
     EXPECT_EQ(img.pixel(27, 27) & 0xFFFFFF, img.pixel(0, 0) & 0xFFFFFF);
+    // By number, the colour comes as a signed 32-bit value.
+    control.setImage(fixture());
+    control.invoke(39, {45, int32_t(forms::vbWindowBackground)});
+    EXPECT_EQ(control.image(), img);
 }
 
 TEST_F(ImageControlTest, FlipAndMirror)
