@@ -15,7 +15,8 @@
 //
 // While a crop selection is under way the control shows its picture fitted
 // into itself and the user drags a rectangle over it: Enter or a double
-// click raises SelectionDone, Esc or the right button raises SelectionReset.
+// click raises SelectionDone, Esc or the right button raises SelectionReset,
+// as does a picture pasted, loaded or set while the control is shown.
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
@@ -104,6 +105,7 @@ private:
     [[noreturn]] void fail(const QString &description) const;
     const QImage &current() const; // the picture, or an error when there is none
     void replace(const QImage &image);
+    void pictureArrived();
     void save(const QString &fileName, codecs::PictureFormat format, int quality);
     QRectF shownRect() const;      // where the picture is drawn
     QPoint toPicture(const QPointF &widgetPoint) const;
