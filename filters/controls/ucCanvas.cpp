@@ -1,7 +1,7 @@
 #include "ucCanvas.h"
 
 #include "BrushTool.h"
-#include "ControlInput.h"
+#include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/SystemColors.h"
 
@@ -61,23 +61,23 @@ protected:
     }
     void mousePressEvent(QMouseEvent *e) override
     {
-        owner_->surfacePress(controls::vbButton(e->button()), controls::vbShift(e->modifiers()), e->position().x(),
+        owner_->surfacePress(input::buttonCode(e->button()), input::shiftCode(e->modifiers()), e->position().x(),
                              e->position().y());
     }
     void mouseMoveEvent(QMouseEvent *e) override
     {
-        owner_->surfaceMove(controls::vbButtons(e->buttons()), controls::vbShift(e->modifiers()), e->position().x(),
+        owner_->surfaceMove(input::buttonsCode(e->buttons()), input::shiftCode(e->modifiers()), e->position().x(),
                             e->position().y());
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        owner_->surfaceRelease(controls::vbButton(e->button()), controls::vbShift(e->modifiers()),
+        owner_->surfaceRelease(input::buttonCode(e->button()), input::shiftCode(e->modifiers()),
                                e->position().x(), e->position().y());
     }
     void mouseDoubleClickEvent(QMouseEvent *) override { owner_->surfaceDoubleClick(); }
     void keyPressEvent(QKeyEvent *e) override
     {
-        owner_->surfaceKey(controls::vbKeyCode(e), controls::vbShift(e->modifiers()));
+        owner_->surfaceKey(input::keyCode(e), input::shiftCode(e->modifiers()));
     }
 
 private:
@@ -482,7 +482,7 @@ void ucCanvas::mousePressEvent(QMouseEvent *e)
     // A press beside the drawing surface: the surface takes the drag.
     const QPointF p = e->position() - QPointF(iCanvas_->pos());
     forwarding_ = true;
-    surfacePress(controls::vbButton(e->button()), controls::vbShift(e->modifiers()), p.x(), p.y());
+    surfacePress(input::buttonCode(e->button()), input::shiftCode(e->modifiers()), p.x(), p.y());
 }
 
 void ucCanvas::mouseMoveEvent(QMouseEvent *e)
@@ -490,7 +490,7 @@ void ucCanvas::mouseMoveEvent(QMouseEvent *e)
     if (!forwarding_)
         return;
     const QPointF p = e->position() - QPointF(iCanvas_->pos());
-    surfaceMove(controls::vbButtons(e->buttons()), controls::vbShift(e->modifiers()), p.x(), p.y());
+    surfaceMove(input::buttonsCode(e->buttons()), input::shiftCode(e->modifiers()), p.x(), p.y());
 }
 
 void ucCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -498,7 +498,7 @@ void ucCanvas::mouseReleaseEvent(QMouseEvent *e)
     if (!forwarding_)
         return;
     const QPointF p = e->position() - QPointF(iCanvas_->pos());
-    surfaceRelease(controls::vbButton(e->button()), controls::vbShift(e->modifiers()), p.x(), p.y());
+    surfaceRelease(input::buttonCode(e->button()), input::shiftCode(e->modifiers()), p.x(), p.y());
 }
 
 void ucCanvas::hideEvent(QHideEvent *event)

@@ -1,6 +1,6 @@
 #include "ucProgress.h"
 
-#include "ControlInput.h"
+#include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/SystemColors.h"
 
@@ -152,21 +152,21 @@ void ucProgress::resizeEvent(QResizeEvent *event)
 
 void ucProgress::mousePressEvent(QMouseEvent *e)
 {
-    int b = controls::vbButton(e->button()), s = controls::vbShift(e->modifiers());
+    int b = input::buttonCode(e->button()), s = input::shiftCode(e->modifiers());
     float x = float(e->position().x()), y = float(e->position().y());
     emit MouseDown(b, s, x, y);
 }
 
 void ucProgress::mouseMoveEvent(QMouseEvent *e)
 {
-    int b = controls::vbButtons(e->buttons()), s = controls::vbShift(e->modifiers());
+    int b = input::buttonsCode(e->buttons()), s = input::shiftCode(e->modifiers());
     float x = float(e->position().x()), y = float(e->position().y());
     emit MouseMove(b, s, x, y);
 }
 
 void ucProgress::mouseReleaseEvent(QMouseEvent *e)
 {
-    int b = controls::vbButton(e->button()), s = controls::vbShift(e->modifiers());
+    int b = input::buttonCode(e->button()), s = input::shiftCode(e->modifiers());
     float x = float(e->position().x()), y = float(e->position().y());
     emit MouseUp(b, s, x, y);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))

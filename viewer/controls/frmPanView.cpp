@@ -1,6 +1,6 @@
 #include "frmPanView.h"
 
-#include "InputCodes.h"
+#include "forms/InputCodes.h"
 #include "PicViewerHost.h"
 #include "clsAlpha.h"
 #include "forms/Numbers.h"

@@ -1,6 +1,6 @@
 #include "qrxPicViewer.h"
 
-#include "InputCodes.h"
+#include "forms/InputCodes.h"
 #include "PicViewerHost.h"
 #include "cDIB32.h"
 #include "frmPanView.h"

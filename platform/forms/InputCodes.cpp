@@ -41,13 +41,13 @@ short shiftCode(Qt::KeyboardModifiers modifiers)
 short keyCode(const QKeyEvent *event)
 {
     const int k = event->key();
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9)
+        return static_cast<short>(0x60 + (k - Qt::Key_0));
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
         return static_cast<short>(k);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return static_cast<short>(0x70 + (k - Qt::Key_F1));
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9)
-        return static_cast<short>(0x60 + (k - Qt::Key_0));
     switch (k) {
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab: case Qt::Key_Backtab: return 9;

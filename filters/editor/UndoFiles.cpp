@@ -1,0 +1,113 @@
+#include "UndoFiles.h"
+
+#include "paths/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <atomic>
+
+QString UndoFiles::defaultTempPath()
+{
+    for (const char *name : {"TMP", "TEMP", "tmp", "temp"}) {
+        const QString v = qEnvironmentVariable(name);
+        if (!v.isEmpty())
+            return QDir::cleanPath(v);
+    }
+    return paths::tempFolder();
+}
+
+int32_t UndoFiles::newSessionID()
+{
+    // The process id (at most 22 bits on Linux) and a window counter.
+    static std::atomic<int32_t> counter{0};
+    const int64_t pid = QCoreApplication::applicationPid();
+    return static_cast<int32_t>((pid % (int64_t(1) << 22)) * 256 + (counter++ % 256));
+}
+
+QString UndoFiles::fileName(int n) const
+{
+    return TempPath + QStringLiteral("/b%1_%2.dat").arg(SessionID).arg(n, 3, 10, QChar(u'0'));
+}
+
+bool UndoFiles::save(const Writer &write)
+{
+    if (TempPath.isEmpty())
+        return false;
+    bool written = false;
+    try {
+        written = write(fileName(UndoPos));
+    } catch (...) {
+        written = false;
+    }
+    if (!written) {
+        QFile::remove(fileName(UndoPos));
+        return false;
+    }
+    for (int32_t n = UndoPos + 1; n <= UndoMax; ++n)
+        QFile::remove(fileName(n));
+    if (UndoPos >= kMaxSnapshots) {
+        shift();
+    } else {
+        ++UndoPos;
+        UndoMax = UndoPos;
+    }
+    return true;
+}
+
+void UndoFiles::shift()
+{
+    QFile::remove(fileName(0));
+    for (int i = 1; i <= kMaxSnapshots; ++i)
+        QFile::rename(fileName(i), fileName(i - 1));
+}
+
+bool UndoFiles::undo(const Loader &load)
+{
+    if (UndoPos <= 1)
+        return false;
+    bool ok = false;
+    try {
+        ok = load(fileName(UndoPos - 2));
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    UndoPos = std::max(0, UndoPos - 1);
+    return true;
+}
+
+bool UndoFiles::redo(const Loader &load)
+{
+    if (UndoPos >= UndoMax)
+        return false;
+    bool ok = false;
+    try {
+        ok = load(fileName(UndoPos));
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    ++UndoPos;
+    if (UndoMax < UndoPos)
+        UndoMax = UndoPos;
+    return true;
+}
+
+void UndoFiles::clear()
+{
+    if (!TempPath.isEmpty()) {
+        const QRegularExpression own(QStringLiteral("^b%1_\\d{3}\\.dat$").arg(SessionID));
+        QDir dir(TempPath);
+        const QStringList names = dir.entryList({QStringLiteral("b%1_*.dat").arg(SessionID)}, QDir::Files);
+        for (const QString &n : names)
+            if (own.match(n).hasMatch())
+                QFile::remove(dir.filePath(n));
+    }
+    UndoPos = 0;
+    UndoMax = 0;
+}

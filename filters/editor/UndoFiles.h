@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The editor's undo history: up to 25 numbered snapshot files of one editor
+// window in a temporary folder, named b<SessionID>_<nnn>.dat. The pictures
+// are written and read by the caller; this class keeps the names and the
+// positions.
+class UndoFiles {
+public:
+    static constexpr int kMaxSnapshots = 25;
+
+    // Writes one picture to the file named; false when it could not.
+    using Writer = std::function<bool(const QString &fileName)>;
+    // Loads and shows the picture of the file named; false when it could not.
+    using Loader = std::function<bool(const QString &fileName)>;
+
+    // The folder of the snapshots: $TMP, else $TEMP, else the system's
+    // temporary folder.
+    static QString defaultTempPath();
+    // A number unique to this window among the running editors.
+    static int32_t newSessionID();
+
+    void setTempPath(const QString &path) { TempPath = path; }
+    void setSessionID(int32_t id) { SessionID = id; }
+    const QString &tempPath() const { return TempPath; }
+    int32_t sessionID() const { return SessionID; }
+
+    // The file of snapshot n (0 to 25).
+    QString fileName(int n) const;
+
+    // Writes the next snapshot. A snapshot that cannot be written leaves the
+    // positions as they were and returns false.
+    bool save(const Writer &write);
+    // Shows the previous or next snapshot; a snapshot that cannot be loaded
+    // leaves the picture and the positions as they were.
+    bool undo(const Loader &load);
+    bool redo(const Loader &load);
+    // Deletes every snapshot of this session; positions back to 0.
+    void clear();
+
+    bool canUndo() const { return UndoPos > 1; }
+    bool canRedo() const { return UndoPos < UndoMax; }
+    int32_t undoPos() const { return UndoPos; }
+    int32_t undoMax() const { return UndoMax; }
+
+private:
+    void shift();
+
+    QString TempPath;
+    int32_t SessionID = 0;
+    int32_t UndoPos = 0;
+    int32_t UndoMax = 0;
+};

@@ -1,0 +1,137 @@
+#pragma once
+#include "UndoFiles.h"
+#include "cDIBDither.h"
+#include "cDIBPal.h"
+#include "cDIBSave.h"
+#include "ucCanvas.h"
+
+#include "gdi/StdPicture.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "cDIBFilter.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+class qrxSlider;
+class ucInfo;
+class ucProgress;
+
+// The filter editor's main window. It loads temp.bmp from the program folder
+// hidden, runs the operation the viewer asked for under "Filter" and hands
+// the picture back through temp.bmp, "WinState" and the clipboard.
+class fMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit fMain(QWidget *parent = nullptr);
+    ~fMain() override;
+
+    // The window's load: opens temp.bmp, takes the first snapshot and runs
+    // the start-up operation. Afterwards the window is either unloaded (the
+    // program ends) or waits to be shown.
+    void Load();
+    // True once the window has unloaded (any way back to the viewer).
+    bool isUnloaded() const { return unloaded_; }
+    // The unload: clipboard copy, settings, undo files. Runs once.
+    void Unload();
+
+    // Public state the dialogs read.
+    cDIBPal DIBPal;
+    std::unique_ptr<cDIBSave> DIBSave;
+    uint8_t DIBbpp = 24;
+    std::unique_ptr<cDIBFilter> DIBFilter;
+    std::unique_ptr<cDIBDither> DIBDither;
+
+    // Controls.
+    ucCanvas *Canvas = nullptr;
+    ucProgress *Progress = nullptr;
+    ucInfo *Info = nullptr;
+    qrxSlider *sbSize = nullptr;
+    qrxSlider *sbPressure = nullptr;
+    QToolBar *Quick = nullptr;
+    QAction *QuickUndo = nullptr; // button "Undo"
+    QAction *QuickRedo = nullptr; // button "Redo"
+    QLabel *trun_Main = nullptr;  // the return button
+    QAction *menu = nullptr;      // " Import to Vistrel..."
+
+    // Progress handlers; the end handlers take the undo snapshots.
+    void Canvas_DIBProgress(int32_t &p);
+    void Canvas_DIBProgressEnd();
+    void Canvas_Cropped();
+    void DIBFilter_Progress(int32_t &p);
+    void DIBFilter_ProgressEnd();
+    void DIBDither_Progress(int32_t &p);
+    void DIBDither_ProgressEnd();
+
+    // Group commands.
+    void mnuFiles(int16_t &Index);
+    void mnuEdits(int16_t &Index);
+    void mnuColorsz(int16_t &Index);
+    void mnuColorFilters(int16_t &Index);
+    void mnuDefinitions(int16_t &Index);
+
+    // Undo files.
+    void Undo();
+    void Redo();
+    void CheckUndoRedoState();
+    void rxSaveUndoDIB();
+    const UndoFiles &undoFiles() const { return undo_; }
+
+    void setLastFilterID(int16_t FilterID) { LastFilterID_ = FilterID; }
+    int16_t lastFilterID() const { return LastFilterID_; }
+    QString LastFilename() const { return LastFilename_; }
+    void setLastFilename(const QString &v) { LastFilename_ = v; }
+    QString LastPath() const { return LastPath_; }
+    void setLastPath(const QString &v) { LastPath_ = v; }
+    QString FileExt() const { return FileExt_; }
+    void setFileExt(const QString &v) { FileExt_ = v; }
+    bool DialogPreview() const { return DialogPreview_; }
+    void setDialogPreview(bool bShow) { DialogPreview_ = bShow; }
+    bool DialogFitMode() const { return DialogFitMode_; }
+    void setDialogFitMode(bool bEnable) { DialogFitMode_ = bEnable; }
+    int16_t DialogJPEGquality() const { return DialogJPEGquality_; }
+    void setDialogJPEGquality(int16_t iValue) { DialogJPEGquality_ = iValue; }
+    bool pictureSaved() const { return pictureSaved_; }
+
+    // Fills the picture information (the labels of the window's view).
+    void Proper();
+
+    // The file the editor opens and saves: temp.bmp in the program folder.
+    static QString startupFile();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void RunStartupAction();
+    void ClosingSteps();
+    void ReturnToViewer(bool save);
+    std::optional<gdi::StdPicture> LoadPictureFile(const QString &fileName);
+    // Shows a picture; nothing for none. Returns false when it could not be
+    // taken over (the canvas keeps what it had).
+    bool ShowPicture(const gdi::StdPicture *picture);
+    void UpdateCommandState();
+    void setInfoText();
+    void setFileText();
+    // The picture became true colour (a filter or a canvas edit).
+    void becameTrueColor();
+    void writeWinState();
+    bool hasPicture() const;
+
+    UndoFiles undo_;
+    int16_t LastFilterID_ = 0;
+    QString LastFilename_;
+    QString LastPath_;
+    bool pictureSaved_ = false;
+    QString FileExt_;
+    bool DialogPreview_ = false;
+    bool DialogFitMode_ = false;
+    int16_t DialogJPEGquality_ = 0;
+    int prevWidth_ = 0, prevHeight_ = 0;
+    bool unloaded_ = false;
+    bool unloading_ = false;
+};

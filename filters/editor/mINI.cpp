@@ -1,0 +1,29 @@
+#include "mINI.h"
+
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+#include "profile/ProfileFile.h"
+
+namespace mINI {
+
+QString AppFolder()
+{
+    return config::AddBackslash(paths::programFolder());
+}
+
+void WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    profile::WritePrivateProfileString(section, key, value, AppFolder() + file);
+}
+
+QString ReadIniValue(const QString &file, const QString &section, const QString &key,
+                     const QString &defaultValue)
+{
+    QString v = profile::GetPrivateProfileString(section, key, defaultValue, 260, AppFolder() + file);
+    const qsizetype nul = v.indexOf(QChar(0));
+    if (nul >= 0)
+        v.truncate(nul);
+    return v.trimmed();
+}
+
+} // namespace mINI

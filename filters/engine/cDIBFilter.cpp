@@ -1,0 +1,1165 @@
+#include "cDIBFilter.h"
+
+#include "cDIB.h"
+#include "mHSL.h"
+
+#include "forms/Numbers.h"
+#include "forms/Random.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Pixels are four bytes: blue, green, red, reserved. No filter writes the
+// reserved byte; loops that work on whole 32-bit pixels merge it back.
+namespace {
+
+constexpr uint32_t kColourMask = 0x00FFFFFFu;
+
+// A pixel view over one picture: stored row y, column x, no range checks.
+struct View {
+    uint8_t *bits = nullptr;
+    int W = 0;
+    int H = 0;
+    uint8_t *row(int y) const { return bits + size_t(y) * size_t(W) * 4; }
+    uint32_t *row32(int y) const { return reinterpret_cast<uint32_t *>(row(y)); }
+    uint8_t *at(int x, int y) const { return row(y) + size_t(x) * 4; }
+};
+
+inline uint8_t clampByte(int64_t v)
+{
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline uint32_t merge(uint32_t colour, uint32_t old)
+{
+    return (colour & kColourMask) | (old & ~kColourMask);
+}
+
+// Multi-pass progress: a single-precision counter that grows by 1 / passes
+// per row and is reported rounded half to even.
+struct Sweep {
+    float acc = 0.0f;
+    float step;
+    explicit Sweep(int passes) : step(1.0f / float(passes)) {}
+    int next()
+    {
+        acc = acc + step;
+        return forms::roundEven(acc);
+    }
+};
+
+// Round half to even for |v| < 2^51 in the default rounding mode, without
+// the cost of a library call per pixel.
+inline double roundHalfEven(double v)
+{
+    constexpr double magic = 6755399441055744.0; // 2^52 + 2^51
+    return (v + magic) - magic;
+}
+
+// Exact n / d for 0 <= n <= 255 * d: a 64-bit multiplication where the error
+// n * (m * d - 2^40) stays below 2^40, else a plain division.
+struct ExactDivider {
+    uint64_t d, m;
+    bool byMultiply;
+    explicit ExactDivider(uint64_t divisor)
+        : d(divisor), m((uint64_t(1) << 40) / divisor + 1), byMultiply(divisor < 65536)
+    {
+    }
+    uint64_t operator()(uint64_t n) const { return byMultiply ? (n * m) >> 40 : n / d; }
+};
+
+// Channels of a 0x00BBGGRR colour argument; the top byte is ignored.
+inline int redOf(int32_t colour)
+{
+    return int(uint32_t(colour) & 0xFFu);
+}
+inline int greenOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 8) & 0xFFu);
+}
+inline int blueOf(int32_t colour)
+{
+    return int((uint32_t(colour) >> 16) & 0xFFu);
+}
+
+// The colour selection of Shift, ReplaceHS and ReplaceL.
+struct Selection {
+    int rF, gF, bF;
+    int32_t maxd;
+    Selection(int32_t ColorFrom, int32_t Tolerance)
+        : rF(redOf(ColorFrom)), gF(greenOf(ColorFrom)), bF(blueOf(ColorFrom))
+    {
+        const double reach = double(Tolerance) * 127.5 / 100.0;
+        maxd = forms::roundEven(reach * reach + 1.0);
+    }
+    // False when the pixel is not selected; else its weight in w.
+    bool weight(int B, int G, int R, double &w) const
+    {
+        const int64_t d = int64_t(B - bF) * (B - bF) + int64_t(G - gF) * (G - gF) + int64_t(R - rF) * (R - rF);
+        if (d > maxd)
+            return false;
+        w = forms::single(1.0 - double(d) / double(maxd));
+        return true;
+    }
+};
+
+inline uint8_t blend(double w, int target, int c)
+{
+    return forms::roundByte(w * (target - c) + c);
+}
+
+} // namespace
+
+// Views and working copies.
+namespace {
+
+// A byte-addressed form of the picture's pixel view.
+View viewOf(cDIB &DIB)
+{
+    const PixelView pv = BuildBitsArray(DIB);
+    View v;
+    v.bits = reinterpret_cast<uint8_t *>(pv.bits);
+    v.W = pv.Width;
+    v.H = pv.Height;
+    return v;
+}
+
+bool hasBitmap(cDIB &DIB)
+{
+    return DIB.hDIB() != nullptr;
+}
+
+// A copy of the picture made with LoadBlt (byBlt) or LoadDIBBlt.
+bool makeWorkingCopy(cDIB &DIB, cDIB &copy, bool byBlt)
+{
+    if (!copy.Create(DIB.Width(), DIB.Height(), 0))
+        return false;
+    if (byBlt)
+        copy.LoadBlt(DIB.hDIBDC(), 0, 0);
+    else
+        copy.LoadDIBBlt(DIB);
+    return hasBitmap(copy);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Row kernels of the 3 x 3 interior filters. Each computes row y of the
+// picture from the rows below (dn), at (md) and above (up) as they were
+// before the pass; n is the row length in bytes. Bytes 4 ... n - 5 are
+// written, the reserved byte of each pixel taken back from md.
+namespace {
+
+// Exact n / d for 0 <= n <= 255 * d (d from 1 to 108) by one multiplication:
+// with m = 2^22 / d + 1 the error n * (m * d - 2^22) stays below 2^22.
+struct Divider {
+    uint32_t m;
+    explicit Divider(int d) : m((1u << 22) / uint32_t(d) + 1u) {}
+    uint32_t operator()(uint32_t n) const { return (n * m) >> 22; }
+};
+
+#ifdef __SSE2__
+// The same division on eight 16-bit lanes: (n * m) >> 16 >> s, with the
+// constants checked against every numerator that can occur.
+struct Divider16 {
+    bool exact = false;
+    uint16_t m = 0;
+    int s = 0;
+    explicit Divider16(int d)
+    {
+        const uint32_t top = 255u * uint32_t(d);
+        if (top > 0xFFFF)
+            return;
+        for (int k = 16 + 8; k >= 16 && !exact; --k) {
+            const uint64_t mm = ((uint64_t(1) << k) + uint64_t(d) - 1) / uint64_t(d);
+            if (mm > 0xFFFF)
+                continue;
+            bool ok = true;
+            for (uint32_t v = 0; v <= top && ok; ++v)
+                ok = uint32_t((uint64_t(v) * mm) >> k) == v / uint32_t(d);
+            if (ok) {
+                exact = true;
+                m = uint16_t(mm);
+                s = k - 16;
+            }
+        }
+    }
+    __m128i operator()(__m128i v) const
+    {
+        return _mm_srl_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(int16_t(m))), _mm_cvtsi32_si128(s));
+    }
+};
+
+inline __m128i colourMask()
+{
+    return _mm_set1_epi32(int32_t(kColourMask));
+}
+
+// Stores the colour bytes of v at p, the reserved bytes of orig with them.
+inline void storeColours(uint8_t *p, __m128i v, __m128i orig)
+{
+    const __m128i m = colourMask();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_or_si128(_mm_and_si128(v, m), _mm_andnot_si128(m, orig)));
+}
+
+inline __m128i load(const uint8_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+#endif
+
+// Bytes handled by the vector loops: from 4 in steps of 16 while the
+// store stays before the last pixel.
+inline size_t vectorEnd(size_t n)
+{
+#ifdef __SSE2__
+    return n >= 24 ? 4 + ((n - 8) / 16) * 16 : 4;
+#else
+    return 4;
+#endif
+}
+
+// The divisions of one pass, set up once.
+struct RowDivider {
+    int divisor;
+    Divider d;
+#ifdef __SSE2__
+    Divider16 d16;
+#endif
+    explicit RowDivider(int v)
+        : divisor(v), d(v)
+#ifdef __SSE2__
+          ,
+          d16(v)
+#endif
+    {
+    }
+};
+
+// Blur (corners) and Soften: (w x centre + neighbours) \ divisor.
+void smoothRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
+               const RowDivider &rd, bool corners)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    const Divider16 &d16 = rd.d16;
+    if (d16.exact) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wc = _mm_set1_epi16(int16_t(corners ? w - 1 : w));
+        for (; i < vectorEnd(n); i += 16) {
+            const __m128i c = load(md + i);
+            const __m128i parts[2][6] = {
+                {_mm_unpacklo_epi8(load(dn + i - 4), zero), _mm_unpacklo_epi8(load(dn + i), zero),
+                 _mm_unpacklo_epi8(load(dn + i + 4), zero), _mm_unpacklo_epi8(load(up + i - 4), zero),
+                 _mm_unpacklo_epi8(load(up + i), zero), _mm_unpacklo_epi8(load(up + i + 4), zero)},
+                {_mm_unpackhi_epi8(load(dn + i - 4), zero), _mm_unpackhi_epi8(load(dn + i), zero),
+                 _mm_unpackhi_epi8(load(dn + i + 4), zero), _mm_unpackhi_epi8(load(up + i - 4), zero),
+                 _mm_unpackhi_epi8(load(up + i), zero), _mm_unpackhi_epi8(load(up + i + 4), zero)}};
+            const __m128i left = load(md + i - 4), right = load(md + i + 4);
+            __m128i q[2];
+            for (int h = 0; h < 2; ++h) {
+                const auto &p = parts[h];
+                const __m128i cc = h ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero);
+                const __m128i l = h ? _mm_unpackhi_epi8(left, zero) : _mm_unpacklo_epi8(left, zero);
+                const __m128i r = h ? _mm_unpackhi_epi8(right, zero) : _mm_unpacklo_epi8(right, zero);
+                __m128i sum = _mm_add_epi16(_mm_mullo_epi16(cc, wc), _mm_add_epi16(l, r));
+                sum = _mm_add_epi16(sum, _mm_add_epi16(p[1], p[4]));
+                if (corners) {
+                    sum = _mm_add_epi16(sum, _mm_add_epi16(p[0], p[2]));
+                    sum = _mm_add_epi16(sum, _mm_add_epi16(p[3], p[5]));
+                    sum = _mm_add_epi16(sum, cc);
+                }
+                q[h] = d16(sum);
+            }
+            storeColours(dst + i, _mm_packus_epi16(q[0], q[1]), c);
+        }
+    }
+#endif
+    const Divider &div = rd.d;
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        uint32_t sum = uint32_t(w) * md[i] + md[i - 4] + md[i + 4] + dn[i] + up[i];
+        if (corners)
+            sum += uint32_t(dn[i - 4]) + dn[i + 4] + up[i - 4] + up[i + 4];
+        dst[i] = uint8_t(div(sum));
+    }
+}
+
+// Sharpen: (w x centre - eight neighbours) \ divisor, clamped; a quotient
+// of 255 or more is reached from a numerator of 255 x divisor.
+void sharpenRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, int w,
+                const RowDivider &rd)
+{
+    const int32_t top = 255 * rd.divisor;
+    size_t i = 4;
+#ifdef __SSE2__
+    const Divider16 &d16 = rd.d16;
+    if (d16.exact && (w + 1) * 255 <= 32767) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wc = _mm_set1_epi16(int16_t(w + 1));
+        const __m128i hi = _mm_set1_epi16(int16_t(top));
+        for (; i < vectorEnd(n); i += 16) {
+            const __m128i c = load(md + i);
+            const __m128i rows[9] = {load(dn + i - 4), load(dn + i), load(dn + i + 4),
+                                     load(md + i - 4), c,           load(md + i + 4),
+                                     load(up + i - 4), load(up + i), load(up + i + 4)};
+            __m128i q[2];
+            for (int h = 0; h < 2; ++h) {
+                __m128i s9 = zero;
+                for (const __m128i &r : rows)
+                    s9 = _mm_add_epi16(s9, h ? _mm_unpackhi_epi8(r, zero) : _mm_unpacklo_epi8(r, zero));
+                const __m128i cc = h ? _mm_unpackhi_epi8(c, zero) : _mm_unpacklo_epi8(c, zero);
+                __m128i v = _mm_sub_epi16(_mm_mullo_epi16(cc, wc), s9);
+                v = _mm_min_epi16(_mm_max_epi16(v, zero), hi);
+                q[h] = d16(v);
+            }
+            storeColours(dst + i, _mm_packus_epi16(q[0], q[1]), c);
+        }
+    }
+#endif
+    const Divider &div = rd.d;
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        const int32_t s9 = int32_t(dn[i - 4]) + dn[i] + dn[i + 4] + md[i - 4] + md[i] + md[i + 4] + up[i - 4] +
+                           up[i] + up[i + 4];
+        const int32_t v = std::clamp((w + 1) * int32_t(md[i]) - s9, 0, top);
+        dst[i] = uint8_t(div(uint32_t(v)));
+    }
+}
+
+// Contour: 255 - (largest of the 3 x 3 block - centre).
+void contourRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    const __m128i ones = _mm_set1_epi8(-1);
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        __m128i M = _mm_max_epu8(_mm_max_epu8(load(dn + i - 4), load(dn + i)), load(dn + i + 4));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(md + i - 4), c), load(md + i + 4)));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(up + i - 4), load(up + i)), load(up + i + 4)));
+        // 255 - M + c, with c <= M: no carry out of any byte
+        storeColours(dst + i, _mm_add_epi8(_mm_xor_si128(M, ones), c), c);
+    }
+#endif
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        const uint8_t M = std::max({dn[i - 4], dn[i], dn[i + 4], md[i - 4], md[i], md[i + 4], up[i - 4], up[i],
+                                    up[i + 4]});
+        dst[i] = uint8_t(255 - M + md[i]);
+    }
+}
+
+// Rank filters: largest or smallest of the centre and its four edge neighbours.
+void rankRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n, bool maximum)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        const __m128i a = load(dn + i), b = load(up + i), l = load(md + i - 4), r = load(md + i + 4);
+        const __m128i v = maximum ? _mm_max_epu8(_mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(l, r)), c)
+                                  : _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(l, r)), c);
+        storeColours(dst + i, v, c);
+    }
+#endif
+    for (; i < n - 4; ++i) {
+        if ((i & 3) == 3)
+            continue;
+        dst[i] = maximum ? std::max({dn[i], up[i], md[i - 4], md[i + 4], md[i]})
+                         : std::min({dn[i], up[i], md[i - 4], md[i + 4], md[i]});
+    }
+}
+
+// Runs a row kernel over the interior. The rows as they were before the
+// pass are kept as far as they are still needed: the row below (already
+// written) and the row itself; the row above is not written yet.
+template <class Kernel, class Report>
+void interiorPass(const View &pic, Kernel kernel, Report report)
+{
+    const size_t n = size_t(pic.W) * 4;
+    std::vector<uint8_t> saved[2];
+    if (pic.W >= 3) {
+        saved[0].resize(n);
+        saved[1].resize(n);
+    }
+    const uint8_t *below = pic.H > 0 ? pic.row(0) : nullptr; // row 0 is never written
+    for (int y = 1; y <= pic.H - 2; ++y) {
+        if (pic.W >= 3) {
+            uint8_t *cur = saved[y & 1].data();
+            std::memcpy(cur, pic.row(y), n);
+            kernel(below, cur, pic.row(y + 1), pic.row(y), n);
+            below = cur;
+        }
+        report(y);
+    }
+}
+
+} // namespace
+
+cDIBFilter::cDIBFilter(QObject *parent) : QObject(parent) {}
+
+// ---------------------------------------------------------------------------
+// Smoothing and sharpening
+
+void cDIBFilter::Blur(cDIB &DIB, int32_t Level)
+{
+    // Levels outside 1 ... 100 would turn the weights negative or divide by 0.
+    const int32_t w = 101 - std::clamp<int32_t>(Level, 1, 100);
+    smooth(DIB, w, w + 8, true);
+}
+
+void cDIBFilter::Soften(cDIB &DIB, int32_t Level)
+{
+    const int32_t w = 101 - std::clamp<int32_t>(Level, 1, 100);
+    smooth(DIB, w, w + 4, false);
+}
+
+void cDIBFilter::smooth(cDIB &DIB, int32_t w, int32_t divisor, bool corners)
+{
+    if (!hasBitmap(DIB))
+        return;
+    const RowDivider div(divisor);
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            smoothRow(dn, md, up, dst, n, w, div, corners);
+        },
+        [this](int y) { emit Progress(y); });
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Sharpen(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // At Level 101 the divisor would be 0.
+    const int32_t w = 109 - std::clamp<int32_t>(Level, 1, 100);
+    const RowDivider div(w - 8);
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            sharpenRow(dn, md, up, dst, n, w, div);
+        },
+        [this](int y) { emit Progress(y); });
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Despeckle(cDIB &DIB)
+{
+    despeckle(DIB, false);
+}
+
+void cDIBFilter::DespeckleMore(cDIB &DIB)
+{
+    despeckle(DIB, true);
+}
+
+void cDIBFilter::despeckle(cDIB &DIB, bool more)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    // Neighbours a and b of each pass as (dx, dy).
+    static const int passes[4][4] = {{0, -1, 0, 1}, {-1, 0, 1, 0}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
+    Sweep sweep(4);
+    for (const auto &p : passes) {
+        const ptrdiff_t offA = (ptrdiff_t(p[1]) * W + p[0]) * 4;
+        const ptrdiff_t offB = (ptrdiff_t(p[3]) * W + p[2]) * 4;
+        for (int y = 1; y <= H - 2; ++y) {
+            uint8_t *px = pic.at(1, y);
+            for (int x = 1; x <= W - 2; ++x, px += 4) {
+                for (int c = 0; c < 3; ++c) {
+                    int v = px[c];
+                    const int a = px[offA + c], b = px[offB + c];
+                    if (!more) {
+                        if (a < v - 1) --v;
+                        if (b < v - 1) --v;
+                        if (a > v + 1) ++v;
+                        if (b > v + 1) ++v;
+                    } else {
+                        if (a < v - 1) --v;
+                        if (a < v && b <= v) --v;
+                        if (b < v && a <= v) --v;
+                        if (b < v - 1) --v;
+                        if (a > v + 1) ++v;
+                        if (a > v && b >= v) ++v;
+                        if (b > v && a >= v) ++v;
+                        if (b > v + 1) ++v;
+                    }
+                    px[c] = uint8_t(v);
+                }
+            }
+            emit Progress(sweep.next());
+        }
+    }
+    emit ProgressEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Relief and edges
+
+void cDIBFilter::Emboss(cDIB &DIB, int32_t Level, bool ConnectMargins)
+{
+    emboss(DIB, Level, ConnectMargins, false);
+}
+
+void cDIBFilter::Engrave(cDIB &DIB, int32_t Level, bool ConnectMargins)
+{
+    emboss(DIB, Level, ConnectMargins, true);
+}
+
+namespace {
+// Greys of the relief: 0.707 G + 0.222 R + 0.071 B, added in that order.
+struct ReliefGrey {
+    std::array<double, 256> g, r, b;
+    ReliefGrey()
+    {
+        for (int i = 0; i < 256; ++i) {
+            g[size_t(i)] = 0.707 * i;
+            r[size_t(i)] = 0.222 * i;
+            b[size_t(i)] = 0.071 * i;
+        }
+    }
+};
+} // namespace
+
+void cDIBFilter::emboss(cDIB &DIB, int32_t Level, bool ConnectMargins, bool invert)
+{
+    if (!hasBitmap(DIB))
+        return;
+    cDIB copy;
+    if (!makeWorkingCopy(DIB, copy, false))
+        return;
+    View pic = viewOf(DIB);
+    View src = viewOf(copy);
+    const int W = pic.W, H = pic.H;
+    const double f = forms::single(double(Level) / 100.0);
+    // Relief value of each difference -255 ... 255.
+    std::array<uint8_t, 511> relief{};
+    for (int d = -255; d <= 255; ++d) {
+        const double v = std::fabs(f * d + 128.0);
+        relief[size_t(d + 255)] = uint8_t(forms::roundEvenClamp(v, 0, 255));
+    }
+    const int lastCol = ConnectMargins ? W - 1 : W - 2;
+    const int lastRow = ConnectMargins ? H - 1 : H - 2;
+    Sweep sweep(2);
+    for (int y = 0; y <= lastRow; ++y) {
+        const int ny = y == lastRow ? 0 : y + 1;
+        const uint8_t *s = src.row(y), *ns = src.row(ny);
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x <= lastCol; ++x) {
+            const int nx = x == 0 ? 0 : x - 1;
+            for (int c = 0; c < 3; ++c) {
+                const int a = s[x * 4 + c], b = ns[nx * 4 + c];
+                const int diff = invert ? b - a : a - b;
+                d[x * 4 + c] = relief[size_t(diff + 255)];
+            }
+        }
+        emit Progress(sweep.next());
+    }
+    static const ReliefGrey grey;
+    for (int y = 0; y < H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < W; ++x, d += 4) {
+            const uint8_t v = uint8_t(roundHalfEven(grey.g[d[1]] + grey.r[d[2]] + grey.b[d[0]]));
+            d[0] = d[1] = d[2] = v;
+        }
+        emit Progress(sweep.next());
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // Level 101 would make the factor 0.
+    const double f = forms::single(double(101 - std::clamp<int32_t>(Level, 1, 100)) / 10.0);
+    std::array<int32_t, 256> scaled{};
+    for (int c = 0; c < 256; ++c)
+        scaled[size_t(c)] = forms::roundEven(double(float(c)) * f);
+    // Results for every t + S, S within -765 ... 765.
+    const int lo = scaled[0] - 765, hi = scaled[255] + 765;
+    std::vector<uint8_t> result(size_t(hi - lo + 1));
+    for (int v = lo; v <= hi; ++v)
+        result[size_t(v - lo)] = forms::roundByte(double(v) / f);
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            for (size_t i = 4; i < n - 4; ++i) {
+                if ((i & 3) == 3)
+                    continue;
+                const int S = dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i];
+                dst[i] = result[size_t(scaled[md[i]] + S - lo)];
+            }
+        },
+        [this](int y) { emit Progress(y); });
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Contour(cDIB &DIB)
+{
+    if (!hasBitmap(DIB))
+        return;
+    interiorPass(viewOf(DIB), contourRow, [this](int y) { emit Progress(y); });
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Outline(cDIB &DIB, int32_t Level, int32_t Shift)
+{
+    if (!hasBitmap(DIB))
+        return;
+    cDIB copy;
+    if (!makeWorkingCopy(DIB, copy, true))
+        return;
+    View pic = viewOf(DIB);
+    View src = viewOf(copy);
+    const int W = pic.W, H = pic.H;
+    const ptrdiff_t rowBytes = ptrdiff_t(W) * 4;
+    Sweep sweep(2);
+    for (int y = 1; y <= H - 2; ++y) {
+        uint8_t *s = src.row(y);
+        for (int x = 1; x <= W - 2; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                uint8_t *p = s + x * 4 + c;
+                *p = uint8_t((p[-rowBytes] + p[rowBytes] + p[-4] + p[4] + p[0]) / 5);
+            }
+        }
+        emit Progress(sweep.next());
+    }
+    const double f = forms::single(double(-int64_t(Level)) / 50.0);
+    for (int y = 1; y <= H - 2; ++y) {
+        const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
+        uint8_t *d = pic.row(y);
+        for (int x = 1; x <= W - 2; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = size_t(x) * 4 + c;
+                int M = 0;
+                for (ptrdiff_t k = -4; k <= 4; k += 4)
+                    M = std::max({M, int(dn[i + k]), int(md[i + k]), int(up[i + k])});
+                const double v = double(d[i]) - f * double(M - md[i]) + double(Shift);
+                d[i] = forms::roundByte(v);
+            }
+        }
+        emit Progress(sweep.next());
+    }
+    emit ProgressEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Colour filters
+
+void cDIBFilter::Greys(cDIB &DIB)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    std::array<double, 256> g, b, r;
+    for (int i = 0; i < 256; ++i) {
+        g[size_t(i)] = 0.707 * i;
+        b[size_t(i)] = 0.071 * i;
+        r[size_t(i)] = 0.222 * i;
+    }
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            const uint8_t v = uint8_t(roundHalfEven(g[d[1]] + b[d[0]] + r[d[2]]));
+            d[0] = d[1] = d[2] = v;
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Negative(cDIB &DIB)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint32_t *d = pic.row32(y);
+        for (int x = 0; x < pic.W; ++x)
+            d[x] ^= kColourMask;
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    Sweep sweep(2);
+    // The grey sum of a whole picture is 64-bit.
+    int64_t sum = 0;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t *s = pic.row(y);
+        int64_t rowSum = 0;
+        for (int x = 0; x < W; ++x, s += 4)
+            rowSum += (s[0] + s[1] + s[2]) / 3;
+        sum += rowSum;
+        emit Progress(sweep.next());
+    }
+    const int64_t mean = sum / (int64_t(W) * H);
+    const double f = forms::single(double(int64_t(Level) + 100) / 100.0);
+    std::array<int32_t, 256> T{};
+    for (int i = 0; i < 256; ++i)
+        T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
+    // Half of a channel's excess or deficit goes to each of the other two
+    // (in 64 bits, so that no level can overflow the hand-over).
+    auto spill = [](int64_t &c, int64_t &o1, int64_t &o2) {
+        int64_t t;
+        if (c < 0) {
+            t = c / 2;
+            c = 0;
+        } else if (c > 255) {
+            t = (c - 255) / 2;
+            c = 255;
+        } else {
+            return;
+        }
+        o1 += t;
+        o2 += t;
+    };
+    auto outside = [](int64_t v) { return v < 0 || v > 255; };
+    for (int y = 0; y < H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < W; ++x, d += 4) {
+            int64_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
+            while (outside(b) || outside(g) || outside(r)) {
+                if (b <= 0 && g <= 0 && r <= 0)
+                    b = g = r = 0;
+                if (b >= 255 && g >= 255 && r >= 255)
+                    b = g = r = 255;
+                spill(b, g, r);
+                spill(g, b, r);
+                spill(r, g, b);
+            }
+            d[0] = uint8_t(b);
+            d[1] = uint8_t(g);
+            d[2] = uint8_t(r);
+        }
+        emit Progress(sweep.next());
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Saturation(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    const double f = forms::single(double(Level) / 100.0);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            const int grey = (d[0] + d[1] + d[2]) / 3;
+            for (int c = 0; c < 3; ++c)
+                d[c] = forms::roundByte(f * double(d[c] - grey) + double(d[c]));
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::ShiftRGB(cDIB &DIB, int32_t RInc, int32_t GInc, int32_t BInc)
+{
+    if (!hasBitmap(DIB))
+        return;
+    std::array<uint8_t, 256> tb, tg, tr;
+    for (int i = 0; i < 256; ++i) {
+        tb[size_t(i)] = clampByte(int64_t(i) + BInc);
+        tg[size_t(i)] = clampByte(int64_t(i) + GInc);
+        tr[size_t(i)] = clampByte(int64_t(i) + RInc);
+    }
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            d[0] = tb[d[0]];
+            d[1] = tg[d[1]];
+            d[2] = tr[d[2]];
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::ScanLines(cDIB &DIB, int32_t BlackLevel, int32_t WhiteLevel)
+{
+    if (!hasBitmap(DIB))
+        return;
+    const double fw = forms::single(1.0 + double(WhiteLevel) / 100.0);
+    const double fb = forms::single(1.0 - double(BlackLevel) / 100.0);
+    std::array<uint8_t, 256> white, black;
+    for (int i = 0; i < 256; ++i) {
+        white[size_t(i)] = fw * i > 255.0 ? 255 : forms::roundByte(fw * i);
+        black[size_t(i)] = fb * i < 0.0 ? 0 : forms::roundByte(fb * i);
+    }
+    View pic = viewOf(DIB);
+    auto apply = [&](int y, const std::array<uint8_t, 256> &t) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            d[0] = t[d[0]];
+            d[1] = t[d[1]];
+            d[2] = t[d[2]];
+        }
+    };
+    for (int y = 0; y <= pic.H - 2; y += 2) {
+        apply(y, white);
+        apply(y + 1, black);
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Colorize(cDIB &DIB, float Hue, float Saturation, float Luminosity)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // The result depends on R + G + B only.
+    std::array<std::array<uint8_t, 3>, 766> table;
+    for (int sum = 0; sum <= 765; ++sum) {
+        const double l = forms::single(double(sum) / 765.0);
+        uint8_t R, G, B;
+        mHSL::HSLToRGB(Hue, Saturation, static_cast<float>(l * Luminosity), R, G, B);
+        table[size_t(sum)] = {B, G, R};
+    }
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            const auto &t = table[size_t(d[0] + d[1] + d[2])];
+            d[0] = t[0];
+            d[1] = t[1];
+            d[2] = t[2];
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Shift(cDIB &DIB, int32_t ColorFrom, int32_t Inc, int32_t Tolerance)
+{
+    if (!hasBitmap(DIB))
+        return;
+    std::array<int16_t, 256> T;
+    for (int i = 0; i < 256; ++i)
+        T[size_t(i)] = clampByte(int64_t(i) + Inc);
+    const Selection sel(ColorFrom, Tolerance);
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            double w;
+            if (!sel.weight(d[0], d[1], d[2], w))
+                continue;
+            for (int c = 0; c < 3; ++c)
+                d[c] = blend(w, T[d[c]], d[c]);
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::ReplaceHS(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t Tolerance, int32_t HTolerance,
+                           int32_t STolerance)
+{
+    if (!hasBitmap(DIB))
+        return;
+    const Selection sel(ColorFrom, Tolerance);
+    float H0, S0, L0;
+    mHSL::RGBToHSL(uint8_t(sel.rF), uint8_t(sel.gF), uint8_t(sel.bF), H0, S0, L0);
+    const float hT = static_cast<float>(double(HTolerance) / 20.0);
+    const float sT = static_cast<float>(double(STolerance) / 100.0);
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            double w;
+            if (!sel.weight(d[0], d[1], d[2], w))
+                continue;
+            float H, S, L;
+            mHSL::RGBToHSL(d[2], d[1], d[0], H, S, L);
+            const float dh = static_cast<float>(double(H) - H0);
+            const float ds = static_cast<float>(double(S) - S0);
+            if (std::fabs(dh) > hT || std::fabs(ds) > sT)
+                continue;
+            d[0] = blend(w, bT, d[0]);
+            d[1] = blend(w, gT, d[1]);
+            d[2] = blend(w, rT, d[2]);
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::ReplaceL(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t Tolerance, int32_t LTolerance)
+{
+    if (!hasBitmap(DIB))
+        return;
+    const Selection sel(ColorFrom, Tolerance);
+    const float lT = static_cast<float>(double(LTolerance) / 100.0);
+    const int sumF = sel.rF + sel.gF + sel.bF;
+    const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
+    View pic = viewOf(DIB);
+    for (int y = 0; y < pic.H; ++y) {
+        uint8_t *d = pic.row(y);
+        for (int x = 0; x < pic.W; ++x, d += 4) {
+            double w;
+            if (!sel.weight(d[0], d[1], d[2], w))
+                continue;
+            const float q = static_cast<float>(double((d[0] + d[1] + d[2]) - sumF) / 765.0);
+            if (std::fabs(q) > lT)
+                continue;
+            d[0] = blend(w, bT, d[0]);
+            d[1] = blend(w, gT, d[1]);
+            d[2] = blend(w, rT, d[2]);
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Rank, noise and blocks
+
+void cDIBFilter::Noise(cDIB &DIB, int32_t Level, int32_t xyStep)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // A step below 1 would never advance.
+    const int64_t step = std::max<int32_t>(xyStep, 1);
+    View pic = viewOf(DIB);
+    const double span = 2.0 * double(Level);
+    for (int64_t y = 0; y < pic.H; y += step) {
+        uint8_t *row = pic.row(int(y));
+        for (int64_t x = 0; x < pic.W; x += step) {
+            const double u = forms::Rnd();
+            const int64_t n = int64_t(roundHalfEven(u * span - double(Level)));
+            uint8_t *d = row + x * 4;
+            d[0] = clampByte(d[0] + n);
+            d[1] = clampByte(d[1] + n);
+            d[2] = clampByte(d[2] + n);
+        }
+        emit Progress(int(y));
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Diffuse(cDIB &DIB, int32_t xRange, int32_t yRange, int32_t DiffuseStep)
+{
+    if (!hasBitmap(DIB))
+        return;
+    const int64_t step = std::max<int32_t>(DiffuseStep, 1);
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    const size_t n = size_t(W) * 4;
+    // Sources are read as they were before the pass. Only visited rows
+    // change, and a source lies at most |yRange| rows away, so the earlier
+    // contents of the visited rows within that reach are all that is kept.
+    const int64_t reach = std::abs(int64_t(yRange));
+    const int64_t visitedRows = (H + step - 1) / step;
+    const int64_t kept = std::min<int64_t>(reach / step + 1, visitedRows);
+    std::vector<uint8_t> before(size_t(kept) * n);
+    auto sourceRow = [&](int64_t sy, int64_t y) -> const uint32_t * {
+        if (sy <= y && sy % step == 0)
+            return reinterpret_cast<const uint32_t *>(&before[size_t((sy / step) % kept) * n]);
+        return pic.row32(int(sy));
+    };
+    const double xSpan = 2.0 * double(xRange), ySpan = 2.0 * double(yRange);
+    const double xMax = W - 1, yMax = H - 1;
+    for (int64_t y = 0; y < H; y += step) {
+        uint32_t *d = pic.row32(int(y));
+        std::memcpy(&before[size_t((y / step) % kept) * n], d, n);
+        for (int64_t x = 0; x < W; x += step) {
+            const double u1 = forms::Rnd();
+            const double u2 = forms::Rnd();
+            const double sx = std::clamp(roundHalfEven(u1 * xSpan + double(x) - double(xRange)), 0.0, xMax);
+            const double sy = std::clamp(roundHalfEven(u2 * ySpan + double(y) - double(yRange)), 0.0, yMax);
+            d[x] = merge(sourceRow(int64_t(sy), y)[int64_t(sx)], d[x]);
+        }
+        emit Progress(int(y));
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::Pixelize(cDIB &DIB, int32_t PixelSize)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // A size below 1 would divide by zero; 1 leaves the picture as it is.
+    const int64_t P = std::max<int32_t>(PixelSize, 1);
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    const size_t blocks = size_t((W + P - 1) / P);
+    // A block's average depends only on the rows of its own block row, which
+    // are all read before the first of them is written.
+    std::vector<uint32_t> avg(blocks);
+    std::vector<uint64_t> sums(size_t(W) * 3);
+    int64_t blockRow = -1;
+    for (int y = 0; y < H; ++y) {
+        const int64_t by = (y / P) * P;
+        if (by != blockRow) {
+            blockRow = by;
+            const int64_t rows = std::min<int64_t>(by + P, H) - by;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int64_t j = by; j < by + rows; ++j) {
+                const uint8_t *s = pic.row(int(j));
+                for (size_t x = 0; x < size_t(W); ++x) {
+                    sums[x * 3] += s[x * 4];
+                    sums[x * 3 + 1] += s[x * 4 + 1];
+                    sums[x * 3 + 2] += s[x * 4 + 2];
+                }
+            }
+            const int64_t fullCount = std::min<int64_t>(P, W) * rows;
+            const ExactDivider full(uint64_t(std::max<int64_t>(fullCount, 1)));
+            for (size_t k = 0; k < blocks; ++k) {
+                const int64_t bx = int64_t(k) * P;
+                const int64_t cols = std::min<int64_t>(bx + P, W) - bx;
+                uint64_t b = 0, g = 0, r = 0;
+                for (int64_t i = bx; i < bx + cols; ++i) {
+                    b += sums[size_t(i) * 3];
+                    g += sums[size_t(i) * 3 + 1];
+                    r += sums[size_t(i) * 3 + 2];
+                }
+                const uint64_t count = uint64_t(cols * rows);
+                const ExactDivider edge(count);
+                const ExactDivider &div = count == uint64_t(fullCount) ? full : edge;
+                avg[k] = uint32_t(div(b)) | uint32_t(div(g)) << 8 | uint32_t(div(r)) << 16;
+            }
+        }
+        uint32_t *d = pic.row32(y);
+        for (size_t k = 0; k < blocks; ++k) {
+            const int64_t bx = int64_t(k) * P;
+            const int64_t end = std::min<int64_t>(bx + P, W);
+            const uint32_t a = avg[k];
+            for (int64_t x = bx; x < end; ++x)
+                d[x] = merge(a, d[x]);
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+void cDIBFilter::RankFilterMaximum(cDIB &DIB)
+{
+    rank(DIB, true);
+}
+
+void cDIBFilter::RankFilterMinimum(cDIB &DIB)
+{
+    rank(DIB, false);
+}
+
+void cDIBFilter::rank(cDIB &DIB, bool maximum)
+{
+    if (!hasBitmap(DIB))
+        return;
+    interiorPass(
+        viewOf(DIB),
+        [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
+            rankRow(dn, md, up, dst, n, maximum);
+        },
+        [this](int y) { emit Progress(y); });
+    emit ProgressEnd();
+}
+
+void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // Every repair is written to the picture and to the working copy alike,
+    // so the copy never differs from the picture: the picture serves as both.
+    View pic = viewOf(DIB);
+    const View &src = pic;
+    const int W = pic.W, H = pic.H;
+    for (int y = 1; y <= H - 3; ++y) {
+        for (int x = 1; x <= W - 3; ++x) {
+            int ring[3] = {0, 0, 0};
+            for (int j = y - 1; j <= y + 2; ++j) {
+                const bool inner = j == y || j == y + 1;
+                for (int i = x - 1; i <= x + 2; ++i) {
+                    if (inner && (i == x || i == x + 1))
+                        continue;
+                    const uint8_t *s = src.at(i, j);
+                    ring[0] += s[0];
+                    ring[1] += s[1];
+                    ring[2] += s[2];
+                }
+            }
+            const int avg[3] = {ring[0] / 12, ring[1] / 12, ring[2] / 12};
+            static const int inner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+            for (const auto &o : inner) {
+                uint8_t *s = src.at(x + o[0], y + o[1]);
+                bool repair = false;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(avg[c] - s[c]) > Threshold)
+                        repair = true;
+                if (!repair)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    s[c] = uint8_t(avg[c]);
+            }
+        }
+        emit Progress(y);
+    }
+    emit ProgressEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Texture
+
+void cDIBFilter::Texturize(cDIB &DIB, cDIB &TextureDIB)
+{
+    if (!hasBitmap(DIB))
+        return;
+    // Without a texture there is nothing to lay over the picture.
+    if (!hasBitmap(TextureDIB) || TextureDIB.Width() < 1 || TextureDIB.Height() < 1)
+        return;
+    // Result of each texture value t and channel value c.
+    std::vector<uint8_t> table(256 * 256);
+    for (int t = 0; t < 256; ++t) {
+        const double f = forms::single(double(t) / 128.0);
+        const int16_t o = int16_t(t - 128);
+        for (int c = 0; c < 256; ++c)
+            table[size_t(t) * 256 + size_t(c)] = forms::roundByte(double(float(c)) * f + double(o));
+    }
+    View tex = viewOf(TextureDIB);
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H, TW = tex.W, TH = tex.H;
+    for (int64_t y = 0; y < H; y += TH) {
+        for (int64_t x = 0; x < W; x += TW) {
+            const int rows = int(std::min<int64_t>(TH, H - y));
+            const int cols = int(std::min<int64_t>(TW, W - x));
+            for (int ty = 0; ty < rows; ++ty) {
+                const uint8_t *t = tex.row(ty);
+                uint8_t *d = pic.at(int(x), int(y) + ty);
+                for (int tx = 0; tx < cols; ++tx, d += 4) {
+                    const uint8_t *row = &table[size_t(t[tx * 4]) * 256];
+                    d[0] = row[d[0]];
+                    d[1] = row[d[1]];
+                    d[2] = row[d[2]];
+                }
+            }
+        }
+        emit Progress(int(y));
+    }
+    emit ProgressEnd();
+}

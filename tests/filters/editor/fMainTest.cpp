@@ -1,0 +1,226 @@
+// The main window in the test's own process: load failures, undo, the ways
+// back to the viewer.
+#include "EditorFixtures.h"
+#include "fMain.h"
+#include "qrxSlider.h"
+
+#include "TestSupport.h"
+#include "clipboard/Clipboard.h"
+#include "codecs/BmpFile.h"
+#include "profile/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace editortest;
+
+// A program folder with temp.bmp and config.ini, the undo files in a folder
+// of their own, and scripted message boxes.
+struct Editor {
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    QTemporaryDir tmp;
+    QByteArray oldTmp = qgetenv("TMP");
+
+    Editor(const QByteArray &tempBmp, const QByteArray &filterLine)
+    {
+        qputenv("TMP", QFile::encodeName(tmp.path()));
+        if (!tempBmp.isEmpty())
+            folder.write("temp.bmp", tempBmp);
+        folder.write("config.ini", "[QX-FLOWPOST]\n" + filterLine + "WinState=0\n");
+    }
+    ~Editor() { oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp); }
+    QString config(const QString &key) const
+    {
+        return profile::GetPrivateProfileString("QX-FLOWPOST", key, "ERROR", 255, folder.file("config.ini"));
+    }
+    QStringList undoFiles() const { return QDir(tmp.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+QImage shown(fMain &w)
+{
+    return gdi::toImage(w.Canvas->DIB.hDIB());
+}
+
+QImage pictureOf(const QByteArray &bmp)
+{
+    return codecs::readBmp(bmp).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool samePixels(QImage a, QImage b)
+{
+    a = a.convertToFormat(QImage::Format_RGB32);
+    b = b.convertToFormat(QImage::Format_RGB32);
+    return a == b;
+}
+
+// When temp.bmp cannot be loaded the editor says so, ends, and hands nothing
+// back: no "WinState", no temp.bmp, no undo files.
+TEST(fMainStartup, UnloadablePictureHandsNothingBack)
+{
+    for (const QByteArray &file : {QByteArray(), QByteArray("not a picture")}) {
+        Editor e(file, "Filter=14\n");
+        fMain w;
+        w.Load();
+        EXPECT_TRUE(w.isUnloaded());
+        EXPECT_EQ(e.responder->prompts, QStringList{"Unexpected error loading image"});
+        EXPECT_EQ(e.config("WinState"), "0");
+        EXPECT_EQ(e.config("Filter"), "ERROR");
+        EXPECT_EQ(QFile::exists(e.folder.file("temp.bmp")), !file.isEmpty());
+        if (!file.isEmpty()) {
+            EXPECT_EQ(e.folder.read("temp.bmp"), file);
+        }
+        EXPECT_TRUE(e.undoFiles().isEmpty());
+        EXPECT_TRUE(w.LastFilename().isEmpty());
+    }
+}
+
+TEST(fMainStartup, OpenTakesTheFirstSnapshot)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    w.Load();
+    ASSERT_FALSE(w.isUnloaded());
+    EXPECT_EQ(w.LastFilename(), fMain::startupFile());
+    EXPECT_EQ(w.LastPath(), fMain::startupFile());
+    EXPECT_EQ(w.undoFiles().undoPos(), 1);
+    EXPECT_FALSE(w.QuickUndo->isEnabled());
+    EXPECT_EQ(w.sbSize->Value(), 25);
+    EXPECT_EQ(w.sbPressure->Value(), 50);
+    EXPECT_EQ(e.undoFiles().size(), 1);
+    EXPECT_TRUE(e.undoFiles().front().startsWith('b'));
+    EXPECT_TRUE(e.undoFiles().front().endsWith("_000.dat"));
+    w.Unload();
+    EXPECT_TRUE(e.undoFiles().isEmpty());
+}
+
+TEST(fMainUndo, ColourReductionUndoRedo)
+{
+    const QByteArray source = fixtureBmp(24);
+    Editor e(source, "");
+    fMain w;
+    w.Load();
+    int16_t bw = 0;
+    w.mnuColorsz(bw);
+    EXPECT_EQ(w.DIBbpp, 1);
+    EXPECT_EQ(w.undoFiles().undoPos(), 2);
+    EXPECT_TRUE(w.QuickUndo->isEnabled());
+    const QImage reduced = shown(w);
+    EXPECT_FALSE(samePixels(reduced, pictureOf(source)));
+    // The snapshot is at the new depth.
+    EXPECT_EQ(codecs::loadBmpFile(w.undoFiles().fileName(1)).sourceBpp(), 1);
+
+    w.Undo();
+    EXPECT_EQ(w.undoFiles().undoPos(), 1);
+    EXPECT_EQ(w.DIBbpp, 24);
+    EXPECT_TRUE(samePixels(shown(w), pictureOf(source)));
+    EXPECT_FALSE(w.QuickUndo->isEnabled());
+    EXPECT_TRUE(w.QuickRedo->isEnabled());
+
+    w.Redo();
+    EXPECT_EQ(w.DIBbpp, 1);
+    EXPECT_EQ(w.DIBPal.Count(), 2);
+    EXPECT_TRUE(samePixels(shown(w), reduced));
+    EXPECT_FALSE(w.QuickRedo->isEnabled());
+}
+
+// A filter on a picture of 8 bits or less leaves a true-colour picture:
+// snapshot and Save keep the filtered pixels.
+TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
+{
+    Editor e(fixtureBmp(8), "");
+    fMain w;
+    w.Load();
+    ASSERT_EQ(w.DIBbpp, 8);
+    int16_t despeckle = 7;
+    w.mnuDefinitions(despeckle);
+    EXPECT_EQ(w.DIBbpp, 24);
+    EXPECT_EQ(w.DIBPal.Count(), 0);
+    const QImage filtered = shown(w);
+    const gdi::StdPicture snap = codecs::loadBmpFile(w.undoFiles().fileName(1));
+    EXPECT_EQ(snap.sourceBpp(), 24);
+    EXPECT_TRUE(samePixels(snap.toImage(), filtered));
+    int16_t save = 1;
+    w.mnuFiles(save);
+    EXPECT_TRUE(w.pictureSaved());
+    EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), filtered));
+}
+
+TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    w.Load();
+    int16_t greys = 2;
+    w.mnuColorsz(greys);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.trun_Main, &press);
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_EQ(e.config("WinState"), "1");
+    EXPECT_EQ(codecs::readBmp(e.folder.read("temp.bmp")).sourceBpp(), 8);
+    EXPECT_TRUE(e.undoFiles().isEmpty());
+    const auto clip = clipboard::image();
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_TRUE(samePixels(*clip, pictureOf(e.folder.read("temp.bmp"))));
+}
+
+// A save that fails ends the return button's handler: nothing is handed
+// back and the window stays.
+TEST(fMainReturn, FailedSaveKeepsTheWindow)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    w.Load();
+    ASSERT_TRUE(QFile::remove(e.folder.file("temp.bmp")));
+    ASSERT_TRUE(QDir().mkdir(e.folder.file("temp.bmp"))); // cannot be written now
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.trun_Main, &press);
+    EXPECT_FALSE(w.isUnloaded());
+    EXPECT_EQ(e.config("WinState"), "0");
+}
+
+TEST(fMainReturn, ImportHandsBackWithoutSaving)
+{
+    const QByteArray source = fixtureBmp(24);
+    Editor e(source, "");
+    fMain w;
+    w.Load();
+    int16_t bw = 0;
+    w.mnuColorsz(bw);
+    const QImage reduced = shown(w);
+    w.menu->trigger();
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_EQ(e.config("WinState"), "1");
+    EXPECT_EQ(e.folder.read("temp.bmp"), source);
+    const auto clip = clipboard::image();
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_TRUE(samePixels(*clip, reduced));
+}
+
+TEST(fMainReturn, CloseBoxCopiesWithoutWinStateAndSavesSettings)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    w.Load();
+    w.setDialogJPEGquality(77);
+    w.show();
+    w.close();
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_EQ(e.config("WinState"), "0");
+    EXPECT_TRUE(clipboard::image().has_value());
+    EXPECT_EQ(profile::GetPrivateProfileString("Options", "MainDialogJPEGquality", "", 260, e.folder.file("Tesk.ini")),
+              "77");
+    EXPECT_EQ(profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, e.folder.file("Tesk.ini")),
+              fMain::startupFile());
+}
+
+} // namespace
