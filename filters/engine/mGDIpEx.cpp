@@ -1,12 +1,14 @@
 #include "mGDIpEx.h"
 
 #include "cDIB.h"
+#include "codecs/ImageMemory.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureLoader.h"
 #include "codecs/Resample.h"
 
 #include <QImage>
 #include <algorithm>
+#include <cstring>
 
 namespace mGDIpEx {
 
@@ -51,12 +53,6 @@ codecs::PixelRect topDown(const cDIB &DIB)
     return {DIB.DIBitsPtr() + size_t(DIB.Height() - 1) * size_t(stride), DIB.Width(), DIB.Height(), -stride};
 }
 
-codecs::MutablePixelRect topDownMutable(const cDIB &DIB)
-{
-    const int stride = DIB.Width() * 4;
-    return {DIB.DIBitsPtr() + size_t(DIB.Height() - 1) * size_t(stride), DIB.Width(), DIB.Height(), -stride};
-}
-
 } // namespace
 
 gdi::StdPicture LoadPictureGdip(const QString &FileName)
@@ -86,30 +82,39 @@ bool SavePictureGdip(cDIB &DIB, const QString &FileName, int32_t Format, int32_t
 
 bool ResampleDIB(cDIB &DIB, int32_t NewWidth, int32_t NewHeight, bool HighQuality)
 {
-    if (!DIB.hDIB())
+    if (!DIB.hDIB() || NewWidth <= 0 || NewHeight <= 0)
         return false;
-    cDIB target;
-    if (!target.Create(NewWidth, NewHeight, 0))
+    const size_t newBytes = size_t(NewWidth) * size_t(NewHeight) * 4;
+    if (newBytes / 4 / size_t(NewWidth) != size_t(NewHeight) || newBytes > (size_t(1) << 32))
         return false;
+    // The new picture, rows bottom-up like a cDIB.
+    codecs::PixelMemory target = codecs::allocatePixels(newBytes);
+    if (!target)
+        return false;
+    const int stride = NewWidth * 4;
+    const codecs::MutablePixelRect to{target.get() + size_t(NewHeight - 1) * size_t(stride), NewWidth, NewHeight,
+                                      -stride};
     if (HighQuality) {
-        if (!codecs::resampleBicubic(topDown(DIB), topDownMutable(target)))
+        if (!codecs::resampleBicubic(topDown(DIB), to))
             return false;
     } else {
-        codecs::resampleNearest(topDown(DIB), topDownMutable(target));
+        codecs::resampleNearest(topDown(DIB), to);
     }
-    // Keep a copy of the old picture until the new one exists, so a failure
+    // Keep the old pixels until the picture has its new bitmap, so a failure
     // leaves the picture as it was.
     const int oldW = DIB.Width(), oldH = DIB.Height();
-    cDIB backup;
-    if (!backup.Create(oldW, oldH, 0))
+    const size_t oldBytes = size_t(oldW) * size_t(oldH) * 4;
+    codecs::PixelMemory backup = codecs::allocatePixels(oldBytes);
+    if (!backup)
         return false;
-    backup.LoadBlt(DIB.hDIBDC(), 0, 0);
+    std::memcpy(backup.get(), DIB.DIBitsPtr(), oldBytes);
     if (!DIB.Create(NewWidth, NewHeight, 0)) {
         if (DIB.Create(oldW, oldH, 0))
-            DIB.LoadBlt(backup.hDIBDC(), 0, 0);
+            std::memcpy(DIB.DIBitsPtr(), backup.get(), oldBytes);
         return false;
     }
-    DIB.LoadBlt(target.hDIBDC(), 0, 0);
+    backup.reset();
+    std::memcpy(DIB.DIBitsPtr(), target.get(), newBytes);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BmpFile.h"
 #include "ColorReduce.h"
+#include "ImageMemory.h"
 #include "MagickIo.h"
 
 #include <QBuffer>
@@ -74,7 +75,11 @@ QImage qtDecode(const QByteArray &bytes, const char *format, QString *error)
         setError(error, QStringLiteral("Picture too large"));
         return {};
     }
+    // A large JPEG decodes straight into memory of our own (the reader keeps
+    // a picture of the size and format it needs).
     QImage img;
+    if (size.isValid() && qstrcmp(format, "jpeg") == 0 && qint64(size.width()) * size.height() >= (1 << 20))
+        img = allocateImage(size.width(), size.height(), QImage::Format_RGB32);
     if (!reader.read(&img)) {
         setError(error, reader.errorString());
         return {};
@@ -108,6 +113,9 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         return pic.toImage().convertToFormat(QImage::Format_RGB32);
     }
     const char *qt = qtReadFormat(f);
+    // Qt's TGA reader takes only files with the version 2 footer.
+    if (f == PictureFormat::Tga && !bytes.endsWith(QByteArrayView("TRUEVISION-XFILE.\0", 18)))
+        qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
         QImage img = qtDecode(bytes, qt, &qtError);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 #include <vector>
 
@@ -95,6 +96,45 @@ inline uint8_t clampByte(int v)
 
 } // namespace
 
+namespace {
+
+// One row through the horizontal taps: four channels per pixel, two taps at
+// a time with 16-bit multiplies summed in 32 bits.
+void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kOne / 2);
+    for (int x = 0; x < dstWidth; ++x) {
+        const int16_t *w = &tx.weights[size_t(x) * size_t(tx.count)];
+        const uint8_t *p = s + size_t(tx.first[size_t(x)]) * 4;
+        __m128i acc = half;
+        int k = 0;
+        for (; k + 1 < tx.count; k += 2, p += 8) {
+            __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+            px = _mm_unpacklo_epi8(px, zero);                          // a0 a1 a2 a3 b0 b1 b2 b3
+            px = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));        // a0 b0 a1 b1 a2 b2 a3 b3
+            const int32_t pair = int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair)));
+        }
+        if (k < tx.count) {
+            int32_t one;
+            std::memcpy(&one, p, 4);
+            __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero); // a0 a1 a2 a3
+            px = _mm_unpacklo_epi16(px, zero);                             // a0 0 a1 0 ...
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(int32_t(uint16_t(w[k])))));
+        }
+        // Negative sums clamp to 0; the rest divide by one (no shift of a
+        // negative value).
+        acc = _mm_and_si128(acc, _mm_cmpgt_epi32(acc, zero));
+        alignas(16) int32_t out[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(out), acc);
+        for (int c = 0; c < 4; ++c)
+            m[x * 4 + c] = clampByte(out[c] / kOne);
+    }
+}
+
+} // namespace
+
 bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
 {
     if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0)
@@ -102,46 +142,31 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     const Taps tx = makeTaps(src.width, dst.width);
     const Taps ty = makeTaps(src.height, dst.height);
 
-    // Horizontal pass over the source rows the vertical pass needs.
-    std::vector<uint8_t> mid;
+    // Rows after the horizontal pass, kept in a ring of ty.count rows: the
+    // windows of successive target rows only move down.
+    const size_t midStride = size_t(dst.width) * 4;
+    std::vector<uint8_t> ring;
+    std::vector<int32_t> acc;
     try {
-        mid.resize(size_t(dst.width) * 4 * size_t(src.height));
+        ring.resize(midStride * size_t(ty.count));
+        acc.resize(midStride);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    const size_t midStride = size_t(dst.width) * 4;
-    for (int y = 0; y < src.height; ++y) {
-        const uint8_t *s = src.bits + ptrdiff_t(y) * src.stride;
-        uint8_t *m = mid.data() + size_t(y) * midStride;
-        for (int x = 0; x < dst.width; ++x) {
-            const int16_t *w = &tx.weights[size_t(x) * size_t(tx.count)];
-            const uint8_t *p = s + size_t(tx.first[size_t(x)]) * 4;
-            int a0 = kOne / 2, a1 = kOne / 2, a2 = kOne / 2, a3 = kOne / 2;
-            for (int k = 0; k < tx.count; ++k, p += 4) {
-                const int wk = w[k];
-                a0 += wk * p[0];
-                a1 += wk * p[1];
-                a2 += wk * p[2];
-                a3 += wk * p[3];
-            }
-            // Arithmetic shift of a possibly negative sum: divide instead.
-            m[x * 4 + 0] = clampByte(a0 < 0 ? -1 : a0 / kOne);
-            m[x * 4 + 1] = clampByte(a1 < 0 ? -1 : a1 / kOne);
-            m[x * 4 + 2] = clampByte(a2 < 0 ? -1 : a2 / kOne);
-            m[x * 4 + 3] = clampByte(a3 < 0 ? -1 : a3 / kOne);
-        }
-    }
-
-    // Vertical pass, whole rows at a time.
-    std::vector<int32_t> acc(midStride);
+    int nextRow = 0; // first source row not yet in the ring
     for (int y = 0; y < dst.height; ++y) {
+        const int first = ty.first[size_t(y)];
+        nextRow = std::max(nextRow, first);
+        for (; nextRow < first + ty.count; ++nextRow)
+            horizontalRow(src.bits + ptrdiff_t(nextRow) * src.stride,
+                          ring.data() + size_t(nextRow % ty.count) * midStride, dst.width, tx);
         std::fill(acc.begin(), acc.end(), kOne / 2);
         const int16_t *w = &ty.weights[size_t(y) * size_t(ty.count)];
         for (int k = 0; k < ty.count; ++k) {
             const int32_t wk = w[k];
             if (!wk)
                 continue;
-            const uint8_t *m = mid.data() + size_t(ty.first[size_t(y)] + k) * midStride;
+            const uint8_t *m = ring.data() + size_t((first + k) % ty.count) * midStride;
             int32_t *a = acc.data();
             for (size_t i = 0; i < midStride; ++i)
                 a[i] += wk * int32_t(m[i]);

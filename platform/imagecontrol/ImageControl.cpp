@@ -77,6 +77,7 @@ void ImageControl::LoadImageFile(const QString &fileName)
     } else {
         replace(img);
     }
+    pictureArrived();
 }
 
 void ImageControl::PasteImage()
@@ -85,6 +86,7 @@ void ImageControl::PasteImage()
     if (!img || img->isNull())
         fail(QStringLiteral("The clipboard holds no picture"));
     replace(*img);
+    pictureArrived();
 }
 
 void ImageControl::CopyImage()
@@ -108,10 +110,20 @@ gdi::StdPicture ImageControl::Picture() const
 
 void ImageControl::setPicture(const gdi::StdPicture &picture)
 {
-    if (picture.isNull())
+    if (picture.isNull()) {
         ClearImage();
-    else
-        replace(picture.toImage());
+        return;
+    }
+    replace(picture.toImage());
+    pictureArrived();
+}
+
+void ImageControl::pictureArrived()
+{
+    // A picture that arrives while the control is shown starts a new
+    // selection through the host.
+    if (isVisible())
+        emit SelectionReset();
 }
 
 void ImageControl::ResizeImage(int width, int height, bool smooth)
@@ -322,12 +334,12 @@ void ImageControl::paintEvent(QPaintEvent *)
 
 void ImageControl::mousePressEvent(QMouseEvent *event)
 {
-    if (!selecting_ || image_.isNull())
-        return QWidget::mousePressEvent(event);
-    if (event->button() == Qt::RightButton) {
+    if (event->button() == Qt::RightButton && !image_.isNull()) {
         emit SelectionReset();
         return;
     }
+    if (!selecting_ || image_.isNull())
+        return QWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     // The selection changes when the mouse moves, so the clicks of a double
@@ -370,7 +382,7 @@ void ImageControl::keyPressEvent(QKeyEvent *event)
         emit SelectionDone();
         return;
     }
-    if (selecting_ && event->key() == Qt::Key_Escape) {
+    if (!image_.isNull() && event->key() == Qt::Key_Escape) {
         emit SelectionReset();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "codecs/PictureFormat.h"
+#include "forms/Error.h"
 #include "gdi/StdPicture.h"
 
 #include <QImage>
@@ -14,7 +15,8 @@
 //
 // While a crop selection is under way the control shows its picture fitted
 // into itself and the user drags a rectangle over it: Enter or a double
-// click raises SelectionDone, Esc or the right button raises SelectionReset.
+// click raises SelectionDone, Esc or the right button raises SelectionReset,
+// as does a picture pasted, loaded or set while the control is shown.
 class ImageControl : public QWidget {
     Q_OBJECT
 public:
@@ -85,7 +87,7 @@ public:
     QVariant invoke(int dispId, const QVariantList &args = {});
 
     // Number of the errors the control raises.
-    static constexpr int kErrorNumber = -2147221504 + 1001;
+    static constexpr int kErrorNumber = forms::vbObjectError + 1001;
 
 signals:
     void SelectionReset();
@@ -103,6 +105,7 @@ private:
     [[noreturn]] void fail(const QString &description) const;
     const QImage &current() const; // the picture, or an error when there is none
     void replace(const QImage &image);
+    void pictureArrived();
     void save(const QString &fileName, codecs::PictureFormat format, int quality);
     QRectF shownRect() const;      // where the picture is drawn
     QPoint toPicture(const QPointF &widgetPoint) const;

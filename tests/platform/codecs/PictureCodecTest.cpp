@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -266,4 +267,19 @@ TEST(PictureCodec, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(writePictureFile(testPicture(), path, PictureFormat::Ico));
     EXPECT_NE(readAll(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(PictureCodec, ExifOrientationIsNotApplied)
+{
+    QTemporaryDir dir;
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(qRgb(90, 90, 90));
+    const QByteArray jpeg = encodePicture(img, PictureFormat::Jpeg, 90);
+    // An EXIF block saying "turn a quarter clockwise to show" (orientation 6).
+    const QByteArray exif = QByteArray::fromHex("FFE10022" "457869660000" "49492A0008000000"
+                                                "0100" "120103000100000006000000" "00000000");
+    const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+    writeBytes(path, jpeg.left(2) + exif + jpeg.mid(2));
+    ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
+    EXPECT_EQ(readPictureFile(path).size(), QSize(40, 20));
 }

@@ -132,6 +132,10 @@ TEST_F(ImageControlTest, OddAnglesGrowThePictureAndFillTheCorners)
     const uint32_t fill = forms::translateColor(forms::vbWindowBackground);
     EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, qRgb(int(fill & 0xFF), int((fill >> 8) & 0xFF), int(fill >> 16)) & 0xFFFFFF);
     EXPECT_EQ(img.pixel(27, 27) & 0xFFFFFF, img.pixel(0, 0) & 0xFFFFFF);
+    // By number, the colour comes as a signed 32-bit value.
+    control.setImage(fixture());
+    control.invoke(39, {45, int32_t(forms::vbWindowBackground)});
+    EXPECT_EQ(control.image(), img);
 }
 
 TEST_F(ImageControlTest, FlipAndMirror)
@@ -182,6 +186,8 @@ TEST_F(ImageControlTest, PropertiesAndErrors)
 
 TEST_F(ImageControlTest, ClipboardInAndOut)
 {
+    int resets = 0;
+    QObject::connect(&control, &ImageControl::SelectionReset, [&] { ++resets; });
     control.invoke(15);
     ASSERT_TRUE(clipboard::hasImage());
     EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), fixture());
@@ -197,6 +203,7 @@ TEST_F(ImageControlTest, ClipboardInAndOut)
     EXPECT_EQ(clipboard::image()->convertToFormat(QImage::Format_RGB32), other);
     EXPECT_EQ(control.Picture().toImage().convertToFormat(QImage::Format_RGB32), other);
 
+    EXPECT_EQ(resets, 0); // hidden: no selection is asked for
     emptyClipboard();
     EXPECT_THROW(control.invoke(14), forms::Error);
     EXPECT_EQ(control.image(), other);
@@ -269,6 +276,10 @@ TEST_F(ImageControlTest, CropSelectionIsDraggedAndFinished)
     QObject::connect(&control, &ImageControl::SelectionDone, [&] { ++done; });
     QObject::connect(&control, &ImageControl::SelectionReset, [&] { ++reset; });
     EXPECT_FALSE(control.SelectionActive());
+    // A picture pasted while shown asks the host to start a selection.
+    control.CopyImage();
+    control.PasteImage();
+    EXPECT_EQ(reset, 1);
     control.BeginSelection();
     EXPECT_TRUE(control.SelectionActive());
     auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button) {
@@ -297,7 +308,7 @@ TEST_F(ImageControlTest, CropSelectionIsDraggedAndFinished)
     mouse(QEvent::MouseButtonPress, {4, 4}, Qt::RightButton);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&control, &esc);
-    EXPECT_EQ(reset, 2);
+    EXPECT_EQ(reset, 3);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&control, &enter);
     EXPECT_EQ(done, 2);

@@ -1,0 +1,129 @@
+#include "codecs/PictureCodec.h"
+#include "codecs/PictureLoader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace codecs;
+
+namespace {
+
+void put16(QByteArray &b, int v)
+{
+    const uint16_t u = uint16_t(v);
+    b.append(char(u & 0xFF)).append(char(u >> 8));
+}
+void put32(QByteArray &b, uint32_t v)
+{
+    put16(b, int(v & 0xFFFF));
+    put16(b, int(v >> 16));
+}
+
+// A placeable metafile: a red rectangle on a 100 x 100 unit frame.
+QByteArray redRectangleWmf()
+{
+    QByteArray head;
+    put32(head, 0x9AC6CDD7u);
+    put16(head, 0);
+    for (int v : {0, 0, 100, 100})
+        put16(head, v);
+    put16(head, 96); // units per inch
+    put32(head, 0);
+    uint16_t sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= uint16_t(uint8_t(head[i]) | (uint8_t(head[i + 1]) << 8));
+    put16(head, sum);
+
+    QByteArray records;
+    auto record = [&](int function, std::initializer_list<int> words) {
+        put32(records, uint32_t(3 + words.size()));
+        put16(records, function);
+        for (int w : words)
+            put16(records, w);
+    };
+    record(0x020B, {0, 0});          // window origin
+    record(0x020C, {100, 100});      // window extent
+    record(0x02FC, {0, 0x00FF, 0, 0}); // solid brush, colour 0x000000FF (red)
+    record(0x012D, {0});             // select it
+    record(0x041B, {80, 80, 20, 20}); // rectangle: bottom, right, top, left
+    record(0x0000, {});              // end
+    QByteArray meta;
+    put16(meta, 1);
+    put16(meta, 9);
+    put16(meta, 0x0300);
+    put32(meta, uint32_t((18 + records.size()) / 2));
+    put16(meta, 1);
+    put32(meta, 7);
+    put16(meta, 0);
+    return head + meta + records;
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(PictureLoader, EachKindOfFileGivesItsKindOfPicture)
+{
+    QTemporaryDir dir;
+    // An 8-bit BMP keeps its palette.
+    QImage indexed(5, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(10, 20, 30), qRgb(255, 0, 0)});
+    indexed.fill(1);
+    indexed.setPixel(4, 2, 2);
+    const QString bmp = dir.filePath(QStringLiteral("p.bmp"));
+    ASSERT_TRUE(indexed.save(bmp, "BMP"));
+    gdi::StdPicture pic = loadPicture(bmp);
+    ASSERT_FALSE(pic.isNull());
+    EXPECT_EQ(pic.Type(), gdi::PictureType::Bitmap);
+    EXPECT_LE(pic.sourceBpp(), 8);
+    EXPECT_FALSE(pic.colorTable().empty());
+    EXPECT_EQ(pic.toImage().pixel(4, 2), qRgb(255, 0, 0));
+
+    // An icon stays an icon.
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 0, 255, 255));
+    const QString ico = write(dir, QStringLiteral("i.ico"), encodePicture(icon, PictureFormat::Ico));
+    pic = loadPicture(ico);
+    EXPECT_EQ(pic.Type(), gdi::PictureType::Icon);
+    EXPECT_EQ(pic.width(), 16);
+
+    // A metafile: its bytes and a rendering with the red rectangle.
+    const QByteArray wmfBytes = redRectangleWmf();
+    const QString wmf = write(dir, QStringLiteral("m.wmf"), wmfBytes);
+    QString error;
+    pic = loadPicture(wmf, &error);
+    ASSERT_FALSE(pic.isNull()) << error.toStdString();
+    EXPECT_EQ(pic.Type(), gdi::PictureType::Metafile);
+    EXPECT_EQ(pic.metafileData(), wmfBytes);
+    const QImage shown = pic.toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, 0xFF0000u);
+
+    // As a bitmap for the editor, every kind is a bitmap.
+    for (const QString &path : {bmp, ico, wmf})
+        EXPECT_EQ(loadBitmapPicture(path).Type(), gdi::PictureType::Bitmap) << path.toStdString();
+
+    EXPECT_TRUE(loadPicture(dir.filePath(QStringLiteral("none.png")), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(loadPicture(write(dir, QStringLiteral("e.gif"), {})).isNull());
+}
+
+TEST(PictureLoader, FlattenOnBlackScalesByOpacity)
+{
+    QImage img(3, 1, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(255, 255, 255, 0));
+    img.setPixel(1, 0, qRgba(255, 128, 2, 255));
+    img.setPixel(2, 0, qRgba(255, 101, 1, 51));
+    const QImage flat = flattenOnBlack(img);
+    EXPECT_EQ(flat.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(flat.pixel(1, 0), qRgb(255, 128, 2));
+    EXPECT_EQ(flat.pixel(2, 0), qRgb(51, 20, 0)); // 101 * 51 / 255 = 20.2, 1 * 51 / 255 = 0.2
+}
