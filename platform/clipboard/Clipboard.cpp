@@ -38,7 +38,8 @@ bool writePersisted(const QImage &img)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!img.save(&out, "PNG"))
+    // Quality 80 is zlib's fastest level: this copy is written on every put.
+    if (!img.save(&out, "PNG", 80))
         return false;
     return out.commit();
 }
