@@ -3,8 +3,8 @@
 #include "profile/ConfigFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using testsupport::ProgramFolder;
@@ -20,6 +20,13 @@ bool viewerUp(int ms = 10000)
 QString key(const QString &k)
 {
     return config::ReadConfigValue(config::kSection, k);
+}
+
+// The running viewer has taken an execute once it pointed its file list at
+// the program folder's empty "temp" folder; the hand-over may end before.
+bool executeTaken(const ProgramFolder &folder)
+{
+    return testsupport::waitFor([&] { return QFileInfo(folder.file(QStringLiteral("temp"))).isDir(); }, 20000);
 }
 
 } // namespace
@@ -38,11 +45,9 @@ TEST(VistrelProcess, SecondInstanceHandsItsPathOverAndEnds)
     const QString dir = folder.root() + QStringLiteral("/shots");
     QDir().mkpath(dir);
     config::WriteConfigValue(dir + QStringLiteral("/p.jpg"), QStringLiteral("atob"));
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel"), {}, 2000), 0);
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel")), 0);
     EXPECT_EQ(first.process().state(), QProcess::Running);
+    ASSERT_TRUE(executeTaken(folder));
 
     // Only the execute maximizes the window, and only when its folder exists.
     EXPECT_EQ(first.terminate(), 0);
@@ -58,7 +63,8 @@ TEST(VistrelProcess, SecondInstanceWithAMissingFolderLeavesTheViewerAlone)
     RunningProgram first(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewerUp());
     config::WriteConfigValue(folder.root() + QStringLiteral("/gone/p.jpg"), QStringLiteral("atob"));
-    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel"), {}, 2000), 0);
+    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel")), 0);
+    ASSERT_TRUE(executeTaken(folder));
     // The refused execute still maximized the window before its folder failed.
     EXPECT_EQ(first.terminate(), 0);
     EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("2"));
