@@ -62,6 +62,8 @@ frmPanView::frmPanView(QWidget *parent) : QWidget(parent, Qt::Tool)
     pal.setColor(QPalette::Window, forms::toQColor(0xE0E0E0));
     Alpah->setPalette(pal);
     Alpah->setGeometry(0, 0, 190, 30);
+    // The panel keeps its clicks from the window underneath.
+    Alpah->setAttribute(Qt::WA_NoMousePropagation);
     Label1 = new QLabel(QStringLiteral("Alpha:"), Alpah);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(4, 6, 40, 18);

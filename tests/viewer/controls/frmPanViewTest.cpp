@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSlider>
@@ -267,6 +268,34 @@ TEST_F(PanViewTest, MenuItems)
     // "Close..." is the main window's pan-window command.
     w->optClose->trigger();
     EXPECT_EQ(host.smallfrm, 1);
+}
+
+// The options panel takes its own clicks: they neither fold it away nor
+// reach the window's mouse handling underneath (the marker lies there).
+TEST_F(PanViewTest, ClicksOnTheOptionsPanelStayThere)
+{
+    pane->setZoomFactor(2);
+    pane->setPicture(gradientPicture(400, 300));
+    pane->Go(5); // the marker under the panel, from 0, 0
+    frmPanView *w = open();
+    w->optOptions->trigger();
+    struct Case {
+        const char *name;
+        QWidget *target;
+        QPoint at;
+    } cases[] = {{"label", w->Label1, {5, 5}}, {"panel", w->Alpah, {2, 2}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        sendMouse(c.target, QEvent::MouseButtonPress, c.at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(c.target, QEvent::MouseMove, c.at + QPoint(40, 20), Qt::NoButton, Qt::LeftButton);
+        sendMouse(c.target, QEvent::MouseButtonRelease, c.at + QPoint(40, 20), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(w->Alpah->isHidden());
+        EXPECT_TRUE(w->optOptions->isChecked());
+        EXPECT_EQ(hSB->value(), 0);
+        EXPECT_EQ(vSB->value(), 0);
+        EXPECT_EQ(events.filter("PanView"), QStringList());
+    }
 }
 
 TEST_F(PanViewTest, DroppedFileGoesToTheMainWindow)
