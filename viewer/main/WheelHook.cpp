@@ -44,8 +44,8 @@ void RemoveWheelHook(Form1 &form)
 bool WheelWindowProc(Form1 &form, QWheelEvent *e)
 {
     const int delta = e->angleDelta().y();
-    if (delta == 0 && e->angleDelta().x() != 0)
-        return false; // a sideways wheel is another message
+    if (delta == 0)
+        return false; // a sideways wheel, or a touchpad opening or closing a scroll: no turn
     if (delta < 0)
         form.nextpic();
     else

@@ -9,5 +9,6 @@ class QWheelEvent;
 // the window go no further.
 void InstallWheelHook(Form1 &form);
 void RemoveWheelHook(Form1 &form);
-// Handles one wheel turn on the window; always consumes it.
+// Handles one wheel turn on the window and consumes it; an event that turns
+// nothing vertically is left alone.
 bool WheelWindowProc(Form1 &form, QWheelEvent *e);

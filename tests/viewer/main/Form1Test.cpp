@@ -219,6 +219,31 @@ TEST_F(ViewerMainTest, WheelStepsThroughPictures)
     EXPECT_EQ(f.next, 1);
 }
 
+// Touchpads open and close a scroll with events that turn nothing: they step
+// no picture.
+TEST_F(ViewerMainTest, WheelEventsWithoutATurnStepNothing)
+{
+    ProbeForm &f = start(kNormal);
+    struct Case {
+        QPoint delta;
+        Qt::ScrollPhase phase;
+        int next, prev;
+    } cases[] = {
+        {{0, 0}, Qt::ScrollBegin, 0, 0},
+        {{0, -15}, Qt::ScrollUpdate, 1, 0},
+        {{0, 0}, Qt::ScrollEnd, 1, 0},
+        {{0, 0}, Qt::NoScrollPhase, 1, 0},
+        {{0, 15}, Qt::ScrollUpdate, 1, 1},
+    };
+    for (const Case &c : cases) {
+        QWheelEvent e(QPointF(5, 5), f.mapToGlobal(QPointF(5, 5)), QPoint(), c.delta, Qt::NoButton, Qt::NoModifier,
+                      c.phase, false);
+        QCoreApplication::sendEvent(&f, &e);
+        EXPECT_EQ(f.next, c.next) << c.delta.y() << " phase " << c.phase;
+        EXPECT_EQ(f.prev, c.prev) << c.delta.y() << " phase " << c.phase;
+    }
+}
+
 // The running window answers a second start's execute through its source.
 TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
 {
