@@ -260,6 +260,8 @@ void frmPanView::keyPressEvent(QKeyEvent *event)
 
 void frmPanView::keyReleaseEvent(QKeyEvent *event)
 {
+    if (event->isAutoRepeat()) // a held key goes up once, when let go
+        return;
     emit KeyUp(input::keyCode(event), input::shiftCode(event->modifiers()));
 }
 

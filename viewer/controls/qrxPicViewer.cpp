@@ -110,7 +110,11 @@ protected:
         pane_->surfaceDblClick();
     }
     void keyPressEvent(QKeyEvent *e) override { pane_->surfaceKeyDown(e); }
-    void keyReleaseEvent(QKeyEvent *e) override { pane_->surfaceKeyUp(e); }
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        if (!e->isAutoRepeat()) // a held key goes up once, when let go
+            pane_->surfaceKeyUp(e);
+    }
 
 private:
     qrxPicViewer *pane_;

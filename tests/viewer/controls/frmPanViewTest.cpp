@@ -298,6 +298,35 @@ TEST_F(PanViewTest, ClicksOnTheOptionsPanelStayThere)
     }
 }
 
+// A held key repeats its key down; it goes up once, when it is let go.
+TEST_F(PanViewTest, HeldKeyGoesUpOnce)
+{
+    pane->setPicture(gradientPicture(40, 30));
+    frmPanView *w = open();
+    struct Case {
+        QWidget *target;
+        QStringList expected;
+    } cases[] = {
+        {iDst, {"KeyDown 37 0", "KeyDown 37 0", "KeyDown 37 0", "KeyUp 37 0"}},
+        {w, {"PanViewKeyDown 37 0", "PanViewKeyDown 37 0", "PanViewKeyDown 37 0", "PanViewKeyUp 37 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target->objectName().toStdString());
+        events.clear();
+        auto key = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent e(type, Qt::Key_Left, Qt::NoModifier, QString(), repeat);
+            QApplication::sendEvent(c.target, &e);
+        };
+        key(QEvent::KeyPress, false);
+        for (int i = 0; i < 2; ++i) {
+            key(QEvent::KeyRelease, true);
+            key(QEvent::KeyPress, true);
+        }
+        key(QEvent::KeyRelease, false);
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
 TEST_F(PanViewTest, DroppedFileGoesToTheMainWindow)
 {
     frmPanView *w = open();
