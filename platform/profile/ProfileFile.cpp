@@ -159,6 +159,11 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &fileName)
 {
+    // Text that would end its line or its key would add entries of its own.
+    auto breaksLine = [](const QString &t) { return t.contains(u'\n') || t.contains(u'\r'); };
+    if (breaksLine(section) || breaksLine(key) || key.contains(u'=') || (value && breaksLine(*value)))
+        return false;
+
     paths::FolderLock lock(QFileInfo(fileName).absolutePath());
     bool exists = false;
     QList<Line> lines = splitLines(readAll(fileName, &exists));

@@ -114,6 +114,30 @@ TEST_F(ProfileFileTest, RemovingAKeyLeavesTheRest)
     EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "ERROR");
 }
 
+struct UnsafeWrite {
+    const char *name;
+    QString section, key, value;
+};
+
+TEST_F(ProfileFileTest, TextThatWouldMakeNewLinesIsRefusedAndTheFileKept)
+{
+    const QByteArray before = "[QX-FLOWPOST]\nFilter=8\n";
+    const UnsafeWrite cases[] = {
+        {"LF in value", "QX-FLOWPOST", "atob", "/p/a\nFilter=29"},
+        {"CR in value", "QX-FLOWPOST", "atob", "/p/a\r[Other]"},
+        {"line break in key", "QX-FLOWPOST", "k\nFilter", "29"},
+        {"equals in key", "QX-FLOWPOST", "Filter=29\nx", "1"},
+        {"equals only in key", "QX-FLOWPOST", "Filter=29", "1"},
+        {"line break in section", "QX-FLOWPOST]\nFilter=29\n[S", "k", "1"},
+    };
+    for (const UnsafeWrite &c : cases) {
+        put(before);
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.name;
+        EXPECT_EQ(bytes(), before) << c.name;
+        EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "8") << c.name;
+    }
+}
+
 TEST_F(ProfileFileTest, WriteIntoUnwritableFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", QString("v"), dir.path() + "/no/such/folder/x.ini"));
