@@ -1,6 +1,7 @@
 #include "Gdi.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,10 @@ namespace gdi {
 Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bpp_(bitsPerPixel), bottomUp_(bottomUp)
 {
-    stride_ = bpp_ == 24 ? ((width_ * 3 + 3) & ~3) : width_ * 4;
+    const long long stride = bpp_ == 24 ? ((width_ * 3LL + 3) & ~3LL) : width_ * 4LL;
+    if (stride > INT_MAX)
+        throw std::bad_alloc();
+    stride_ = static_cast<int>(stride);
     size_ = size_t(stride_) * size_t(height_);
     allocate();
 }

@@ -176,3 +176,31 @@ TEST(Gdi, BadSizesMakeNoSurface)
     h.biWidth = -3;
     EXPECT_EQ(CreateDIBSection(nullptr, h, nullptr), nullptr);
 }
+
+TEST(Gdi, RowsTooLongForTheirByteCountMakeNoSurface)
+{
+    // Rows whose byte length passes the 32-bit range would get a wrapped
+    // stride and too little memory.
+    const struct {
+        int32_t width;
+        uint16_t bpp;
+    } cases[] = {
+        {1 << 30, 32},    // 4 GiB of row: the stride wraps to 0
+        {1 << 29, 32},    // 2 GiB: the stride turns negative
+        {715827883, 24},  // three bytes a pixel past 2 GiB
+    };
+    for (const auto &c : cases) {
+        BITMAPINFOHEADER h;
+        h.biWidth = c.width;
+        h.biHeight = 1;
+        h.biBitCount = c.bpp;
+        HBITMAP b = CreateDIBSection(nullptr, h, nullptr);
+        EXPECT_EQ(b, nullptr) << c.width << " x " << c.bpp;
+        DeleteObject(b);
+        if (c.bpp == 32) {
+            HBITMAP cb = CreateCompatibleBitmap(nullptr, c.width, 1);
+            EXPECT_EQ(cb, nullptr) << c.width;
+            DeleteObject(cb);
+        }
+    }
+}
