@@ -167,6 +167,9 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
     paths::FolderLock lock(QFileInfo(fileName).absolutePath());
     bool exists = false;
     QList<Line> lines = splitLines(readAll(fileName, &exists));
+    // A file that is there but cannot be read would be replaced by one key.
+    if (!exists && QFileInfo::exists(fileName))
+        return false;
     if (!exists && !value)
         return true;
 

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using profile::GetPrivateProfileString;
 using profile::WritePrivateProfileString;
 
@@ -141,6 +144,32 @@ TEST_F(ProfileFileTest, TextThatWouldMakeNewLinesIsRefusedAndTheFileKept)
 TEST_F(ProfileFileTest, WriteIntoUnwritableFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", QString("v"), dir.path() + "/no/such/folder/x.ini"));
+}
+
+TEST(ProfileFile, FileThatCannotBeReadIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run the writer as another user";
+    // Another user may write into the folder and the file but not read it:
+    // a write must not replace the file with just its own key.
+    QTemporaryDir dir(QStringLiteral("/tmp/vistrel-profile-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString file = dir.path() + "/config.ini";
+    const QByteArray before = "[QX-FLOWPOST]\nkeep=1\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    ::chmod(QFile::encodeName(file).constData(), 0622);
+    QProcess p;
+    p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", PROFILE_WRITER, file, "w", "1"});
+    ASSERT_TRUE(p.waitForFinished(10000)) << "setpriv did not run";
+    EXPECT_EQ(p.exitCode(), 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey)
