@@ -73,6 +73,14 @@ TEST_F(ProfileFileTest, ReadsAsThePlatformDoes)
     }
 }
 
+TEST_F(ProfileFileTest, ByteOrderMarkIsKeptAndNotPartOfTheFirstSection)
+{
+    put("\xEF\xBB\xBF[QX-FLOWPOST]\nFilter=8\n");
+    EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "8");
+    ASSERT_TRUE(WritePrivateProfileString("QX-FLOWPOST", "WinState", QString("1"), file));
+    EXPECT_EQ(bytes(), "\xEF\xBB\xBF[QX-FLOWPOST]\nFilter=8\nWinState=1\n");
+}
+
 TEST_F(ProfileFileTest, LongValueIsCutToTheBuffer)
 {
     put("[S]\nk=" + QByteArray(300, 'x') + "\n");
