@@ -204,3 +204,21 @@ TEST(Gdi, RowsTooLongForTheirByteCountMakeNoSurface)
         }
     }
 }
+
+TEST(Gdi, StretchPartlyOutsideTheTarget)
+{
+    const struct { int x, width; uint32_t expect[3]; } cases[] = {
+        {-1, 4, {0, 1, 1}},  // columns 0 0 1 1 from x -1
+        {2, -4, {1, 0, 0}},  // mirrored from x 2 leftwards
+        {1, 4, {9, 0, 0}},   // column 0 untouched
+    };
+    for (auto c : cases) {
+        Surface src(2, 1), dst(3, 1);
+        src.numbered();
+        dst.bmp->setPixel(0, 0, 9);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        StretchBlt(dst.dc, c.x, 0, c.width, 1, src.dc, 0, 0, 2, 1, SRCCOPY);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dst.at(i, 0), c.expect[i]) << c.x << " " << c.width << " column " << i;
+    }
+}
