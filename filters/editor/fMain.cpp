@@ -173,7 +173,9 @@ void fMain::Load()
     sbSize->setValue(25);
     UpdateCommandState();
     Info->setTextZoom(QStringLiteral("100%"));
-    RunStartupAction();
+    // A close while the picture loaded (pending events ran) ends the start-up.
+    if (!unloaded_)
+        RunStartupAction();
     forms::setHourglass(false);
 }
 
@@ -229,7 +231,7 @@ void fMain::ClosingSteps()
 
 void fMain::writeWinState()
 {
-    if (!hasPicture())
+    if (!hasPicture() || unloaded_)
         return;
     ignoringErrors([] { config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
 }
@@ -469,6 +471,8 @@ void fMain::mnuFiles(int16_t &Index)
         Proper();
         LastPath_ = file;
         forms::DoEvents();
+        if (unloaded_)
+            break; // closed meanwhile
         std::optional<gdi::StdPicture> pic;
         bool shown = false;
         {
@@ -496,6 +500,8 @@ void fMain::mnuFiles(int16_t &Index)
             return;
         }
         forms::DoEvents();
+        if (unloaded_)
+            return; // closed meanwhile: its pictures are released
         if (!DIBSave)
             DIBSave = std::make_unique<cDIBSave>();
         DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);

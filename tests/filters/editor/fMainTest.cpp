@@ -206,6 +206,43 @@ TEST(fMainReturn, ImportHandsBackWithoutSaving)
     EXPECT_TRUE(samePixels(*clip, reduced));
 }
 
+// The window can close (close box, SIGTERM) while the load or a save lets
+// pending events run. What was under way then stops: no crash, no save after
+// the unload and no "WinState".
+TEST(fMainReturn, CloseWhileEventsRunStopsTheHandBack)
+{
+    struct Case {
+        const char *name;
+        int bpp;         // depth of temp.bmp
+        bool duringLoad; // else during the return button's save
+    };
+    for (const Case &c : {Case{"24 bits, during the load", 24, true}, Case{"8 bits, during the load", 8, true},
+                          Case{"24 bits, during the return button's save", 24, false}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray source = fixtureBmp(c.bpp);
+        Editor e(source, c.duringLoad ? "Filter=15\n" : "");
+        fMain w;
+        auto closeSoon = [&w] { QMetaObject::invokeMethod(&w, [&w] { w.close(); }, Qt::QueuedConnection); };
+        if (c.duringLoad) {
+            closeSoon();
+            w.Load();
+        } else {
+            w.Load();
+            ASSERT_FALSE(w.isUnloaded());
+            int16_t sepia = 2;
+            w.mnuColorFilters(sepia);
+            closeSoon();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.trun_Main, &press);
+        }
+        EXPECT_TRUE(w.isUnloaded());
+        EXPECT_EQ(e.config("WinState"), "0");
+        EXPECT_EQ(e.folder.read("temp.bmp"), source);
+        EXPECT_TRUE(e.undoFiles().isEmpty());
+    }
+}
+
 TEST(fMainReturn, CloseBoxCopiesWithoutWinStateAndSavesSettings)
 {
     Editor e(fixtureBmp(24), "");
