@@ -547,7 +547,8 @@ void fMain::mnuColorsz(int16_t &Index)
         int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
         pic.GetBestFitInfo(150, 150, bfx, bfy, bfW, bfH);
         cDIB sample;
-        sample.Create(bfW, bfH, 0);
+        // A long thin picture fits as a strip: keep at least one pixel a side.
+        sample.Create(std::max(bfW, 1), std::max(bfH, 1), 0);
         sample.LoadDIBBlt(pic);
         forms::Hourglass hourglass;
         DIBPal.CreateOptimal(sample, size, 8, r, g, b);

@@ -153,6 +153,31 @@ TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
     EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), filtered));
 }
 
+// The palette sample keeps the picture's shape within 150 x 150, but never
+// shrinks a side to nothing: a long thin picture keeps its colours.
+TEST(fMainColours, OptimalPaletteOfALongThinPicture)
+{
+    const uint32_t red = bgr(200, 40, 30);
+    struct Case {
+        int w, h;
+        int16_t index;
+    };
+    for (const Case &c : {Case{1000, 3, 4}, Case{1000, 3, 5}, Case{2, 900, 4}, Case{2, 900, 5}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 index %3").arg(c.w).arg(c.h).arg(c.index).toStdString());
+        Editor e(makeBmp(c.w, c.h, 24, {}, [red](int, int) { return red; }), "");
+        fMain w;
+        w.Load();
+        ASSERT_FALSE(w.isUnloaded());
+        int16_t index = c.index;
+        w.mnuColorsz(index);
+        EXPECT_EQ(w.DIBbpp, c.index == 4 ? 4 : 8);
+        const QImage after = shown(w).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(after.size(), QSize(c.w, c.h));
+        EXPECT_EQ(after.pixel(0, 0) & 0xFFFFFF, red);
+        EXPECT_EQ(after.pixel(c.w - 1, c.h - 1) & 0xFFFFFF, red);
+    }
+}
+
 TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 {
     Editor e(fixtureBmp(24), "");
