@@ -173,7 +173,9 @@ void fMain::Load()
     sbSize->setValue(25);
     UpdateCommandState();
     Info->setTextZoom(QStringLiteral("100%"));
-    RunStartupAction();
+    // A close while the picture loaded (pending events ran) ends the start-up.
+    if (!unloaded_)
+        RunStartupAction();
     forms::setHourglass(false);
 }
 
@@ -229,7 +231,7 @@ void fMain::ClosingSteps()
 
 void fMain::writeWinState()
 {
-    if (!hasPicture())
+    if (!hasPicture() || unloaded_)
         return;
     ignoringErrors([] { config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
 }
@@ -469,6 +471,8 @@ void fMain::mnuFiles(int16_t &Index)
         Proper();
         LastPath_ = file;
         forms::DoEvents();
+        if (unloaded_)
+            break; // closed meanwhile
         std::optional<gdi::StdPicture> pic;
         bool shown = false;
         {
@@ -496,6 +500,8 @@ void fMain::mnuFiles(int16_t &Index)
             return;
         }
         forms::DoEvents();
+        if (unloaded_)
+            return; // closed meanwhile: its pictures are released
         if (!DIBSave)
             DIBSave = std::make_unique<cDIBSave>();
         DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
@@ -541,7 +547,8 @@ void fMain::mnuColorsz(int16_t &Index)
         int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
         pic.GetBestFitInfo(150, 150, bfx, bfy, bfW, bfH);
         cDIB sample;
-        sample.Create(bfW, bfH, 0);
+        // A long thin picture fits as a strip: keep at least one pixel a side.
+        sample.Create(std::max(bfW, 1), std::max(bfH, 1), 0);
         sample.LoadDIBBlt(pic);
         forms::Hourglass hourglass;
         DIBPal.CreateOptimal(sample, size, 8, r, g, b);

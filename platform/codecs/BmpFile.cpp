@@ -1,4 +1,5 @@
 #include "BmpFile.h"
+#include "PictureCodec.h"
 
 #include <QFile>
 #include <cstring>
@@ -180,6 +181,8 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
 
 gdi::StdPicture loadBmpFile(const QString &path, QString *error)
 {
+    if (!isPlainFileOrMissing(path))
+        return fail(error, "not a plain file");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, "cannot open the file");

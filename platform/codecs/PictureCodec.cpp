@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -132,6 +133,11 @@ QImage readPictureFile(const QString &path, QString *error, PictureFormat *decod
 {
     if (decodedAs)
         *decodedAs = PictureFormat::Unknown;
+    // A pipe or a device would block or never end.
+    if (!isPlainFileOrMissing(path)) {
+        setError(error, QStringLiteral("Not a picture file: ") + path);
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("File not found: ") + path);
@@ -143,6 +149,12 @@ QImage readPictureFile(const QString &path, QString *error, PictureFormat *decod
     }
     const QByteArray bytes = file.readAll();
     return decodePicture(bytes, formatFromExtension(path), error, decodedAs);
+}
+
+bool isPlainFileOrMissing(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
 }
 
 bool canWrite(PictureFormat f)

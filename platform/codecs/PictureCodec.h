@@ -29,6 +29,10 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
 // picture of the list), with *error set.
 QImage readPictureFile(const QString &path, QString *error = nullptr, PictureFormat *decodedAs = nullptr);
 
+// False for what exists but is no plain file (a folder, a pipe, a device);
+// such paths are refused unopened, as opening or reading them may not end.
+bool isPlainFileOrMissing(const QString &path);
+
 // Whether a format can be written here.
 bool canWrite(PictureFormat f);
 

@@ -11,6 +11,11 @@ namespace {
 
 QByteArray readFile(const QString &path, QString *error)
 {
+    if (!isPlainFileOrMissing(path)) {
+        if (error)
+            *error = QStringLiteral("Not a picture file: ") + path;
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

@@ -174,6 +174,9 @@ ExecResult execute(const QString &application, const QString &topic, const QStri
     s.connectToServer(serverName(application, topic));
     if (!s.waitForConnected(static_cast<int>(deadline.remainingTime())))
         return ExecResult::NoSource;
+    // A socket of another user at the name is no source of ours: it hears nothing.
+    if (!peerIsSameUser(s.socketDescriptor()))
+        return ExecResult::NoSource;
     const QByteArray body = cmd.toUtf8();
     QByteArray msg = kMagic;
     char len[4];
@@ -203,9 +206,11 @@ bool isRunning(const QString &application, const QString &topic, int timeoutMs)
 {
     QLocalSocket s;
     s.connectToServer(serverName(application, topic));
-    const bool up = s.waitForConnected(timeoutMs);
-    if (up)
+    bool up = s.waitForConnected(timeoutMs);
+    if (up) {
+        up = peerIsSameUser(s.socketDescriptor());
         s.disconnectFromServer();
+    }
     return up;
 }
 

@@ -1,6 +1,7 @@
 #include "Gdi.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,10 @@ namespace gdi {
 Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bpp_(bitsPerPixel), bottomUp_(bottomUp)
 {
-    stride_ = bpp_ == 24 ? ((width_ * 3 + 3) & ~3) : width_ * 4;
+    const long long stride = bpp_ == 24 ? ((width_ * 3LL + 3) & ~3LL) : width_ * 4LL;
+    if (stride > INT_MAX)
+        throw std::bad_alloc();
+    stride_ = static_cast<int>(stride);
     size_ = size_t(stride_) * size_t(height_);
     allocate();
 }
@@ -274,8 +278,9 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
 
     const int tw = std::abs(width), th = std::abs(height);
     const int sw = std::abs(srcWidth), sh = std::abs(srcHeight);
-    const int mode = dst->stretchMode;
-    const bool average = mode == HALFTONE;
+    // Only HALFTONE averages; the other modes take one source pixel per
+    // target pixel (exact nearest-pixel sampling).
+    const bool average = dst->stretchMode == HALFTONE;
     const std::vector<Span> xs = spans(tw, sw, average);
     const std::vector<Span> ys = spans(th, sh, average);
     const int dxStep = width > 0 ? 1 : -1, dyStep = height > 0 ? 1 : -1;
@@ -287,13 +292,22 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     auto srcCol = [&](int i, int k) { return xSrc + sxStep * (xs[size_t(i)].first + k); };
     auto srcRow = [&](int j, int k) { return ySrc + syStep * (ys[size_t(j)].first + k); };
 
-    for (int j = 0; j < th; ++j) {
+    // Only the target indices that land on the surface.
+    auto visible = [](int origin, int step, int count, int limit) {
+        const long long lo = step > 0 ? -static_cast<long long>(origin) : static_cast<long long>(origin) - limit + 1;
+        const long long hi = step > 0 ? static_cast<long long>(limit) - origin : static_cast<long long>(origin) + 1;
+        return std::pair<int, int>(static_cast<int>(std::clamp<long long>(lo, 0, count)),
+                                   static_cast<int>(std::clamp<long long>(hi, 0, count)));
+    };
+    const auto [j0, j1] = visible(y, dyStep, th, D.height());
+    const auto [i0, i1] = visible(x, dxStep, tw, D.width());
+    for (int j = j0; j < j1; ++j) {
         const int ty = y + dyStep * j;
         if (ty < 0 || ty >= D.height())
             continue;
         const Span &ysp = ys[size_t(j)];
         uint8_t *drow = D.scanLine(ty);
-        for (int i = 0; i < tw; ++i) {
+        for (int i = i0; i < i1; ++i) {
             const int tx = x + dxStep * i;
             if (tx < 0 || tx >= D.width())
                 continue;
@@ -309,8 +323,8 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                 }
                 value = S->pixel(sx, sy);
             } else {
+                // HALFTONE shrinking: the average of the covered area.
                 uint64_t b = 0, g = 0, r = 0;
-                uint32_t andAll = 0xFFFFFFFF, orAll = 0;
                 int n = 0;
                 for (int v = 0; v < ysp.count; ++v) {
                     const int sy = srcRow(j, v);
@@ -324,24 +338,13 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
                         b += p & 0xFF;
                         g += (p >> 8) & 0xFF;
                         r += (p >> 16) & 0xFF;
-                        andAll &= p;
-                        orAll |= p;
                         ++n;
                     }
                 }
                 if (n == 0)
                     continue;
-                if (mode == BLACKONWHITE)
-                    value = andAll;
-                else if (mode == WHITEONBLACK)
-                    value = orAll;
-                else if (mode == COLORONCOLOR)
-                    value = S->pixel(srcCol(i, 0), srcRow(j, 0));
-                else {
-                    const uint64_t half = uint64_t(n) / 2;
-                    value = uint32_t((b + half) / n) | (uint32_t((g + half) / n) << 8) |
-                            (uint32_t((r + half) / n) << 16);
-                }
+                const uint64_t half = uint64_t(n) / 2;
+                value = uint32_t((b + half) / n) | (uint32_t((g + half) / n) << 8) | (uint32_t((r + half) / n) << 16);
             }
             const uint32_t d = D.pixel(tx, ty);
             D.setPixel(tx, ty, code == 0xCC ? value : applyRop(code, pat, value, d));

@@ -106,6 +106,8 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
         const int q = int(turns) / 90;
         const int w = q == 2 ? s.w : s.h, h = q == 2 ? s.h : s.w;
         QImage out(w, h, QImage::Format_RGB32);
+        if (out.isNull())
+            return out;
         for (int y = 0; y < h; ++y) {
             QRgb *r = row(out, y);
             for (int x = 0; x < w; ++x) {
@@ -126,6 +128,8 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
     const int h = std::max(1, roundEven(std::fabs(s.w * sn) + std::fabs(s.h * c)));
     const QRgb bg = fillColour(fill);
     QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
     for (int y = 0; y < h; ++y) {
         QRgb *r = row(out, y);
         const double dy = y + 0.5 - h / 2.0;

@@ -16,10 +16,16 @@ struct Line {
     QByteArray ending; // "\n", "\r\n" or empty for a last line without one
 };
 
-QList<Line> splitLines(const QByteArray &data)
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// The file's lines; a byte-order mark before the first is set aside.
+QList<Line> splitLines(const QByteArray &data, bool *bom = nullptr)
 {
     QList<Line> lines;
-    qsizetype start = 0;
+    const bool hasBom = data.startsWith(kBom);
+    if (bom)
+        *bom = hasBom;
+    qsizetype start = hasBom ? kBom.size() : 0;
     while (start < data.size()) {
         qsizetype nl = data.indexOf('\n', start);
         if (nl < 0) {
@@ -159,9 +165,18 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &fileName)
 {
+    // Text that would end its line or its key would add entries of its own.
+    auto breaksLine = [](const QString &t) { return t.contains(u'\n') || t.contains(u'\r'); };
+    if (breaksLine(section) || breaksLine(key) || key.contains(u'=') || (value && breaksLine(*value)))
+        return false;
+
     paths::FolderLock lock(QFileInfo(fileName).absolutePath());
     bool exists = false;
-    QList<Line> lines = splitLines(readAll(fileName, &exists));
+    bool bom = false;
+    QList<Line> lines = splitLines(readAll(fileName, &exists), &bom);
+    // A file that is there but cannot be read would be replaced by one key.
+    if (!exists && QFileInfo::exists(fileName))
+        return false;
     if (!exists && !value)
         return true;
 
@@ -212,7 +227,7 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
         }
     }
 
-    QByteArray out;
+    QByteArray out = bom ? kBom : QByteArray();
     for (const Line &l : lines)
         out += l.text + l.ending;
 

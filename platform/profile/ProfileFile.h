@@ -20,7 +20,8 @@ QString GetPrivateProfileString(const QString &section, const QString &key, cons
 int GetPrivateProfileInt(const QString &section, const QString &key, int defaultValue, const QString &fileName);
 
 // Writes key = value in section (created when missing). A value of nullopt
-// removes the key. Returns false when the file could not be written.
+// removes the key. Returns false, writing nothing, when the file could not
+// be written or a name or the value holds a line break (or the key an "=").
 bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
                                const QString &fileName);
 

@@ -176,3 +176,49 @@ TEST(Gdi, BadSizesMakeNoSurface)
     h.biWidth = -3;
     EXPECT_EQ(CreateDIBSection(nullptr, h, nullptr), nullptr);
 }
+
+TEST(Gdi, RowsTooLongForTheirByteCountMakeNoSurface)
+{
+    // Rows whose byte length passes the 32-bit range would get a wrapped
+    // stride and too little memory.
+    const struct {
+        int32_t width;
+        uint16_t bpp;
+    } cases[] = {
+        {1 << 30, 32},    // 4 GiB of row: the stride wraps to 0
+        {1 << 29, 32},    // 2 GiB: the stride turns negative
+        {715827883, 24},  // three bytes a pixel past 2 GiB
+    };
+    for (const auto &c : cases) {
+        BITMAPINFOHEADER h;
+        h.biWidth = c.width;
+        h.biHeight = 1;
+        h.biBitCount = c.bpp;
+        HBITMAP b = CreateDIBSection(nullptr, h, nullptr);
+        EXPECT_EQ(b, nullptr) << c.width << " x " << c.bpp;
+        DeleteObject(b);
+        if (c.bpp == 32) {
+            HBITMAP cb = CreateCompatibleBitmap(nullptr, c.width, 1);
+            EXPECT_EQ(cb, nullptr) << c.width;
+            DeleteObject(cb);
+        }
+    }
+}
+
+TEST(Gdi, StretchPartlyOutsideTheTarget)
+{
+    const struct { int x, width; uint32_t expect[3]; } cases[] = {
+        {-1, 4, {0, 1, 1}},  // columns 0 0 1 1 from x -1
+        {2, -4, {1, 0, 0}},  // mirrored from x 2 leftwards
+        {1, 4, {9, 0, 0}},   // column 0 untouched
+    };
+    for (auto c : cases) {
+        Surface src(2, 1), dst(3, 1);
+        src.numbered();
+        dst.bmp->setPixel(0, 0, 9);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        StretchBlt(dst.dc, c.x, 0, c.width, 1, src.dc, 0, 0, 2, 1, SRCCOPY);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dst.at(i, 0), c.expect[i]) << c.x << " " << c.width << " column " << i;
+    }
+}

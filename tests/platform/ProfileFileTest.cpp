@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using profile::GetPrivateProfileString;
 using profile::WritePrivateProfileString;
 
@@ -70,6 +73,14 @@ TEST_F(ProfileFileTest, ReadsAsThePlatformDoes)
     }
 }
 
+TEST_F(ProfileFileTest, ByteOrderMarkIsKeptAndNotPartOfTheFirstSection)
+{
+    put("\xEF\xBB\xBF[QX-FLOWPOST]\nFilter=8\n");
+    EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "8");
+    ASSERT_TRUE(WritePrivateProfileString("QX-FLOWPOST", "WinState", QString("1"), file));
+    EXPECT_EQ(bytes(), "\xEF\xBB\xBF[QX-FLOWPOST]\nFilter=8\nWinState=1\n");
+}
+
 TEST_F(ProfileFileTest, LongValueIsCutToTheBuffer)
 {
     put("[S]\nk=" + QByteArray(300, 'x') + "\n");
@@ -114,9 +125,59 @@ TEST_F(ProfileFileTest, RemovingAKeyLeavesTheRest)
     EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "ERROR");
 }
 
+struct UnsafeWrite {
+    const char *name;
+    QString section, key, value;
+};
+
+TEST_F(ProfileFileTest, TextThatWouldMakeNewLinesIsRefusedAndTheFileKept)
+{
+    const QByteArray before = "[QX-FLOWPOST]\nFilter=8\n";
+    const UnsafeWrite cases[] = {
+        {"LF in value", "QX-FLOWPOST", "atob", "/p/a\nFilter=29"},
+        {"CR in value", "QX-FLOWPOST", "atob", "/p/a\r[Other]"},
+        {"line break in key", "QX-FLOWPOST", "k\nFilter", "29"},
+        {"equals in key", "QX-FLOWPOST", "Filter=29\nx", "1"},
+        {"equals only in key", "QX-FLOWPOST", "Filter=29", "1"},
+        {"line break in section", "QX-FLOWPOST]\nFilter=29\n[S", "k", "1"},
+    };
+    for (const UnsafeWrite &c : cases) {
+        put(before);
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, file)) << c.name;
+        EXPECT_EQ(bytes(), before) << c.name;
+        EXPECT_EQ(get("QX-FLOWPOST", "Filter"), "8") << c.name;
+    }
+}
+
 TEST_F(ProfileFileTest, WriteIntoUnwritableFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", QString("v"), dir.path() + "/no/such/folder/x.ini"));
+}
+
+TEST(ProfileFile, FileThatCannotBeReadIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run the writer as another user";
+    // Another user may write into the folder and the file but not read it:
+    // a write must not replace the file with just its own key.
+    QTemporaryDir dir(QStringLiteral("/tmp/vistrel-profile-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString file = dir.path() + "/config.ini";
+    const QByteArray before = "[QX-FLOWPOST]\nkeep=1\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    ::chmod(QFile::encodeName(file).constData(), 0622);
+    QProcess p;
+    p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", PROFILE_WRITER, file, "w", "1"});
+    ASSERT_TRUE(p.waitForFinished(10000)) << "setpriv did not run";
+    EXPECT_EQ(p.exitCode(), 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey)

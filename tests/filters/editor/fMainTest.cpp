@@ -153,6 +153,31 @@ TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
     EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), filtered));
 }
 
+// The palette sample keeps the picture's shape within 150 x 150, but never
+// shrinks a side to nothing: a long thin picture keeps its colours.
+TEST(fMainColours, OptimalPaletteOfALongThinPicture)
+{
+    const uint32_t red = bgr(200, 40, 30);
+    struct Case {
+        int w, h;
+        int16_t index;
+    };
+    for (const Case &c : {Case{1000, 3, 4}, Case{1000, 3, 5}, Case{2, 900, 4}, Case{2, 900, 5}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 index %3").arg(c.w).arg(c.h).arg(c.index).toStdString());
+        Editor e(makeBmp(c.w, c.h, 24, {}, [red](int, int) { return red; }), "");
+        fMain w;
+        w.Load();
+        ASSERT_FALSE(w.isUnloaded());
+        int16_t index = c.index;
+        w.mnuColorsz(index);
+        EXPECT_EQ(w.DIBbpp, c.index == 4 ? 4 : 8);
+        const QImage after = shown(w).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(after.size(), QSize(c.w, c.h));
+        EXPECT_EQ(after.pixel(0, 0) & 0xFFFFFF, red);
+        EXPECT_EQ(after.pixel(c.w - 1, c.h - 1) & 0xFFFFFF, red);
+    }
+}
+
 TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 {
     Editor e(fixtureBmp(24), "");
@@ -204,6 +229,43 @@ TEST(fMainReturn, ImportHandsBackWithoutSaving)
     const auto clip = clipboard::image();
     ASSERT_TRUE(clip.has_value());
     EXPECT_TRUE(samePixels(*clip, reduced));
+}
+
+// The window can close (close box, SIGTERM) while the load or a save lets
+// pending events run. What was under way then stops: no crash, no save after
+// the unload and no "WinState".
+TEST(fMainReturn, CloseWhileEventsRunStopsTheHandBack)
+{
+    struct Case {
+        const char *name;
+        int bpp;         // depth of temp.bmp
+        bool duringLoad; // else during the return button's save
+    };
+    for (const Case &c : {Case{"24 bits, during the load", 24, true}, Case{"8 bits, during the load", 8, true},
+                          Case{"24 bits, during the return button's save", 24, false}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray source = fixtureBmp(c.bpp);
+        Editor e(source, c.duringLoad ? "Filter=15\n" : "");
+        fMain w;
+        auto closeSoon = [&w] { QMetaObject::invokeMethod(&w, [&w] { w.close(); }, Qt::QueuedConnection); };
+        if (c.duringLoad) {
+            closeSoon();
+            w.Load();
+        } else {
+            w.Load();
+            ASSERT_FALSE(w.isUnloaded());
+            int16_t sepia = 2;
+            w.mnuColorFilters(sepia);
+            closeSoon();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w.trun_Main, &press);
+        }
+        EXPECT_TRUE(w.isUnloaded());
+        EXPECT_EQ(e.config("WinState"), "0");
+        EXPECT_EQ(e.folder.read("temp.bmp"), source);
+        EXPECT_TRUE(e.undoFiles().isEmpty());
+    }
 }
 
 TEST(fMainReturn, CloseBoxCopiesWithoutWinStateAndSavesSettings)

@@ -1,10 +1,15 @@
+#include "codecs/BmpFile.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace codecs;
 
@@ -126,4 +131,32 @@ TEST(PictureLoader, FlattenOnBlackScalesByOpacity)
     EXPECT_EQ(flat.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(flat.pixel(1, 0), qRgb(255, 128, 2));
     EXPECT_EQ(flat.pixel(2, 0), qRgb(51, 20, 0)); // 101 * 51 / 255 = 20.2, 1 * 51 / 255 = 0.2
+}
+
+TEST(PictureLoader, WhatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = dir.filePath(QStringLiteral("zero.bmp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+
+    using Reader = std::function<bool(const QString &, QString *)>;
+    const struct {
+        const char *name;
+        Reader read;
+    } readers[] = {
+        {"readPictureFile", [](const QString &p, QString *e) { return !readPictureFile(p, e).isNull(); }},
+        {"loadPicture", [](const QString &p, QString *e) { return !loadPicture(p, e).isNull(); }},
+        {"loadBitmapPicture", [](const QString &p, QString *e) { return !loadBitmapPicture(p, e).isNull(); }},
+        {"loadBmpFile", [](const QString &p, QString *e) { return !loadBmpFile(p, e).isNull(); }},
+    };
+    for (const auto &r : readers)
+        for (const QString &path : {fifo, folder, link, QStringLiteral("/dev/zero")}) {
+            QString error;
+            EXPECT_FALSE(r.read(path, &error)) << r.name << " " << path.toStdString();
+            EXPECT_FALSE(error.isEmpty()) << r.name << " " << path.toStdString();
+        }
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -193,4 +196,61 @@ TEST(Dde, SocketLeftByADeadProcessIsReplaced)
     ASSERT_TRUE(src.listen());
     QObject::connect(&src, &dde::Source::LinkExecute, [](const QString &, bool *cancel) { *cancel = false; });
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::Accepted);
+}
+
+TEST(Dde, SourceOfAnotherUserIsNotTalkedTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to start a process as another user";
+    ProgramFolder folder;
+    QTemporaryDir runtime(QStringLiteral("/tmp/vistrel-dde-peer-XXXXXX"));
+    ASSERT_TRUE(runtime.isValid());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0777);
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QByteArray path = QFile::encodeName(dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+    memcpy(addr.sun_path, path.constData(), path.size());
+
+    // A process of another user takes the name first and accepts everything.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0)
+            ::_exit(1);
+        const char one = 1;
+        [[maybe_unused]] ssize_t w = ::write(ready[1], &one, 1);
+        for (;;) {
+            const int c = ::accept(fd, nullptr, nullptr);
+            if (c < 0)
+                ::_exit(0);
+            const char ack = 'A';
+            [[maybe_unused]] ssize_t n = ::write(c, &ack, 1);
+            ::close(c);
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool up = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+
+    if (up) {
+        EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+        EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("/private/a.jpg"), 3000),
+                  ExecResult::NoSource);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    ASSERT_TRUE(up) << "the other user's source did not start";
 }
