@@ -511,24 +511,89 @@ int Form1::ScaleHeight() const { return forms::pixelsToTwipsY(client->height());
 
 void Form1::setLeft(int twips)
 {
-    move(forms::twipsToPixelsX(twips), frameGeometry().y());
+    const int px = forms::twipsToPixelsX(twips);
+    if (frameGeometry().size() == size())
+        pendingLeft_ = px;
+    move(px, frameGeometry().y());
+    watchForFrame();
 }
 
 void Form1::setTop(int twips)
 {
-    move(frameGeometry().x(), forms::twipsToPixelsY(twips));
+    const int px = forms::twipsToPixelsY(twips);
+    if (frameGeometry().size() == size())
+        pendingTop_ = px;
+    move(frameGeometry().x(), px);
+    watchForFrame();
 }
 
 void Form1::setWidth(int twips)
 {
     const int frame = frameGeometry().width() - width();
-    resize(qMax(1, forms::twipsToPixelsX(twips) - frame), height());
+    const int outer = forms::twipsToPixelsX(twips);
+    pendingOuterWidth_ = frame == 0 ? outer : 0;
+    resize(qMax(1, outer - frame), height());
+    watchForFrame();
 }
 
 void Form1::setHeight(int twips)
 {
     const int frame = frameGeometry().height() - height();
-    resize(width(), qMax(1, forms::twipsToPixelsY(twips) - frame));
+    const int outer = forms::twipsToPixelsY(twips);
+    pendingOuterHeight_ = frame == 0 ? outer : 0;
+    resize(width(), qMax(1, outer - frame));
+    watchForFrame();
+}
+
+bool Form1::applyPendingOuterGeometry()
+{
+    const bool pending = pendingOuterWidth_ || pendingOuterHeight_ || pendingLeft_ || pendingTop_;
+    if (!pending || windowState() != Qt::WindowNoState) {
+        pendingOuterWidth_ = pendingOuterHeight_ = 0;
+        pendingLeft_ = pendingTop_ = std::nullopt;
+        return true;
+    }
+    const int fw = frameGeometry().width() - width();
+    const int fh = frameGeometry().height() - height();
+    if (fw == 0 && fh == 0)
+        return false; // not framed yet
+    const int w = pendingOuterWidth_ ? qMax(1, pendingOuterWidth_ - fw) : width();
+    const int h = pendingOuterHeight_ ? qMax(1, pendingOuterHeight_ - fh) : height();
+    const int left = pendingLeft_.value_or(frameGeometry().x());
+    const int top = pendingTop_.value_or(frameGeometry().y());
+    pendingOuterWidth_ = pendingOuterHeight_ = 0;
+    pendingLeft_ = pendingTop_ = std::nullopt;
+    resize(w, h);
+    move(left, top);
+    return true;
+}
+
+bool Form1::event(QEvent *e)
+{
+    const bool handled = QMainWindow::event(e);
+    if (e->type() == QEvent::Show)
+        watchForFrame();
+    return handled;
+}
+
+void Form1::watchForFrame()
+{
+    if (framePoll_ || !isVisible() || applyPendingOuterGeometry())
+        return;
+    // The window manager frames a window after it is shown and nothing tells
+    // the window when, so look for the frame for a short while.
+    framePoll_ = new QTimer(this);
+    framePoll_->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(framePoll_, &QTimer::timeout, this, [this, tries] {
+        if (applyPendingOuterGeometry() || ++*tries >= 40) {
+            pendingOuterWidth_ = pendingOuterHeight_ = 0;
+            pendingLeft_ = pendingTop_ = std::nullopt;
+            framePoll_->deleteLater();
+            framePoll_ = nullptr;
+        }
+    });
+    framePoll_->start();
 }
 
 // ---- Events --------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "PicViewerHost.h"
 #include "TwipBox.h"
 
@@ -141,8 +142,18 @@ signals:
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    // An outer size asked for before the window manager framed the window;
+    // applied once the frame is known, so a stored size never grows by it.
+    int pendingOuterWidth_ = 0;
+    int pendingOuterHeight_ = 0;
+    std::optional<int> pendingLeft_, pendingTop_;
+    // True when nothing is pending any more.
+    bool applyPendingOuterGeometry();
+    void watchForFrame();
+    QTimer *framePoll_ = nullptr;
     void buildControls();
     void SetMenuBackground();
     void LinkAndSendPath(const QString &path);
