@@ -1,13 +1,13 @@
-# vistrel_add_tests(NAME SOURCES ... LIBS ...)
+# vistrel_add_tests(NAME SOURCES ... LIBS ... [PROPERTIES name value ...])
 # One GoogleTest executable; each case becomes a CTest test that runs
 # offscreen with its own temporary settings folders.
 function(vistrel_add_tests name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VISTREL_BIN_DIR="${VISTREL_BIN_DIR}"
                                              VISTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${T_PROPERTIES})
 endfunction()

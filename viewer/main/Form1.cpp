@@ -586,7 +586,7 @@ void Form1::watchForFrame()
     framePoll_->setInterval(50);
     auto tries = std::make_shared<int>(0);
     connect(framePoll_, &QTimer::timeout, this, [this, tries] {
-        if (applyPendingOuterGeometry() || ++*tries >= 40) {
+        if (applyPendingOuterGeometry() || ++*tries >= 100) {
             pendingOuterWidth_ = pendingOuterHeight_ = 0;
             pendingLeft_ = pendingTop_ = std::nullopt;
             framePoll_->deleteLater();

@@ -76,7 +76,7 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
         ASSERT_TRUE(testsupport::waitFor(
             [] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
         // Give the window manager time to frame the window.
-        testsupport::waitFor([] { return false; }, 2500);
+        testsupport::waitFor([] { return false; }, 4000);
         ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
         ASSERT_TRUE(viewer.waitForFinished(20000));
         for (const char *k : {"meleft", "metop", "mewidth", "meheight"})
