@@ -555,17 +555,21 @@ bool Form1::applyPendingOuterGeometry()
     }
     const int fw = frameGeometry().width() - width();
     const int fh = frameGeometry().height() - height();
-    if (fw == 0 && fh == 0)
-        return false; // not framed yet
-    const int w = pendingOuterWidth_ ? qMax(1, pendingOuterWidth_ - fw) : width();
-    const int h = pendingOuterHeight_ ? qMax(1, pendingOuterHeight_ - fh) : height();
-    const int left = pendingLeft_.value_or(frameGeometry().x());
-    const int top = pendingTop_.value_or(frameGeometry().y());
-    pendingOuterWidth_ = pendingOuterHeight_ = 0;
-    pendingLeft_ = pendingTop_ = std::nullopt;
-    resize(w, h);
-    move(left, top);
-    return true;
+    if (fw < 0 || fh < 0 || (fw == 0 && fh == 0))
+        return false; // not framed yet, or the frame is still being laid out
+    const QRect want(pendingLeft_.value_or(frameGeometry().x()), pendingTop_.value_or(frameGeometry().y()),
+                     pendingOuterWidth_ ? pendingOuterWidth_ : frameGeometry().width(),
+                     pendingOuterHeight_ ? pendingOuterHeight_ : frameGeometry().height());
+    if (frameGeometry() == want) {
+        pendingOuterWidth_ = pendingOuterHeight_ = 0;
+        pendingLeft_ = pendingTop_ = std::nullopt;
+        return true;
+    }
+    // Asked again until it holds: a window manager may still answer an
+    // earlier request with the size the window was mapped at.
+    resize(qMax(1, want.width() - fw), qMax(1, want.height() - fh));
+    move(want.topLeft());
+    return false;
 }
 
 bool Form1::event(QEvent *e)

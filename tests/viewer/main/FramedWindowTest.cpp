@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,7 +29,11 @@ public:
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
         testsupport::waitFor([] { return false; }, 500); // let the server come up
-        wm_.start("twm", {});
+        // Place windows where they ask to be, never interactively.
+        rc_.open();
+        rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
+        rc_.flush();
+        wm_.start("twm", {"-f", rc_.fileName()});
         ready_ = wm_.waitForStarted(5000);
         testsupport::waitFor([] { return false; }, 500);
     }
@@ -44,6 +49,7 @@ public:
 
 private:
     QProcess xvfb_, wm_;
+    QTemporaryFile rc_;
     QString display_;
     bool ready_ = false;
 };
