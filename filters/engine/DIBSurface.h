@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace gdi {
 class StdPicture;
@@ -43,6 +44,13 @@ protected:
     // Stretches a source rectangle onto hDstDC in the given mode; 1 or 0.
     int stretchTo(gdi::HDC hDstDC, int X, int Y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
                   int nSrcHeight, int mode);
+
+    // The turn of Orientation: a quarter turn counter-clockwise when Rotate90,
+    // then the mirrors in the final orientation. progress(i) follows each
+    // column of the turned picture. The turned picture is made before
+    // anything changes, so one that cannot be made leaves the picture as it
+    // was. Needs a bitmap.
+    void orient(bool Rotate90, bool FlipH, bool FlipV, const std::function<void(int)> &progress);
 
     // A new surface made before the old one is released (quarter turns).
     struct Pending {

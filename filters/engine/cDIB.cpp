@@ -58,45 +58,6 @@ void cDIB::Orientation(bool Rotate90, bool FlipH, bool FlipV)
 {
     if (!hDIB_)
         return;
-    const int W0 = Width(), H0 = Height();
-    // The turned picture is made before anything changes, so a failed
-    // allocation leaves the picture as it was.
-    Pending pending{header_};
-    if (Rotate90) {
-        pending.header.biWidth = H0;
-        pending.header.biHeight = W0;
-        pending.header.biSizeImage = uint32_t(H0) * uint32_t(W0) * 4u;
-        if (!makePending(pending)) {
-            emit ProgressEnd();
-            return;
-        }
-    }
-    // The mirrors in place: the same result as stretching the picture onto
-    // itself with a negative extent, without a copy of it.
-    if ((FlipH && !Rotate90) || (FlipV && Rotate90))
-        MirrorColumns(BuildBitsArray(*this));
-    if ((FlipV && !Rotate90) || (FlipH && Rotate90))
-        MirrorRows(BuildBitsArray(*this));
-    if (Rotate90) {
-        const PixelView src = BuildBitsArray(*this);
-        PixelView dst{reinterpret_cast<uint32_t *>(pending.bits), H0, W0};
-        // new (i, j) = old (j, H0 - 1 - i), by blocks of columns; Progress
-        // for each column once its block is done.
-        constexpr int B = 64;
-        for (int i0 = 0; i0 < H0; i0 += B) {
-            const int i1 = std::min(H0, i0 + B);
-            for (int j0 = 0; j0 < W0; j0 += B) {
-                const int j1 = std::min(W0, j0 + B);
-                for (int i = i0; i < i1; ++i) {
-                    const uint32_t *s = src.row(H0 - 1 - i);
-                    for (int j = j0; j < j1; ++j)
-                        dst(i, j) = s[j];
-                }
-            }
-            for (int i = i0; i < i1; ++i)
-                emit Progress(i);
-        }
-        adopt(pending);
-    }
+    orient(Rotate90, FlipH, FlipV, [this](int i) { emit Progress(i); });
     emit ProgressEnd();
 }
