@@ -113,7 +113,7 @@ bool ResampleDIB(cDIB &DIB, int32_t NewWidth, int32_t NewHeight, bool HighQualit
             std::memcpy(DIB.DIBitsPtr(), backup.get(), oldBytes);
         return false;
     }
-    backup.reset();
+    backup = codecs::PixelMemory();
     std::memcpy(DIB.DIBitsPtr(), target.get(), newBytes);
     return true;
 }

@@ -1,31 +1,19 @@
 #include "ImageMemory.h"
 
-#include <cstdlib>
-#include <sys/mman.h>
-
 namespace codecs {
 
 namespace {
 
-constexpr size_t kHugePage = size_t(2) << 20;
-
-void releaseImageMemory(void *p) { std::free(p); }
+void releaseImageMemory(void *info)
+{
+    delete static_cast<PixelMemory *>(info);
+}
 
 } // namespace
 
-void FreeDeleter::operator()(uint8_t *p) const { std::free(p); }
-
 PixelMemory allocatePixels(size_t bytes)
 {
-    if (bytes == 0)
-        return PixelMemory(nullptr);
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void *p = nullptr;
-    if (posix_memalign(&p, bytes >= kHugePage ? kHugePage : 64, bytes >= kHugePage ? rounded : bytes) != 0)
-        return PixelMemory(nullptr);
-    if (bytes >= kHugePage)
-        madvise(p, rounded, MADV_HUGEPAGE);
-    return PixelMemory(static_cast<uint8_t *>(p));
+    return bytes ? PixelMemory(bytes) : PixelMemory();
 }
 
 QImage allocateImage(int width, int height, QImage::Format format)
@@ -39,10 +27,10 @@ QImage allocateImage(int width, int height, QImage::Format format)
     PixelMemory mem = allocatePixels(size_t(bpl) * size_t(height));
     if (!mem)
         return {};
-    uint8_t *raw = mem.release();
-    QImage img(raw, width, height, qsizetype(bpl), format, releaseImageMemory, raw);
+    auto *owner = new PixelMemory(std::move(mem));
+    QImage img(owner->get(), width, height, qsizetype(bpl), format, releaseImageMemory, owner);
     if (img.isNull())
-        std::free(raw);
+        delete owner;
     return img;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "gdi/PixelMemory.h"
+
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +11,12 @@
 // of the page faults.
 namespace codecs {
 
-struct FreeDeleter {
-    void operator()(uint8_t *p) const;
-};
-using PixelMemory = std::unique_ptr<uint8_t[], FreeDeleter>;
+using PixelMemory = gdi::PixelMemory;
 
-// Uninitialised memory of `bytes`; null when it cannot be had.
+// Zeroed memory of `bytes`; empty when it cannot be had.
 PixelMemory allocatePixels(size_t bytes);
 
-// A picture whose memory comes from allocatePixels (contents undefined);
+// A picture whose memory comes from allocatePixels (zeroed);
 // null when it cannot be had.
 QImage allocateImage(int width, int height, QImage::Format format);
 

@@ -30,7 +30,7 @@ QString socketFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
         return runtime;
-    return QDir::tempPath();
+    return paths::tempFolder();
 }
 
 QString canonicalProgramFolder()

@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include <sys/mman.h>
 
 namespace gdi {
 
@@ -18,47 +17,23 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
     if (stride > INT_MAX)
         throw std::bad_alloc();
     stride_ = static_cast<int>(stride);
-    size_ = size_t(stride_) * size_t(height_);
-    allocate();
+    allocate(size_t(stride_) * size_t(height_));
 }
 
 Bitmap::Bitmap(const Bitmap &other)
     : width_(other.width_), height_(other.height_), bpp_(other.bpp_), bottomUp_(other.bottomUp_),
-      stride_(other.stride_), size_(other.size_)
+      stride_(other.stride_)
 {
-    allocate();
-    if (size_)
-        std::memcpy(data_, other.data_, size_);
+    allocate(other.byteSize());
+    if (byteSize())
+        std::memcpy(bits(), other.bits(), byteSize());
 }
 
-namespace {
-// Large surfaces come from the kernel already zeroed, on huge pages where it
-// can, so making a picture costs no fill pass.
-constexpr size_t kMapThreshold = size_t(1) << 20;
-} // namespace
-
-void Bitmap::allocate()
+void Bitmap::allocate(size_t bytes)
 {
-    if (size_ >= kMapThreshold) {
-        void *p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        ::madvise(p, size_, MADV_HUGEPAGE);
-        data_ = static_cast<uint8_t *>(p);
-        mapped_ = true;
-        return;
-    }
-    data_ = static_cast<uint8_t *>(std::calloc(size_ ? size_ : 1, 1));
-    if (!data_)
+    memory_ = PixelMemory(bytes);
+    if (!memory_)
         throw std::bad_alloc();
-}
-
-Bitmap::~Bitmap()
-{
-    if (mapped_)
-        ::munmap(data_, size_);
-    else
-        std::free(data_);
 }
 
 uint32_t Bitmap::pixel(int x, int y) const

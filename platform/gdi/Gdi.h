@@ -1,4 +1,6 @@
 #pragma once
+#include "PixelMemory.h"
+
 #include <QImage>
 #include <QTransform>
 #include <cstdint>
@@ -50,18 +52,17 @@ public:
     Bitmap(int width, int height, int bitsPerPixel, bool bottomUp);
     Bitmap(const Bitmap &other);
     Bitmap &operator=(const Bitmap &) = delete;
-    ~Bitmap();
     int width() const { return width_; }
     int height() const { return height_; }
     int bitsPerPixel() const { return bpp_; }
     bool bottomUp() const { return bottomUp_; }
     int stride() const { return stride_; }
-    uint8_t *bits() { return data_; }
-    const uint8_t *bits() const { return data_; }
-    size_t byteSize() const { return size_; }
+    uint8_t *bits() { return memory_.get(); }
+    const uint8_t *bits() const { return memory_.get(); }
+    size_t byteSize() const { return memory_.size(); }
     // The row y counted from the top as shown.
-    uint8_t *scanLine(int y) { return data_ + size_t(storedRow(y)) * stride_; }
-    const uint8_t *scanLine(int y) const { return data_ + size_t(storedRow(y)) * stride_; }
+    uint8_t *scanLine(int y) { return bits() + size_t(storedRow(y)) * stride_; }
+    const uint8_t *scanLine(int y) const { return bits() + size_t(storedRow(y)) * stride_; }
     int storedRow(int y) const { return bottomUp_ ? height_ - 1 - y : y; }
     // Pixel at (x, y top-down) as 0x00RRGGBB in memory order B,G,R,X read little-endian.
     uint32_t pixel(int x, int y) const;
@@ -71,10 +72,8 @@ private:
     int width_, height_, bpp_;
     bool bottomUp_;
     int stride_;
-    size_t size_ = 0;
-    uint8_t *data_ = nullptr;
-    bool mapped_ = false;
-    void allocate();
+    PixelMemory memory_;
+    void allocate(size_t bytes);
 };
 
 struct Brush {

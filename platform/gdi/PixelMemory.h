@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace gdi {
+
+// Zeroed memory for pixels. Large blocks come straight from the kernel,
+// advised for huge pages, so making a big picture costs no fill pass and
+// few page faults. Empty when the memory cannot be had.
+class PixelMemory {
+public:
+    PixelMemory() = default;
+    explicit PixelMemory(size_t bytes);
+    ~PixelMemory();
+    PixelMemory(PixelMemory &&other) noexcept;
+    PixelMemory &operator=(PixelMemory &&other) noexcept;
+    PixelMemory(const PixelMemory &) = delete;
+    PixelMemory &operator=(const PixelMemory &) = delete;
+
+    uint8_t *get() const { return data_; }
+    size_t size() const { return size_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    void release();
+    uint8_t *data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+};
+
+} // namespace gdi
