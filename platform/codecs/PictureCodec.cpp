@@ -4,13 +4,13 @@
 #include "ColorReduce.h"
 #include "ImageMemory.h"
 #include "MagickIo.h"
+#include "paths/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <mutex>
 
 namespace codecs {
@@ -60,8 +60,7 @@ QImage to32(const QImage &img)
     return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error,
-                const ImageAllocator &allocate)
+QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
 {
     setUpQtReader();
     QBuffer buffer;
@@ -81,12 +80,11 @@ QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QS
         setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
         return {};
     }
-    // A JPEG decodes straight into memory the caller gives (the reader keeps
+    // A large JPEG decodes straight into memory of our own (the reader keeps
     // a picture of the size and format it needs).
     QImage img;
-    if (size.isValid() && f == PictureFormat::Jpeg)
-        img = allocate ? allocate(size.width(), size.height())
-                       : allocateImage(size.width(), size.height(), QImage::Format_RGB32);
+    if (size.isValid() && f == PictureFormat::Jpeg && qint64(size.width()) * size.height() >= (1 << 20))
+        img = allocateImage(size.width(), size.height(), QImage::Format_RGB32);
     if (!reader.read(&img)) {
         setError(error, reader.errorString());
         return {};
@@ -104,8 +102,7 @@ PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName)
     return proven;
 }
 
-QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error, PictureFormat *decodedAs,
-                     const ImageAllocator &allocate)
+QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error, PictureFormat *decodedAs)
 {
     const PictureFormat f = chooseFormat(bytes, fromName);
     if (decodedAs)
@@ -126,7 +123,7 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
-        QImage img = qtDecode(bytes, f, qt, &qtError, allocate);
+        QImage img = qtDecode(bytes, f, qt, &qtError);
         if (!img.isNull())
             return img;
     }
@@ -270,21 +267,7 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return SafeFile::writeAll(path, bytes, error);
 }
 
 bool writePictureFile(const QImage &image, const QString &path, PictureFormat f, int quality, QString *error)

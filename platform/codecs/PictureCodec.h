@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
 // Reading and writing picture files at the level of 32-bit pictures.
 // Reading: the bytes are read here, the format is chosen by the name's
 // extension and checked against the bytes; a file whose bytes prove another
@@ -22,15 +20,11 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // Unknown when the bytes do not prove a format of the list.
 PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName);
 
-// Memory for a width x height RGB32 picture that a decoder may fill in place.
-using ImageAllocator = std::function<QImage(int width, int height)>;
-
 // Decodes bytes: RGB32, or ARGB32 when the picture has transparency. Null on
-// failure, with *error set. A JPEG is decoded into memory from `allocate`
-// when given. A file too small for the picture it declares is refused as
+// failure, with *error set. A file too small for the picture it declares is refused as
 // damaged before any pixel memory is taken.
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error = nullptr,
-                     PictureFormat *decodedAs = nullptr, const ImageAllocator &allocate = {});
+                     PictureFormat *decodedAs = nullptr);
 
 // Reads and decodes a file. Null on failure (missing, unreadable, not a
 // picture of the list), with *error set.

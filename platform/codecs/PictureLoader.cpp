@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BmpFile.h"
+#include "JpegFile.h"
 #include "PictureCodec.h"
 
 #include <QFile>
@@ -60,30 +61,21 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
         return {};
     }
     PictureFormat as = PictureFormat::Unknown;
-    if (chooseFormat(bytes, formatFromExtension(path)) == PictureFormat::Bmp)
+    const PictureFormat fromName = formatFromExtension(path);
+    const PictureFormat proven = chooseFormat(bytes, fromName);
+    if (proven == PictureFormat::Bmp)
         return readBmp(bytes, error);
-    // A JPEG decodes straight into the picture object's surface.
-    gdi::StdPicture direct;
-    const ImageAllocator intoPicture = [&direct](int width, int height) {
-        direct = gdi::StdPicture::blank(width, height, 32);
-        if (direct.isNull())
-            return QImage();
-        gdi::Bitmap &b = *direct.Handle();
-        return QImage(b.bits(), b.width(), b.height(), b.stride(), QImage::Format_RGB32);
-    };
-    const QImage img = decodePicture(bytes, formatFromExtension(path), error, &as, intoPicture);
+    if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
+        gdi::StdPicture jpeg;
+        const JpegResult r = readJpeg(bytes, &jpeg, error);
+        if (r == JpegResult::Done)
+            return jpeg;
+        if (r == JpegResult::Failed)
+            return {};
+    }
+    const QImage img = decodePicture(bytes, fromName, error, &as);
     if (img.isNull())
         return {};
-    if (!direct.isNull() && img.constBits() == direct.Handle()->bits()) {
-        // The surface's reserved byte is 0.
-        gdi::Bitmap &b = *direct.Handle();
-        for (int y = 0; y < b.height(); ++y) {
-            uint32_t *row = reinterpret_cast<uint32_t *>(b.scanLine(y));
-            for (int x = 0; x < b.width(); ++x)
-                row[x] &= 0x00FFFFFFu;
-        }
-        return direct;
-    }
     if (as == PictureFormat::Ico)
         return gdi::StdPicture::icon(img);
     if (as == PictureFormat::Wmf)
