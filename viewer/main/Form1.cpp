@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "LanguageTable.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "WheelHook.h"
@@ -694,7 +695,20 @@ void Form1::LoadFavourites(int) {}
 // With no picture open the command only sets the default pointer.
 void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
 void Form1::Tbmenu_ButtonType(int, int) {}
-void Form1::ApplyLanguageMain(int) {}
+void Form1::ApplyLanguageMain(int lang)
+{
+    language::LoadLanguageTable();
+    if (lang == 1)
+        language::apply(this, u"Form1");
+}
+
+// The pan window follows the language the program started with; the tick of
+// the language menu stays the user's choice.
+void Form1::applyPanViewLanguage(frmPanView &form, int item)
+{
+    if (item == 1)
+        language::ApplyLanguageWindow(&form, u"frmPanView");
+}
 void Form1::File1_PathChange() {}
 void Form1::UnloadDialogs() {}
 

@@ -129,6 +129,7 @@ public:
     void Tbmenu_ButtonClick(int index);
     void Tbmenu_ButtonType(int index, int type);
     void ApplyLanguageMain(int lang);
+    void applyPanViewLanguage(frmPanView &form, int item) override;
     void File1_PathChange();
     void UnloadDialogs();
     // The picture pane, through PS1.
