@@ -41,32 +41,36 @@ QImage pixelsOf(const cDIB &d)
     return gdi::toImage(d.hDIB()).convertToFormat(QImage::Format_RGB32);
 }
 
-// The input picture as the main window holds it, with an engine call on it.
-QImage engineResult(const QByteArray &bmp, const std::function<void(cDIBFilter &, cDIB &)> &call)
-{
-    const gdi::StdPicture pic = codecs::readBmp(bmp);
+// The input picture as the main window holds it.
+struct MainPicture {
     cDIB dib;
     cDIBPal pal;
     cDIBDither dither;
-    dib.CreateFromStdPicture(&pic, pal, dither);
+    explicit MainPicture(const QByteArray &bmp)
+    {
+        const gdi::StdPicture pic = codecs::readBmp(bmp);
+        dib.CreateFromStdPicture(&pic, pal, dither);
+    }
+};
+
+// The input picture with an engine call on it.
+QImage engineResult(const QByteArray &bmp, const std::function<void(cDIBFilter &, cDIB &)> &call)
+{
+    MainPicture m(bmp);
     cDIBFilter f;
     forms::setRandomSource({});
-    call(f, dib);
-    return pixelsOf(dib);
+    call(f, m.dib);
+    return pixelsOf(m.dib);
 }
 
 // What Save writes for the engine's result: a 24-bit BMP.
 QByteArray engineFile(const QByteArray &bmp, const std::function<void(cDIBFilter &, cDIB &)> &call)
 {
-    const gdi::StdPicture pic = codecs::readBmp(bmp);
-    cDIB dib;
-    cDIBPal pal;
-    cDIBDither dither;
-    dib.CreateFromStdPicture(&pic, pal, dither);
+    MainPicture m(bmp);
     cDIBFilter f;
-    call(f, dib);
+    call(f, m.dib);
     QTemporaryDir d;
-    cDIBSave().Save_BMP(d.filePath("x.bmp"), dib, pal, dither, 24);
+    cDIBSave().Save_BMP(d.filePath("x.bmp"), m.dib, m.pal, m.dither, 24);
     QFile file(d.filePath("x.bmp"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
