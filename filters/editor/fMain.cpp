@@ -5,6 +5,7 @@
 #include "mINI.h"
 #include "mMisc.h"
 #include "mSettings.h"
+#include "ControlArt.h"
 #include "qrxSlider.h"
 #include "ucInfo.h"
 #include "ucProgress.h"
@@ -110,6 +111,11 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     sbPressure = new qrxSlider(central);
     sbPressure->setObjectName(QStringLiteral("sbPressure"));
     for (qrxSlider *s : {sbSize, sbPressure}) {
+        s->setOrientation(0);
+        s->setRailStyle(2);
+        s->setShowValueTip(false);
+        s->setSliderIcon(ControlArt::sliderThumb());
+        s->setMinimumWidth(100);
         s->setMax(100);
         s->setMin(1);
         strip->addWidget(s);
