@@ -1,6 +1,8 @@
 #include "Form1.h"
+#include "LanguageTable.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
@@ -176,8 +178,16 @@ void Form1::buildControls()
     ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
 
     BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
-    ThumBottom = TwipBox(box(BottomBox.widget(), "ThumBottom"), 0, 0, 8000, 1200);
-    ThumBasket = TwipBox(box(BottomBox.widget(), "ThumBasket"), 0, 0, 7390, 1200);
+    auto *strip = new ThumbNailList(BottomBox.widget());
+    strip->setObjectName(QStringLiteral("ThumBottom"));
+    connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {
+        if (Button == 1)
+            fileOpen(Index, FileName);
+    });
+    ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
+    auto *basket = new ThumbNailList(BottomBox.widget());
+    basket->setObjectName(QStringLiteral("ThumBasket"));
+    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
     ThumBasket.widget()->hide();
     Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
     Thumbasket_Menu.widget()->hide();
@@ -384,6 +394,9 @@ bool Form1::LinkExecute(const QString &CmdStr)
             Xiala->setEditText(CmdStr);
         }
         showMaximized();
+        // The user asked for this window: bring it in front of the others.
+        raise();
+        activateWindow();
         SelectFolderTreePath(folderOfPath(Xiala->currentText()));
         const QString dir = folderOfPath(CmdStr);
         setFile1Path(emptyTempFolder());
@@ -412,7 +425,7 @@ void Form1::QueryUnload()
     step([&] { ThumBottom.widget()->setProperty("path", emptyTempFolder()); });
     const Qt::WindowStates ws = windowState();
     const bool minimized = ws & Qt::WindowMinimized;
-    const bool maximized = !minimized && (ws & Qt::WindowMaximized);
+    const bool maximized = !minimized && isReallyMaximized();
     const bool normal = !minimized && !maximized && !(ws & Qt::WindowFullScreen);
     step([&] {
         if (normal)
@@ -457,6 +470,20 @@ void Form1::QueryUnload()
     step([&] { DdeSource->close(); });
     forms::setHourglass(false);
     emit Unloaded();
+}
+
+bool Form1::isReallyMaximized() const
+{
+    if (!(windowState() & Qt::WindowMaximized))
+        return false;
+    // A window manager that knows no maximizing leaves the window as it was
+    // while the state still says maximized: the frame tells the truth.
+    const QScreen *s = screen();
+    if (!s)
+        return true;
+    const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
+    constexpr int slack = 16; // panels and borders some managers keep
+    return frame.width() >= avail.width() - slack && frame.height() >= avail.height() - slack;
 }
 
 void Form1::ToggleWindowState()
@@ -677,8 +704,26 @@ void Form1::LoadFavourites(int) {}
 // With no picture open the command only sets the default pointer.
 void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
 void Form1::Tbmenu_ButtonType(int, int) {}
-void Form1::ApplyLanguageMain(int) {}
-void Form1::File1_PathChange() {}
+void Form1::ApplyLanguageMain(int lang)
+{
+    language::LoadLanguageTable();
+    if (lang == 1)
+        language::apply(this, u"Form1");
+}
+
+// The pan window follows the language the program started with; the tick of
+// the language menu stays the user's choice.
+void Form1::applyPanViewLanguage(frmPanView &form, int item)
+{
+    if (item == 1)
+        language::ApplyLanguageWindow(&form, u"frmPanView");
+}
+// The detour through the empty folder rebuilds the strip also for the folder it shows.
+void Form1::File1_PathChange()
+{
+    ThumBottom.widget()->setProperty("path", emptyTempFolder());
+    ThumBottom.widget()->setProperty("path", File1Path);
+}
 void Form1::UnloadDialogs() {}
 
 // ---- The picture pane ------------------------------------------------------------
