@@ -375,6 +375,9 @@ bool Form1::LinkExecute(const QString &CmdStr)
             Xiala->setEditText(CmdStr);
         }
         showMaximized();
+        // The user asked for this window: bring it in front of the others.
+        raise();
+        activateWindow();
         SelectFolderTreePath(folderOfPath(Xiala->currentText()));
         const QString dir = folderOfPath(CmdStr);
         setFile1Path(emptyTempFolder());
@@ -403,7 +406,7 @@ void Form1::QueryUnload()
     step([&] { ThumBottom.widget()->setProperty("path", emptyTempFolder()); });
     const Qt::WindowStates ws = windowState();
     const bool minimized = ws & Qt::WindowMinimized;
-    const bool maximized = !minimized && (ws & Qt::WindowMaximized);
+    const bool maximized = !minimized && isReallyMaximized();
     const bool normal = !minimized && !maximized && !(ws & Qt::WindowFullScreen);
     step([&] {
         if (normal)
@@ -448,6 +451,20 @@ void Form1::QueryUnload()
     step([&] { DdeSource->close(); });
     forms::setHourglass(false);
     emit Unloaded();
+}
+
+bool Form1::isReallyMaximized() const
+{
+    if (!(windowState() & Qt::WindowMaximized))
+        return false;
+    // A window manager that knows no maximizing leaves the window as it was
+    // while the state still says maximized: the frame tells the truth.
+    const QScreen *s = screen();
+    if (!s)
+        return true;
+    const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
+    constexpr int slack = 16; // panels and borders some managers keep
+    return frame.width() >= avail.width() - slack && frame.height() >= avail.height() - slack;
 }
 
 void Form1::ToggleWindowState()
