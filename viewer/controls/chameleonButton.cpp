@@ -222,37 +222,36 @@ void chameleonButton::setEnabled(bool value)
 
 void chameleonButton::setFont(const QFont &value)
 {
+    fontChanged(value);
+    changed("FONT");
+}
+
+void chameleonButton::fontChanged(const QFont &value)
+{
     QWidget::setFont(value);
     CalcTextRects();
     DrawButton(0, true);
-    changed("FONT");
 }
 
 void chameleonButton::setFontBold(bool value)
 {
     QFont f = font();
     f.setBold(value);
-    QWidget::setFont(f);
-    CalcTextRects();
-    DrawButton(0, true);
+    fontChanged(f);
 }
 
 void chameleonButton::setFontItalic(bool value)
 {
     QFont f = font();
     f.setItalic(value);
-    QWidget::setFont(f);
-    CalcTextRects();
-    DrawButton(0, true);
+    fontChanged(f);
 }
 
 void chameleonButton::setFontUnderline(bool value)
 {
     QFont f = font();
     f.setUnderline(value);
-    QWidget::setFont(f);
-    CalcTextRects();
-    DrawButton(0, true);
+    fontChanged(f);
 }
 
 int16_t chameleonButton::FontSize() const
@@ -265,18 +264,14 @@ void chameleonButton::setFontSize(int16_t value)
     QFont f = font();
     if (value > 0)
         f.setPointSize(value);
-    QWidget::setFont(f);
-    CalcTextRects();
-    DrawButton(0, true);
+    fontChanged(f);
 }
 
 void chameleonButton::setFontName(const QString &value)
 {
     QFont f = font();
     f.setFamily(value);
-    QWidget::setFont(f);
-    CalcTextRects();
-    DrawButton(0, true);
+    fontChanged(f);
 }
 
 void chameleonButton::setColorScheme(int32_t value)

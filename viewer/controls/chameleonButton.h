@@ -162,6 +162,7 @@ private:
     void redrawLast() { DrawButton(lastState_, true); }
     void changed(const char *key) { emit PropertyChanged(QString::fromLatin1(key)); }
     void applyPointer();
+    void fontChanged(const QFont &value);
     void sizeSteps();
     uint32_t shift(uint32_t c, int v) const { return ShiftColor(c, v, false, softBevel_); }
     uint32_t pshift(uint32_t c, int v) const { return ShiftColor(c, v, true, softBevel_); }
