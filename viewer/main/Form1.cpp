@@ -2,6 +2,7 @@
 #include "LanguageTable.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "chameleonButton.h"
 #include "qrxPicViewer.h"
@@ -203,8 +204,16 @@ void Form1::buildControls()
     ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
 
     BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
-    ThumBottom = TwipBox(box(BottomBox.widget(), "ThumBottom"), 0, 0, 8000, 1200);
-    ThumBasket = TwipBox(box(BottomBox.widget(), "ThumBasket"), 0, 0, 7390, 1200);
+    auto *strip = new ThumbNailList(BottomBox.widget());
+    strip->setObjectName(QStringLiteral("ThumBottom"));
+    connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {
+        if (Button == 1)
+            fileOpen(Index, FileName);
+    });
+    ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
+    auto *basket = new ThumbNailList(BottomBox.widget());
+    basket->setObjectName(QStringLiteral("ThumBasket"));
+    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
     ThumBasket.widget()->hide();
     Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
     Thumbasket_Menu.widget()->hide();
@@ -735,7 +744,12 @@ void Form1::applyPanViewLanguage(frmPanView &form, int item)
     if (item == 1)
         language::ApplyLanguageWindow(&form, u"frmPanView");
 }
-void Form1::File1_PathChange() {}
+// The detour through the empty folder rebuilds the strip also for the folder it shows.
+void Form1::File1_PathChange()
+{
+    ThumBottom.widget()->setProperty("path", emptyTempFolder());
+    ThumBottom.widget()->setProperty("path", File1Path);
+}
 void Form1::UnloadDialogs() {}
 
 // ---- The picture pane ------------------------------------------------------------
