@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "LanguageTable.h"
+#include "MainMenus.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ThumbNailList.h"
@@ -118,18 +119,6 @@ QWidget *box(QWidget *parent, const char *name, const QColor &colour = QColor())
     return w;
 }
 
-QVector<QAction *> makeActions(QObject *parent, const char *name, int count)
-{
-    QVector<QAction *> v;
-    for (int i = 0; i < count; ++i) {
-        auto *a = new QAction(parent);
-        a->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
-        a->setCheckable(true);
-        v << a;
-    }
-    return v;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
@@ -241,11 +230,12 @@ void Form1::buildControls()
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
 
-    optView = makeActions(this, "optView", 17);
-    optTools = makeActions(this, "optTools", 4);
-    Cmdslide = makeActions(this, "Cmdslide", 2);
-    CmdLanguages = makeActions(this, "CmdLanguages", 2);
-    CmdRightView = makeActions(this, "CmdRightView", 8);
+    Menus = new MainMenus(*this, menuBar());
+    optView = Menus->group(QStringLiteral("optView"));
+    optTools = Menus->group(QStringLiteral("optTools"));
+    Cmdslide = Menus->group(QStringLiteral("Cmdslide"));
+    CmdLanguages = Menus->group(QStringLiteral("CmdLanguages"));
+    CmdRightView = Menus->group(QStringLiteral("CmdRightView"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(forms::timerInterval(1));
@@ -720,8 +710,8 @@ void Form1::frmWebRelease_AssMediaFile() {}
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
-void Form1::Smallfrm() {}
-void Form1::Scrollshow() {}
+void Form1::Smallfrm() { Menus->Smallfrm(); }
+void Form1::Scrollshow() { Menus->Scrollshow(); }
 void Form1::W_menu(int) {}
 void Form1::W_switchMenu(int) {}
 void Form1::ResetUndo() {}

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class chameleonButton;
 class QTimer;
+class MainMenus;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -92,6 +93,7 @@ public:
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
+    MainMenus *Menus = nullptr; // the menu bar and the popup menus
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
