@@ -1,6 +1,8 @@
 #include "Form1.h"
 #include "LanguageTable.h"
+#include "KeyTable.h"
 #include "MainMenus.h"
+#include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ThumbNailList.h"
@@ -10,6 +12,7 @@
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
+#include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -230,7 +234,13 @@ void Form1::buildControls()
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
 
+    tim_nextpic = new QTimer(this);
+    tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
+    tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
+    Toolbar = new MainToolbar(*this);
+    Keys = std::make_unique<KeyTable>(*this);
+    connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
     optTools = Menus->group(QStringLiteral("optTools"));
     Cmdslide = Menus->group(QStringLiteral("Cmdslide"));
@@ -645,6 +655,16 @@ void Form1::watchForFrame()
 
 // ---- Events --------------------------------------------------------------------
 
+// The window's own keys run only while no control has the focus; the pane
+// raises its keys through its KeyDown event.
+void Form1::keyPressEvent(QKeyEvent *e)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if ((!focus || focus == this) && Keys->KeyDown(input::keyCode(e), input::shiftCode(e->modifiers())))
+        return;
+    QMainWindow::keyPressEvent(e);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
@@ -717,8 +737,7 @@ void Form1::W_switchMenu(int) {}
 void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
-// With no picture open the command only sets the default pointer.
-void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
+void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
 void Form1::Tbmenu_ButtonType(int, int) {}
 void Form1::ApplyLanguageMain(int lang)
 {

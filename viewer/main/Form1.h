@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include "PicViewerHost.h"
 #include "TwipBox.h"
@@ -13,6 +14,8 @@ class QLabel;
 class chameleonButton;
 class QTimer;
 class MainMenus;
+class MainToolbar;
+class KeyTable;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -94,6 +97,9 @@ public:
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
+    std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
+    QTimer *tim_nextpic = nullptr;  // the slide show's step
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -148,6 +154,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // An outer size asked for before the window manager framed the window;
