@@ -63,6 +63,7 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
+    std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
 
     int msgBox(const QString &prompt, int style, const QString &title) override;
@@ -71,6 +72,8 @@ public:
     QString saveFile(forms::FileDialogRequest &req) override;
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
+    int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override;
+    QStringList lastItems; // the entries of the last list offered
 };
 
 // Installs a scripted responder for the lifetime of the object.

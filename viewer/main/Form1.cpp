@@ -1,7 +1,9 @@
 #include "Form1.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ViewerDialog.h"
 #include "WheelHook.h"
+#include "frmMailSender.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -121,6 +123,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
     buildControls();
     setPicViewerHost(this);
+    setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
         *cancel = LinkExecute(cmd);
@@ -131,6 +134,8 @@ Form1::~Form1()
 {
     if (picViewerHost() == this)
         setPicViewerHost(nullptr);
+    if (dialogHost() == this)
+        setDialogHost(nullptr);
     RemoveWheelHook(*this);
     // The controls go while this window can still hear their events.
     delete client;
@@ -679,7 +684,11 @@ void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
 void Form1::Tbmenu_ButtonType(int, int) {}
 void Form1::ApplyLanguageMain(int) {}
 void Form1::File1_PathChange() {}
-void Form1::UnloadDialogs() {}
+void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
+
+QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+
+void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
 // ---- The picture pane ------------------------------------------------------------
 
