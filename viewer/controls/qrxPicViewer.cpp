@@ -75,6 +75,8 @@ public:
         return dc_;
     }
 
+    const void *surfaceId() const { return bitmap_; }
+
     // Set after the pane drew the surface for a pending repaint.
     bool fresh = false;
 
@@ -253,6 +255,7 @@ void qrxPicViewer::setPicture(StdPicturePtr picture)
     vSB->hide();
     iSrc_ = std::move(picture);
     zoomFailureShown_ = false;
+    painted_.reset();
     if (!iSrc_ || iSrc_->isNull()) {
         Clear();
     } else {
@@ -468,6 +471,7 @@ void qrxPicViewer::applyPointer()
 
 void qrxPicViewer::Clear()
 {
+    painted_.reset();
     iDst->hide();
     customPointer_ = false;
     applyPointer();
@@ -500,11 +504,22 @@ void qrxPicViewer::paintSurface()
 {
     gdi::HDC dc = iDst->hDC();
     const int sw = iDst->width(), sh = iDst->height();
+    const Painted now{iDst->surfaceId(), sw, sh, zoom(), hSB->value(), hSB->maximum(), vSB->value(), vSB->maximum(),
+                      backColor_};
+    if (picturePresent() && painted_ == now) {
+        // The surface already shows this view (a layout that changed nothing).
+        if (panView_)
+            placeMarker();
+        return;
+    }
+    painted_.reset();
     gdi::HBRUSH brush = gdi::CreateSolidBrush(forms::translateColor(backColor_));
     gdi::FillRect(dc, gdi::RECT{0, 0, sw, sh}, brush);
     gdi::DeleteObject(brush);
-    if (!picturePresent() || sw <= 0 || sh <= 0)
+    if (!picturePresent() || sw <= 0 || sh <= 0) {
+        painted_.reset();
         return;
+    }
 
     const int z = zoom();
     const int W = dib_->Width(), H = dib_->Height();
@@ -528,6 +543,7 @@ void qrxPicViewer::paintSurface()
         zoomFailed(z);
         return;
     }
+    painted_ = now;
     if (panView_)
         placeMarker();
 }

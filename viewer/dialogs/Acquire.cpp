@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-Acquire::Acquire() : ViewerDialog(QStringLiteral("Acqire"), QSize(451, 420), {true, ResetOnLoad | ResetOnActivate})
+Acquire::Acquire() : ViewerDialog(QStringLiteral("Acquire"), QStringLiteral("Acqire"), QSize(451, 420), {true, ResetOnLoad | ResetOnActivate})
 {
 }
 
@@ -56,13 +56,6 @@ void Acquire::Form_Load()
     // Nothing to hand over until a scan worked.
     Command3->setEnabled(false);
     scanned_ = QImage();
-}
-
-QVector<ViewerDialog::LanguageRow> Acquire::languageRows() const
-{
-    return {{QString(), 147},         {QStringLiteral("Label2"), 148}, {QStringLiteral("Command2"), 149},
-            {QStringLiteral("Command1"), 150}, {QStringLiteral("Command3"), 151}, {QStringLiteral("Cancel"), 152},
-            {QStringLiteral("Help"), 153}};
 }
 
 void Acquire::Command1_MouseUp()

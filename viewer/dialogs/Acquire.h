@@ -35,7 +35,6 @@ public:
 protected:
     void buildControls(QWidget *body) override;
     void Form_Load() override;
-    QVector<LanguageRow> languageRows() const override;
     void EscapeKey() override;
     void closeEvent(QCloseEvent *e) override;
 

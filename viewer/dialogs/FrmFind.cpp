@@ -10,7 +10,7 @@
 
 const QString FrmFind::kDefaultHost = QStringLiteral("www.google.com");
 
-FrmFind::FrmFind() : ViewerDialog(QStringLiteral("Internet Search Engine"), QSize(451, 300), {true, ResetOnLoad})
+FrmFind::FrmFind() : ViewerDialog(QStringLiteral("FrmFind"), QStringLiteral("Internet Search Engine"), QSize(451, 300), {true, ResetOnLoad})
 {
 }
 
@@ -39,15 +39,6 @@ void FrmFind::buildControls(QWidget *body)
     onMouseUp(cmdOK, [this](int) { cmdOK_MouseUp(); });
     onMouseUp(cmdCancel, [this](int) { Unload(); });
     onMouseUp(Helpbutton, [](int) { ShowHelp(); });
-}
-
-QVector<ViewerDialog::LanguageRow> FrmFind::languageRows() const
-{
-    return {{QStringLiteral("cmdOK"), 151},
-            {QStringLiteral("cmdCancel"), 152},
-            {QStringLiteral("Helpbutton"), 153},
-            {QString(), 218},
-            {QStringLiteral("Label1"), 219}};
 }
 
 QUrl FrmFind::searchAddress(const QString &words)

@@ -26,5 +26,4 @@ public:
 
 protected:
     void buildControls(QWidget *body) override;
-    QVector<LanguageRow> languageRows() const override;
 };

@@ -1,6 +1,7 @@
 #include "ViewerDialog.h"
 
 #include "Acquire.h"
+#include "LanguageTable.h"
 #include "forms/Events.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
@@ -9,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,12 +27,6 @@ QList<ViewerDialog *> &allDialogs()
     return list;
 }
 
-ViewerDialog::LanguageLookup &languageLookup()
-{
-    static ViewerDialog::LanguageLookup lookup;
-    return lookup;
-}
-
 const QColor kDialogBack(224, 224, 224);  // &HE0E0E0
 const QColor kFocusBack(181, 190, 214);   // &HD6BEB5
 const char *kFocusColoursProperty = "vistrelFocusColours";
@@ -46,12 +40,13 @@ void setBase(QWidget *w, const QColor &c)
 
 } // namespace
 
-ViewerDialog::ViewerDialog(const QString &designCaption, QSize clientSize, Traits traits)
+ViewerDialog::ViewerDialog(const QString &name, const QString &designCaption, QSize clientSize, Traits traits)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       designCaption_(designCaption), clientSize_(clientSize), traits_(traits)
 {
     allDialogs().append(this);
+    setObjectName(name);
     QPalette p = palette();
     p.setColor(QPalette::Window, kDialogBack);
     setPalette(p);
@@ -166,11 +161,6 @@ QWidget *ViewerDialog::control(const QString &name, int index) const
     return body_->findChild<QWidget *>(full);
 }
 
-void ViewerDialog::setLanguageLookup(LanguageLookup lookup)
-{
-    languageLookup() = std::move(lookup);
-}
-
 bool ViewerDialog::languageWanted()
 {
     bool ok = false;
@@ -178,31 +168,9 @@ bool ViewerDialog::languageWanted()
     return ok && v != 0;
 }
 
-void ViewerDialog::applyLanguageRows(const QVector<LanguageRow> &rows)
+void ViewerDialog::ApplyLanguage()
 {
-    if (!languageLookup())
-        return;
-    for (const LanguageRow &row : rows) {
-        const std::optional<QString> text = languageLookup()(row.line);
-        if (!text)
-            continue;
-        if (row.control.isEmpty()) {
-            setWindowTitle(*text);
-            continue;
-        }
-        QWidget *w = control(row.control, row.index);
-        if (!w)
-            continue;
-        if (row.toolTip)
-            w->setToolTip(*text);
-        else if (auto *label = qobject_cast<QLabel *>(w)) {
-            label->setTextFormat(Qt::PlainText);
-            label->setText(*text);
-        } else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(*text);
-        else if (auto *group = qobject_cast<QGroupBox *>(w))
-            group->setTitle(*text);
-    }
+    language::ApplyLanguageWindow(this, objectName());
 }
 
 QPixmap ViewerDialog::bannerPicture()

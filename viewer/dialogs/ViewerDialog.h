@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -31,20 +30,9 @@ public:
         bool escape = true;         // Esc runs EscapeKey
         bool keyPreview = true;     // keys reach Form_KeyDown first
     };
-    // One line of the language table put on one text: the window caption
-    // (empty control), a control's caption or its tooltip. Controls of an
-    // indexed group are named "name_index".
-    struct LanguageRow {
-        QString control;
-        int line = 0;
-        int index = -1;
-        bool toolTip = false;
-    };
-    // The language table: the text of a line, or nothing when the line was
-    // not read.
-    using LanguageLookup = std::function<std::optional<QString>(int line)>;
-
-    ViewerDialog(const QString &designCaption, QSize clientSize, Traits traits);
+    // name is the dialog's class name: its objectName and the name of its
+    // rows in the language table.
+    ViewerDialog(const QString &name, const QString &designCaption, QSize clientSize, Traits traits);
     ~ViewerDialog() override;
 
     bool isLoaded() const { return loaded_; }
@@ -61,11 +49,8 @@ public:
     // A control by its name (and index within its group).
     QWidget *control(const QString &name, int index = -1) const;
 
-    static void setLanguageLookup(LanguageLookup lookup);
     // True when "lang" holds a number other than 0.
     static bool languageWanted();
-    // Puts the lines actually read on the rows' texts.
-    void applyLanguageRows(const QVector<LanguageRow> &rows);
     // The shared header banner (the scan dialog's Image1, loading it hidden).
     static QPixmap bannerPicture();
     // Unloads every loaded dialog and releases every dialog object.
@@ -86,10 +71,10 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
-    // The dialog's language rows, applied when "lang" is not 0.
-    virtual QVector<LanguageRow> languageRows() const { return {}; }
-    // The language step's work; dialogs with a variant override it.
-    virtual void ApplyLanguage() { applyLanguageRows(languageRows()); }
+    // The language step's work when "lang" is not 0: the rows of the
+    // language table named as the dialog (its objectName); dialogs with a
+    // variant override it.
+    virtual void ApplyLanguage();
     // Esc: unloads, unless the dialog does something else.
     virtual void EscapeKey() { Unload(); }
     // Key-down with the key code and shift state (1 Shift, 2 Ctrl, 4 Alt);

@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 frmMailSender::frmMailSender()
-    : ViewerDialog(QStringLiteral("Welcom to the e-mail file sharing plug-in"), QSize(451, 430),
+    : ViewerDialog(QStringLiteral("frmMailSender"), QStringLiteral("Welcom to the e-mail file sharing plug-in"), QSize(451, 430),
                    {false, ResetOnLoad})
 {
 }
@@ -68,15 +68,6 @@ void frmMailSender::buildControls(QWidget *body)
     onClick(Cmdchangefile, [this] { Cmdchangefile_Click(); });
     onMouseUp(Label8, [this](int b) { Label8_MouseUp(b); });
     onMouseUp(Label7, [this](int b) { Label7_MouseUp(b); });
-}
-
-QVector<ViewerDialog::LanguageRow> frmMailSender::languageRows() const
-{
-    return {{QStringLiteral("Label7"), 181}, {QString(), 221},
-            {QStringLiteral("Label6"), 222}, {QStringLiteral("Label4"), 223},
-            {QStringLiteral("Cmdchangefile"), 224}, {QStringLiteral("Label3"), 225},
-            {QStringLiteral("Label9"), 226}, {QStringLiteral("Label5"), 227},
-            {QStringLiteral("Label2"), 228}, {QStringLiteral("Label8"), 229}};
 }
 
 bool frmMailSender::Send_mail(const QString &strMailAdd, const QString &strAddName, const QString &Strsubject,

@@ -35,5 +35,4 @@ public:
 
 protected:
     void buildControls(QWidget *body) override;
-    QVector<LanguageRow> languageRows() const override;
 };

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "LanguageTable.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -389,6 +390,9 @@ bool Form1::LinkExecute(const QString &CmdStr)
             Xiala->setEditText(CmdStr);
         }
         showMaximized();
+        // The user asked for this window: bring it in front of the others.
+        raise();
+        activateWindow();
         SelectFolderTreePath(folderOfPath(Xiala->currentText()));
         const QString dir = folderOfPath(CmdStr);
         setFile1Path(emptyTempFolder());
@@ -417,7 +421,7 @@ void Form1::QueryUnload()
     step([&] { ThumBottom.widget()->setProperty("path", emptyTempFolder()); });
     const Qt::WindowStates ws = windowState();
     const bool minimized = ws & Qt::WindowMinimized;
-    const bool maximized = !minimized && (ws & Qt::WindowMaximized);
+    const bool maximized = !minimized && isReallyMaximized();
     const bool normal = !minimized && !maximized && !(ws & Qt::WindowFullScreen);
     step([&] {
         if (normal)
@@ -462,6 +466,20 @@ void Form1::QueryUnload()
     step([&] { DdeSource->close(); });
     forms::setHourglass(false);
     emit Unloaded();
+}
+
+bool Form1::isReallyMaximized() const
+{
+    if (!(windowState() & Qt::WindowMaximized))
+        return false;
+    // A window manager that knows no maximizing leaves the window as it was
+    // while the state still says maximized: the frame tells the truth.
+    const QScreen *s = screen();
+    if (!s)
+        return true;
+    const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
+    constexpr int slack = 16; // panels and borders some managers keep
+    return frame.width() >= avail.width() - slack && frame.height() >= avail.height() - slack;
 }
 
 void Form1::ToggleWindowState()
@@ -682,7 +700,20 @@ void Form1::LoadFavourites(int) {}
 // With no picture open the command only sets the default pointer.
 void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
 void Form1::Tbmenu_ButtonType(int, int) {}
-void Form1::ApplyLanguageMain(int) {}
+void Form1::ApplyLanguageMain(int lang)
+{
+    language::LoadLanguageTable();
+    if (lang == 1)
+        language::apply(this, u"Form1");
+}
+
+// The pan window follows the language the program started with; the tick of
+// the language menu stays the user's choice.
+void Form1::applyPanViewLanguage(frmPanView &form, int item)
+{
+    if (item == 1)
+        language::ApplyLanguageWindow(&form, u"frmPanView");
+}
 void Form1::File1_PathChange() {}
 void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 

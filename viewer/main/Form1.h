@@ -47,6 +47,8 @@ public:
     // Maximizes the window on the first call after the load, then switches
     // between normal and maximized on each call.
     void ToggleWindowState();
+    // Maximized as the screen shows it, not only as asked for.
+    bool isReallyMaximized() const;
 
     // ---- Window geometry in twips ---------------------------------------
     int Left() const;
@@ -61,7 +63,7 @@ public:
     void setHeight(int twips);
 
     // ---- Layout ----------------------------------------------------------
-    void Form_Resize();
+    virtual void Form_Resize();
     void form1paint() { Form_Resize(); }
     void OCbrowse();
     void HandleMiddle_L_Click();
@@ -131,6 +133,7 @@ public:
     void Tbmenu_ButtonClick(int index);
     void Tbmenu_ButtonType(int index, int type);
     void ApplyLanguageMain(int lang);
+    void applyPanViewLanguage(frmPanView &form, int item) override;
     void File1_PathChange();
     void UnloadDialogs();
     // The picture pane, through PS1.
@@ -163,6 +166,8 @@ private:
     void LinkAndSendPath(const QString &path);
     void alignBars();
 
+    // Where the strip splitter sat on the status box at the last layout.
+    int stripBarBottom_ = -1;
     bool firstLoadDone_ = false;
     bool endRequested_ = false;
     bool unloaded_ = false;

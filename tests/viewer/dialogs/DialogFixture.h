@@ -48,7 +48,6 @@ protected:
     void TearDown() override
     {
         ViewerDialog::UnloadAll();
-        ViewerDialog::setLanguageLookup(nullptr);
         shell::setOpener(nullptr);
         setDialogHost(nullptr);
         settle();

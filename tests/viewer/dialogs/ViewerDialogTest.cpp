@@ -1,6 +1,7 @@
 #include "Acquire.h"
 #include "DialogFixture.h"
 #include "FrmFind.h"
+#include "LanguageTable.h"
 #include "frmMailSender.h"
 
 #include <QLabel>
@@ -56,17 +57,16 @@ TEST_P(SharedBehaviour, EscapeUnloadsFromAnyControl)
 TEST_P(SharedBehaviour, LanguageStepPutsOnlyLinesRead)
 {
     const DialogCase &c = GetParam();
-    const int line = c.captionLine;
     config::WriteConfigValue(QStringLiteral("1"), config::keys::lang);
-    // The table holds the caption's line; the rest of the file was not read.
-    ViewerDialog::setLanguageLookup([line](int n) -> std::optional<QString> {
-        if (n == line)
-            return QStringLiteral(" line %1 ").arg(n);
-        return std::nullopt;
-    });
+    // A short file: it ends with the caption's line.
+    QByteArray text;
+    for (int n = 0; n <= c.captionLine; ++n)
+        text += " line " + QByteArray::number(n) + " \r\n";
+    folder.write(QStringLiteral("short.leg"), text);
+    language::loadLanguageFile(folder.file(QStringLiteral("short.leg")));
     ViewerDialog &d = c.open();
-    EXPECT_EQ(d.windowTitle(), QStringLiteral(" line %1 ").arg(line));
-    // Buttons whose lines were not read keep their English captions.
+    EXPECT_EQ(d.windowTitle(), QStringLiteral(" line %1 ").arg(c.captionLine));
+    // Texts whose lines were not read keep their English captions.
     for (QPushButton *b : d.findChildren<QPushButton *>())
         EXPECT_FALSE(b->text().isEmpty()) << c.name << " " << b->objectName().toStdString();
 }
@@ -74,7 +74,11 @@ TEST_P(SharedBehaviour, LanguageStepPutsOnlyLinesRead)
 TEST_P(SharedBehaviour, EnglishWhenLangIsZeroOrNotANumber)
 {
     const DialogCase &c = GetParam();
-    ViewerDialog::setLanguageLookup([](int n) -> std::optional<QString> { return QStringLiteral("x%1").arg(n); });
+    QByteArray text;
+    for (int n = 0; n < language::kLines; ++n)
+        text += "x\r\n";
+    folder.write(QStringLiteral("full.leg"), text);
+    language::loadLanguageFile(folder.file(QStringLiteral("full.leg")));
     for (const char *lang : {"0", "ERROR", "abc"}) {
         config::WriteConfigValue(QString::fromLatin1(lang), config::keys::lang);
         ViewerDialog &d = c.open();

@@ -1,0 +1,95 @@
+#pragma once
+#include <QBuffer>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#if defined(KINTORAX_BUILD)
+#define KINTORAX_EXPORT Q_DECL_EXPORT
+#else
+#define KINTORAX_EXPORT Q_DECL_IMPORT
+#endif
+
+class QLabel;
+class QMovie;
+namespace forms {
+class PropertyBag;
+}
+
+// Shows a picture file, animated GIF files included, and opens a link (a
+// program, a document or a web address) when the user clicks it.
+class KINTORAX_EXPORT Animate : public QWidget {
+    Q_OBJECT
+public:
+    enum Show_CommonDialog : int { ShowCD = 0 };
+
+    // What a click on the picture opens.
+    struct LinkRequest {
+        enum Kind { WebAddress, Program, Document } kind = Document;
+        QString target;       // the address, or the path of the program or document
+        QStringList arguments; // for a program
+        QString workingFolder; // for a program
+    };
+    using LinkOpener = std::function<void(const LinkRequest &)>;
+
+    explicit Animate(QWidget *parent = nullptr);
+    ~Animate() override;
+
+    QString sAnimationPath() const { return animationPath_; }
+    // Loads the picture to measure it and sizes the control to it; a file
+    // that cannot be read raises forms::Error and stores nothing.
+    void setsAnimationPath(const QString &New_sAnimationPath);
+    QString sLinkAddress() const { return linkAddress_; }
+    void setsLinkAddress(const QString &New_sLinkAddress);
+    bool bLink() const { return link_; }
+    void setbLink(bool New_bLink);
+    int sClickToShowCommonDialog() const { return showCD_; }
+    // Opens the file chooser; a chosen file becomes sAnimationPath.
+    void setsClickToShowCommonDialog(int New_ClickToShowCommonDialog);
+
+    // The container's property store.
+    void InitProperties();
+    void ReadProperties(const forms::PropertyBag &bag);
+    void WriteProperties(forms::PropertyBag &bag) const;
+
+    // The animation shown (null when nothing is shown).
+    QMovie *movie() const { return movie_; }
+    // The background colour of the shown picture's pane.
+    QColor paneBackColor() const;
+
+    // What a link address opens: a web address through the desktop, a
+    // program started with the argument "1", else a document opened.
+    static LinkRequest linkRequest(const QString &address);
+    // Replaces what carries out a link (tests); null restores the default.
+    static void setLinkOpener(LinkOpener opener);
+
+signals:
+    void MouseDown();
+    void MouseUp();
+    void MouseEnteredAnimation();
+    void MouseExitedAnimation();
+    // A property changed, for the container to save (the property's name).
+    void PropertyChanged(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void NavigateAnimation();
+    void sizeToPicture(const QString &path);
+    bool linkActive() const;
+    void applyAmbientBackColor();
+
+    QLabel *Web = nullptr;
+    QMovie *movie_ = nullptr;
+    QBuffer *buffer_ = nullptr;
+    QString animationPath_;
+    QString linkAddress_;
+    bool link_ = false;
+    int showCD_ = ShowCD;
+};

@@ -1,0 +1,274 @@
+#include "Animate.h"
+
+#include "TestSupport.h"
+#include "forms/Error.h"
+#include "forms/PropertyBag.h"
+#include "forms/Twips.h"
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+// A 40 x 30 GIF of three frames in red, green and blue.
+QByteArray threeFrameGif()
+{
+    std::vector<Magick::Image> frames;
+    for (const char *c : {"red", "green", "blue"}) {
+        Magick::Image img(Magick::Geometry(40, 30), Magick::Color(c));
+        img.magick("GIF");
+        img.animationDelay(2);
+        frames.push_back(img);
+    }
+    Magick::Blob blob;
+    Magick::writeImages(frames.begin(), frames.end(), &blob, true);
+    return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString gif = dir.filePath("anim.gif");
+    Files()
+    {
+        QFile f(gif);
+        f.open(QIODevice::WriteOnly);
+        f.write(threeFrameGif());
+    }
+    QString write(const QString &name, const QByteArray &bytes, bool executable = false) const
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return f.fileName();
+    }
+};
+
+QLabel *pane(Animate &a)
+{
+    return a.findChild<QLabel *>(QStringLiteral("Web"));
+}
+
+void send(QWidget *w, QEvent::Type type)
+{
+    if (type == QEvent::Enter) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w, &e);
+    } else if (type == QEvent::Leave) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    } else {
+        QMouseEvent e(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// Records what a click opened, and in which order with MouseDown.
+struct OpenerLog {
+    std::vector<Animate::LinkRequest> opened;
+    QStringList order;
+    OpenerLog()
+    {
+        Animate::setLinkOpener([this](const Animate::LinkRequest &r) {
+            opened.push_back(r);
+            order << "open";
+        });
+    }
+    ~OpenerLog() { Animate::setLinkOpener(nullptr); }
+};
+
+// Counts a signal's emissions.
+struct Count {
+    int n = 0;
+    template <class Signal>
+    Count(Animate &a, Signal s)
+    {
+        QObject::connect(&a, s, [this] { ++n; });
+    }
+};
+
+// The names that PropertyChanged carried.
+struct Changes {
+    QStringList names;
+    explicit Changes(Animate &a)
+    {
+        QObject::connect(&a, &Animate::PropertyChanged, [this](const QString &n) { names << n; });
+    }
+};
+
+} // namespace
+
+TEST(Animate, PlaysAThreeFrameGifAndSizesItselfToIt)
+{
+    Files files;
+    Animate a;
+    Changes changed(a);
+    a.setsAnimationPath(files.gif);
+    ASSERT_NE(a.movie(), nullptr);
+    EXPECT_EQ(a.movie()->frameCount(), 3);
+    EXPECT_EQ(a.sAnimationPath(), files.gif);
+    EXPECT_EQ(a.width(), forms::twipsToPixelsX(forms::pixelsToTwipsX(40) + 50));
+    EXPECT_EQ(a.height(), forms::twipsToPixelsY(forms::pixelsToTwipsY(30) + 120));
+    EXPECT_EQ(changed.names, QStringList{"sAnimationPath"});
+
+    a.show();
+    const int first = a.movie()->currentFrameNumber();
+    EXPECT_TRUE(testsupport::waitFor([&] { return a.movie()->currentFrameNumber() != first; }, 3000));
+}
+
+TEST(Animate, UnreadablePathRaisesAndStoresNothing)
+{
+    Files files;
+    const QString garbage = files.write("broken.gif", "GIF89a not really");
+    struct Case { QString path; int number; };
+    for (const Case &c : {Case{files.dir.filePath("missing.gif"), 53}, Case{garbage, 481}}) {
+        Animate a;
+        a.setsAnimationPath(files.gif);
+        const QSize size = a.size();
+        Changes changed(a);
+        try {
+            a.setsAnimationPath(c.path);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const forms::Error &e) {
+            EXPECT_EQ(e.number(), c.number);
+        }
+        EXPECT_EQ(a.sAnimationPath(), files.gif);
+        EXPECT_EQ(a.size(), size);
+        EXPECT_TRUE(changed.names.isEmpty());
+    }
+}
+
+TEST(Animate, LinkShowsItsToolTipAndOpensAfterMouseDown)
+{
+    Files files;
+    OpenerLog log;
+    Animate a;
+    a.setsAnimationPath(files.gif);
+    a.setsLinkAddress(QStringLiteral("https://example.org/page"));
+    a.setbLink(true);
+    Count entered(a, &Animate::MouseEnteredAnimation);
+    Count exited(a, &Animate::MouseExitedAnimation);
+    Count up(a, &Animate::MouseUp);
+    QObject::connect(&a, &Animate::MouseDown, [&] { log.order << "MouseDown"; });
+
+    send(pane(a), QEvent::Enter);
+    EXPECT_EQ(entered.n, 1);
+    EXPECT_EQ(pane(a)->toolTip(), "click to activate  https://example.org/page");
+    send(pane(a), QEvent::MouseButtonPress);
+    send(pane(a), QEvent::MouseButtonRelease);
+    send(pane(a), QEvent::Leave);
+    EXPECT_EQ(log.order, (QStringList{"MouseDown", "open"}));
+    ASSERT_EQ(log.opened.size(), 1u);
+    EXPECT_EQ(log.opened[0].kind, Animate::LinkRequest::WebAddress);
+    EXPECT_EQ(log.opened[0].target, "https://example.org/page");
+    EXPECT_EQ(up.n, 1);
+    EXPECT_EQ(exited.n, 1);
+
+    // Link off, or a blank address: events still come, nothing opens, no tip.
+    for (const auto &[on, address] : {std::pair{false, QStringLiteral("https://example.org/page")},
+                                      std::pair{true, QStringLiteral("   ")}}) {
+        a.setbLink(on);
+        a.setsLinkAddress(address);
+        log.order.clear();
+        send(pane(a), QEvent::Enter);
+        send(pane(a), QEvent::MouseButtonPress);
+        EXPECT_EQ(log.order, QStringList{"MouseDown"});
+        EXPECT_TRUE(pane(a)->toolTip().isEmpty());
+    }
+}
+
+TEST(Animate, LinkAddressesAreClassified)
+{
+    Files files;
+    const QString program = files.write("tool.sh", "#!/bin/sh\n", true);
+    const QString document = files.write("notes.txt", "text");
+    struct Case { QString address; Animate::LinkRequest::Kind kind; QString target; QStringList args; };
+    const std::vector<Case> cases = {
+        {"https://example.org/a b", Animate::LinkRequest::WebAddress, "https://example.org/a b", {}},
+        {"mailto:someone@example.org", Animate::LinkRequest::WebAddress, "mailto:someone@example.org", {}},
+        {program, Animate::LinkRequest::Program, program, {"1"}},
+        {document, Animate::LinkRequest::Document, document, {}},
+        {QUrl::fromLocalFile(document).toString(), Animate::LinkRequest::Document, document, {}},
+        {files.dir.filePath("absent.doc"), Animate::LinkRequest::Document, files.dir.filePath("absent.doc"), {}},
+    };
+    for (const Case &c : cases) {
+        const Animate::LinkRequest r = Animate::linkRequest(c.address);
+        EXPECT_EQ(r.kind, c.kind) << c.address.toStdString();
+        EXPECT_EQ(r.target, c.target) << c.address.toStdString();
+        EXPECT_EQ(r.arguments, c.args) << c.address.toStdString();
+    }
+}
+
+TEST(Animate, PropertyStoreRoundTripWithoutResizing)
+{
+    Files files;
+    forms::PropertyBag bag;
+    Animate fresh;
+    fresh.InitProperties();
+    fresh.WriteProperties(bag);
+    EXPECT_EQ(bag.contents().keys(), QStringList{"ClickToShowCommonDialog"});
+
+    Animate a;
+    a.setsAnimationPath(files.gif);
+    a.setsLinkAddress(QStringLiteral("https://example.org"));
+    a.setbLink(true);
+    a.WriteProperties(bag);
+
+    Animate b;
+    const QSize size = b.size();
+    b.ReadProperties(bag);
+    EXPECT_EQ(b.sAnimationPath(), files.gif);
+    EXPECT_EQ(b.sLinkAddress(), "https://example.org");
+    EXPECT_TRUE(b.bLink());
+    EXPECT_EQ(b.movie(), nullptr);
+    b.show();
+    ASSERT_NE(b.movie(), nullptr);
+    EXPECT_EQ(b.movie()->frameCount(), 3);
+    EXPECT_EQ(b.size(), size);
+}
+
+TEST(Animate, ChooserFillsThePathAndCancelChangesNothingElse)
+{
+    Files files;
+    testsupport::ScopedResponder responder;
+    responder->openAnswers = {QStringList{files.gif}, QStringList{}};
+    Animate a;
+    Changes changed(a);
+    a.setsClickToShowCommonDialog(Animate::ShowCD);
+    EXPECT_EQ(a.sAnimationPath(), files.gif);
+    ASSERT_NE(a.movie(), nullptr);
+
+    changed.names.clear();
+    a.setsClickToShowCommonDialog(Animate::ShowCD);
+    EXPECT_EQ(a.sAnimationPath(), files.gif);
+    EXPECT_EQ(changed.names, QStringList{"sClickToShowCommonDialog"});
+}
+
+TEST(Animate, PaneTakesTheContainersBackground)
+{
+    Files files;
+    QWidget container;
+    QPalette p = container.palette();
+    p.setColor(QPalette::Window, QColor(10, 120, 200));
+    container.setPalette(p);
+    Animate *a = new Animate(&container);
+    a->setsAnimationPath(files.gif);
+    container.show();
+    EXPECT_EQ(a->paneBackColor(), QColor(10, 120, 200));
+
+    p.setColor(QPalette::Window, QColor(250, 240, 5));
+    container.setPalette(p);
+    QApplication::processEvents();
+    EXPECT_EQ(a->paneBackColor(), QColor(250, 240, 5));
+}
