@@ -4,6 +4,7 @@
 #include "mINI.h"
 #include "mMisc.h"
 #include "mSettings.h"
+#include "ControlArt.h"
 #include "qrxSlider.h"
 #include "ucInfo.h"
 #include "ucProgress.h"
@@ -109,6 +110,11 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     sbPressure = new qrxSlider(central);
     sbPressure->setObjectName(QStringLiteral("sbPressure"));
     for (qrxSlider *s : {sbSize, sbPressure}) {
+        s->setOrientation(0);
+        s->setRailStyle(2);
+        s->setShowValueTip(false);
+        s->setSliderIcon(ControlArt::sliderThumb());
+        s->setMinimumWidth(100);
         s->setMax(100);
         s->setMin(1);
         strip->addWidget(s);

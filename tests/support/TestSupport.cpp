@@ -189,6 +189,14 @@ int ScriptedResponder::chooseItem(const QString &title, const QString &, const Q
     return pop(chooseAnswers, -1);
 }
 
+QColor ScriptedResponder::colorDialog(forms::ColorDialogRequest &req)
+{
+    colorRequests.push_back(req);
+    if (colorDialogHook)
+        colorDialogHook(req);
+    return chooseColor(req.initial, req.title);
+}
+
 ScopedResponder::ScopedResponder() : r_(std::make_shared<ScriptedResponder>())
 {
     forms::setResponder(r_);
