@@ -1,8 +1,10 @@
 #include "Form1.h"
 #include "LanguageTable.h"
+#include "MainMenus.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
+#include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "frmMailSender.h"
 #include "qrxPicViewer.h"
@@ -104,18 +106,6 @@ QWidget *box(QWidget *parent, const char *name, const QColor &colour = QColor())
     return w;
 }
 
-QVector<QAction *> makeActions(QObject *parent, const char *name, int count)
-{
-    QVector<QAction *> v;
-    for (int i = 0; i < count; ++i) {
-        auto *a = new QAction(parent);
-        a->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
-        a->setCheckable(true);
-        v << a;
-    }
-    return v;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
@@ -182,8 +172,16 @@ void Form1::buildControls()
     ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
 
     BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
-    ThumBottom = TwipBox(box(BottomBox.widget(), "ThumBottom"), 0, 0, 8000, 1200);
-    ThumBasket = TwipBox(box(BottomBox.widget(), "ThumBasket"), 0, 0, 7390, 1200);
+    auto *strip = new ThumbNailList(BottomBox.widget());
+    strip->setObjectName(QStringLiteral("ThumBottom"));
+    connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {
+        if (Button == 1)
+            fileOpen(Index, FileName);
+    });
+    ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
+    auto *basket = new ThumbNailList(BottomBox.widget());
+    basket->setObjectName(QStringLiteral("ThumBasket"));
+    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
     ThumBasket.widget()->hide();
     Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
     Thumbasket_Menu.widget()->hide();
@@ -211,11 +209,12 @@ void Form1::buildControls()
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
 
-    optView = makeActions(this, "optView", 17);
-    optTools = makeActions(this, "optTools", 4);
-    Cmdslide = makeActions(this, "Cmdslide", 2);
-    CmdLanguages = makeActions(this, "CmdLanguages", 2);
-    CmdRightView = makeActions(this, "CmdRightView", 8);
+    Menus = new MainMenus(*this, menuBar());
+    optView = Menus->group(QStringLiteral("optView"));
+    optTools = Menus->group(QStringLiteral("optTools"));
+    Cmdslide = Menus->group(QStringLiteral("Cmdslide"));
+    CmdLanguages = Menus->group(QStringLiteral("CmdLanguages"));
+    CmdRightView = Menus->group(QStringLiteral("CmdRightView"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(forms::timerInterval(1));
@@ -690,8 +689,8 @@ void Form1::frmWebRelease_AssMediaFile() {}
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
-void Form1::Smallfrm() {}
-void Form1::Scrollshow() {}
+void Form1::Smallfrm() { Menus->Smallfrm(); }
+void Form1::Scrollshow() { Menus->Scrollshow(); }
 void Form1::W_menu(int) {}
 void Form1::W_switchMenu(int) {}
 void Form1::ResetUndo() {}
@@ -714,7 +713,12 @@ void Form1::applyPanViewLanguage(frmPanView &form, int item)
     if (item == 1)
         language::ApplyLanguageWindow(&form, u"frmPanView");
 }
-void Form1::File1_PathChange() {}
+// The detour through the empty folder rebuilds the strip also for the folder it shows.
+void Form1::File1_PathChange()
+{
+    ThumBottom.widget()->setProperty("path", emptyTempFolder());
+    ThumBottom.widget()->setProperty("path", File1Path);
+}
 void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 
 QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class MainMenus;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -93,6 +94,7 @@ public:
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
+    MainMenus *Menus = nullptr; // the menu bar and the popup menus
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
