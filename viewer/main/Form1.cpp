@@ -1,16 +1,20 @@
 #include "Form1.h"
 #include "LanguageTable.h"
+#include "KeyTable.h"
 #include "MainMenus.h"
+#include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
 #include "ThumbNailList.h"
 #include "WheelHook.h"
+#include "chameleonButton.h"
 #include "frmMailSender.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
+#include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
@@ -24,11 +28,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -38,6 +43,20 @@
 namespace {
 
 namespace k = config::keys;
+
+// The open button's arrow on the mask colour; brighter under the cursor.
+gdi::StdPicture goIcon(bool over)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(over ? QColor(0x20, 0xB0, 0x30) : QColor(0x18, 0x80, 0x28));
+    const QPoint arrow[] = {{2, 6}, {8, 6}, {8, 2}, {14, 8}, {8, 14}, {8, 10}, {2, 10}};
+    p.drawPolygon(arrow, 7);
+    p.end();
+    return gdi::StdPicture::fromImage(img, 24);
+}
 
 // Runs one statement; the system's errors are ignored and the next one runs.
 void step(const std::function<void()> &f)
@@ -147,9 +166,20 @@ void Form1::buildControls()
     Xiala = new QComboBox(cool);
     Xiala->setObjectName(QStringLiteral("Xiala"));
     Xiala->setEditable(true);
-    goEnter = new QPushButton(cool);
+    goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
-    connect(goEnter, &QPushButton::clicked, this, [this] { OpenAddressPath(); });
+    goEnter->setColorScheme(2);
+    goEnter->setBackColor(0xE0E0E0);
+    goEnter->setBackOver(0xE0E0E0);
+    goEnter->setForeColor(0);
+    goEnter->setForeOver(0);
+    goEnter->setMaskColor(0xE0E0E0);
+    goEnter->setShowFocusRect(false);
+    goEnter->setMousePointer(1);
+    goEnter->setButtonType(9);
+    goEnter->setPictureNormal(goIcon(false));
+    goEnter->setPictureOver(goIcon(true));
+    connect(goEnter, &chameleonButton::Click, this, [this] { OpenAddressPath(); });
     Avi = TwipBox(box(client, "Avi"), kDesignWidth - 480 - 80, 165, 480, 480);
 
     BottomState = TwipBox(box(client, "BottomState"), 0, kDesignHeight - 315, kDesignWidth, 315);
@@ -209,7 +239,13 @@ void Form1::buildControls()
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
 
+    tim_nextpic = new QTimer(this);
+    tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
+    tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
+    Toolbar = new MainToolbar(*this);
+    Keys = std::make_unique<KeyTable>(*this);
+    connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
     optTools = Menus->group(QStringLiteral("optTools"));
     Cmdslide = Menus->group(QStringLiteral("Cmdslide"));
@@ -624,6 +660,16 @@ void Form1::watchForFrame()
 
 // ---- Events --------------------------------------------------------------------
 
+// The window's own keys run only while no control has the focus; the pane
+// raises its keys through its KeyDown event.
+void Form1::keyPressEvent(QKeyEvent *e)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if ((!focus || focus == this) && Keys->KeyDown(input::keyCode(e), input::shiftCode(e->modifiers())))
+        return;
+    QMainWindow::keyPressEvent(e);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
@@ -696,8 +742,7 @@ void Form1::W_switchMenu(int) {}
 void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
-// With no picture open the command only sets the default pointer.
-void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
+void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
 void Form1::Tbmenu_ButtonType(int, int) {}
 void Form1::ApplyLanguageMain(int lang)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include "DialogHost.h"
 #include "PicViewerHost.h"
@@ -11,9 +12,11 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class QTimer;
 class MainMenus;
+class MainToolbar;
+class KeyTable;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -82,7 +85,7 @@ public:
     // ---- Controls --------------------------------------------------------
     QWidget *client = nullptr; // the inner area, the layout's container
     QComboBox *Xiala = nullptr;      // address box
-    QPushButton *goEnter = nullptr;  // open button
+    chameleonButton *goEnter = nullptr; // open button
     QLabel *Lpath = nullptr;
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
@@ -95,6 +98,9 @@ public:
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
+    std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
+    QTimer *tim_nextpic = nullptr;  // the slide show's step
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -152,6 +158,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // An outer size asked for before the window manager framed the window;

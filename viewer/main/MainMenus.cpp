@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QSet>
 #include <QUrl>
 #include <cmath>
 #include <QMenu>
@@ -310,7 +311,7 @@ MainMenus::MainMenus(Form1 &form, QMenuBar *bar) : QObject(bar), form_(form)
         a->setVisible(!(it.flags & Hidden));
         actions_.insert(name, a);
     }
-    connect(this, &MainMenus::clicked, this, &MainMenus::dispatch);
+    connect(this, &MainMenus::clicked, this, &MainMenus::run);
 }
 
 QAction *MainMenus::item(const QString &group, int index) const { return actions_.value(key(group, index)); }
@@ -356,11 +357,22 @@ template <class F> void trapped(F &&f)
     forms::setHourglass(false);
 }
 
+// The Image and Filters items and their submenus: the editing commands.
+bool isPictureCommand(const QString &g)
+{
+    static const QSet<QString> groups = {"optColor", "optColorsub", "optImage", "Cmdrotate", "optBlur",
+                                         "optEdgeDetect", "optSpeia", "optNegative", "optSolarize", "optNoise",
+                                         "optRemoveNoise", "optEmboss", "optEmbossColor", "optCrosshatch",
+                                         "optPencilDrawing", "optPosterize", "optPixel", "optWinds", "optRipple",
+                                         "optSharke", "optMap", "optSwirl", "optSpray", "optButtonStyle"};
+    return groups.contains(g);
+}
+
 void openPage(const char *address) { QDesktopServices::openUrl(QUrl(QString::fromLatin1(address))); }
 
 } // namespace
 
-void MainMenus::dispatch(const QString &g, int i)
+void MainMenus::run(const QString &g, int i)
 {
     static const QHash<QString, void (MainMenus::*)(int)> indexed = {
         {"optFile", &MainMenus::optFile},           {"optEdit", &MainMenus::optEdit},
@@ -380,6 +392,8 @@ void MainMenus::dispatch(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (isPictureCommand(g) && !(item(g, i) && item(g, i)->menu()))
+        ShowNotReady();
     emit commandRan(g, i);
 }
 
@@ -607,7 +621,15 @@ void MainMenus::CmdRightView(int Index)
     case 2: form_.PS1->ZoomIn(); break;
     case 3: form_.PS1->ZoomReal(); break;
     case 4: form_.Tbmenu_ButtonClick(15); break;
-    case 6: Scrollshow(); break;
+    case 6: {
+        // As View > Automatic, but nothing is stored.
+        QAction *view = item(QStringLiteral("optView"), 12);
+        const bool on = !checked(view);
+        form_.PS1->setScrollBars(on ? 0 : 1);
+        check(view, on);
+        check(item(QStringLiteral("CmdRightView"), 6), on);
+        break;
+    }
     case 7: Dragpic(); break;
     default: break;
     }

@@ -37,6 +37,9 @@ public:
     QVector<QAction *> group(const QString &group) const;
     QMenu *menu(const QString &name) const;
 
+    // Runs the click of an item, as choosing it does.
+    void run(const QString &group, int index);
+
     // ---- Click handlers, each with the member's index ----------------------
     void optFile(int Index);
     void optEdit(int Index);
@@ -77,7 +80,6 @@ signals:
     void clicked(const QString &group, int index);
 
 private:
-    void dispatch(const QString &group, int index);
     void setBandVisible(int band, bool on);
     Form1 &form_;
     QHash<QString, QAction *> actions_;
