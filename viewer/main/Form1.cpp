@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "ThumbNailList.h"
 #include "WheelHook.h"
+#include "chameleonButton.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -31,7 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -41,6 +42,20 @@
 namespace {
 
 namespace k = config::keys;
+
+// The open button's arrow on the mask colour; brighter under the cursor.
+gdi::StdPicture goIcon(bool over)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(over ? QColor(0x20, 0xB0, 0x30) : QColor(0x18, 0x80, 0x28));
+    const QPoint arrow[] = {{2, 6}, {8, 6}, {8, 2}, {14, 8}, {8, 14}, {8, 10}, {2, 10}};
+    p.drawPolygon(arrow, 7);
+    p.end();
+    return gdi::StdPicture::fromImage(img, 24);
+}
 
 // Runs one statement; the system's errors are ignored and the next one runs.
 void step(const std::function<void()> &f)
@@ -147,9 +162,20 @@ void Form1::buildControls()
     Xiala = new QComboBox(cool);
     Xiala->setObjectName(QStringLiteral("Xiala"));
     Xiala->setEditable(true);
-    goEnter = new QPushButton(cool);
+    goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
-    connect(goEnter, &QPushButton::clicked, this, [this] { OpenAddressPath(); });
+    goEnter->setColorScheme(2);
+    goEnter->setBackColor(0xE0E0E0);
+    goEnter->setBackOver(0xE0E0E0);
+    goEnter->setForeColor(0);
+    goEnter->setForeOver(0);
+    goEnter->setMaskColor(0xE0E0E0);
+    goEnter->setShowFocusRect(false);
+    goEnter->setMousePointer(1);
+    goEnter->setButtonType(9);
+    goEnter->setPictureNormal(goIcon(false));
+    goEnter->setPictureOver(goIcon(true));
+    connect(goEnter, &chameleonButton::Click, this, [this] { OpenAddressPath(); });
     Avi = TwipBox(box(client, "Avi"), kDesignWidth - 480 - 80, 165, 480, 480);
 
     BottomState = TwipBox(box(client, "BottomState"), 0, kDesignHeight - 315, kDesignWidth, 315);

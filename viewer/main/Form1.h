@@ -11,7 +11,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class QTimer;
 class MainMenus;
 class MainToolbar;
@@ -84,7 +84,7 @@ public:
     // ---- Controls --------------------------------------------------------
     QWidget *client = nullptr; // the inner area, the layout's container
     QComboBox *Xiala = nullptr;      // address box
-    QPushButton *goEnter = nullptr;  // open button
+    chameleonButton *goEnter = nullptr; // open button
     QLabel *Lpath = nullptr;
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
