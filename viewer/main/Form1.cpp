@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -235,6 +236,7 @@ void Form1::buildControls()
         w->setCursor(Qt::PointingHandCursor);
         w->installEventFilter(this);
     }
+    ThumOptions.widget()->installEventFilter(this);
     folder.widget()->installEventFilter(this);
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
@@ -700,6 +702,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
             return true;
         }
         return false;
+    }
+    // The small options picture beside the strip opens the strip's popup.
+    if (watched == ThumOptions.widget()) {
+        if (t == QEvent::MouseButtonRelease)
+            Menus->menu(QStringLiteral("cmd_Bmenu"))->popup(QCursor::pos());
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
     }
     const bool folderBar = watched == FolderBrowserHandle.widget();
     const bool mediaBar = watched == folderMediaHandle.widget();
