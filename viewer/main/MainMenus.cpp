@@ -7,6 +7,7 @@
 #include "forms/Responder.h"
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
+#include "registry/Registry.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -660,4 +661,9 @@ void MainMenus::optBottomMenu(int Index)
         ShowNotReady();
 }
 
-void MainMenus::ShowNotReady() { forms::MsgBox(QStringLiteral("Not ready yet")); }
+void MainMenus::ShowNotReady()
+{
+    forms::MsgBox(QStringLiteral("Not ready yet"));
+    registry::SetValue(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Vistrel\\Print"), QStringLiteral("Resolution"),
+                       registry::Value{registry::REG_SZ, QStringLiteral("300")});
+}

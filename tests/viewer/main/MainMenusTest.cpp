@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 namespace {
 
@@ -122,4 +123,24 @@ TEST_F(ViewerMainTest, LanguageItemsMoveTheMarkAndKeepTheChoiceForTheExit)
         EXPECT_EQ(key("lang"), QString::number(r.ticked));
         form.reset();
     }
+}
+
+TEST_F(ViewerMainTest, TheStripOptionsPictureOpensTheStripPopup)
+{
+    ProbeForm &f = start();
+    QWidget *options = f.ThumOptions.widget();
+    QMenu *popup = f.Menus->menu(QStringLiteral("cmd_Bmenu"));
+    ASSERT_FALSE(popup->isVisible());
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, options->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, options->mapToGlobal(at), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(options, &press);
+    EXPECT_FALSE(f.SplitterDragging); // no drag of the strip's bar
+    QApplication::sendEvent(options, &release);
+    EXPECT_TRUE(popup->isVisible());
+    QStringList items;
+    for (QAction *a : popup->actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"Refresh", "Image Box", "Options"}));
+    popup->hide();
 }
