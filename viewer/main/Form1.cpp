@@ -5,9 +5,11 @@
 #include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ViewerDialog.h"
 #include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "chameleonButton.h"
+#include "frmMailSender.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -132,6 +134,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
     buildControls();
     setPicViewerHost(this);
+    setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
         *cancel = LinkExecute(cmd);
@@ -142,6 +145,8 @@ Form1::~Form1()
 {
     if (picViewerHost() == this)
         setPicViewerHost(nullptr);
+    if (dialogHost() == this)
+        setDialogHost(nullptr);
     RemoveWheelHook(*this);
     // The controls go while this window can still hear their events.
     delete client;
@@ -772,7 +777,11 @@ void Form1::File1_PathChange()
     ThumBottom.widget()->setProperty("path", emptyTempFolder());
     ThumBottom.widget()->setProperty("path", File1Path);
 }
-void Form1::UnloadDialogs() {}
+void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
+
+QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+
+void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
 // ---- The picture pane ------------------------------------------------------------
 
