@@ -2,8 +2,10 @@
 
 #include "BmpFile.h"
 #include "ColorReduce.h"
+#include "EmfFile.h"
 #include "ImageMemory.h"
 #include "MagickIo.h"
+#include "WmfFile.h"
 #include "paths/SafeFile.h"
 
 #include <QBuffer>
@@ -96,10 +98,7 @@ QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QS
 
 PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName)
 {
-    const PictureFormat proven = formatFromContent(bytes.left(kSniffBytes), fromName);
-    if (proven == PictureFormat::Emf)
-        return PictureFormat::Unknown; // nothing here reads EMF
-    return proven;
+    return formatFromContent(bytes.left(kSniffBytes), fromName);
 }
 
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error, PictureFormat *decodedAs)
@@ -111,6 +110,8 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         setError(error, QStringLiteral("Not a picture file of a known type"));
         return {};
     }
+    if (f == PictureFormat::Emf)
+        return decodeEmf(bytes, error);
     if (f == PictureFormat::Bmp) {
         const gdi::StdPicture pic = readBmp(bytes, error);
         if (pic.isNull())
@@ -175,6 +176,8 @@ bool canWrite(PictureFormat f)
     case PictureFormat::Tiff:
     case PictureFormat::Tga:
     case PictureFormat::Ico:
+    case PictureFormat::Emf:
+    case PictureFormat::Wmf:
         return true;
     default:
         return false;
@@ -250,6 +253,10 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
         return qtEncode(to32(image), "ico", -1, -1, error);
     case PictureFormat::Tga:
         return magickEncode(to32(image), f, error);
+    case PictureFormat::Emf:
+        return encodeEmf(image);
+    case PictureFormat::Wmf:
+        return encodeWmf(image, error);
     case PictureFormat::Gif: {
         const QImage indexed = reduceTo256Colors(image);
         if (indexed.isNull()) {

@@ -78,7 +78,7 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
         return {};
     if (as == PictureFormat::Ico)
         return gdi::StdPicture::icon(img);
-    if (as == PictureFormat::Wmf)
+    if (as == PictureFormat::Wmf || as == PictureFormat::Emf)
         return gdi::StdPicture::metafile(bytes, flattenOnBlack(img));
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);
 }
