@@ -1,6 +1,7 @@
 // The main window in the test's own process: load failures, undo, the ways
 // back to the viewer.
 #include "EditorFixtures.h"
+#include "BrushTool.h"
 #include "fMain.h"
 #include "qrxSlider.h"
 
@@ -286,3 +287,51 @@ TEST(fMainReturn, CloseBoxCopiesWithoutWinStateAndSavesSettings)
 }
 
 } // namespace
+
+// A stroke starts from the picture as it is now: a change since the last
+// stroke (Undo, a filter) is not overwritten by the brush's old buffer.
+TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
+{
+    const QByteArray white = makeBmp(40, 20, 24, {}, [](int, int) { return bgr(255, 255, 255); });
+    for (const bool viaFilter : {false, true}) {
+        Editor e(white, "");
+        fMain w;
+        w.Load();
+        ASSERT_FALSE(w.isUnloaded());
+        w.sbSize->setValue(3);
+        w.sbPressure->setValue(100);
+        BrushMode = true;
+        BrushKind = 0;
+        BrushColor = int32_t(bgr(0, 0, 255)); // 0x00BBGGRR red
+        w.Canvas->Resize();
+        QWidget *s = w.Canvas->surface();
+        auto mouse = [s](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent ev(t, QPointF(p), QPointF(s->mapToGlobal(p)), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                           held, Qt::NoModifier);
+            QApplication::sendEvent(s, &ev);
+        };
+        auto stroke = [&](QPoint p) {
+            mouse(QEvent::MouseMove, p, Qt::NoButton);
+            mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        };
+        auto at = [&](int x, int y) { return gdi::GetPixel(w.Canvas->DIB.hDIBDC(), x, y); };
+
+        stroke({5, 10});
+        ASSERT_EQ(at(5, 10), 0x0000FFu);
+        if (viaFilter) {
+            // Greys: the red stroke turns grey.
+            w.DIBFilter->Greys(w.Canvas->DIB);
+            w.Canvas->Repaint();
+            ASSERT_NE(at(5, 10), 0x0000FFu);
+        } else {
+            w.Undo();
+            ASSERT_EQ(at(5, 10), 0xFFFFFFu);
+        }
+        const gdi::COLORREF changed = at(5, 10);
+        stroke({30, 10});
+        EXPECT_EQ(at(5, 10), changed) << "filter " << viaFilter;
+        EXPECT_EQ(at(30, 10), 0x0000FFu);
+        BrushMode = false;
+    }
+}
