@@ -14,12 +14,15 @@ int main(int argc, char **argv)
     forms::setAppTitle(QStringLiteral("Filters"));
 
     fMain w;
-    forms::installTerminationHandler([&w] {
+    bool terminated = false;
+    forms::installTerminationHandler([&w, &terminated] {
+        terminated = true;
         w.close();
-        QCoreApplication::quit();
+        // Ends every running event loop, a message box's too.
+        QCoreApplication::exit(0);
     });
     w.Load();
-    if (w.isUnloaded())
+    if (w.isUnloaded() || terminated)
         return 0;
     w.show();
     return app.exec();

@@ -13,6 +13,7 @@
 #include "profile/ProfileFile.h"
 
 #include <QDir>
+#include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -209,6 +210,37 @@ TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
         EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
         QFile::remove(clipboard::persistedFile());
     }
+}
+
+// Whether a process has its own SIGTERM handler in place.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A logout while "Unexpected error loading image" waits for its OK: the
+// program ends through its close path, the box does not keep it alive.
+TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
+{
+    testsupport::ProgramFolder f;
+    f.write("temp.bmp", "not a picture");
+    f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
+    testsupport::RunningProgram p(f, "Filters");
+    ASSERT_TRUE(p.waitStarted());
+    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.process().processId()); }, 10000));
+    // The message comes up at once after the failed load; give it the moment.
+    testsupport::waitFor([] { return false; }, 500);
+    ASSERT_EQ(p.process().state(), QProcess::Running);
+    EXPECT_EQ(p.terminate(5000), 0);
+    EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
+    EXPECT_EQ(configValue(f, "WinState"), "0");
+    EXPECT_EQ(f.read("temp.bmp"), "not a picture");
 }
 
 } // namespace
