@@ -122,6 +122,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     Info = new ucInfo(this);
     Info->setObjectName(QStringLiteral("Info"));
     statusBar()->addPermanentWidget(Info, 1);
+    statusBar()->setSizeGripEnabled(false); // the panel has its own grip
     connect(Info, &ucInfo::Resized, this, [this] { setFileText(); });
 
     connect(Canvas, &ucCanvas::DIBProgress, this, [this](int p) {
@@ -130,6 +131,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     });
     connect(Canvas, &ucCanvas::DIBProgressEnd, this, [this] { Canvas_DIBProgressEnd(); });
     connect(Canvas, &ucCanvas::Cropped, this, [this] { Canvas_Cropped(); });
+    CheckUndoRedoState();
     resize(800, 600);
 }
 
@@ -345,6 +347,10 @@ void fMain::UpdateCommandState()
 
 void fMain::setInfoText()
 {
+    if (!hasPicture()) {
+        Info->setTextInfo(QString());
+        return;
+    }
     Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(Canvas->DIB.Width()).arg(Canvas->DIB.Height()).arg(DIBbpp));
 }
 
@@ -438,6 +444,8 @@ void fMain::rxSaveUndoDIB()
 
 void fMain::Undo()
 {
+    if (!hasPicture())
+        return;
     undo_.undo([this](const QString &name) {
         const gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);
@@ -447,6 +455,8 @@ void fMain::Undo()
 
 void fMain::Redo()
 {
+    if (!hasPicture())
+        return;
     undo_.redo([this](const QString &name) {
         const gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);

@@ -3,6 +3,7 @@
 #include "EditorFixtures.h"
 #include "BrushTool.h"
 #include "fMain.h"
+#include "ucInfo.h"
 #include "qrxSlider.h"
 
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -334,4 +337,24 @@ TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
         EXPECT_EQ(at(30, 10), 0x0000FFu);
         BrushMode = false;
     }
+}
+
+// With no picture, Undo and Redo are off and do nothing, and the info pane
+// is empty.
+TEST(fMainUndo, NoPictureNoUndoAndNoInfo)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    EXPECT_FALSE(w.QuickUndo->isEnabled());
+    EXPECT_FALSE(w.QuickRedo->isEnabled());
+    w.Proper();
+    EXPECT_TRUE(w.Info->TextInfo().isEmpty());
+    w.Undo();
+    w.Redo();
+    EXPECT_EQ(w.Canvas->DIB.hDIB(), nullptr);
+
+    w.Load();
+    ASSERT_FALSE(w.isUnloaded());
+    EXPECT_EQ(w.Info->TextInfo(), "8x6x24bpp");
+    EXPECT_EQ(w.statusBar()->findChildren<QSizeGrip *>().size(), 0);
 }
