@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -193,6 +194,7 @@ void fMain::RunStartupAction()
     case StartupTable::Action::NotANumber:
         return; // no operation asked for: the window opens with the picture
     case StartupTable::Action::Unknown:
+        directRun_ = hasPicture();
         ClosingSteps();
         return;
     case StartupTable::Action::Row:
@@ -204,6 +206,7 @@ void fMain::RunStartupAction()
         // then the main window opens with the picture.
         return;
     }
+    directRun_ = hasPicture();
     forms::setHourglass(true);
     ignoringErrors([&] {
         int16_t index = static_cast<int16_t>(row.index);
@@ -220,35 +223,49 @@ void fMain::ClosingSteps()
 {
     // With no picture (temp.bmp could not be loaded) there is nothing to hand
     // back: no save, no "WinState".
-    if (hasPicture()) {
-        ignoringErrors([this] {
-            int16_t save = 1;
-            mnuFiles(save);
-        });
-        writeWinState();
-    }
+    if (hasPicture())
+        handedBack_ = handBack(true);
     Unload();
     forms::setHourglass(false);
 }
 
-void fMain::writeWinState()
+bool fMain::writeWinState()
 {
     if (!hasPicture() || unloaded_)
-        return;
-    ignoringErrors([] { config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+        return false;
+    bool written = false;
+    ignoringErrors([&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+    return written;
+}
+
+bool fMain::handBack(bool save)
+{
+    bool saved = !save;
+    if (save) {
+        pictureSaved_ = false;
+        ignoringErrors([&] {
+            int16_t i = 1;
+            mnuFiles(i);
+            saved = true;
+        });
+    }
+    // Closed while pending events ran: nothing more happens, nothing to tell.
+    if (unloaded_)
+        return false;
+    // "WinState" tells the viewer the picture is back: only when it is.
+    if (saved && writeWinState())
+        return true;
+    forms::MsgBox(QStringLiteral("The picture could not be handed back: the program folder ") +
+                      QDir::toNativeSeparators(paths::programFolder()) + QStringLiteral(" cannot be written."),
+                  forms::vbExclamation | forms::vbOKOnly);
+    return false;
 }
 
 void fMain::ReturnToViewer(bool save)
 {
-    // An error ends the handler: the window stays.
-    ignoringErrors([&] {
-        if (save) {
-            int16_t i = 1;
-            mnuFiles(i);
-        }
-        writeWinState();
+    // A failed hand-back keeps the window.
+    if (handBack(save))
         close();
-    });
 }
 
 void fMain::closeEvent(QCloseEvent *e)

@@ -96,6 +96,8 @@ public:
     int16_t DialogJPEGquality() const { return DialogJPEGquality_; }
     void setDialogJPEGquality(int16_t iValue) { DialogJPEGquality_ = iValue; }
     bool pictureSaved() const { return pictureSaved_; }
+    // A start-up operation ran whose picture did not get back to the viewer.
+    bool handBackFailed() const { return directRun_ && !handedBack_; }
 
     // Fills the picture information (the labels of the window's view).
     void Proper();
@@ -119,7 +121,10 @@ private:
     void setFileText();
     // The picture became true colour (a filter or a canvas edit).
     void becameTrueColor();
-    void writeWinState();
+    bool writeWinState();
+    // Saves temp.bmp (when asked) and sets "WinState"; tells the user when
+    // that fails. True when the picture is back.
+    bool handBack(bool save);
     bool hasPicture() const;
 
     UndoFiles undo_;
@@ -127,6 +132,8 @@ private:
     QString LastFilename_;
     QString LastPath_;
     bool pictureSaved_ = false;
+    bool directRun_ = false;
+    bool handedBack_ = false;
     QString FileExt_;
     bool DialogPreview_ = false;
     bool DialogFitMode_ = false;

@@ -22,8 +22,9 @@ int main(int argc, char **argv)
         QCoreApplication::exit(0);
     });
     w.Load();
+    // A start-up operation whose picture did not get back ends with status 1.
     if (w.isUnloaded() || terminated)
-        return 0;
+        return w.handBackFailed() ? 1 : 0;
     w.show();
     return app.exec();
 }

@@ -25,9 +25,9 @@ QString ReadConfigValue(const QString &section, const QString &key)
     return v;
 }
 
-void WriteConfigValue(const QString &value, const QString &key)
+bool WriteConfigValue(const QString &value, const QString &key)
 {
-    profile::WritePrivateProfileString(kSection, key, value, configFilePath());
+    return profile::WritePrivateProfileString(kSection, key, value, configFilePath());
 }
 
 void RemoveConfigValue(const QString &key)

@@ -20,7 +20,8 @@ QString configFilePath();
 // most 254 characters, cut before the first NUL.
 QString ReadConfigValue(const QString &section, const QString &key);
 // Writes value under key in section "QX-FLOWPOST" (value first, key second).
-void WriteConfigValue(const QString &value, const QString &key);
+// False when the file could not be written.
+bool WriteConfigValue(const QString &value, const QString &key);
 // Removes a key from section "QX-FLOWPOST".
 void RemoveConfigValue(const QString &key);
 

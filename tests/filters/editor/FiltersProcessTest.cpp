@@ -243,4 +243,36 @@ TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
     EXPECT_EQ(f.read("temp.bmp"), "not a picture");
 }
 
+// A program folder that cannot be written: the direct operation tells the
+// user (ended here by a logout), sets no "WinState" and ends with status 1.
+// The folder is made read-only in a mount namespace of the program's own.
+TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
+{
+    testsupport::ProgramFolder f;
+    const QByteArray source = fixtureBmp(24);
+    f.write("temp.bmp", source);
+    f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
+    const QString script = QStringLiteral(
+        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 77; exec \"$1\"");
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-m", "sh", "-c", "mount --bind \"$0\" \"$0\"", f.path()});
+    if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespace here";
+
+    QProcess p;
+    p.setProcessEnvironment(f.environment());
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("unshare"), {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.processId()); }, 10000));
+    // Whether the message is up yet or not, a logout ends the run unreturned.
+    testsupport::waitFor([] { return false; }, 1000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(configValue(f, "WinState"), "0");
+    EXPECT_EQ(f.read("temp.bmp"), source);
+}
+
 } // namespace

@@ -203,18 +203,26 @@ TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 
 // A save that fails ends the return button's handler: nothing is handed
 // back and the window stays.
-TEST(fMainReturn, FailedSaveKeepsTheWindow)
+// temp.bmp or config.ini cannot be written: the user is told, the window
+// stays, and "WinState" does not say the picture is back.
+TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
 {
-    Editor e(fixtureBmp(24), "");
-    fMain w;
-    w.Load();
-    ASSERT_TRUE(QFile::remove(e.folder.file("temp.bmp")));
-    ASSERT_TRUE(QDir().mkdir(e.folder.file("temp.bmp"))); // cannot be written now
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w.trun_Main, &press);
-    EXPECT_FALSE(w.isUnloaded());
-    EXPECT_EQ(e.config("WinState"), "0");
+    for (const char *blocked : {"temp.bmp", "config.ini"}) {
+        Editor e(fixtureBmp(24), "");
+        fMain w;
+        w.Load();
+        ASSERT_TRUE(QFile::remove(e.folder.file(blocked)));
+        ASSERT_TRUE(QDir().mkdir(e.folder.file(blocked))); // cannot be written now
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.trun_Main, &press);
+        EXPECT_FALSE(w.isUnloaded()) << blocked;
+        ASSERT_EQ(e.responder->prompts.size(), 1) << blocked;
+        EXPECT_TRUE(e.responder->prompts[0].startsWith("The picture could not be handed back")) << blocked;
+        if (QString(blocked) == "temp.bmp") {
+            EXPECT_EQ(e.config("WinState"), "0");
+        }
+    }
 }
 
 TEST(fMainReturn, ImportHandsBackWithoutSaving)
