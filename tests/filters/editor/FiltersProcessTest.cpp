@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <csignal>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +122,15 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
+// The picture the editor left on the clipboard. This process's own system
+// clipboard may still hold what an earlier test put there: it is emptied
+// first, so only the editor's persisted copy is read.
+std::optional<QImage> editorClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+    return clipboard::image();
+}
+
 class FiltersProcess : public ::testing::TestWithParam<Row> {};
 
 TEST_P(FiltersProcess, RunsTheOperationAndHandsThePictureBack)
@@ -161,7 +172,7 @@ TEST_P(FiltersProcess, RunsTheOperationAndHandsThePictureBack)
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty()) << what.toStdString();
 
     // The picture outlives the editor on the clipboard.
-    const auto clip = clipboard::image();
+    const auto clip = editorClipboard();
     ASSERT_TRUE(clip.has_value()) << what.toStdString();
     EXPECT_TRUE(samePixels(*clip, pic.toImage())) << what.toStdString();
 }
@@ -204,7 +215,7 @@ TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
         EXPECT_EQ(configValue(f, "Filter"), "ERROR");
         EXPECT_EQ(f.read("temp.bmp"), source);
         EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
-        const auto clip = clipboard::image();
+        const auto clip = editorClipboard();
         ASSERT_TRUE(clip.has_value());
         EXPECT_TRUE(samePixels(*clip, codecs::readBmp(source).toImage()));
         EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
