@@ -1,9 +1,11 @@
 #include "fMain.h"
 
 #include "StartupTable.h"
+#include "fFilter.h"
 #include "mINI.h"
 #include "mMisc.h"
 #include "mSettings.h"
+#include "ControlArt.h"
 #include "qrxSlider.h"
 #include "ucInfo.h"
 #include "ucProgress.h"
@@ -110,6 +112,11 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     sbPressure = new qrxSlider(central);
     sbPressure->setObjectName(QStringLiteral("sbPressure"));
     for (qrxSlider *s : {sbSize, sbPressure}) {
+        s->setOrientation(0);
+        s->setRailStyle(2);
+        s->setShowValueTip(false);
+        s->setSliderIcon(ControlArt::sliderThumb());
+        s->setMinimumWidth(100);
         s->setMax(100);
         s->setMin(1);
         strip->addWidget(s);
@@ -202,8 +209,9 @@ void fMain::RunStartupAction()
     }
     const StartupTable::Row &row = *l.row;
     if (row.dialog) {
-        // The filter browser (row.filter) opens here once it exists; until
-        // then the main window opens with the picture.
+        if (row.busy)
+            forms::setHourglass(true);
+        ignoringErrors([&] { ShowFilterBrowser(row.filter, true); });
         return;
     }
     directRun_ = hasPicture();
@@ -240,20 +248,13 @@ bool fMain::writeWinState()
 
 bool fMain::handBack(bool save)
 {
-    bool saved = !save;
-    if (save) {
-        pictureSaved_ = false;
-        ignoringErrors([&] {
-            int16_t i = 1;
-            mnuFiles(i);
-            saved = true;
-        });
-    }
+    // A failed save has told the user already.
+    const bool saved = !save || Save();
     // Closed while pending events ran: nothing more happens, nothing to tell.
-    if (unloaded_)
+    if (unloaded_ || !saved)
         return false;
     // "WinState" tells the viewer the picture is back: only when it is.
-    if (saved && writeWinState())
+    if (writeWinState())
         return true;
     forms::MsgBox(QStringLiteral("The picture could not be handed back: the program folder ") +
                       QDir::toNativeSeparators(paths::programFolder()) + QStringLiteral(" cannot be written."),
@@ -300,6 +301,8 @@ void fMain::Unload()
         mSettings::SaveMainSettings(s);
     });
     undo_.clear();
+    if (fFilter_)
+        fFilter_->Unload();
     if (DIBFilter)
         DIBFilter->disconnect(this);
     DIBFilter.reset();
@@ -429,6 +432,9 @@ void fMain::DIBFilter_Progress(int32_t &p)
 void fMain::DIBFilter_ProgressEnd()
 {
     Progress->setValue(0);
+    // A preview is not the picture yet: no snapshot, the depth stays.
+    if (dialogPreviewing())
+        return;
     becameTrueColor();
     rxSaveUndoDIB();
 }
@@ -486,6 +492,70 @@ void fMain::CheckUndoRedoState()
     const bool p = hasPicture();
     QuickUndo->setEnabled(undo_.canUndo() && p);
     QuickRedo->setEnabled(undo_.canRedo() && p);
+    if (fFilter_) {
+        fFilter_->CommandUndo->setEnabled(QuickUndo->isEnabled());
+        fFilter_->CommandRedo->setEnabled(QuickRedo->isEnabled());
+    }
+}
+
+// ---- dialogs -------------------------------------------------------------
+
+fFilter &fMain::FilterBrowser()
+{
+    if (!fFilter_)
+        fFilter_ = std::make_unique<fFilter>(*this);
+    return *fFilter_;
+}
+
+bool fMain::filterBrowserLoaded() const
+{
+    return fFilter_ && fFilter_->isLoaded();
+}
+
+void fMain::ShowFilterBrowser(int FilterID, bool startup)
+{
+    if (!hasPicture() && !startup)
+        return;
+    fFilter &browser = FilterBrowser();
+    browser.setEndsEditor(startup);
+    browser.Initialize(FilterID);
+    browser.exec();
+    if (!unloaded_)
+        Canvas->Repaint();
+}
+
+bool fMain::dialogPreviewing() const
+{
+    return fFilter_ && fFilter_->Previewing();
+}
+
+bool fMain::Save()
+{
+    if (LastFilename_.isEmpty() || !hasPicture())
+        return false; // nothing loaded: nothing to write
+    const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
+    if (LastFilename_ == QLatin1String("[Unnamed]") ||
+        (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
+        int16_t saveAs = 2;
+        mnuFiles(saveAs);
+        return pictureSaved_;
+    }
+    forms::DoEvents();
+    if (unloaded_)
+        return false; // closed meanwhile: its pictures are released
+    if (!DIBSave)
+        DIBSave = std::make_unique<cDIBSave>();
+    try {
+        DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+    } catch (const std::exception &) {
+        forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(n),
+                      forms::vbExclamation | forms::vbOKOnly);
+        return false;
+    }
+    pictureSaved_ = true;
+    LastFilename_ = n;
+    setFileText();
+    return true;
 }
 
 // ---- group commands ----------------------------------------------------
@@ -516,27 +586,9 @@ void fMain::mnuFiles(int16_t &Index)
         }
         break;
     }
-    case 1: { // Save
-        if (LastFilename_.isEmpty() || !hasPicture())
-            return; // nothing loaded: nothing to write
-        const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
-        if (LastFilename_ == QLatin1String("[Unnamed]") ||
-            (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
-            int16_t saveAs = 2;
-            mnuFiles(saveAs);
-            return;
-        }
-        forms::DoEvents();
-        if (unloaded_)
-            return; // closed meanwhile: its pictures are released
-        if (!DIBSave)
-            DIBSave = std::make_unique<cDIBSave>();
-        DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
-        pictureSaved_ = true;
-        LastFilename_ = n;
-        setFileText();
+    case 1: // Save
+        Save();
         break;
-    }
     case 6: // Exit
         close();
         break;

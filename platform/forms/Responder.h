@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class QWidget;
@@ -27,6 +28,20 @@ struct FileDialogRequest {
     bool multiSelect = false;
 };
 
+// A colour dialog with everything the system's colour chooser offers.
+struct ColorDialogRequest {
+    QWidget *owner = nullptr;
+    QColor initial;            // invalid: no colour preselected
+    QString title;             // empty: the dialog's own caption
+    bool fullOpen = false;     // the custom-colour part shown at once
+    bool centre = false;       // centred on the screen
+    std::array<QColor, 16> customColors; // given and returned; invalid entries are left alone
+};
+
+// "Pictures|*.bmp;*.jpg|All|*.*" in the form the file dialogs take:
+// "Pictures (*.bmp *.jpg);;All (*.*)". A description without a pattern is dropped.
+QString qtFileFilter(const QString &pipeFilter);
+
 class Responder {
 public:
     virtual ~Responder() = default;
@@ -40,6 +55,14 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &initialDir) = 0;
     // Returns an invalid colour on cancel.
     virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
+    // One entry of a list (a scanner, say): its index, or -1 on cancel.
+    virtual int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current)
+    {
+        return -1;
+    }
+    // The full colour dialog; returns an invalid colour on cancel and the
+    // custom colours as the user left them. By default the plain one above.
+    virtual QColor colorDialog(ColorDialogRequest &req) { return chooseColor(req.initial, req.title); }
 };
 
 // The responder in use (never null).

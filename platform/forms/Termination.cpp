@@ -20,14 +20,28 @@ void signalHandler(int)
 }
 } // namespace
 
-void installTerminationHandler(std::function<void()> handler)
+void catchTermination()
 {
-    onTerm = std::move(handler);
     if (fds[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return;
-    auto *notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, QCoreApplication::instance());
+    struct sigaction sa {};
+    sa.sa_handler = signalHandler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void installTerminationHandler(std::function<void()> handler)
+{
+    onTerm = std::move(handler);
+    catchTermination();
+    static QSocketNotifier *notifier = nullptr;
+    if (fds[1] < 0 || notifier)
+        return;
+    notifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char c;
         [[maybe_unused]] ssize_t n = ::read(fds[1], &c, 1);
@@ -36,12 +50,6 @@ void installTerminationHandler(std::function<void()> handler)
         else
             QCoreApplication::quit();
     });
-    struct sigaction sa {};
-    sa.sa_handler = signalHandler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 } // namespace forms

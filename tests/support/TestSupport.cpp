@@ -182,6 +182,21 @@ QColor ScriptedResponder::chooseColor(const QColor &, const QString &title)
     return pop(colorAnswers, QColor());
 }
 
+int ScriptedResponder::chooseItem(const QString &title, const QString &, const QStringList &items, int)
+{
+    prompts << title;
+    lastItems = items;
+    return pop(chooseAnswers, -1);
+}
+
+QColor ScriptedResponder::colorDialog(forms::ColorDialogRequest &req)
+{
+    colorRequests.push_back(req);
+    if (colorDialogHook)
+        colorDialogHook(req);
+    return chooseColor(req.initial, req.title);
+}
+
 ScopedResponder::ScopedResponder() : r_(std::make_shared<ScriptedResponder>())
 {
     forms::setResponder(r_);

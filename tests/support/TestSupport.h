@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -63,7 +64,12 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
+    std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
+    // Every full colour dialog as it was asked for; the hook may change the
+    // request's custom colours as a user would.
+    std::vector<forms::ColorDialogRequest> colorRequests;
+    std::function<void(forms::ColorDialogRequest &)> colorDialogHook;
 
     int msgBox(const QString &prompt, int style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
@@ -71,6 +77,9 @@ public:
     QString saveFile(forms::FileDialogRequest &req) override;
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
+    int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override;
+    QStringList lastItems; // the entries of the last list offered
+    QColor colorDialog(forms::ColorDialogRequest &req) override;
 };
 
 // Installs a scripted responder for the lifetime of the object.

@@ -16,8 +16,8 @@ public:
     virtual void Smallfrm() = 0;
     // The main window itself: it gets the focus after a drop or a pan.
     virtual QWidget *mainWindow() = 0;
-    // Ticks item `item` (0 English, 1 Chinese) of the language menu and, for
-    // item 1, puts the Chinese captions on the pan window.
+    // For item 1 (0 English, 1 Chinese) puts the Chinese captions on the pan
+    // window; the language menu's tick stays as the user chose it.
     virtual void applyPanViewLanguage(frmPanView &form, int item) {}
 
     // Set by the pane's Scroll when an auto-pan direction reaches the end of

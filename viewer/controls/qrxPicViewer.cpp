@@ -75,6 +75,8 @@ public:
         return dc_;
     }
 
+    const void *surfaceId() const { return bitmap_; }
+
     // Set after the pane drew the surface for a pending repaint.
     bool fresh = false;
 
@@ -253,6 +255,7 @@ void qrxPicViewer::setPicture(StdPicturePtr picture)
     vSB->hide();
     iSrc_ = std::move(picture);
     zoomFailureShown_ = false;
+    painted_.reset();
     if (!iSrc_ || iSrc_->isNull()) {
         Clear();
     } else {
@@ -468,6 +471,7 @@ void qrxPicViewer::applyPointer()
 
 void qrxPicViewer::Clear()
 {
+    painted_.reset();
     iDst->hide();
     customPointer_ = false;
     applyPointer();
@@ -500,11 +504,22 @@ void qrxPicViewer::paintSurface()
 {
     gdi::HDC dc = iDst->hDC();
     const int sw = iDst->width(), sh = iDst->height();
+    const Painted now{iDst->surfaceId(), sw, sh, zoom(), hSB->value(), hSB->maximum(), vSB->value(), vSB->maximum(),
+                      backColor_};
+    if (picturePresent() && painted_ == now) {
+        // The surface already shows this view (a layout that changed nothing).
+        if (panView_)
+            placeMarker();
+        return;
+    }
+    painted_.reset();
     gdi::HBRUSH brush = gdi::CreateSolidBrush(forms::translateColor(backColor_));
     gdi::FillRect(dc, gdi::RECT{0, 0, sw, sh}, brush);
     gdi::DeleteObject(brush);
-    if (!picturePresent() || sw <= 0 || sh <= 0)
+    if (!picturePresent() || sw <= 0 || sh <= 0) {
+        painted_.reset();
         return;
+    }
 
     const int z = zoom();
     const int W = dib_->Width(), H = dib_->Height();
@@ -528,6 +543,7 @@ void qrxPicViewer::paintSurface()
         zoomFailed(z);
         return;
     }
+    painted_ = now;
     if (panView_)
         placeMarker();
 }
@@ -925,18 +941,25 @@ void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxT
         pos.setY(forms::twipsToPixelsY(y));
     if (pos != w->pos())
         w->move(pos);
-    QSize size = w->size();
-    if (rxWidth != 0)
-        size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - frameExtra.width()));
-    if (rxHeight != 0)
-        size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - frameExtra.height()));
-    if (size != w->size())
-        w->resize(size);
+    // The outer size is asked for; the frame is known only once shown.
+    auto fitOuter = [&](QSize extra) {
+        QSize size = w->size();
+        if (rxWidth != 0)
+            size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - extra.width()));
+        if (rxHeight != 0)
+            size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - extra.height()));
+        if (size != w->size())
+            w->resize(size);
+    };
+    fitOuter(frameExtra);
     if (bool(w->windowFlags() & Qt::WindowStaysOnTopHint) != rxTopMost)
         w->setWindowFlag(Qt::WindowStaysOnTopHint, rxTopMost);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
     w->raise();
+    const QSize shownExtra = w->frameGeometry().size() - w->size();
+    if (shownExtra != frameExtra)
+        fitOuter(shownExtra);
 }
 
 void qrxPicViewer::PanViewHide()

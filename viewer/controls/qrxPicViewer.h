@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "PicViewerHost.h"
 #include "frmPanView.h"
@@ -181,6 +182,14 @@ private:
     float lastH_ = 0, lastV_ = 0;
     float prevMaxH_ = 0, prevMaxV_ = 0;
     bool quickViewerForm_ = false;
+    // What the surface holds, so an unchanged view is not stretched again.
+    struct Painted {
+        const void *surface;
+        int sw, sh, z, hPos, hMax, vPos, vMax;
+        uint32_t back;
+        bool operator==(const Painted &) const = default;
+    };
+    std::optional<Painted> painted_;
     bool zoomFailureShown_ = false;
 
     // Surface pointer: custom (grab or release picture) or the default.

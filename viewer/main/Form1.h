@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <optional>
+#include "DialogHost.h"
 #include "PicViewerHost.h"
 #include "TwipBox.h"
 
@@ -10,8 +12,11 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class QTimer;
+class MainMenus;
+class MainToolbar;
+class KeyTable;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -19,7 +24,7 @@ class Source;
 
 // The viewer's main window: start-up, single instance, the stored window
 // settings, shutdown, and the layout of its panes in twips.
-class Form1 : public QMainWindow, public PicViewerHost {
+class Form1 : public QMainWindow, public PicViewerHost, public DialogHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -46,6 +51,8 @@ public:
     // Maximizes the window on the first call after the load, then switches
     // between normal and maximized on each call.
     void ToggleWindowState();
+    // Maximized as the screen shows it, not only as asked for.
+    bool isReallyMaximized() const;
 
     // ---- Window geometry in twips ---------------------------------------
     int Left() const;
@@ -60,7 +67,7 @@ public:
     void setHeight(int twips);
 
     // ---- Layout ----------------------------------------------------------
-    void Form_Resize();
+    virtual void Form_Resize();
     void form1paint() { Form_Resize(); }
     void OCbrowse();
     void HandleMiddle_L_Click();
@@ -78,7 +85,7 @@ public:
     // ---- Controls --------------------------------------------------------
     QWidget *client = nullptr; // the inner area, the layout's container
     QComboBox *Xiala = nullptr;      // address box
-    QPushButton *goEnter = nullptr;  // open button
+    chameleonButton *goEnter = nullptr; // open button
     QLabel *Lpath = nullptr;
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
@@ -90,6 +97,10 @@ public:
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
+    MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
+    std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
+    QTimer *tim_nextpic = nullptr;  // the slide show's step
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -118,6 +129,9 @@ public:
     void StopSlideAll();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
+    qrxPicViewer *mainPane() override { return PS1; }
+    QString addressText() const override;
+    void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
@@ -127,6 +141,7 @@ public:
     void Tbmenu_ButtonClick(int index);
     void Tbmenu_ButtonType(int index, int type);
     void ApplyLanguageMain(int lang);
+    void applyPanViewLanguage(frmPanView &form, int item) override;
     void File1_PathChange();
     void UnloadDialogs();
     // The picture pane, through PS1.
@@ -143,6 +158,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // An outer size asked for before the window manager framed the window;
@@ -159,6 +175,8 @@ private:
     void LinkAndSendPath(const QString &path);
     void alignBars();
 
+    // Where the strip splitter sat on the status box at the last layout.
+    int stripBarBottom_ = -1;
     bool firstLoadDone_ = false;
     bool endRequested_ = false;
     bool unloaded_ = false;

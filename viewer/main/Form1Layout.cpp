@@ -1,6 +1,7 @@
 // The main window's layout in twips: panes, splitter bars, grips and the
 // browse toggle.
 #include "Form1.h"
+#include "chameleonButton.h"
 #include "Main.h"
 #include "forms/Numbers.h"
 #include "forms/Twips.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 
 namespace {
 constexpr int kThumbHandleMargin = 380;
@@ -60,9 +60,16 @@ void Form1::Form_Resize()
     // The folder splitter is kept where the right-hand panes keep a width.
     if (FolderBrowserHandle.Left() > maxFolderSplitter())
         FolderBrowserHandle.setLeft(qMax(0, maxFolderSplitter()));
+    // The strip splitter stays between the cool bar and the status box; a bar
+    // that sat on the status box (a collapsed strip) stays there.
+    const int stripTopMax = BottomState.Top() - ThumBottomHandle.Height();
+    if (ThumBottomHandle.Top() == stripBarBottom_ || ThumBottomHandle.Top() > stripTopMax)
+        ThumBottomHandle.setTop(qMax(coolH, stripTopMax));
+    stripBarBottom_ = stripTopMax;
 
-    ThumBottomHandle.setWidth(Width() - FolderBrowserHandle.Left() + FolderBrowserHandle.Width() - kThumbHandleMargin);
-    FolderBrowserHandle.setHeight(Height() - coolH + BottomState.Height() - kFolderHandleMargin);
+    ThumBottomHandle.setWidth(qMax(0, Width() - FolderBrowserHandle.Left() + FolderBrowserHandle.Width() - kThumbHandleMargin));
+    FolderBrowserHandle.setHeight(
+        qMax(0, qMin(Height() - coolH + BottomState.Height() - kFolderHandleMargin, BottomState.Top() - coolH)));
     FolderBrowserHandle.setTop(coolH);
 
     FolderBrowser.setTop(coolH);
@@ -71,6 +78,9 @@ void Form1::Form_Resize()
     FolderBrowser.setHeight(FolderBrowserHandle.Height());
     FolderBrowserHandle.setLeft(FolderBrowser.Width());
     folderMediaHandle.setWidth(FolderBrowser.Width());
+    // The media splitter stays inside the folder pane.
+    if (folderMediaHandle.Top() > FolderBrowser.Height() - folderMediaHandle.Height())
+        folderMediaHandle.setTop(qMax(1, FolderBrowser.Height() - folderMediaHandle.Height()));
 
     folder.setTop(1);
     folder.setWidth(FolderBrowser.Width());
@@ -78,10 +88,10 @@ void Form1::Form_Resize()
 
     mediaBox.setTop(folderMediaHandle.Top() + folderMediaHandle.Height());
     mediaBox.setWidth(FolderBrowser.Width());
-    mediaBox.setHeight(FolderBrowser.Height() - folderMediaHandle.Top() + folderMediaHandle.Height());
+    mediaBox.setHeight(qMax(0, FolderBrowser.Height() - folderMediaHandle.Top() + folderMediaHandle.Height()));
 
     ShockwaveFlash1.setTop(5);
-    ShockwaveFlash1.setHeight(mediaBox.Height() - kFlashMargin);
+    ShockwaveFlash1.setHeight(qMax(0, mediaBox.Height() - kFlashMargin));
     ShockwaveFlash1.setLeft(5);
     ShockwaveFlash1.setWidth(FolderBrowser.Width());
     MediaPlayer1.Move(5, ShockwaveFlash1.Top() + 5, ShockwaveFlash1.Width(), ShockwaveFlash1.Height());
@@ -103,7 +113,8 @@ void Form1::Form_Resize()
     qrxPicScroll1.setWidth(ThumBottom.Width());
     paneRefresh();
 
-    BottomBox.setHeight(FolderBrowserHandle.Height() - qrxPicScroll1.Height() + ThumBottomHandle.Height() - kBottomBoxMargin);
+    BottomBox.setHeight(qMax(0, qMin(FolderBrowserHandle.Height() - qrxPicScroll1.Height() + ThumBottomHandle.Height() - kBottomBoxMargin,
+                                     BottomState.Top() - BottomBox.Top())));
     ThumBottom.setHeight(BottomBox.Height());
     ThumBasket.Move(0, 0, BottomBox.Width() - Thumbasket_Menu.Width() - 10, BottomBox.Height());
     Thumbasket_Menu.setLeft(ThumBottom.Width() - Thumbasket_Menu.Width() - 10);
@@ -132,10 +143,11 @@ void Form1::Splitter_MouseUp()
 
 void Form1::FolderBrowserHandle_MouseMove(double x, double y)
 {
-    if (SplitterDragging) {
-        FolderBrowserHandle.setTop(CoolBar.Height());
-        FolderBrowserHandle.setLeft(forms::roundEven(FolderBrowserHandle.Left() + (x - SplitterDragX)));
-    }
+    // Only a drag moves the bar; hovering runs no layout.
+    if (!SplitterDragging)
+        return;
+    FolderBrowserHandle.setTop(CoolBar.Height());
+    FolderBrowserHandle.setLeft(forms::roundEven(FolderBrowserHandle.Left() + (x - SplitterDragX)));
     if (FolderBrowserHandle.Left() < 0)
         FolderBrowserHandle.setLeft(0);
     if (FolderBrowserHandle.Left() > maxFolderSplitter())
@@ -145,10 +157,11 @@ void Form1::FolderBrowserHandle_MouseMove(double x, double y)
 
 void Form1::folderMediaHandle_MouseMove(double x, double y)
 {
-    if (SplitterDragging) {
-        folderMediaHandle.setLeft(1);
-        folderMediaHandle.setTop(forms::roundEven(folderMediaHandle.Top() + (y - SplitterDragY)));
-    }
+    // Only a drag moves the bar; hovering runs no layout.
+    if (!SplitterDragging)
+        return;
+    folderMediaHandle.setLeft(1);
+    folderMediaHandle.setTop(forms::roundEven(folderMediaHandle.Top() + (y - SplitterDragY)));
     if (folderMediaHandle.Top() > FolderBrowser.Height())
         folderMediaHandle.setTop(FolderBrowser.Height() - folderMediaHandle.Height());
     if (folderMediaHandle.Top() < kSplitterTopMin)
@@ -158,10 +171,11 @@ void Form1::folderMediaHandle_MouseMove(double x, double y)
 
 void Form1::ThumBottomHandle_MouseMove(double x, double y)
 {
-    if (SplitterDragging) {
-        ThumBottomHandle.setLeft(FolderBrowserHandle.Left() + FolderBrowserHandle.Width());
-        ThumBottomHandle.setTop(forms::roundEven(ThumBottomHandle.Top() + (y - SplitterDragY)));
-    }
+    // Only a drag moves the bar; hovering runs no layout.
+    if (!SplitterDragging)
+        return;
+    ThumBottomHandle.setLeft(FolderBrowserHandle.Left() + FolderBrowserHandle.Width());
+    ThumBottomHandle.setTop(forms::roundEven(ThumBottomHandle.Top() + (y - SplitterDragY)));
     if (ThumBottomHandle.Top() > BottomState.Top() - ThumBottomHandle.Height())
         ThumBottomHandle.setTop(BottomState.Top() - ThumBottomHandle.Height());
     if (ThumBottomHandle.Top() < kSplitterTopMin)

@@ -25,29 +25,6 @@ namespace {
 
 using namespace editortest;
 
-// A program folder with temp.bmp and config.ini, the undo files in a folder
-// of their own, and scripted message boxes.
-struct Editor {
-    testsupport::ProgramFolder folder;
-    testsupport::ScopedResponder responder;
-    QTemporaryDir tmp;
-    QByteArray oldTmp = qgetenv("TMP");
-
-    Editor(const QByteArray &tempBmp, const QByteArray &filterLine)
-    {
-        qputenv("TMP", QFile::encodeName(tmp.path()));
-        if (!tempBmp.isEmpty())
-            folder.write("temp.bmp", tempBmp);
-        folder.write("config.ini", "[QX-FLOWPOST]\n" + filterLine + "WinState=0\n");
-    }
-    ~Editor() { oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp); }
-    QString config(const QString &key) const
-    {
-        return profile::GetPrivateProfileString("QX-FLOWPOST", key, "ERROR", 255, folder.file("config.ini"));
-    }
-    QStringList undoFiles() const { return QDir(tmp.path()).entryList(QDir::Files, QDir::Name); }
-};
-
 QImage shown(fMain &w)
 {
     return gdi::toImage(w.Canvas->DIB.hDIB());
@@ -207,7 +184,9 @@ TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 // stays, and "WinState" does not say the picture is back.
 TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
 {
-    for (const char *blocked : {"temp.bmp", "config.ini"}) {
+    struct Case { const char *blocked, *told; };
+    for (const auto [blocked, told] : {Case{"temp.bmp", "Unable to save the picture as"},
+                                       Case{"config.ini", "The picture could not be handed back"}}) {
         Editor e(fixtureBmp(24), "");
         fMain w;
         w.Load();
@@ -218,7 +197,7 @@ TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
         QApplication::sendEvent(w.trun_Main, &press);
         EXPECT_FALSE(w.isUnloaded()) << blocked;
         ASSERT_EQ(e.responder->prompts.size(), 1) << blocked;
-        EXPECT_TRUE(e.responder->prompts[0].startsWith("The picture could not be handed back")) << blocked;
+        EXPECT_TRUE(e.responder->prompts[0].startsWith(told)) << blocked;
         if (QString(blocked) == "temp.bmp") {
             EXPECT_EQ(e.config("WinState"), "0");
         }

@@ -3,8 +3,11 @@
 #include "TestSupport.h"
 #include "dde/Dde.h"
 #include "profile/ConfigFile.h"
+#include "profile/ProfileFile.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -59,6 +62,46 @@ QString key(const QString &k)
     return config::ReadConfigValue(config::kSection, k);
 }
 
+QString run(const QString &display, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Process ids of the viewer windows on the screen, the top-most first.
+QList<qint64> viewerStacking(const QString &display)
+{
+    QList<qint64> pids;
+    static const QRegularExpression idRe(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    for (const QString &line : run(display, "xwininfo", {"-root", "-children"}).split('\n')) {
+        const auto top = idRe.match(line);
+        if (!top.hasMatch())
+            continue;
+        // A frame of the window manager holds the viewer's own window.
+        for (const QString &child : run(display, "xwininfo", {"-id", top.captured(1), "-children"}).split('\n')) {
+            const auto c = idRe.match(child);
+            if (!c.hasMatch() || !child.contains(QStringLiteral("\"Vistrel 1.0\"")))
+                continue;
+            const QString prop = run(display, "xprop", {"-id", c.captured(1), "_NET_WM_PID"});
+            const qint64 pid = prop.section('=', 1).trimmed().toLongLong();
+            if (pid > 0 && !pids.contains(pid))
+                pids << pid;
+        }
+    }
+    return pids;
+}
+
+void writeKeys(const testsupport::ProgramFolder &folder, const QMap<QString, QString> &keys)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder.file("config.ini"));
+}
+
 } // namespace
 
 TEST(FramedWindow, StoredGeometryComesBackUnchanged)
@@ -88,4 +131,63 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
         for (const char *k : {"meleft", "metop", "mewidth", "meheight"})
             EXPECT_EQ(key(k), stored[k]) << k << " after run " << run;
     }
+}
+
+// A second start brings the running viewer in front of the window that
+// covered it; a window manager that cannot maximize leaves it normal, and the
+// viewer stores it so.
+TEST(FramedWindow, HandOverRaisesTheRunningViewer)
+{
+    XServer x;
+    if (!x.ready() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
+        QStandardPaths::findExecutable("xprop").isEmpty())
+        GTEST_SKIP() << "needs Xvfb, twm, xwininfo and xprop";
+    const QMap<QString, QString> window{{"ass", "1"},      {"winstate", "0"},  {"meleft", "1500"},
+                                        {"metop", "1500"}, {"mewidth", "9000"}, {"meheight", "7500"}};
+    auto start = [&](QProcess &viewer, const testsupport::ProgramFolder &folder) {
+        QProcessEnvironment env = folder.environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", x.display());
+        viewer.setProcessEnvironment(env);
+        viewer.start(testsupport::programPath("Vistrel"), {});
+    };
+    auto up = [] {
+        return testsupport::waitFor(
+            [] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000);
+    };
+
+    testsupport::ProgramFolder a;
+    writeKeys(a, window);
+    QProcess viewerA;
+    start(viewerA, a);
+    ASSERT_TRUE(up());
+    // Another window over it: a viewer of another program folder.
+    testsupport::ProgramFolder b;
+    writeKeys(b, window);
+    QProcess viewerB;
+    start(viewerB, b);
+    ASSERT_TRUE(up());
+    ASSERT_TRUE(testsupport::waitFor([&] { return viewerStacking(x.display()).size() == 2; }, 10000));
+    ASSERT_EQ(viewerStacking(x.display()).value(0), viewerB.processId());
+
+    QDir().mkpath(a.root() + "/shots");
+    writeKeys(a, {{"atob", a.root() + "/shots/p.jpg"}});
+    QProcess second;
+    start(second, a);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return viewerStacking(x.display()).value(0) == viewerA.processId(); }, 10000));
+
+    for (QProcess *v : {&viewerA, &viewerB}) {
+        ::kill(static_cast<pid_t>(v->processId()), SIGTERM);
+        ASSERT_TRUE(v->waitForFinished(20000));
+    }
+    // twm knows no maximizing: the window stayed normal and is stored so.
+    const QString ini = a.file("config.ini");
+    auto stored = [&](const char *k) {
+        return profile::GetPrivateProfileString(config::kSection, k, "ERROR", 255, ini);
+    };
+    EXPECT_EQ(stored("winstate"), "0");
+    EXPECT_EQ(stored("mewidth"), "9000");
+    EXPECT_EQ(stored("meheight"), "7500");
 }

@@ -37,6 +37,17 @@ void drag(QWidget *bar, int dx, int dy)
     mouse(bar, QEvent::MouseButtonRelease, at + QPointF(dx, dy));
 }
 
+// A main window that counts its layouts.
+class LayoutCountingForm : public Form1 {
+public:
+    static inline int layouts = 0;
+    void Form_Resize() override
+    {
+        ++layouts;
+        Form1::Form_Resize();
+    }
+};
+
 void click(QWidget *w)
 {
     mouse(w, QEvent::MouseButtonPress, QPointF(1, 1));
@@ -221,4 +232,79 @@ TEST_F(ViewerMainTest, FolderTreeFitsItsBox)
     EXPECT_EQ(tree->geometry(), QRect(0, 0, 200, 167));
     drag(f.FolderBrowserHandle.widget(), 10, 0);
     EXPECT_EQ(tree->width(), 210);
+}
+
+namespace {
+// Every shown control of the window, with its visible rectangle in the inner
+// area's pixels, that reaches outside the inner area.
+QStringList outside(Form1 &f)
+{
+    QStringList out;
+    const QRect inner = f.client->rect();
+    for (QWidget *w : f.client->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(f.client) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        // What a parent clips away is not seen (a scrolled frame's content).
+        QRect r(w->mapTo(f.client, QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != f.client; p = p->parentWidget())
+            r &= QRect(p->mapTo(f.client, QPoint(0, 0)), p->size());
+        if (!r.isEmpty() && !inner.contains(r))
+            out << QStringLiteral("%1 (%2,%3 %4x%5)")
+                       .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+} // namespace
+
+// Large, then the least size, then large again: every pane, bar and grip
+// stays inside the window, and a collapsed strip's bar stays at the bottom.
+TEST_F(ViewerMainTest, ResizingKeepsEveryControlInsideTheWindow)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QString> keys;
+    } cases[] = {
+        {"panes shown", with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}})},
+        {"panes collapsed", kWindow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1 &f = start(c.keys);
+        f.show();
+        for (const QSize px : {QSize(1400, 1000), QSize(100, 100), QSize(1400, 1000), QSize(700, 380)}) {
+            f.resize(px);
+            testsupport::waitFor([&] { return f.width() >= qMin(px.width(), 400); }, 1000);
+            settle();
+            EXPECT_EQ(outside(f).join("; ").toStdString(), "") << px.width() << "x" << px.height();
+            if (f.ThumbStripCollapsed) {
+                EXPECT_EQ(f.ThumBottomHandle.Top(), f.BottomState.Top() - f.ThumBottomHandle.Height());
+            }
+        }
+        DestroyFolderTree();
+        form.reset();
+    }
+}
+
+// Moving the pointer over a bar without a button runs no layout.
+TEST_F(ViewerMainTest, HoveringOverASplitterRunsNoLayout)
+{
+    LayoutCountingForm::layouts = 0;
+    writeKeys(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}}));
+    LayoutCountingForm f;
+    ASSERT_TRUE(f.Show());
+    f.SetLoad();
+    settle();
+    for (QWidget *bar : {f.FolderBrowserHandle.widget(), f.ThumBottomHandle.widget(), f.folderMediaHandle.widget()}) {
+        LayoutCountingForm::layouts = 0;
+        for (int i = 0; i < 40; ++i) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(1 + i % 3, 1), bar->mapToGlobal(QPointF(1 + i % 3, 1)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &e);
+        }
+        EXPECT_EQ(LayoutCountingForm::layouts, 0) << bar->objectName().toStdString();
+    }
+    // A drag still lays out.
+    drag(f.ThumBottomHandle.widget(), 0, -10);
+    EXPECT_GT(LayoutCountingForm::layouts, 0);
 }

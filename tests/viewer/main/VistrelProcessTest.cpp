@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using testsupport::ProgramFolder;
@@ -124,4 +126,33 @@ TEST(VistrelProcess, ViewersInDifferentFoldersRunSideBySide)
     ASSERT_TRUE(viewerUp());
     EXPECT_EQ(second.process().state(), QProcess::Running);
     EXPECT_EQ(second.terminate(), 0);
+}
+
+// SIGTERM at the first moment the program can take one, long before its
+// window is up, still ends through the normal close path.
+TEST(VistrelProcess, TerminationDuringStartUpClosesNormally)
+{
+    ProgramFolder folder;
+    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewer.waitStarted());
+    // The signal is caught once bit 15 (SIGTERM) shows in SigCgt.
+    const QString status = QStringLiteral("/proc/%1/status").arg(viewer.process().processId());
+    auto caught = [&] {
+        QFile f(status);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        return false;
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!caught() && t.elapsed() < 10000) {
+    }
+    ASSERT_TRUE(caught());
+    EXPECT_EQ(viewer.terminate(20000), 0);
+    EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("0"));
+    EXPECT_EQ(key(QStringLiteral("ObcBrowse")), QStringLiteral("0"));
 }
