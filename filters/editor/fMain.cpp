@@ -38,13 +38,15 @@ namespace {
 
 // Runs one step with errors ignored, as the start-up and the unload do.
 template <typename F>
-void ignoringErrors(F &&step)
+bool ignoringErrors(F &&step)
 {
     try {
         step();
+        return true;
     } catch (const forms::Error &) {
     } catch (const std::exception &) {
     }
+    return false;
 }
 
 // The return button: an image that hands the picture back on mouse-down.

@@ -30,9 +30,9 @@ bool WriteConfigValue(const QString &value, const QString &key)
     return profile::WritePrivateProfileString(kSection, key, value, configFilePath());
 }
 
-void RemoveConfigValue(const QString &key)
+bool RemoveConfigValue(const QString &key)
 {
-    profile::WritePrivateProfileString(kSection, key, std::nullopt, configFilePath());
+    return profile::WritePrivateProfileString(kSection, key, std::nullopt, configFilePath());
 }
 
 namespace keys {
