@@ -1,5 +1,6 @@
 #include "MainMenus.h"
 #include "Form1.h"
+#include "frmWebRelease.h"
 
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -550,7 +551,10 @@ void MainMenus::optTools(int Index)
             }
             break;
         }
-        case 1: case 7: case 11: case 13:
+        case 11:
+            dialog<frmWebRelease>().ShowModal(&form_);
+            break;
+        case 1: case 7: case 13:
             ShowNotReady();
             break;
         default:
