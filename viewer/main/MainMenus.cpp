@@ -1,5 +1,6 @@
 #include "MainMenus.h"
 #include "Form1.h"
+#include "MainToolbar.h"
 #include "frmWebRelease.h"
 
 #include "forms/Error.h"
@@ -563,11 +564,7 @@ void MainMenus::optTools(int Index)
     });
 }
 
-void MainMenus::setBandVisible(int band, bool on)
-{
-    if (auto *w = form_.findChild<QWidget *>(QStringLiteral("CoolBarBand_%1").arg(band)))
-        w->setVisible(on);
-}
+void MainMenus::setBandVisible(int band, bool on) { form_.Toolbar->setBandVisible(band, on); }
 
 void MainMenus::ToolbarBandToggle(int Index)
 {
