@@ -5,9 +5,12 @@
 #include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ViewerDialog.h"
 #include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "chameleonButton.h"
+#include "frmMailSender.h"
+#include "frmWebRelease.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -131,6 +135,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
     buildControls();
     setPicViewerHost(this);
+    setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
         *cancel = LinkExecute(cmd);
@@ -141,6 +146,8 @@ Form1::~Form1()
 {
     if (picViewerHost() == this)
         setPicViewerHost(nullptr);
+    if (dialogHost() == this)
+        setDialogHost(nullptr);
     RemoveWheelHook(*this);
     // The controls go while this window can still hear their events.
     delete client;
@@ -230,6 +237,7 @@ void Form1::buildControls()
         w->setCursor(Qt::PointingHandCursor);
         w->installEventFilter(this);
     }
+    ThumOptions.widget()->installEventFilter(this);
     folder.widget()->installEventFilter(this);
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
@@ -239,6 +247,7 @@ void Form1::buildControls()
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
     Toolbar = new MainToolbar(*this);
+    Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -696,6 +705,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
         }
         return false;
     }
+    // The small options picture beside the strip opens the strip's popup.
+    if (watched == ThumOptions.widget()) {
+        if (t == QEvent::MouseButtonRelease)
+            Menus->menu(QStringLiteral("cmd_Bmenu"))->popup(QCursor::pos());
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+    }
     const bool folderBar = watched == FolderBrowserHandle.widget();
     const bool mediaBar = watched == folderMediaHandle.widget();
     const bool stripBar = watched == ThumBottomHandle.widget();
@@ -726,7 +741,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 void Form1::OpenAddressPath() {}
 void Form1::nextpic() {}
 void Form1::prevpic() {}
-void Form1::frmWebRelease_AssMediaFile() {}
+void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
@@ -738,7 +753,11 @@ void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
-void Form1::Tbmenu_ButtonType(int, int) {}
+void Form1::Tbmenu_ButtonType(int index, int type)
+{
+    if (index >= 0 && index < Toolbar->Tbmenu.size())
+        Toolbar->Tbmenu[index]->setButtonType(type);
+}
 void Form1::ApplyLanguageMain(int lang)
 {
     language::LoadLanguageTable();
@@ -759,7 +778,11 @@ void Form1::File1_PathChange()
     ThumBottom.widget()->setProperty("path", emptyTempFolder());
     ThumBottom.widget()->setProperty("path", File1Path);
 }
-void Form1::UnloadDialogs() {}
+void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
+
+QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+
+void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
 // ---- The picture pane ------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -91,8 +93,15 @@ TEST_F(ViewerMainTest, WithoutAPictureOnlyTheSearchEditItemRuns)
         if (a && !a->isSeparator() && a->objectName() != u"optEdit_13")
             a->trigger();
     EXPECT_TRUE(responder->prompts.isEmpty());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
     f.Menus->item(QStringLiteral("optEdit"), 13)->trigger();
-    EXPECT_EQ(responder->prompts.size(), 1);
+    EXPECT_EQ(shown, QStringLiteral("FrmFind"));
 }
 
 TEST_F(ViewerMainTest, OneToolbarBandAlwaysStaysShown)
@@ -122,4 +131,24 @@ TEST_F(ViewerMainTest, LanguageItemsMoveTheMarkAndKeepTheChoiceForTheExit)
         EXPECT_EQ(key("lang"), QString::number(r.ticked));
         form.reset();
     }
+}
+
+TEST_F(ViewerMainTest, TheStripOptionsPictureOpensTheStripPopup)
+{
+    ProbeForm &f = start();
+    QWidget *options = f.ThumOptions.widget();
+    QMenu *popup = f.Menus->menu(QStringLiteral("cmd_Bmenu"));
+    ASSERT_FALSE(popup->isVisible());
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, options->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, options->mapToGlobal(at), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(options, &press);
+    EXPECT_FALSE(f.SplitterDragging); // no drag of the strip's bar
+    QApplication::sendEvent(options, &release);
+    EXPECT_TRUE(popup->isVisible());
+    QStringList items;
+    for (QAction *a : popup->actions())
+        items << a->text();
+    EXPECT_EQ(items, QStringList({"Refresh", "Image Box", "Options"}));
+    popup->hide();
 }
