@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QLabel;
+struct PersistedProperty;
 class QScrollBar;
 class ThumbPage;
 
@@ -256,6 +258,7 @@ protected:
 
 private:
     static std::function<void(bool)> &basketHook();
+    static const std::vector<PersistedProperty> &persistedProperties();
     void markChanged(const QString &key) { store_.PropertyChanged(key); }
     void rebuildInDesign();
     void applyThumbPageColorPreset(int preset);
@@ -265,10 +268,14 @@ private:
     void pageMouseDown(int index, int button, double x, double y);
     void pageDblClick(int index);
     int hitTest(int page, double x, double y) const;
+    int selectCell(int page, double x, double y);
     void drawBox(int row, int page, uint32_t color);
     void clearBox();
     void V_Scroll_Change();
     void CheckPageCount(int pagesNeeded, int maxPages, int cellsPerPage, int size, const QString &pageSizeText);
+    // The inner frame grows to hold a new last page (and the scroll bar
+    // shows) or keeps the viewport's height; true when it scrolls.
+    bool fitFrameToPage(ThumbPage *last);
     void endBuild(); // steps 10 and 11 of a build
     void finishFlags();
     ThumbPage *page(int index) const;
