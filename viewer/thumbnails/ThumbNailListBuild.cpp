@@ -103,8 +103,8 @@ void ThumbNailList::Makegallery()
             if (pagesNeeded > maxPages_) {
                 CheckPageCount(pagesNeeded, maxPages_, CellsPerPage, thumbSize_,
                                QStringLiteral("%1x%2").arg(page0->width()).arg(page0->height()));
-                finishFlags();
                 ResetLoading();
+                finishFlags();
                 return;
             }
             emit ThumbPageStatus(thumbSize_, CellsPerPage, pagesNeeded, n);
