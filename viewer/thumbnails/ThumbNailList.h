@@ -220,7 +220,6 @@ public:
         int page = 0;
     };
     QVector<Cell> CellTable; // rows 0 to file count
-    bool CellTableMade = false;
     int PagesLoaded = 0;
     int BoxIndex = 0, BoxPage = 0;
     int CurrentIndex = 0;
@@ -242,7 +241,7 @@ public:
     };
     QVector<GalleryRow> GalleryTable;
     // The work page that shows each picture while an album is written.
-    ThumbPage *PreviewPage = nullptr;
+    QPointer<ThumbPage> PreviewPage;
 
 signals:
     void ThumbMove(float x, float y, int Index, const QString &FileName);
@@ -287,6 +286,7 @@ private:
     bool userMode_ = true;
     forms::PropertyBag store_;
     int buildSerial_ = 0;
+    bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
 
     uint32_t frameColor_ = 0, thumbColor_ = 0, pageColor_ = 0, selectColor_ = 0x00FF00, borderColor_ = 0;

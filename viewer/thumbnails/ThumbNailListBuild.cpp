@@ -115,7 +115,6 @@ void ThumbNailList::Makegallery()
         }
 
         CellTable = QVector<Cell>(n + 1);
-        CellTableMade = true;
         UnreadableFiles = 0;
 
         QStringList paths;

@@ -49,6 +49,7 @@ void ThumbNailList::PrintPicture()
 
 void ThumbNailList::PrintPreview()
 {
+    const int serial = ++buildSerial_;
     const QPointer<ThumbNailList> self(this);
     printing::Printer &printer = printing::Printer::instance();
     // The print quality holds for this run only.
@@ -109,7 +110,8 @@ void ThumbNailList::PrintPreview()
             forms::DoEvents();
             if (!self)
                 return;
-            if (StopLoading)
+            // A build or run started in the pause has taken the sheets.
+            if (serial != buildSerial_ || StopLoading)
                 break;
             QImage picture;
             QString path;
