@@ -10,6 +10,7 @@
 #include "WheelHook.h"
 #include "chameleonButton.h"
 #include "frmMailSender.h"
+#include "frmWebRelease.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -246,6 +247,7 @@ void Form1::buildControls()
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
     Toolbar = new MainToolbar(*this);
+    Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -739,7 +741,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 void Form1::OpenAddressPath() {}
 void Form1::nextpic() {}
 void Form1::prevpic() {}
-void Form1::frmWebRelease_AssMediaFile() {}
+void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
@@ -751,7 +753,11 @@ void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
-void Form1::Tbmenu_ButtonType(int, int) {}
+void Form1::Tbmenu_ButtonType(int index, int type)
+{
+    if (index >= 0 && index < Toolbar->Tbmenu.size())
+        Toolbar->Tbmenu[index]->setButtonType(type);
+}
 void Form1::ApplyLanguageMain(int lang)
 {
     language::LoadLanguageTable();
