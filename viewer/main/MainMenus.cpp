@@ -1,5 +1,7 @@
 #include "MainMenus.h"
+#include "Acquire.h"
 #include "Form1.h"
+#include "FrmFind.h"
 
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -407,7 +409,13 @@ void MainMenus::optFile(int Index)
             form_.PanViewHide();
             form_.close();
             break;
-        case 0: case 2: case 4: case 5: case 6: case 8:
+        case 4:
+            form_.Sendmailfrm();
+            break;
+        case 5:
+            dialog<Acquire>().ShowModal();
+            break;
+        case 0: case 2: case 6: case 8:
             ShowNotReady();
             break;
         default:
@@ -434,7 +442,10 @@ void MainMenus::optEdit(int Index)
             MoveFileMode = Index == 9;
             ShowNotReady();
             break;
-        case 0: case 1: case 3: case 4: case 6: case 11: case 13: case 15:
+        case 13:
+            dialog<FrmFind>().ShowModal();
+            break;
+        case 0: case 1: case 3: case 4: case 6: case 11: case 15:
             ShowNotReady();
             break;
         default:
@@ -611,7 +622,9 @@ void MainMenus::CmdRight(int Index)
 
 void MainMenus::CmdRightmdi(int Index)
 {
-    if (Index == 0 || Index == 2 || Index == 3)
+    if (Index == 2)
+        dialog<Acquire>().ShowModal();
+    else if (Index == 0 || Index == 3)
         ShowNotReady();
 }
 

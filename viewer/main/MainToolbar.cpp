@@ -57,7 +57,8 @@ void MainToolbar::ButtonClick(int Index)
     case 15: toggleBestFit(); break;
     case 16: QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainMenus::kUpdatePage))); break;
     case 17: QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainMenus::kTutorialPage))); break;
-    case 0: case 8: case 9: case 14:
+    case 14: form_.Sendmailfrm(); break;
+    case 0: case 8: case 9:
         m.ShowNotReady();
         break;
     default:

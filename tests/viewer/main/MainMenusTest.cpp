@@ -92,8 +92,9 @@ TEST_F(ViewerMainTest, WithoutAPictureOnlyTheSearchEditItemRuns)
         if (a && !a->isSeparator() && a->objectName() != u"optEdit_13")
             a->trigger();
     EXPECT_TRUE(responder->prompts.isEmpty());
+    EXPECT_TRUE(responder->modalDialogs.isEmpty());
     f.Menus->item(QStringLiteral("optEdit"), 13)->trigger();
-    EXPECT_EQ(responder->prompts.size(), 1);
+    EXPECT_EQ(responder->modalDialogs, QStringList{QStringLiteral("FrmFind")});
 }
 
 TEST_F(ViewerMainTest, OneToolbarBandAlwaysStaysShown)
