@@ -246,6 +246,7 @@ void Form1::buildControls()
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
     Toolbar = new MainToolbar(*this);
+    Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -751,7 +752,11 @@ void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
-void Form1::Tbmenu_ButtonType(int, int) {}
+void Form1::Tbmenu_ButtonType(int index, int type)
+{
+    if (index >= 0 && index < Toolbar->Tbmenu.size())
+        Toolbar->Tbmenu[index]->setButtonType(type);
+}
 void Form1::ApplyLanguageMain(int lang)
 {
     language::LoadLanguageTable();

@@ -1,8 +1,9 @@
 #include "MainMenus.h"
-#include "Acquire.h"
 #include "Form1.h"
-#include "FrmFind.h"
+#include "MainToolbar.h"
 
+#include "Acquire.h"
+#include "FrmFind.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Numbers.h"
@@ -10,9 +11,9 @@
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
 #include "registry/Registry.h"
+#include "shell/ShellOpen.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QSet>
 #include <QUrl>
 #include <cmath>
@@ -371,7 +372,11 @@ bool isPictureCommand(const QString &g)
     return groups.contains(g);
 }
 
-void openPage(const char *address) { QDesktopServices::openUrl(QUrl(QString::fromLatin1(address))); }
+} // namespace
+
+void MainMenus::openPage(const char *address) { shell::ShellOpen(QUrl(QString::fromLatin1(address))); }
+
+namespace {
 
 } // namespace
 
@@ -413,7 +418,7 @@ void MainMenus::optFile(int Index)
             form_.Sendmailfrm();
             break;
         case 5:
-            dialog<Acquire>().ShowModal();
+            dialog<Acquire>().ShowModal(&form_);
             break;
         case 0: case 2: case 6: case 8:
             ShowNotReady();
@@ -443,7 +448,7 @@ void MainMenus::optEdit(int Index)
             ShowNotReady();
             break;
         case 13:
-            dialog<FrmFind>().ShowModal();
+            dialog<FrmFind>().ShowModal(&form_);
             break;
         case 0: case 1: case 3: case 4: case 6: case 11: case 15:
             ShowNotReady();
@@ -570,11 +575,7 @@ void MainMenus::optTools(int Index)
     });
 }
 
-void MainMenus::setBandVisible(int band, bool on)
-{
-    if (auto *w = form_.findChild<QWidget *>(QStringLiteral("CoolBarBand_%1").arg(band)))
-        w->setVisible(on);
-}
+void MainMenus::setBandVisible(int band, bool on) { form_.Toolbar->setBandVisible(band, on); }
 
 void MainMenus::ToolbarBandToggle(int Index)
 {
@@ -597,7 +598,7 @@ void MainMenus::OptFav(int Index)
         ShowNotReady();
 }
 
-void MainMenus::CmdUsinghelp() { ShowNotReady(); }
+void MainMenus::CmdUsinghelp() { shell::ShowHelp(); }
 void MainMenus::CmdOnlineUpdate() { openPage(kUpdatePage); }
 void MainMenus::CmdEnterReg() { openPage(kTutorialPage); }
 void MainMenus::CmdScenter() { openPage(kSupportPage); }
@@ -612,7 +613,12 @@ void MainMenus::CmdRight(int Index)
         Smallfrm();
         forms::setHourglass(false);
         break;
-    case 3: case 12: case 13: case 15:
+    case 3:
+        forms::setHourglass(true);
+        form_.Sendmailfrm();
+        forms::setHourglass(false);
+        break;
+    case 12: case 13: case 15:
         ShowNotReady();
         break;
     default:
@@ -623,7 +629,7 @@ void MainMenus::CmdRight(int Index)
 void MainMenus::CmdRightmdi(int Index)
 {
     if (Index == 2)
-        dialog<Acquire>().ShowModal();
+        dialog<Acquire>().ShowModal(&form_);
     else if (Index == 0 || Index == 3)
         ShowNotReady();
 }
