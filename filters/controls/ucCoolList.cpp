@@ -369,6 +369,12 @@ void ucCoolList::checkItemIndex(int32_t Index) const
         forms::raiseBadIndex(kSource);
 }
 
+void ucCoolList::redrawItem(int32_t Index)
+{
+    drawRow(Index);
+    drawFocus(Index);
+}
+
 void ucCoolList::SetImageList(const ImageList *ImageListControl)
 {
     imageList_ = ImageListControl;
@@ -412,8 +418,7 @@ void ucCoolList::ModifyItem(int32_t Index, const QString &Text, int16_t Icon, in
         it.icon = Icon;
     if (IconSelected >= 0)
         it.iconSelected = IconSelected;
-    drawRow(Index);
-    drawFocus(Index);
+    redrawItem(Index);
 }
 
 void ucCoolList::RemoveItem(int32_t Index)
@@ -511,8 +516,7 @@ void ucCoolList::setItemText(int32_t Index, const QString &Data)
 {
     checkItemIndex(Index);
     items_[size_t(Index)].text = Data;
-    drawRow(Index);
-    drawFocus(Index);
+    redrawItem(Index);
 }
 
 int16_t ucCoolList::ItemIcon(int32_t Index) const
@@ -525,8 +529,7 @@ void ucCoolList::setItemIcon(int32_t Index, int16_t Data)
 {
     checkItemIndex(Index);
     items_[size_t(Index)].icon = Data;
-    drawRow(Index);
-    drawFocus(Index);
+    redrawItem(Index);
 }
 
 int16_t ucCoolList::ItemIconSelected(int32_t Index) const
@@ -539,8 +542,7 @@ void ucCoolList::setItemIconSelected(int32_t Index, int16_t Data)
 {
     checkItemIndex(Index);
     items_[size_t(Index)].iconSelected = Data;
-    drawRow(Index);
-    drawFocus(Index);
+    redrawItem(Index);
 }
 
 bool ucCoolList::ItemSelected(int32_t Index) const

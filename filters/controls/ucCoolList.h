@@ -163,6 +163,7 @@ private:
     void repaintAll();
     void drawRow(int32_t i);
     void drawFocus(int32_t i);
+    void redrawItem(int32_t Index);
     void redrawCurrent();
     void clearSurface();
     void scrollChanged();
