@@ -64,6 +64,7 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
+    std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
     // Every full colour dialog as it was asked for; the hook may change the
     // request's custom colours as a user would.
@@ -76,6 +77,8 @@ public:
     QString saveFile(forms::FileDialogRequest &req) override;
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
+    int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override;
+    QStringList lastItems; // the entries of the last list offered
     QColor colorDialog(forms::ColorDialogRequest &req) override;
 };
 

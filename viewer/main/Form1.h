@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <optional>
+#include "DialogHost.h"
 #include "PicViewerHost.h"
 #include "TwipBox.h"
 
@@ -10,8 +12,11 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class QTimer;
+class MainMenus;
+class MainToolbar;
+class KeyTable;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -19,7 +24,7 @@ class Source;
 
 // The viewer's main window: start-up, single instance, the stored window
 // settings, shutdown, and the layout of its panes in twips.
-class Form1 : public QMainWindow, public PicViewerHost {
+class Form1 : public QMainWindow, public PicViewerHost, public DialogHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -80,7 +85,7 @@ public:
     // ---- Controls --------------------------------------------------------
     QWidget *client = nullptr; // the inner area, the layout's container
     QComboBox *Xiala = nullptr;      // address box
-    QPushButton *goEnter = nullptr;  // open button
+    chameleonButton *goEnter = nullptr; // open button
     QLabel *Lpath = nullptr;
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
@@ -92,6 +97,10 @@ public:
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
+    MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
+    std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
+    QTimer *tim_nextpic = nullptr;  // the slide show's step
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -120,6 +129,9 @@ public:
     void StopSlideAll();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
+    qrxPicViewer *mainPane() override { return PS1; }
+    QString addressText() const override;
+    void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
@@ -146,6 +158,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // An outer size asked for before the window manager framed the window;
