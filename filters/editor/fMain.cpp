@@ -46,13 +46,15 @@ namespace {
 
 // Runs one step with errors ignored, as the start-up and the unload do.
 template <typename F>
-void ignoringErrors(F &&step)
+bool ignoringErrors(F &&step)
 {
     try {
         step();
+        return true;
     } catch (const forms::Error &) {
     } catch (const std::exception &) {
     }
+    return false;
 }
 
 // The return button: an image that hands the picture back on mouse-down.
@@ -198,12 +200,14 @@ void fMain::ClosingSteps()
 {
     // With no picture (temp.bmp could not be loaded) there is nothing to hand
     // back: no save, no "WinState".
+    // A picture that could not be saved (a full disk) is not handed back.
     if (hasPicture()) {
-        ignoringErrors([this] {
+        const bool saved = ignoringErrors([this] {
             int16_t save = 1;
             mnuFiles(save);
         });
-        writeWinState();
+        if (saved)
+            writeWinState();
     }
     Unload();
     forms::setHourglass(false);

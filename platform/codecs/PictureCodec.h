@@ -21,7 +21,8 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName);
 
 // Decodes bytes: RGB32, or ARGB32 when the picture has transparency. Null on
-// failure, with *error set.
+// failure, with *error set. A file too small for the picture it declares is refused as
+// damaged before any pixel memory is taken.
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error = nullptr,
                      PictureFormat *decodedAs = nullptr);
 

@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BmpFile.h"
+#include "JpegFile.h"
 #include "PictureCodec.h"
 
 #include <QFile>
@@ -60,9 +61,19 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
         return {};
     }
     PictureFormat as = PictureFormat::Unknown;
-    if (chooseFormat(bytes, formatFromExtension(path)) == PictureFormat::Bmp)
+    const PictureFormat fromName = formatFromExtension(path);
+    const PictureFormat proven = chooseFormat(bytes, fromName);
+    if (proven == PictureFormat::Bmp)
         return readBmp(bytes, error);
-    const QImage img = decodePicture(bytes, formatFromExtension(path), error, &as);
+    if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
+        gdi::StdPicture jpeg;
+        const JpegResult r = readJpeg(bytes, &jpeg, error);
+        if (r == JpegResult::Done)
+            return jpeg;
+        if (r == JpegResult::Failed)
+            return {};
+    }
+    const QImage img = decodePicture(bytes, fromName, error, &as);
     if (img.isNull())
         return {};
     if (as == PictureFormat::Ico)

@@ -158,6 +158,21 @@ StdPicture StdPicture::fromPixels(int width, int height, const uint8_t *bgrx, in
     return p;
 }
 
+StdPicture StdPicture::blank(int width, int height, int sourceBpp)
+{
+    StdPicture p;
+    if (width <= 0 || height <= 0)
+        return p;
+    try {
+        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, false);
+    } catch (const std::bad_alloc &) {
+        return p;
+    }
+    p.type_ = PictureType::Bitmap;
+    p.sourceBpp_ = sourceBpp > 8 ? sourceBpp : 32;
+    return p;
+}
+
 StdPicture StdPicture::icon(const QImage &image)
 {
     StdPicture p;

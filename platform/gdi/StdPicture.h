@@ -41,6 +41,9 @@ public:
                                   std::vector<uint8_t> indexRows);
     // A bitmap from 32-bit BGRX top-down pixels (width * 4 bytes a row).
     static StdPicture fromPixels(int width, int height, const uint8_t *bgrx, int sourceBpp = 32);
+    // A bitmap of width x height black pixels, to be filled through Handle();
+    // empty when the memory cannot be had.
+    static StdPicture blank(int width, int height, int sourceBpp = 32);
     // An icon from its image (alpha kept).
     static StdPicture icon(const QImage &image);
     // A metafile: its data and a rendering of it.
