@@ -10,6 +10,7 @@
 #include "WheelHook.h"
 #include "chameleonButton.h"
 #include "frmMailSender.h"
+#include "frmWebRelease.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -740,7 +741,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 void Form1::OpenAddressPath() {}
 void Form1::nextpic() {}
 void Form1::prevpic() {}
-void Form1::frmWebRelease_AssMediaFile() {}
+void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}

@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "frmWebRelease.h"
 
 #include "Acquire.h"
 #include "FrmFind.h"
@@ -566,7 +567,10 @@ void MainMenus::optTools(int Index)
             }
             break;
         }
-        case 1: case 7: case 11: case 13:
+        case 11:
+            dialog<frmWebRelease>().ShowModal(&form_);
+            break;
+        case 1: case 7: case 13:
             ShowNotReady();
             break;
         default:
