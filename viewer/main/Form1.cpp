@@ -3,6 +3,7 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "OutputCommands.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -248,6 +249,7 @@ void Form1::buildControls()
     Menus = new MainMenus(*this, menuBar());
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
+    Output = new OutputCommands(*this);
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
