@@ -137,6 +137,56 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
     return img;
 }
 
+std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString *error)
+{
+    if (!qtCanRead("jpeg")) {
+        setError(error, QStringLiteral("No JPEG reader"));
+        return nullptr;
+    }
+    setUpQtReader();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels) {
+        setError(error, size.isValid() ? QStringLiteral("Picture too large") : reader.errorString());
+        return nullptr;
+    }
+    std::unique_ptr<gdi::Bitmap> surface;
+    try {
+        surface = std::make_unique<gdi::Bitmap>(size.width(), size.height(), 32, false);
+    } catch (const std::bad_alloc &) {
+        setError(error, QStringLiteral("Out of memory"));
+        return nullptr;
+    }
+    QImage target(surface->bits(), size.width(), size.height(), surface->stride(), QImage::Format_RGB32);
+    if (!reader.read(&target)) {
+        setError(error, reader.errorString());
+        return nullptr;
+    }
+    // The reader keeps the memory when size and format fit (colour JPEGs);
+    // a grey one comes in a picture of its own and is copied over.
+    const bool inPlace = target.constBits() == surface->bits();
+    const QImage copy = inPlace ? QImage() : target.convertToFormat(QImage::Format_RGB32);
+    if (!inPlace && copy.size() != size) {
+        setError(error, QStringLiteral("Unexpected picture size"));
+        return nullptr;
+    }
+    const int w = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(surface->scanLine(y));
+        const auto *from = inPlace ? row : reinterpret_cast<const uint32_t *>(copy.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = from[x] & 0x00FFFFFFu;
+    }
+    return surface;
+}
+
 QImage readPictureFile(const QString &path, QString *error, PictureFormat *decodedAs)
 {
     if (decodedAs)

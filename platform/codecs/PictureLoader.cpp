@@ -85,7 +85,21 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
 {
-    const QImage img = readPictureFile(path, error);
+    const QByteArray bytes = readFile(path, error);
+    if (bytes.isEmpty()) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("Empty file");
+        return {};
+    }
+    const PictureFormat fromName = formatFromExtension(path);
+    // A JPEG is decoded into the picture's own surface; one the reader
+    // refuses still gets the other readers' turn below.
+    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) {
+        gdi::StdPicture picture = gdi::StdPicture::fromSurface(decodeJpegSurface(bytes), 32);
+        if (!picture.isNull())
+            return picture;
+    }
+    const QImage img = decodePicture(bytes, fromName, error);
     if (img.isNull())
         return {};
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);

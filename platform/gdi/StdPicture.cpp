@@ -43,11 +43,13 @@ std::unique_ptr<Bitmap> surfaceFrom(const QImage &img, bool keepAlpha)
         return nullptr;
     const QImage src = img.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     auto b = std::make_unique<Bitmap>(src.width(), src.height(), 32, false);
+    const int w = src.width();
+    const uint32_t mask = keepAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     for (int y = 0; y < src.height(); ++y) {
         const uint32_t *in = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
         uint32_t *out = reinterpret_cast<uint32_t *>(b->scanLine(y));
-        for (int x = 0; x < src.width(); ++x)
-            out[x] = keepAlpha ? in[x] : (in[x] & 0x00FFFFFFu);
+        for (int x = 0; x < w; ++x)
+            out[x] = in[x] & mask;
     }
     return b;
 }
@@ -106,6 +108,17 @@ StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp)
         return StdPicture();
     p.type_ = PictureType::Bitmap;
     p.sourceBpp_ = bpp > 8 ? bpp : 32;
+    return p;
+}
+
+StdPicture StdPicture::fromSurface(std::unique_ptr<Bitmap> pixels, int sourceBpp)
+{
+    StdPicture p;
+    if (!pixels || pixels->bitsPerPixel() != 32 || pixels->bottomUp())
+        return p;
+    p.pixels_ = std::move(pixels);
+    p.type_ = PictureType::Bitmap;
+    p.sourceBpp_ = sourceBpp;
     return p;
 }
 
