@@ -1,6 +1,7 @@
 #include "Responder.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
@@ -8,6 +9,11 @@
 #include <QMessageBox>
 
 namespace forms {
+
+int Responder::showModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
 namespace {
 
 class DialogResponder : public Responder {
