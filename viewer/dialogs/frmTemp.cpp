@@ -2,6 +2,7 @@
 
 #include "AAPrintPicture.h"
 #include "AASelectColor.h"
+#include "chameleonButton.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "printing/Printer.h"

@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class chameleonButton;
 
 // The print layout dialog: lays the current picture out on one printer page
 // through its composer, shows the page as a preview and prints it.
@@ -30,7 +31,7 @@ public:
     QCheckBox *chkStretch = nullptr, *chkShowBorder = nullptr, *chkPreview = nullptr;
     AASelectColor *AASelectColor1 = nullptr, *AASelectColor2 = nullptr;
     QLabel *picPreview = nullptr;
-    QPushButton *cmdPrint = nullptr, *cmdExit = nullptr, *Help = nullptr;
+    chameleonButton *cmdPrint = nullptr, *cmdExit = nullptr, *Help = nullptr;
 
 protected:
     void buildControls(QWidget *body) override;
