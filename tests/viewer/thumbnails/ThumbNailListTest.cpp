@@ -93,6 +93,28 @@ TEST_F(ThumbFixture, BuildFollowsTheLayoutExample)
     EXPECT_EQ(list->ThumbInnerframe->y(), 0);
 }
 
+// After page 1 the inner frame is 290 high with scroll maximum 135; one page
+// leaves it one pixel short of the viewport and the scroll bar hidden.
+TEST_F(ThumbFixture, InnerFrameGrowsWithEachPage)
+{
+    list->setThumbnailExtraWidth(5);
+    list->setThumbnailExtraHeight(5);
+    const struct {
+        int files, inner, maximum;
+        bool scrolls;
+    } cases[] = {{4, 149, 0, false}, {5, 290, 135, true}, {9, 430, 275, true}};
+    int written = 0;
+    for (const auto &c : cases) {
+        for (; written < c.files; ++written)
+            writeSolid(QStringLiteral("p%1.png").arg(written), 8, 8, Qt::red);
+        list->setpath(folder());
+        list->Makegallery();
+        EXPECT_EQ(list->ThumbInnerframe->height(), c.inner) << c.files;
+        EXPECT_EQ(list->V_Scroll->maximum(), c.maximum) << c.files;
+        EXPECT_EQ(list->V_Scroll->isVisible(), c.scrolls) << c.files;
+    }
+}
+
 // Page, border, cell and picture colours as the page shows them.
 TEST_F(ThumbFixture, PageShowsItsColours)
 {
