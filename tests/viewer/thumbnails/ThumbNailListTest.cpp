@@ -508,3 +508,19 @@ TEST(ThumbNailListProperties, ConvertDecimalToHex)
     EXPECT_THROW(ThumbNailList::Convert_Decimal_To_Hex(0x10000000, true), forms::Error);
     EXPECT_THROW(ThumbNailList::Convert_Decimal_To_Hex(0x10000000, false), forms::Error);
 }
+
+// In a form designer the control fills its pages with its sample picture and
+// shows the album's look when an album property changes.
+TEST_F(ThumbFixture, DesignModeShowsSamples)
+{
+    list->setUserMode(false);
+    list->setThumbNailSize(60); // rebuilds: one page of sample cells
+    EXPECT_EQ(list->CellsPerPage, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(list->CellTable[i].drawn) << i;
+    list->setHtml_ThumbnailSize(50);
+    EXPECT_TRUE(list->GalleryBusy);
+    ASSERT_EQ(list->ThumbPage_.size(), 9); // eight sample cells beside page 0
+    EXPECT_EQ(list->ThumbPage_[2]->geometry(), QRect(63 + 6, 20, 63, 63));
+    EXPECT_FALSE(list->ThumbPage_[0]->isVisible());
+}
