@@ -4,7 +4,9 @@
 #include "forms/SystemColors.h"
 
 #include <Magick++.h>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -181,8 +183,11 @@ TEST_F(ThumbFixture, BrokenMediaAndPsdFilesAllGetCells)
     writeSolid(QStringLiteral("d-plain.png"), 30, 30, Qt::red);
     writeBytes(QStringLiteral("e-broken.bmp"), QByteArray("BM garbage"));
     writeSolid(QStringLiteral("f-last.gif"), 30, 30, Qt::red, "PNG"); // a PNG named gif
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
     list->setpath(folder());
     list->Makegallery();
+    // The PSD is decoded without a trip through the clipboard.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
     ASSERT_EQ(list->File1.size(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(list->CellTable[i].drawn) << i;
