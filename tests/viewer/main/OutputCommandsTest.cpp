@@ -1,4 +1,5 @@
 #include "OutputCommands.h"
+#include "codecs/PictureCodec.h"
 #include "ViewerMainFixture.h"
 #include "qrxPicViewer.h"
 #include "registry/Registry.h"
@@ -50,12 +51,12 @@ TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
         responder->saveAnswers.push_back(name);
         if (QByteArray(ext) == "ico")
             responder->msgBoxAnswers.push_back(forms::vbNo); // keep the size
-        const bool saved = f.Output->SaveGIF();
-        if (!saved && (QByteArray(ext) == "emf" || QByteArray(ext) == "wmf") &&
-            responder->prompts.last().contains(QStringLiteral("Unable to save")))
-            continue; // metafile writers come with their own change
-        ASSERT_TRUE(saved) << ext;
-        EXPECT_EQ(identify(name), QStringLiteral("64 48")) << ext;
+        ASSERT_TRUE(f.Output->SaveGIF()) << ext;
+        // ImageMagick reads no EMF here: our own reader does.
+        if (QByteArray(ext) == "emf")
+            EXPECT_EQ(codecs::readPictureFile(name).size(), QSize(64, 48));
+        else
+            EXPECT_EQ(identify(name), QStringLiteral("64 48")) << ext;
     }
     // A name without an extension is written as BMP.
     responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
