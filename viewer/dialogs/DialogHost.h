@@ -18,11 +18,11 @@ public:
     virtual QString addressText() const = 0;
     virtual void fileOpen(int Index, const QString &FileName) = 0;
     virtual void Pasteebox() {}
+    virtual void StopSlideAll() {}
     virtual void SaveUndoPicture() {}
     virtual void SaveRedoPicture() {}
     virtual void W_menu(int kind) {}
     virtual void W_switchMenu(int kind) {}
-    virtual void StopSlideAll() {}
     // The list over the basket folder (ThumBasket), or null.
     virtual ThumbNailList *basketList() { return nullptr; }
 };
