@@ -1,11 +1,11 @@
 #include "SlideShowPlayer.h"
 #include "Form1.h"
+#include "MainMenus.h"
 #include "MainToolbar.h"
 #include "chameleonButton.h"
 #include "ControlArt.h"
 #include "codecs/PictureLoader.h"
 #include "forms/Events.h"
-#include "forms/Twips.h"
 #include "paths/ProgramFolder.h"
 #include "qrxPicViewer.h"
 #include "qrxSlider.h"
@@ -92,13 +92,14 @@ QImage panIcon(int mode)
         p.setBrush(QColor(0xB0, 0x20, 0x20));
         p.drawRect(QRectF(4, 4, 8, 8));
     } else if (mode <= 13) {
-        // Back and forth: a double arrow, the first way darker.
-        static const int first[] = {1, 2, 0, 3};
-        const int d = first[mode - 10];
-        p.setBrush(QColor(0xC0, 0x90, 0xD0));
-        arrow(p, d ^ 1);
+        // Back and forth: a double arrow along the axis.
+        const bool vertical = mode == 10 || mode == 12;
+        QPolygonF a{QPointF(8, 1), QPointF(13, 6), QPointF(10, 6), QPointF(10, 10), QPointF(13, 10),
+                    QPointF(8, 15), QPointF(3, 10), QPointF(6, 10), QPointF(6, 6), QPointF(3, 6)};
+        if (!vertical)
+            a = QTransform(0, 1, 1, 0, 0, 0).map(a); // mirrored on the diagonal
         p.setBrush(QColor(0x80, 0x30, 0x90));
-        arrow(p, d);
+        p.drawPolygon(a);
     } else {
         // Round the edges of the picture.
         p.setPen(QPen(QColor(0x80, 0x30, 0x90), 2));
@@ -174,9 +175,7 @@ void SlideShowPlayer::build()
     SlideShowTimer->setGeometry(x, 2 + (kButton - SlideShowTimer->height()) / 2, kSliderWidth,
                                 SlideShowTimer->height());
     connect(SlideShowTimer, &qrxSlider::ValueChanged, this, [this] { SlideShowTimer_Change(); });
-    box->resize(x + kSliderWidth + 4, kButton + 4);
-    form_.SlideShowBox.setWidth(forms::pixelsToTwipsX(box->width()));
-    form_.SlideShowBox.setHeight(forms::pixelsToTwipsY(box->height()));
+    panelSize_ = QSize(x + kSliderWidth + 4, kButton + 4);
 
     // The panel rides on the top left corner of the picture pane.
     form_.PS1->installEventFilter(this);
@@ -189,7 +188,7 @@ void SlideShowPlayer::build()
 void SlideShowPlayer::placePanel()
 {
     QWidget *box = form_.SlideShowBox.widget();
-    box->move(form_.PS1->pos() + QPoint(2, 2));
+    box->setGeometry(QRect(form_.PS1->pos() + QPoint(2, 2), panelSize_));
     box->raise();
 }
 
@@ -241,6 +240,9 @@ void SlideShowPlayer::setSlideButtonPicture(const QString &file)
 
 void SlideShowPlayer::start_slideshow(bool)
 {
+    // The file list arrives with the opening of pictures.
+    form_.Menus->ShowNotReady();
+    return;
     display_pic(false);
     form_.tim_nextpic->start();
     setSlideButtonPicture(QStringLiteral("SlideShow.ico"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -71,4 +72,5 @@ private:
 
     Form1 &form_;
     int16_t panStep_ = 1;
+    QSize panelSize_;
 };
