@@ -20,6 +20,7 @@ class MainToolbar;
 class KeyTable;
 class SlideShowPlayer;
 class CommandStates;
+class OutputCommands;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -107,6 +108,7 @@ public:
     QTimer *tim_nextpic = nullptr;  // the slide show's step
     SlideShowPlayer *Slides = nullptr; // the slide show, auto-pan and their panel
     std::unique_ptr<CommandStates> Commands; // the commands an open file switches on
+    OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "MainToolbar.h"
 #include "SlideShowPlayer.h"
+#include "OutputCommands.h"
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
@@ -411,6 +412,10 @@ void MainMenus::run(const QString &g, int i)
         form_.OCbrowse();
     else if (g == u"Cmdslide")
         form_.Cmdslide_Click(i);
+    else if (g == u"optScreen")
+        form_.Output->optScreen(i);
+    else if (g == u"CmdWall" || g == u"CmdWall2")
+        form_.Output->CmdWall(i);
     else if (isPictureCommand(g) && !(item(g, i) && item(g, i)->menu()))
         ShowNotReady();
     emit commandRan(g, i);
@@ -431,7 +436,17 @@ void MainMenus::optFile(int Index)
         case 5:
             dialog<Acquire>().ShowModal(&form_);
             break;
-        case 0: case 2: case 6: case 8:
+        case 2:
+            form_.Output->SaveGIF();
+            break;
+        case 6:
+            form_.Output->PrintCurrentPicture();
+            break;
+        case 8:
+            forms::setHourglass(false);
+            form_.Output->Propers(form_.addressText());
+            break;
+        case 0:
             ShowNotReady();
             break;
         default:
@@ -681,7 +696,12 @@ void MainMenus::CmdRight(int Index)
         forms::setHourglass(false);
         break;
     }
-    case 13: case 15:
+    case 15:
+        forms::setHourglass(true);
+        form_.Output->Propers(form_.addressText());
+        forms::setHourglass(false);
+        break;
+    case 13:
         ShowNotReady();
         break;
     default:
@@ -691,10 +711,14 @@ void MainMenus::CmdRight(int Index)
 
 void MainMenus::CmdRightmdi(int Index)
 {
-    if (Index == 2)
+    forms::setHourglass(true);
+    if (Index == 0)
+        form_.Output->SaveGIF();
+    else if (Index == 2)
         dialog<Acquire>().ShowModal(&form_);
-    else if (Index == 0 || Index == 3)
-        ShowNotReady();
+    else if (Index == 3)
+        form_.Output->PrintCurrentPicture();
+    forms::setHourglass(false);
 }
 
 void MainMenus::CmdRightView(int Index)
