@@ -64,6 +64,7 @@ public:
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
     QStringList prompts; // every prompt shown, in order
+    forms::FileDialogRequest lastOpenRequest;
 
     int msgBox(const QString &prompt, int style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
