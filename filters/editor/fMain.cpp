@@ -1,9 +1,11 @@
 #include "fMain.h"
 
 #include "StartupTable.h"
+#include "fFilter.h"
 #include "mINI.h"
 #include "mMisc.h"
 #include "mSettings.h"
+#include "ControlArt.h"
 #include "qrxSlider.h"
 #include "ucInfo.h"
 #include "ucProgress.h"
@@ -109,6 +111,11 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     sbPressure = new qrxSlider(central);
     sbPressure->setObjectName(QStringLiteral("sbPressure"));
     for (qrxSlider *s : {sbSize, sbPressure}) {
+        s->setOrientation(0);
+        s->setRailStyle(2);
+        s->setShowValueTip(false);
+        s->setSliderIcon(ControlArt::sliderThumb());
+        s->setMinimumWidth(100);
         s->setMax(100);
         s->setMin(1);
         strip->addWidget(s);
@@ -198,8 +205,9 @@ void fMain::RunStartupAction()
     }
     const StartupTable::Row &row = *l.row;
     if (row.dialog) {
-        // The filter browser (row.filter) opens here once it exists; until
-        // then the main window opens with the picture.
+        if (row.busy)
+            forms::setHourglass(true);
+        ignoringErrors([&] { ShowFilterBrowser(row.filter, true); });
         return;
     }
     forms::setHourglass(true);
@@ -240,10 +248,8 @@ void fMain::ReturnToViewer(bool save)
 {
     // An error ends the handler: the window stays.
     ignoringErrors([&] {
-        if (save) {
-            int16_t i = 1;
-            mnuFiles(i);
-        }
+        if (save && !Save())
+            return;
         writeWinState();
         close();
     });
@@ -281,6 +287,8 @@ void fMain::Unload()
         mSettings::SaveMainSettings(s);
     });
     undo_.clear();
+    if (fFilter_)
+        fFilter_->Unload();
     if (DIBFilter)
         DIBFilter->disconnect(this);
     DIBFilter.reset();
@@ -406,6 +414,9 @@ void fMain::DIBFilter_Progress(int32_t &p)
 void fMain::DIBFilter_ProgressEnd()
 {
     Progress->setValue(0);
+    // A preview is not the picture yet: no snapshot, the depth stays.
+    if (dialogPreviewing())
+        return;
     becameTrueColor();
     rxSaveUndoDIB();
 }
@@ -459,6 +470,70 @@ void fMain::CheckUndoRedoState()
     const bool p = hasPicture();
     QuickUndo->setEnabled(undo_.canUndo() && p);
     QuickRedo->setEnabled(undo_.canRedo() && p);
+    if (fFilter_) {
+        fFilter_->CommandUndo->setEnabled(QuickUndo->isEnabled());
+        fFilter_->CommandRedo->setEnabled(QuickRedo->isEnabled());
+    }
+}
+
+// ---- dialogs -------------------------------------------------------------
+
+fFilter &fMain::FilterBrowser()
+{
+    if (!fFilter_)
+        fFilter_ = std::make_unique<fFilter>(*this);
+    return *fFilter_;
+}
+
+bool fMain::filterBrowserLoaded() const
+{
+    return fFilter_ && fFilter_->isLoaded();
+}
+
+void fMain::ShowFilterBrowser(int FilterID, bool startup)
+{
+    if (!hasPicture() && !startup)
+        return;
+    fFilter &browser = FilterBrowser();
+    browser.setEndsEditor(startup);
+    browser.Initialize(FilterID);
+    browser.exec();
+    if (!unloaded_)
+        Canvas->Repaint();
+}
+
+bool fMain::dialogPreviewing() const
+{
+    return fFilter_ && fFilter_->Previewing();
+}
+
+bool fMain::Save()
+{
+    if (LastFilename_.isEmpty() || !hasPicture())
+        return false; // nothing loaded: nothing to write
+    const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
+    if (LastFilename_ == QLatin1String("[Unnamed]") ||
+        (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
+        int16_t saveAs = 2;
+        mnuFiles(saveAs);
+        return pictureSaved_;
+    }
+    forms::DoEvents();
+    if (unloaded_)
+        return false; // closed meanwhile: its pictures are released
+    if (!DIBSave)
+        DIBSave = std::make_unique<cDIBSave>();
+    try {
+        DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+    } catch (const std::exception &) {
+        forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(n),
+                      forms::vbExclamation | forms::vbOKOnly);
+        return false;
+    }
+    pictureSaved_ = true;
+    LastFilename_ = n;
+    setFileText();
+    return true;
 }
 
 // ---- group commands ----------------------------------------------------
@@ -489,27 +564,9 @@ void fMain::mnuFiles(int16_t &Index)
         }
         break;
     }
-    case 1: { // Save
-        if (LastFilename_.isEmpty() || !hasPicture())
-            return; // nothing loaded: nothing to write
-        const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
-        if (LastFilename_ == QLatin1String("[Unnamed]") ||
-            (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
-            int16_t saveAs = 2;
-            mnuFiles(saveAs);
-            return;
-        }
-        forms::DoEvents();
-        if (unloaded_)
-            return; // closed meanwhile: its pictures are released
-        if (!DIBSave)
-            DIBSave = std::make_unique<cDIBSave>();
-        DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
-        pictureSaved_ = true;
-        LastFilename_ = n;
-        setFileText();
+    case 1: // Save
+        Save();
         break;
-    }
     case 6: // Exit
         close();
         break;

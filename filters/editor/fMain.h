@@ -15,6 +15,7 @@
 #include "cDIBFilter.h"
 
 class QAction;
+class fFilter;
 class QLabel;
 class QToolBar;
 class qrxSlider;
@@ -97,6 +98,19 @@ public:
     void setDialogJPEGquality(int16_t iValue) { DialogJPEGquality_ = iValue; }
     bool pictureSaved() const { return pictureSaved_; }
 
+    // Save (mnuFiles 1); true when the picture was written.
+    bool Save();
+
+    // The filter browser, loaded on first use.
+    fFilter &FilterBrowser();
+    bool filterBrowserLoaded() const;
+    // Opens the browser modal on a filter and repaints the canvas after it.
+    // As the start-up operation (main window hidden) closing it ends the
+    // editor; opened from the window it returns there.
+    void ShowFilterBrowser(int FilterID, bool startup = false);
+    // True while a dialog previews on the main picture: no undo snapshot.
+    bool dialogPreviewing() const;
+
     // Fills the picture information (the labels of the window's view).
     void Proper();
 
@@ -122,6 +136,7 @@ private:
     void writeWinState();
     bool hasPicture() const;
 
+    std::unique_ptr<fFilter> fFilter_;
     UndoFiles undo_;
     int16_t LastFilterID_ = 0;
     QString LastFilename_;

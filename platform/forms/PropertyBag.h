@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
-// The property store a host keeps for each of its controls: keyed reads with
+// The property store a host keeps for each of its controls: keyed reads (keys
+// match without regard to case) with
 // a default, writes that leave out a value equal to its default, and marks
 // for properties changed since the last save.
 namespace forms {
@@ -23,6 +24,7 @@ public:
     void clearChanged() { changed_.clear(); }
 
 private:
+    QVariantMap::const_iterator find(const QString &name) const;
     QVariantMap values_;
     QSet<QString> changed_;
 };

@@ -1,6 +1,8 @@
 #include "Responder.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -140,6 +142,30 @@ public:
     {
         return QColorDialog::getColor(initial, nullptr, title);
     }
+
+    QColor colorDialog(ColorDialogRequest &req) override
+    {
+        QColorDialog dialog(req.owner);
+        if (!req.title.trimmed().isEmpty())
+            dialog.setWindowTitle(req.title);
+        if (req.initial.isValid())
+            dialog.setCurrentColor(req.initial);
+        for (int i = 0; i < 16; ++i)
+            if (req.customColors[i].isValid())
+                QColorDialog::setCustomColor(i, req.customColors[i]);
+        if (req.centre) {
+            dialog.adjustSize();
+            if (QScreen *screen = req.owner ? req.owner->screen() : QGuiApplication::primaryScreen()) {
+                const QRect desk = screen->geometry();
+                dialog.move(desk.x() + std::abs(desk.width() - dialog.width()) / 2,
+                            desk.y() + std::abs(desk.height() - dialog.height()) / 2);
+            }
+        }
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        for (int i = 0; i < 16; ++i)
+            req.customColors[i] = QColorDialog::customColor(i);
+        return ok ? dialog.selectedColor() : QColor();
+    }
 };
 
 std::shared_ptr<Responder> &current()
@@ -155,6 +181,22 @@ QString &titleStore()
 }
 
 } // namespace
+
+QString qtFileFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].trimmed();
+        if (patterns.isEmpty())
+            continue;
+        QStringList list = patterns.split(u';', Qt::SkipEmptyParts);
+        for (QString &p : list)
+            p = p.trimmed();
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), list.join(u' '));
+    }
+    return out.join(QStringLiteral(";;"));
+}
 
 Responder &responder()
 {

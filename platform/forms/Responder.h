@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <array>
 #include <memory>
 
 class QWidget;
@@ -34,6 +35,20 @@ struct FileDialogRequest {
     bool centered = false; // centred on the desktop
 };
 
+// A colour dialog with everything the system's colour chooser offers.
+struct ColorDialogRequest {
+    QWidget *owner = nullptr;
+    QColor initial;            // invalid: no colour preselected
+    QString title;             // empty: the dialog's own caption
+    bool fullOpen = false;     // the custom-colour part shown at once
+    bool centre = false;       // centred on the screen
+    std::array<QColor, 16> customColors; // given and returned; invalid entries are left alone
+};
+
+// "Pictures|*.bmp;*.jpg|All|*.*" in the form the file dialogs take:
+// "Pictures (*.bmp *.jpg);;All (*.*)". A description without a pattern is dropped.
+QString qtFileFilter(const QString &pipeFilter);
+
 class Responder {
 public:
     virtual ~Responder() = default;
@@ -47,6 +62,9 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &initialDir) = 0;
     // Returns an invalid colour on cancel.
     virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
+    // The full colour dialog; returns an invalid colour on cancel and the
+    // custom colours as the user left them. By default the plain one above.
+    virtual QColor colorDialog(ColorDialogRequest &req) { return chooseColor(req.initial, req.title); }
 };
 
 // The responder in use (never null).

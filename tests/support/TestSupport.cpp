@@ -190,6 +190,14 @@ QColor ScriptedResponder::chooseColor(const QColor &, const QString &title)
     return pop(colorAnswers, QColor());
 }
 
+QColor ScriptedResponder::colorDialog(forms::ColorDialogRequest &req)
+{
+    colorRequests.push_back(req);
+    if (colorDialogHook)
+        colorDialogHook(req);
+    return chooseColor(req.initial, req.title);
+}
+
 ScopedResponder::ScopedResponder() : r_(std::make_shared<ScriptedResponder>())
 {
     forms::setResponder(r_);

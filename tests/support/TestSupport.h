@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -65,6 +66,10 @@ public:
     std::deque<QColor> colorAnswers;
     QStringList prompts; // every prompt shown, in order
     forms::FileDialogRequest lastOpenRequest;
+    // Every full colour dialog as it was asked for; the hook may change the
+    // request's custom colours as a user would.
+    std::vector<forms::ColorDialogRequest> colorRequests;
+    std::function<void(forms::ColorDialogRequest &)> colorDialogHook;
 
     int msgBox(const QString &prompt, int style, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
@@ -72,6 +77,7 @@ public:
     QString saveFile(forms::FileDialogRequest &req) override;
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
+    QColor colorDialog(forms::ColorDialogRequest &req) override;
 };
 
 // Installs a scripted responder for the lifetime of the object.

@@ -2,7 +2,9 @@
 
 #include "forms/InputCodes.h"
 #include "PicViewerHost.h"
+#include "ControlArt.h"
 #include "clsAlpha.h"
+#include "qrxSlider.h"
 #include "forms/Numbers.h"
 #include "forms/SystemColors.h"
 #include "forms/Twips.h"
@@ -17,7 +19,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QSlider>
 #include <QUrl>
 
 namespace {
@@ -67,11 +68,15 @@ frmPanView::frmPanView(QWidget *parent) : QWidget(parent, Qt::Tool)
     Label1 = new QLabel(QStringLiteral("Alpha:"), Alpah);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(4, 6, 40, 18);
-    V4 = new QSlider(Qt::Horizontal, Alpah);
+    V4 = new qrxSlider(Alpah);
     V4->setObjectName(QStringLiteral("V4"));
-    V4->setRange(kAlphaMin, kAlphaMax);
-    V4->setValue(kAlphaMin);
-    V4->setGeometry(46, 4, 140, 22);
+    V4->setOrientation(0);
+    V4->setRailStyle(2);
+    V4->setBackColor(0xE0E0E0);
+    V4->setSliderIcon(ControlArt::sliderThumb());
+    V4->setMax(kAlphaMax);
+    V4->setMin(kAlphaMin);
+    V4->setGeometry(46, 7, 140, V4->height());
     Alpah->hide();
 
     cmdMenu = new QMenu(QStringLiteral("File"), this);
@@ -91,9 +96,9 @@ frmPanView::frmPanView(QWidget *parent) : QWidget(parent, Qt::Tool)
         else
             close();
     });
-    connect(V4, &QSlider::valueChanged, this, [this](int value) {
+    connect(V4, &qrxSlider::ValueChanged, this, [this] {
         if (alpha_)
-            alpha_->SetAlpha(this, true, static_cast<uint8_t>(value));
+            alpha_->SetAlpha(this, true, static_cast<uint8_t>(V4->Value()));
     });
 
     load();
@@ -144,7 +149,7 @@ void frmPanView::unload()
     config::WriteConfigValue(QString::number(forms::pixelsToTwipsY(frame.y())), config::keys::panright);
     config::WriteConfigValue(QString::number(forms::pixelsToTwipsX(frame.width())), config::keys::panwidth);
     config::WriteConfigValue(QString::number(forms::pixelsToTwipsY(frame.height())), config::keys::panheight);
-    config::WriteConfigValue(QString::number(V4->value()), config::keys::alpha);
+    config::WriteConfigValue(QString::number(V4->Value()), config::keys::alpha);
     emit Unload();
 }
 

@@ -10,7 +10,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
-class QSlider;
+class qrxSlider;
 class clsAlpha;
 
 // The pan window: a small floating window showing the whole picture with the
@@ -32,7 +32,7 @@ public:
 
     QFrame *ClipRct;
     QWidget *Alpah;
-    QSlider *V4;
+    qrxSlider *V4;
     QLabel *Label1;
     QMenu *cmdMenu;
     QAction *optOptions;

@@ -941,18 +941,25 @@ void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxT
         pos.setY(forms::twipsToPixelsY(y));
     if (pos != w->pos())
         w->move(pos);
-    QSize size = w->size();
-    if (rxWidth != 0)
-        size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - frameExtra.width()));
-    if (rxHeight != 0)
-        size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - frameExtra.height()));
-    if (size != w->size())
-        w->resize(size);
+    // The outer size is asked for; the frame is known only once shown.
+    auto fitOuter = [&](QSize extra) {
+        QSize size = w->size();
+        if (rxWidth != 0)
+            size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - extra.width()));
+        if (rxHeight != 0)
+            size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - extra.height()));
+        if (size != w->size())
+            w->resize(size);
+    };
+    fitOuter(frameExtra);
     if (bool(w->windowFlags() & Qt::WindowStaysOnTopHint) != rxTopMost)
         w->setWindowFlag(Qt::WindowStaysOnTopHint, rxTopMost);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
     w->raise();
+    const QSize shownExtra = w->frameGeometry().size() - w->size();
+    if (shownExtra != frameExtra)
+        fitOuter(shownExtra);
 }
 
 void qrxPicViewer::PanViewHide()

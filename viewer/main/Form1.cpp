@@ -4,14 +4,20 @@
 #include "ICDLG_FileOpenSaveHandler.h"
 #include "OpenDialog.h"
 #include "LanguageTable.h"
+#include "KeyTable.h"
+#include "MainMenus.h"
+#include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ThumbNailList.h"
 #include "WheelHook.h"
+#include "chameleonButton.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/FileListBox.h"
+#include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
@@ -25,15 +31,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,6 +51,20 @@
 namespace {
 
 namespace k = config::keys;
+
+// The open button's arrow on the mask colour; brighter under the cursor.
+gdi::StdPicture goIcon(bool over)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(over ? QColor(0x20, 0xB0, 0x30) : QColor(0x18, 0x80, 0x28));
+    const QPoint arrow[] = {{2, 6}, {8, 6}, {8, 2}, {14, 8}, {8, 14}, {8, 10}, {2, 10}};
+    p.drawPolygon(arrow, 7);
+    p.end();
+    return gdi::StdPicture::fromImage(img, 24);
+}
 
 // Runs one statement; the system's errors are ignored and the next one runs.
 void step(const std::function<void()> &f)
@@ -111,18 +133,6 @@ QWidget *box(QWidget *parent, const char *name, const QColor &colour = QColor())
     return w;
 }
 
-QVector<QAction *> makeActions(QObject *parent, const char *name, int count)
-{
-    QVector<QAction *> v;
-    for (int i = 0; i < count; ++i) {
-        auto *a = new QAction(parent);
-        a->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
-        a->setCheckable(true);
-        v << a;
-    }
-    return v;
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : QMainWindow(parent)
@@ -171,9 +181,20 @@ void Form1::buildControls()
     Xiala = new QComboBox(cool);
     Xiala->setObjectName(QStringLiteral("Xiala"));
     Xiala->setEditable(true);
-    goEnter = new QPushButton(cool);
+    goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
-    connect(goEnter, &QPushButton::clicked, this, [this] { OpenAddressPath(); });
+    goEnter->setColorScheme(2);
+    goEnter->setBackColor(0xE0E0E0);
+    goEnter->setBackOver(0xE0E0E0);
+    goEnter->setForeColor(0);
+    goEnter->setForeOver(0);
+    goEnter->setMaskColor(0xE0E0E0);
+    goEnter->setShowFocusRect(false);
+    goEnter->setMousePointer(1);
+    goEnter->setButtonType(9);
+    goEnter->setPictureNormal(goIcon(false));
+    goEnter->setPictureOver(goIcon(true));
+    connect(goEnter, &chameleonButton::Click, this, [this] { OpenAddressPath(); });
     Avi = TwipBox(box(client, "Avi"), kDesignWidth - 480 - 80, 165, 480, 480);
 
     BottomState = TwipBox(box(client, "BottomState"), 0, kDesignHeight - 315, kDesignWidth, 315);
@@ -216,8 +237,18 @@ void Form1::buildControls()
     ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
 
     BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
-    ThumBottom = TwipBox(box(BottomBox.widget(), "ThumBottom"), 0, 0, 8000, 1200);
-    ThumBasket = TwipBox(box(BottomBox.widget(), "ThumBasket"), 0, 0, 7390, 1200);
+    auto *strip = new ThumbNailList(BottomBox.widget());
+    strip->setObjectName(QStringLiteral("ThumBottom"));
+    connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {
+        ThumBottom_ThumbClick(Index, Button, FileName);
+    });
+    connect(strip, &ThumbNailList::ThumbMove, this, [this](float x, float y, int Index, const QString &FileName) {
+        ThumBottom_ThumbMove(forms::roundEven(x), forms::roundEven(y), Index, FileName);
+    });
+    ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
+    auto *basket = new ThumbNailList(BottomBox.widget());
+    basket->setObjectName(QStringLiteral("ThumBasket"));
+    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
     ThumBasket.widget()->hide();
     Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
     Thumbasket_Menu.widget()->hide();
@@ -244,15 +275,23 @@ void Form1::buildControls()
         w->setCursor(Qt::PointingHandCursor);
         w->installEventFilter(this);
     }
+    ThumOptions.widget()->installEventFilter(this);
     folder.widget()->installEventFilter(this);
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
 
-    optView = makeActions(this, "optView", 17);
-    optTools = makeActions(this, "optTools", 4);
-    Cmdslide = makeActions(this, "Cmdslide", 2);
-    CmdLanguages = makeActions(this, "CmdLanguages", 2);
-    CmdRightView = makeActions(this, "CmdRightView", 8);
+    tim_nextpic = new QTimer(this);
+    tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
+    tim_nextpic->setInterval(5000);
+    Menus = new MainMenus(*this, menuBar());
+    Toolbar = new MainToolbar(*this);
+    Keys = std::make_unique<KeyTable>(*this);
+    connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
+    optView = Menus->group(QStringLiteral("optView"));
+    optTools = Menus->group(QStringLiteral("optTools"));
+    Cmdslide = Menus->group(QStringLiteral("Cmdslide"));
+    CmdLanguages = Menus->group(QStringLiteral("CmdLanguages"));
+    CmdRightView = Menus->group(QStringLiteral("CmdRightView"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(forms::timerInterval(1));
@@ -659,6 +698,16 @@ void Form1::watchForFrame()
 
 // ---- Events --------------------------------------------------------------------
 
+// The window's own keys run only while no control has the focus; the pane
+// raises its keys through its KeyDown event.
+void Form1::keyPressEvent(QKeyEvent *e)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if ((!focus || focus == this) && Keys->KeyDown(input::keyCode(e), input::shiftCode(e->modifiers())))
+        return;
+    QMainWindow::keyPressEvent(e);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
@@ -689,6 +738,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
             return true;
         }
         return false;
+    }
+    // The small options picture beside the strip opens the strip's popup.
+    if (watched == ThumOptions.widget()) {
+        if (t == QEvent::MouseButtonRelease)
+            Menus->menu(QStringLiteral("cmd_Bmenu"))->popup(QCursor::pos());
+        return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
     }
     const bool folderBar = watched == FolderBrowserHandle.widget();
     const bool mediaBar = watched == folderMediaHandle.widget();
@@ -723,15 +778,14 @@ void Form1::stop_slideshow() {}
 void Form1::AddFavourite(int, const QString &, const QString &) {}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
-void Form1::Smallfrm() {}
-void Form1::Scrollshow() {}
+void Form1::Smallfrm() { Menus->Smallfrm(); }
+void Form1::Scrollshow() { Menus->Scrollshow(); }
 void Form1::W_menu(int) {}
 void Form1::W_switchMenu(int) {}
 void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
-// With no picture open the command only sets the default pointer.
-void Form1::Tbmenu_ButtonClick(int) { forms::setHourglass(false); }
+void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
 void Form1::Tbmenu_ButtonType(int, int) {}
 void Form1::ApplyLanguageMain(int lang)
 {

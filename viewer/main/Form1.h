@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include "PicViewerHost.h"
 #include "TwipBox.h"
@@ -11,8 +12,11 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class QTimer;
+class MainMenus;
+class MainToolbar;
+class KeyTable;
 class qrxPicViewer;
 class FileOpener;
 class FolderFileList;
@@ -91,7 +95,7 @@ public:
     // ---- Controls --------------------------------------------------------
     QWidget *client = nullptr; // the inner area, the layout's container
     QComboBox *Xiala = nullptr;      // address box
-    QPushButton *goEnter = nullptr;  // open button
+    chameleonButton *goEnter = nullptr; // open button
     QLabel *Lpath = nullptr;
     TwipBox CoolBar, BottomState, FolderBrowser, FolderBrowserHandle, folder, folderMediaHandle, mediaBox,
         ShockwaveFlash1, MediaPlayer1, ThumBottomHandle, BottomBox, ThumBottom, ThumBasket, Thumbasket_Menu,
@@ -116,6 +120,10 @@ public:
     MediaPlayer *mediaPlayer() const;
     FolderFileList &folderFileList() const { return *fileList_; }
     OpenDialog &openDialog() const { return *openDialog_; }
+    MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
+    std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
+    QTimer *tim_nextpic = nullptr;  // the slide show's step
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -192,6 +200,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // An outer size asked for before the window manager framed the window;

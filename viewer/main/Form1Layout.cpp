@@ -1,6 +1,7 @@
 // The main window's layout in twips: panes, splitter bars, grips and the
 // browse toggle.
 #include "Form1.h"
+#include "chameleonButton.h"
 #include "Main.h"
 #include "forms/Numbers.h"
 #include "forms/Twips.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 
 namespace {
 constexpr int kThumbHandleMargin = 380;

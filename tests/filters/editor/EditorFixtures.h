@@ -1,6 +1,12 @@
 #pragma once
 // Small BMP files for the editor's tests, written byte by byte.
+#include "TestSupport.h"
+#include "profile/ProfileFile.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QColor>
 #include <cstdint>
 #include <functional>
@@ -74,5 +80,28 @@ inline QByteArray fixtureBmp(int bpp)
         return makeBmp(8, 6, 24, {}, [](int x, int y) { return fixturePalette()[fixtureIndex(x, y)]; });
     return makeBmp(8, 6, bpp, fixturePalette(), fixtureIndex);
 }
+
+// A program folder with temp.bmp and config.ini, the undo files in a folder
+// of their own, and scripted message boxes.
+struct Editor {
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    QTemporaryDir tmp;
+    QByteArray oldTmp = qgetenv("TMP");
+
+    Editor(const QByteArray &tempBmp, const QByteArray &filterLine)
+    {
+        qputenv("TMP", QFile::encodeName(tmp.path()));
+        if (!tempBmp.isEmpty())
+            folder.write("temp.bmp", tempBmp);
+        folder.write("config.ini", "[QX-FLOWPOST]\n" + filterLine + "WinState=0\n");
+    }
+    ~Editor() { oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp); }
+    QString config(const QString &key) const
+    {
+        return profile::GetPrivateProfileString("QX-FLOWPOST", key, "ERROR", 255, folder.file("config.ini"));
+    }
+    QStringList undoFiles() const { return QDir(tmp.path()).entryList(QDir::Files, QDir::Name); }
+};
 
 } // namespace editortest

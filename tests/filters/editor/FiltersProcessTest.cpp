@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         return "Code" + i.param.code.toStdString() + "From" + std::to_string(i.param.sourceBpp) + "Bits";
     });
 
-// A filter-browser code, and a start by hand after the key was used: the
-// window opens with the picture; closing it hands the picture over on the
+// A filter-browser code (the browser opens) and a start by hand after the
+// key was used (the window opens): a close hands the picture over on the
 // clipboard without "WinState" and without touching temp.bmp.
 TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
 {

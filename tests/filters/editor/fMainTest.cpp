@@ -21,29 +21,6 @@ namespace {
 
 using namespace editortest;
 
-// A program folder with temp.bmp and config.ini, the undo files in a folder
-// of their own, and scripted message boxes.
-struct Editor {
-    testsupport::ProgramFolder folder;
-    testsupport::ScopedResponder responder;
-    QTemporaryDir tmp;
-    QByteArray oldTmp = qgetenv("TMP");
-
-    Editor(const QByteArray &tempBmp, const QByteArray &filterLine)
-    {
-        qputenv("TMP", QFile::encodeName(tmp.path()));
-        if (!tempBmp.isEmpty())
-            folder.write("temp.bmp", tempBmp);
-        folder.write("config.ini", "[QX-FLOWPOST]\n" + filterLine + "WinState=0\n");
-    }
-    ~Editor() { oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp); }
-    QString config(const QString &key) const
-    {
-        return profile::GetPrivateProfileString("QX-FLOWPOST", key, "ERROR", 255, folder.file("config.ini"));
-    }
-    QStringList undoFiles() const { return QDir(tmp.path()).entryList(QDir::Files, QDir::Name); }
-};
-
 QImage shown(fMain &w)
 {
     return gdi::toImage(w.Canvas->DIB.hDIB());

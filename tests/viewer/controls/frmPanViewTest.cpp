@@ -1,4 +1,5 @@
 #include "PaneFixture.h"
+#include "qrxSlider.h"
 #include "forms/Twips.h"
 #include "profile/ConfigFile.h"
 
@@ -166,7 +167,7 @@ TEST_F(PanViewTest, AlphaSettingIsClampedAndNeverAnError)
             config::RemoveConfigValue(config::keys::alpha);
         pane->PanViewShow(0, 0, 0, 0, false);
         frmPanView *w = pane->panView();
-        EXPECT_EQ(w->V4->value(), c.value);
+        EXPECT_EQ(w->V4->Value(), c.value);
         EXPECT_DOUBLE_EQ(w->windowOpacity(), c.value / 255.0);
         EXPECT_TRUE(w->acceptDrops());
         pane->PanViewHide();

@@ -235,8 +235,8 @@ TEST_F(ViewerMainTest, FolderTreeFitsItsBox)
 }
 
 namespace {
-// Every shown control of the window, with its rectangle in the inner area's
-// pixels, that reaches outside the inner area.
+// Every shown control of the window, with its visible rectangle in the inner
+// area's pixels, that reaches outside the inner area.
 QStringList outside(Form1 &f)
 {
     QStringList out;
@@ -244,8 +244,11 @@ QStringList outside(Form1 &f)
     for (QWidget *w : f.client->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(f.client) || w->width() <= 0 || w->height() <= 0)
             continue;
-        const QRect r(w->mapTo(f.client, QPoint(0, 0)), w->size());
-        if (!inner.contains(r))
+        // What a parent clips away is not seen (a scrolled frame's content).
+        QRect r(w->mapTo(f.client, QPoint(0, 0)), w->size());
+        for (QWidget *p = w->parentWidget(); p && p != f.client; p = p->parentWidget())
+            r &= QRect(p->mapTo(f.client, QPoint(0, 0)), p->size());
+        if (!r.isEmpty() && !inner.contains(r))
             out << QStringLiteral("%1 (%2,%3 %4x%5)")
                        .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
                        .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+// Taking picture file types over for the quick viewer and giving them back,
+// in the registry's classes root and on the desktop. The class a type had
+// before the viewer first took it over is kept under the extension's subkey
+// "rxundo" (and its previous default application beside it, as
+// "MimeDefault"); a type with nothing kept is never given back.
+namespace FileTypes {
+
+// Type i (0..9) of the table "tifpsdpcxpngpcdjpggifbmpemftga", lower case.
+QString typeAt(int i);
+// The viewer's class of an extension with its dot: "Vell.JPG" for ".jpg".
+QString className(const QString &ext);
+// The open command written for each type: the quick viewer's path and the
+// file, each quoted.
+QString openCommand();
+
+// Takes the extension (with its dot) over. Registering again keeps the
+// class saved the first time.
+void RegisterFileType(const QString &ext);
+// Gives the type (without its dot) back to its saved class.
+void RestoreFileType(const QString &type);
+
+} // namespace FileTypes

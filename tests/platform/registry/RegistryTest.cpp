@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+#include "registry/Registry.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+QByteArray storeBytes()
+{
+    QFile f(storePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Registry, NamesMatchWithoutCaseAndMissingIsNotEmpty)
+{
+    testsupport::ProgramFolder folder;
+    EXPECT_TRUE(storePath().startsWith(folder.root() + "/config/"));
+    EXPECT_FALSE(QueryValue(HKEY_CLASSES_ROOT, ".jpg", "").has_value());
+
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".JPG\\rxundo", "", "");
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "Content Type", "image/jpeg");
+    SetRegistryDword(HKEY_CLASSES_ROOT, "Vell.JPG", "EditFlags", 0x1A);
+    // The key above a written one exists; its default value does not.
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".jpg"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ".jpg"));
+    ASSERT_TRUE(QueryValue(HKEY_CLASSES_ROOT, ".jpg\\RXUNDO", "").has_value());
+    EXPECT_EQ(QueryValue(HKEY_CLASSES_ROOT, ".jpg\\RXUNDO", "")->text, "");
+    EXPECT_FALSE(QueryValue(HKEY_CLASSES_ROOT, ".jpg", "").has_value());
+    EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".Jpg", "content type"), "image/jpeg");
+
+    // A second write keeps the first spelling of key and name.
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "CONTENT TYPE", ".JPG");
+    const QByteArray text = storeBytes();
+    EXPECT_TRUE(text.startsWith("REGEDIT4\n"));
+    EXPECT_TRUE(text.contains("[HKEY_CLASSES_ROOT\\.JPG]\n\"Content Type\"=\".JPG\"\n"));
+    EXPECT_TRUE(text.contains("[HKEY_CLASSES_ROOT\\Vell.JPG]\n\"EditFlags\"=dword:0000001a\n"));
+
+    // A DWORD is not text.
+    EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, "Vell.JPG", "EditFlags"), "");
+    EXPECT_EQ(QueryValue(HKEY_CLASSES_ROOT, "Vell.JPG", "editflags")->dword, 0x1Au);
+}
+
+TEST(Registry, TextsSurviveTheFileAndStopAtNul)
+{
+    testsupport::ProgramFolder folder;
+    const QString texts[] = {
+        "C:\\Program Files\\x \"y\"", "line\nbreak", "tab\tand = sign", "[not a key]", "émoji ☺",
+    };
+    for (const QString &t : texts) {
+        WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "v", t);
+        EXPECT_EQ(GetRegistryString(HKEY_CURRENT_USER, "Software\\Test", "v"), t);
+    }
+    WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "n", QString("ab") + QChar(0) + "cd");
+    EXPECT_EQ(GetRegistryString(HKEY_CURRENT_USER, "Software\\Test", "n"), "ab");
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software\\Test", "n")->text.size(), 5);
+
+    // A key name that would break the file is refused; nothing is written.
+    const QByteArray before = storeBytes();
+    WriteRegistryString(HKEY_CURRENT_USER, "evil]\n[HKEY_CLASSES_ROOT\\.jpg", "", "x");
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_TRUE(DeleteValue(HKEY_CURRENT_USER, "Software\\Test", "N"));
+    EXPECT_FALSE(QueryValue(HKEY_CURRENT_USER, "Software\\Test", "n").has_value());
+}
+
+} // namespace

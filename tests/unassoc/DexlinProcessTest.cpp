@@ -1,0 +1,58 @@
+#include "TestSupport.h"
+#include "registry/DesktopDefaults.h"
+#include "registry/FileTypes.h"
+#include "registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// Dexlin gives back what the viewer took, leaves a type it never took, and
+// a second run changes nothing.
+TEST(Dexlin, RestoresTakenTypesOnlyAndTwiceIsOnce)
+{
+    testsupport::ProgramFolder folder;
+    const QByteArray apps = "[Default Applications]\nimage/jpeg=other.desktop\nimage/gif=gifview.desktop\n";
+    QDir().mkpath(QFileInfo(DesktopDefaults::mimeAppsPath()).absolutePath());
+    {
+        QFile f(DesktopDefaults::mimeAppsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(apps);
+    }
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".gif", "", "giffile");
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".gif", "Content Type", "image/gif");
+    FileTypes::RegisterFileType(".jpg");
+    FileTypes::RegisterFileType(".png");
+
+    ASSERT_EQ(testsupport::runProgram(folder, "Dexlin"), 0);
+    auto str = [](const QString &key, const QString &name = QString()) {
+        return GetRegistryString(HKEY_CLASSES_ROOT, key, name);
+    };
+    EXPECT_EQ(str(".jpg"), "jpegfile");
+    EXPECT_EQ(str(".jpg", "Content Type"), "image/file");
+    EXPECT_EQ(str(".jpg", "PerceivedType"), "image");
+    EXPECT_EQ(str(".png"), ""); // it had no class before
+    EXPECT_EQ(str(".gif"), "giffile");
+    EXPECT_EQ(str(".gif", "Content Type"), "image/gif");
+    EXPECT_FALSE(QueryValue(HKEY_CLASSES_ROOT, ".gif", "PerceivedType").has_value());
+    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_FALSE(folder.read("config.ini").size()); // the settings file is not touched
+
+    const QByteArray store = bytesOf(storePath());
+    ASSERT_EQ(testsupport::runProgram(folder, "Dexlin"), 0);
+    EXPECT_EQ(bytesOf(storePath()), store);
+    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#pragma once
+#include "forms/PropertyBag.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QScrollBar;
+class ThumbPage;
+
+// The thumbnail list: the picture and media files of one folder as pages of
+// thumbnails stacked in a frame that scrolls up and down, with an info bar
+// across the top. Hosts set its folder (`path`) and answer its events.
+class ThumbNailList : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(quint32 ThumbPage_FrameColor READ ThumbPage_FrameColor WRITE setThumbPage_FrameColor)
+    Q_PROPERTY(quint32 ThumbNailColor READ ThumbNailColor WRITE setThumbNailColor)
+    Q_PROPERTY(quint32 ThumbPageColor READ ThumbPageColor WRITE setThumbPageColor)
+    Q_PROPERTY(quint32 ThumbNailSelectColor READ ThumbNailSelectColor WRITE setThumbNailSelectColor)
+    Q_PROPERTY(quint32 ThumbNailBorderColor READ ThumbNailBorderColor WRITE setThumbNailBorderColor)
+    Q_PROPERTY(quint32 InfoBackColor READ InfoBackColor WRITE setInfoBackColor)
+    Q_PROPERTY(quint32 InfoForeColor READ InfoForeColor WRITE setInfoForeColor)
+    Q_PROPERTY(bool CompressToJPG READ CompressToJPG WRITE setCompressToJPG)
+    Q_PROPERTY(bool Compress_NO_GIF READ Compress_NO_GIF WRITE setCompress_NO_GIF)
+    Q_PROPERTY(bool InfobarVisible READ InfobarVisible WRITE setInfobarVisible)
+    Q_PROPERTY(int PrintResolution READ PrintResolution WRITE setPrintResolution)
+    Q_PROPERTY(int ThumbNailSize READ ThumbNailSize WRITE setThumbNailSize)
+    Q_PROPERTY(int Print_NrThumbCols READ Print_NrThumbCols WRITE setPrint_NrThumbCols)
+    Q_PROPERTY(int Print_Zoomfactor READ Print_Zoomfactor WRITE setPrint_Zoomfactor)
+    Q_PROPERTY(int Html_ThumbnailBorderThicknes READ Html_ThumbnailBorderThicknes WRITE setHtml_ThumbnailBorderThicknes)
+    Q_PROPERTY(int Html_ThumbnailSize READ Html_ThumbnailSize WRITE setHtml_ThumbnailSize)
+    Q_PROPERTY(quint32 Html_ThumbnailBorderColor READ Html_ThumbnailBorderColor WRITE setHtml_ThumbnailBorderColor)
+    Q_PROPERTY(quint32 Html_PageBackcolor READ Html_PageBackcolor WRITE setHtml_PageBackcolor)
+    Q_PROPERTY(quint32 Html_PageForecolor READ Html_PageForecolor WRITE setHtml_PageForecolor)
+    Q_PROPERTY(quint32 Html_PageLineColor READ Html_PageLineColor WRITE setHtml_PageLineColor)
+    Q_PROPERTY(quint32 Html_PageLinkColor READ Html_PageLinkColor WRITE setHtml_PageLinkColor)
+    Q_PROPERTY(quint32 Html_PageLinkHoverForeColor READ Html_PageLinkHoverForeColor WRITE setHtml_PageLinkHoverForeColor)
+    Q_PROPERTY(quint32 Html_PageLinkHoverBackColor READ Html_PageLinkHoverBackColor WRITE setHtml_PageLinkHoverBackColor)
+    Q_PROPERTY(quint32 Html_PageFotoframeBackColor READ Html_PageFotoframeBackColor WRITE setHtml_PageFotoframeBackColor)
+    Q_PROPERTY(quint32 Html_PageFotoframeBorderColor READ Html_PageFotoframeBorderColor WRITE setHtml_PageFotoframeBorderColor)
+    Q_PROPERTY(int Html_PageFotoLinkstyle READ Html_PageFotoLinkstyle WRITE setHtml_PageFotoLinkstyle)
+    Q_PROPERTY(int Html_PageColorPresets READ Html_PageColorPresets WRITE setHtml_PageColorPresets)
+    Q_PROPERTY(QString path READ path WRITE setpath)
+    Q_PROPERTY(int Language READ Language WRITE setLanguage)
+    Q_PROPERTY(int ThumbPageColorPresets READ ThumbPageColorPresets WRITE setThumbPageColorPresets)
+    Q_PROPERTY(bool AutoUpdateOnPathchange READ AutoUpdateOnPathchange WRITE setAutoUpdateOnPathchange)
+    Q_PROPERTY(quint32 FloodFillColor READ FloodFillColor WRITE setFloodFillColor)
+    Q_PROPERTY(int MaxThumbnailpages READ MaxThumbnailpages WRITE setMaxThumbnailpages)
+    Q_PROPERTY(int ThumbnailExtraWidth READ ThumbnailExtraWidth WRITE setThumbnailExtraWidth)
+    Q_PROPERTY(int ThumbnailExtraHeight READ ThumbnailExtraHeight WRITE setThumbnailExtraHeight)
+
+public:
+    explicit ThumbNailList(QWidget *parent = nullptr);
+    ~ThumbNailList() override;
+
+    // The file pattern of the control's file list (40 entries).
+    static const QStringList &FilePattern();
+    // Size of the frame's scroll bar and height of the info bar, in pixels.
+    static constexpr int kScrollWidth = 17;
+    static constexpr int kInfoHeight = 17;
+
+    // ---- Host -------------------------------------------------------------
+    // The host's user mode; false is a form designer (design mode).
+    bool UserMode() const { return userMode_; }
+    void setUserMode(bool on) { userMode_ = on; }
+    // The host's property store for this control.
+    forms::PropertyBag &propertyStore() { return store_; }
+    void InitProperties();
+    void ReadProperties(const forms::PropertyBag &bag);
+    void WriteProperties(forms::PropertyBag &bag) const;
+    // What every instance does with the main window's two basket buttons at
+    // the end of a build (enabled when the folder holds two files or more).
+    static void setBasketMenuHook(std::function<void(bool)> hook);
+    // A child's back colour (0x00BBGGRR).
+    static void paintBack(QWidget *w, uint32_t color);
+
+    // ---- Properties -------------------------------------------------------
+    uint32_t ThumbPage_FrameColor() const { return frameColor_; }
+    void setThumbPage_FrameColor(uint32_t v);
+    uint32_t ThumbNailColor() const { return thumbColor_; }
+    void setThumbNailColor(uint32_t v);
+    uint32_t ThumbPageColor() const { return pageColor_; }
+    void setThumbPageColor(uint32_t v);
+    uint32_t ThumbNailSelectColor() const { return selectColor_; }
+    void setThumbNailSelectColor(uint32_t v);
+    uint32_t ThumbNailBorderColor() const { return borderColor_; }
+    void setThumbNailBorderColor(uint32_t v);
+    uint32_t InfoBackColor() const { return infoBack_; }
+    void setInfoBackColor(uint32_t v);
+    uint32_t InfoForeColor() const { return infoFore_; }
+    void setInfoForeColor(uint32_t v);
+    bool CompressToJPG() const { return compressToJpg_; }
+    void setCompressToJPG(bool v);
+    bool Compress_NO_GIF() const { return compressNoGif_; }
+    void setCompress_NO_GIF(bool v);
+    bool InfobarVisible() const;
+    void setInfobarVisible(bool v);
+    int PrintResolution() const { return printResolution_; }
+    void setPrintResolution(int v);
+    int ThumbNailSize() const { return thumbSize_; }
+    void setThumbNailSize(int v);
+    int Print_NrThumbCols() const { return printCols_; }
+    void setPrint_NrThumbCols(int v); // overflow error outside 16 bits
+    int Print_Zoomfactor() const { return printZoom_; }
+    void setPrint_Zoomfactor(int v); // 10..200, else ignored
+    int Html_ThumbnailBorderThicknes() const { return htmlBorder_; }
+    void setHtml_ThumbnailBorderThicknes(int v);
+    int Html_ThumbnailSize() const { return htmlSize_; }
+    void setHtml_ThumbnailSize(int v);
+    uint32_t Html_ThumbnailBorderColor() const { return htmlBorderColor_; }
+    void setHtml_ThumbnailBorderColor(uint32_t v);
+    uint32_t Html_PageBackcolor() const { return htmlBack_; }
+    void setHtml_PageBackcolor(uint32_t v);
+    uint32_t Html_PageForecolor() const { return htmlFore_; }
+    void setHtml_PageForecolor(uint32_t v);
+    uint32_t Html_PageLineColor() const { return htmlLine_; }
+    void setHtml_PageLineColor(uint32_t v);
+    uint32_t Html_PageLinkColor() const { return htmlLink_; }
+    void setHtml_PageLinkColor(uint32_t v);
+    uint32_t Html_PageLinkHoverForeColor() const { return htmlHoverFore_; }
+    void setHtml_PageLinkHoverForeColor(uint32_t v);
+    uint32_t Html_PageLinkHoverBackColor() const { return htmlHoverBack_; }
+    void setHtml_PageLinkHoverBackColor(uint32_t v);
+    uint32_t Html_PageFotoframeBackColor() const { return htmlFrameBack_; }
+    void setHtml_PageFotoframeBackColor(uint32_t v);
+    uint32_t Html_PageFotoframeBorderColor() const { return htmlFrameBorder_; }
+    void setHtml_PageFotoframeBorderColor(uint32_t v);
+    int Html_PageFotoLinkstyle() const { return htmlLinkStyle_; }
+    void setHtml_PageFotoLinkstyle(int v);
+    int Html_PageColorPresets() const { return htmlPresets_; }
+    void setHtml_PageColorPresets(int v);
+    // The file list's folder. Setting a folder that does not exist raises
+    // error 76; nothing changes then.
+    QString path() const { return File1Path; }
+    void setpath(const QString &folder);
+    int Language() const { return language_; }
+    void setLanguage(int v);
+    int ThumbPageColorPresets() const { return pagePresets_; }
+    void setThumbPageColorPresets(int v);
+    bool AutoUpdateOnPathchange() const { return autoUpdate_; }
+    void setAutoUpdateOnPathchange(bool v);
+    uint32_t FloodFillColor() const { return floodColor_; }
+    void setFloodFillColor(uint32_t v);
+    int MaxThumbnailpages() const { return maxPages_; }
+    void setMaxThumbnailpages(int v);
+    int ThumbnailExtraWidth() const { return extraWidth_; }
+    void setThumbnailExtraWidth(int v);
+    int ThumbnailExtraHeight() const { return extraHeight_; }
+    void setThumbnailExtraHeight(int v);
+
+    // ---- Methods ----------------------------------------------------------
+    static QString Convert_Decimal_To_Hex(int32_t Number, bool IsHtmlHex);
+    static int16_t SystemResources();
+    void ResetLoading();
+    void Makegallery();
+    int ThumbnailPagesNeeded() const;
+    int ThumbnailsPerPage() const;
+
+    // ---- Routines shared by the control's runs ------------------------------
+    // W, H: the work surface's size shrunk into the box (see thumbs::fitInBox).
+    void FitInBox(int MaxWidth, int MaxHeight, int &W, int &H, int Margin) const;
+    void LoadThumbPage(int Index, int Left, int Top, int Width, int Height);
+    void UnloadThumbPages();
+    void UnloadInnerFrames() {} // only element 0 of the inner frame exists
+    // The resize handler's layout.
+    void Layout();
+
+    // ---- Constituent controls (objectName as named) -------------------------
+    QLabel *LbInfo = nullptr;
+    QWidget *Gradient = nullptr;
+    QWidget *ThumbOuterFrame = nullptr;
+    QWidget *ThumbInnerframe = nullptr; // element 0
+    QVector<ThumbPage *> ThumbPage_;    // element 0 always exists
+    QScrollBar *V_Scroll = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    // The file list: its folder and the names its pattern shows, in order.
+    QString File1Path;
+    QStringList File1;
+    // The work surface's size (the picture loaded last).
+    int P_loadWidth = 0, P_loadHeight = 0;
+
+    // ---- Working members ----------------------------------------------------
+    int FrameMargin = 5;
+    int FrameReserve = 0;
+    int PageGap = 0;
+    int PageWidth = 0, PageHeight = 0;
+    int CellWidth = 0, CellHeight = 0;
+    int CellColumns = 0, CellsPerPage = 0;
+    struct Cell {
+        bool drawn = false;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        QString path;
+        int page = 0;
+    };
+    QVector<Cell> CellTable; // rows 0 to file count
+    bool CellTableMade = false;
+    int PagesLoaded = 0;
+    int BoxIndex = 0, BoxPage = 0;
+    int CurrentIndex = 0;
+    QString CurrentThumbFile;
+    bool Loading = false;
+    bool StopLoading = false;
+    bool SheetShown = false;
+    bool GalleryBusy = false;
+    bool PrintRequested = false;
+    // Files of the last build that could not be read (shown as placeholders).
+    int UnreadableFiles = 0;
+
+signals:
+    void ThumbMove(float x, float y, int Index, const QString &FileName);
+    void ThumbClick(int Index, short Button, const QString &FileName);
+    void ThumbDblClick(int Index, const QString &FileName);
+    void PathChange(const QString &path);
+    void HtmLGaleryCreated(const QVariant &Sucses, const QVariant &PicsGenerated, const QVariant &TimeUsed);
+    void ThumbPageStatus(const QVariant &ThumbNailSize, const QVariant &ThumbsPerPage, const QVariant &PagesNeeded,
+                         const QVariant &nmfiles);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static std::function<void(bool)> &basketHook();
+    void markChanged(const QString &key) { store_.PropertyChanged(key); }
+    void rebuildInDesign();
+    void applyThumbPageColorPreset(int preset);
+    void setFolder(const QString &folder); // the file list's path
+    void listFiles();
+    void pageMouseMove(int index, double x, double y);
+    void pageMouseDown(int index, int button, double x, double y);
+    void pageDblClick(int index);
+    int hitTest(int page, double x, double y) const;
+    void drawBox(int row, int page, uint32_t color);
+    void clearBox();
+    void V_Scroll_Change();
+    void CheckPageCount(int pagesNeeded, int maxPages, int cellsPerPage, int size, const QString &pageSizeText);
+    void endBuild(); // steps 10 and 11 of a build
+    void finishFlags();
+    ThumbPage *page(int index) const;
+    void connectPage(ThumbPage *page);
+
+    bool userMode_ = true;
+    forms::PropertyBag store_;
+    int buildSerial_ = 0;
+    QImage previewSample_;
+
+    uint32_t frameColor_ = 0, thumbColor_ = 0, pageColor_ = 0, selectColor_ = 0x00FF00, borderColor_ = 0;
+    uint32_t infoBack_ = 0, infoFore_ = 0x008080;
+    bool compressToJpg_ = false, compressNoGif_ = false;
+    int printResolution_ = 200, thumbSize_ = 60, printCols_ = 5, printZoom_ = 100;
+    int htmlBorder_ = 0, htmlSize_ = 200;
+    uint32_t htmlBorderColor_ = 0x808080, htmlBack_ = 0x353535, htmlFore_ = 0x808080, htmlLine_ = 0x330099,
+             htmlLink_ = 0xC0C0C0, htmlHoverFore_ = 0xFFFFFF, htmlHoverBack_ = 0x330099,
+             htmlFrameBack_ = 0x575757, htmlFrameBorder_ = 0x808080;
+    int htmlLinkStyle_ = 0, htmlPresets_ = 0;
+    int language_ = 0, pagePresets_ = 0;
+    bool autoUpdate_ = false;
+    uint32_t floodColor_ = 0x0000FF;
+    int maxPages_ = 100, extraWidth_ = 0, extraHeight_ = 0;
+    // The HTML page writer's row limit (set when properties are read).
+    int RowCellLimit = 7;
+};
