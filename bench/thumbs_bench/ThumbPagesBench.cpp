@@ -1,5 +1,8 @@
-// Building the thumbnail pages of a folder of 200 JPEG photos of 6000 x 4000,
-// side by side with `vipsthumbnail -s 128` on the same files in the same run.
+// The thumbnail list against vipsthumbnail, in one run:
+// - building the thumbnail pages of a folder of 200 JPEG photos of
+//   6000 x 4000, against `vipsthumbnail -s 128` on the same files;
+// - exporting an HTML album of 100 of them, against vipsthumbnail making the
+//   album's two sizes (200 and full size) of the same files.
 //
 //   thumbs_bench [folder]      (default: $TMPDIR/vistrel-thumbs-bench)
 //
@@ -9,6 +12,7 @@
 #include "ThumbNailList.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -57,6 +61,28 @@ int make(const QString &dir)
     return 0;
 }
 
+double runVips(const QStringList &files, const QString &dir, int size, const QString &out)
+{
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    QStringList args{QStringLiteral("-s"), QString::number(size), QStringLiteral("-o"), out + QStringLiteral("/%s.jpg[Q=90]")};
+    for (const QString &f : files)
+        args << dir + u'/' + f;
+    QElapsedTimer t;
+    t.start();
+    const int rc = QProcess::execute(QStringLiteral("vipsthumbnail"), args);
+    if (rc != 0)
+        std::printf("vipsthumbnail failed (%d)\n", rc);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Swallows the request to open the finished album.
+class NoBrowser : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl &) {}
+};
+
 long peakKb()
 {
     rusage u{};
@@ -69,6 +95,9 @@ long peakKb()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The build's program folder holds the album's decoration pictures.
+    if (qEnvironmentVariableIsEmpty("VISTREL_PROGRAM_DIR"))
+        qputenv("VISTREL_PROGRAM_DIR", VISTREL_BIN_DIR);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == u"--make")
@@ -85,17 +114,7 @@ int main(int argc, char **argv)
                 qlonglong(biggest));
 
     // The peer: one run over all the files.
-    const QString out = dir + QStringLiteral("/vips");
-    QDir().mkpath(out);
-    QStringList vipsArgs{QStringLiteral("-s"), QStringLiteral("128"), QStringLiteral("-o"), out + QStringLiteral("/%s.jpg")};
-    for (const QString &f : files)
-        vipsArgs << dir + u'/' + f;
-    QElapsedTimer t;
-    t.start();
-    const int rc = QProcess::execute(QStringLiteral("vipsthumbnail"), vipsArgs);
-    const double vips = t.nsecsElapsed() / 1e9;
-    if (rc != 0)
-        std::printf("vipsthumbnail failed (%d)\n", rc);
+    const double vips = runVips(files, dir, 128, QDir::tempPath() + QStringLiteral("/vistrel-bench-vips"));
 
     const long before = peakKb();
     ThumbNailList list;
@@ -103,12 +122,36 @@ int main(int argc, char **argv)
     list.show();
     list.setThumbNailSize(128);
     list.setpath(dir);
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     list.Makegallery();
     const double ours = t.nsecsElapsed() / 1e9;
     std::printf("vipsthumbnail -s 128: %.3f s\n", vips);
     std::printf("thumbnail pages:      %.3f s (%.2f x), %d pages, %d unreadable\n", ours, ours / vips,
                 int(list.ThumbPage_.size()), list.UnreadableFiles);
     std::printf("peak memory: %ld MB before the build, %ld MB after\n", before / 1024, peakKb() / 1024);
+
+    // The album: 100 of the photos, linked into a folder of their own.
+    const QString albumSource = QDir::tempPath() + QStringLiteral("/vistrel-bench-album-source");
+    QDir().mkpath(albumSource);
+    const QStringList hundred = files.mid(0, 100);
+    for (const QString &f : hundred)
+        QFile::link(dir + u'/' + f, albumSource + u'/' + f);
+    const double vipsAlbum = runVips(hundred, albumSource, 200, QDir::tempPath() + QStringLiteral("/vistrel-bench-vips")) +
+                             runVips(hundred, albumSource, 6000, QDir::tempPath() + QStringLiteral("/vistrel-bench-vips"));
+    const QString albumOut = QDir::tempPath() + QStringLiteral("/vistrel-bench-album");
+    QDir(albumOut).removeRecursively();
+    NoBrowser noBrowser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &noBrowser, "open");
+    list.setpath(albumSource);
+    QString root;
+    t.restart();
+    list.MakeHtmlGallery(root, QString(), QString(), albumOut, 90, QStringLiteral("Bench"));
+    const double album = t.nsecsElapsed() / 1e9;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    std::printf("vipsthumbnail -s 200 and -s 6000: %.3f s\n", vipsAlbum);
+    std::printf("HTML album of 100:               %.3f s (%.2f x)\n", album, album / vipsAlbum);
     return 0;
 }
+
+#include "ThumbPagesBench.moc"

@@ -53,6 +53,14 @@ public:
         return buttons.size() > 1 ? vbCancel : vbOK;
     }
 
+    int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override
+    {
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getItem(nullptr, title, prompt, items, std::max(0, current), false, &ok);
+        return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+    }
+
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         bool ok = false;

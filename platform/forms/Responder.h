@@ -62,6 +62,11 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &initialDir) = 0;
     // Returns an invalid colour on cancel.
     virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
+    // One entry of a list (a scanner, say): its index, or -1 on cancel.
+    virtual int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current)
+    {
+        return -1;
+    }
     // The full colour dialog; returns an invalid colour on cancel and the
     // custom colours as the user left them. By default the plain one above.
     virtual QColor colorDialog(ColorDialogRequest &req) { return chooseColor(req.initial, req.title); }

@@ -66,6 +66,7 @@ inline const QString folderbrowser = QStringLiteral("folderbrowser");
 inline const QString bottombrowser = QStringLiteral("bottombrowser");
 inline const QString ObcBrowse = QStringLiteral("ObcBrowse");
 inline const QString hottrack = QStringLiteral("hottrack");
+inline const QString searchhost = QStringLiteral("searchhost"); // host of the web picture search
 // Numbered families: thumcolor0..5, htmlthum0..5, htmldataini0..3.
 QString thumcolor(int i);
 QString htmlthum(int i);

@@ -190,6 +190,13 @@ QColor ScriptedResponder::chooseColor(const QColor &, const QString &title)
     return pop(colorAnswers, QColor());
 }
 
+int ScriptedResponder::chooseItem(const QString &title, const QString &, const QStringList &items, int)
+{
+    prompts << title;
+    lastItems = items;
+    return pop(chooseAnswers, -1);
+}
+
 QColor ScriptedResponder::colorDialog(forms::ColorDialogRequest &req)
 {
     colorRequests.push_back(req);

@@ -64,6 +64,7 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
+    std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
     forms::FileDialogRequest lastOpenRequest;
     // Every full colour dialog as it was asked for; the hook may change the
@@ -77,6 +78,8 @@ public:
     QString saveFile(forms::FileDialogRequest &req) override;
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
+    int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override;
+    QStringList lastItems; // the entries of the last list offered
     QColor colorDialog(forms::ColorDialogRequest &req) override;
 };
 

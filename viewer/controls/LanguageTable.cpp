@@ -1,4 +1,5 @@
 #include "LanguageTable.h"
+#include "chameleonButton.h"
 #include "paths/ProgramFolder.h"
 
 #include <QAbstractButton>
@@ -7,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMetaObject>
 #include <QWidget>
 #include <array>
 
@@ -445,10 +445,8 @@ void setText(QObject *target, Text which, const QString &text)
         button->setText(text);
     else if (auto *box = qobject_cast<QGroupBox *>(widget))
         box->setTitle(text);
-    else if (widget->metaObject()->indexOfProperty("Caption") >= 0)
-        widget->setProperty("Caption", text);
-    else
-        QMetaObject::invokeMethod(widget, "setCaption", Q_ARG(QString, text));
+    else if (auto *owner = qobject_cast<chameleonButton *>(widget))
+        owner->setCaption(text);
 }
 
 int apply(QWidget *window, QStringView rowsName)

@@ -13,7 +13,9 @@
 #include "imagecontrol/ImageControl.h"
 #include "media/FlashPlayer.h"
 #include "media/MediaPlayer.h"
-#include "shell/DesktopOpen.h"
+#include "shell/ShellOpen.h"
+
+#include <QUrl>
 
 #include <QAction>
 #include <QComboBox>
@@ -165,7 +167,7 @@ void FileOpener::OpenMediaByExtension(const QString &FileName)
     } else if (kWebPages.contains(ext)) {
         if (!QFileInfo(FileName).isFile())
             throw Refused{};
-        shell::openDocument(FileName);
+        shell::ShellOpen(QUrl::fromLocalFile(FileName));
     } else if (ext == QStringLiteral("hta")) {
         throw Refused{};
     } else {

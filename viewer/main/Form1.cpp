@@ -9,9 +9,11 @@
 #include "MainToolbar.h"
 #include "FolderTree.h"
 #include "Main.h"
+#include "ViewerDialog.h"
 #include "ThumbNailList.h"
 #include "WheelHook.h"
 #include "chameleonButton.h"
+#include "frmMailSender.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -151,6 +153,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
             [this](const QString &name, const QString &title) { oFileDlg_PreviewItemChanged(name, title); });
     connect(PS1, &qrxPicViewer::Zoom, this, [this] { PS1_Zoom(); });
     setPicViewerHost(this);
+    setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
         *cancel = LinkExecute(cmd);
@@ -161,6 +164,8 @@ Form1::~Form1()
 {
     if (picViewerHost() == this)
         setPicViewerHost(nullptr);
+    if (dialogHost() == this)
+        setDialogHost(nullptr);
     RemoveWheelHook(*this);
     // The controls go while this window can still hear their events.
     delete client;
@@ -285,6 +290,7 @@ void Form1::buildControls()
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
     Toolbar = new MainToolbar(*this);
+    Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -786,7 +792,11 @@ void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
-void Form1::Tbmenu_ButtonType(int, int) {}
+void Form1::Tbmenu_ButtonType(int index, int type)
+{
+    if (index >= 0 && index < Toolbar->Tbmenu.size())
+        Toolbar->Tbmenu[index]->setButtonType(type);
+}
 void Form1::ApplyLanguageMain(int lang)
 {
     language::LoadLanguageTable();
@@ -801,7 +811,11 @@ void Form1::applyPanViewLanguage(frmPanView &form, int item)
     if (item == 1)
         language::ApplyLanguageWindow(&form, u"frmPanView");
 }
-void Form1::UnloadDialogs() {}
+void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
+
+QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+
+void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
 // ---- The picture pane ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include "DialogHost.h"
 #include "PicViewerHost.h"
 #include "TwipBox.h"
 
@@ -34,7 +35,7 @@ class FileListBox;
 
 // The viewer's main window: start-up, single instance, the stored window
 // settings, shutdown, and the layout of its panes in twips.
-class Form1 : public QMainWindow, public PicViewerHost {
+class Form1 : public QMainWindow, public PicViewerHost, public DialogHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -174,6 +175,9 @@ public:
     void StopSlideAll();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
+    qrxPicViewer *mainPane() override { return PS1; }
+    QString addressText() const override;
+    void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);

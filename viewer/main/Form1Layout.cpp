@@ -1,6 +1,7 @@
 // The main window's layout in twips: panes, splitter bars, grips and the
 // browse toggle.
 #include "Form1.h"
+#include "MainToolbar.h"
 #include "chameleonButton.h"
 #include "Main.h"
 #include "forms/Numbers.h"
@@ -46,15 +47,8 @@ void Form1::Form_Resize()
     }
     alignBars();
 
-    // Cool bar contents, in pixels: the open button at the right end, the
-    // address box up to it.
-    {
-        QWidget *cool = CoolBar.widget();
-        const int bw = 32, h = qMax(0, cool->height() - 8);
-        goEnter->setGeometry(cool->width() - bw - 4, 4, bw, h);
-        Xiala->setGeometry(4, 4 + qMax(0, (h - Xiala->sizeHint().height()) / 2), qMax(0, cool->width() - bw - 12),
-                           qMin(h, Xiala->sizeHint().height()));
-    }
+    if (Toolbar)
+        Toolbar->layoutBands();
 
     const int coolH = CoolBar.Height();
     // The folder splitter is kept where the right-hand panes keep a width.

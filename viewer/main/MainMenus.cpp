@@ -1,5 +1,6 @@
 #include "MainMenus.h"
 #include "Form1.h"
+#include "MainToolbar.h"
 
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -562,11 +563,7 @@ void MainMenus::optTools(int Index)
     });
 }
 
-void MainMenus::setBandVisible(int band, bool on)
-{
-    if (auto *w = form_.findChild<QWidget *>(QStringLiteral("CoolBarBand_%1").arg(band)))
-        w->setVisible(on);
-}
+void MainMenus::setBandVisible(int band, bool on) { form_.Toolbar->setBandVisible(band, on); }
 
 void MainMenus::ToolbarBandToggle(int Index)
 {

@@ -1,6 +1,8 @@
 #include "MainToolbar.h"
 #include "Form1.h"
 #include "MainMenus.h"
+#include "ToolbarArt.h"
+#include "chameleonButton.h"
 #include "forms/Events.h"
 #include "forms/Twips.h"
 #include "paths/ProgramFolder.h"
@@ -8,6 +10,7 @@
 #include "qrxPicViewer.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
@@ -15,7 +18,93 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+
+struct ButtonDesign {
+    const char *caption;
+    const char *tip;
+};
+
+// Captions and tooltips as the toolbar is made.
+const ButtonDesign kButtons[18] = {
+    {"", "Open (O)"},           {"", "Save"},          {"", "Zoom In (A)"},    {"", "Zoom Out (S)"},
+    {"", "Full Size (D)"},      {"", "Next"},          {"", "Previous"},       {"Slide Show", "Slide Show"},
+    {"Favorites", "Favorites"}, {"", "Help"},          {"Slowly", "Slowly"},   {"Faster", "Faster"},
+    {"", "NetRefresh"},         {"Browser", "Browse Windows"}, {"", "Send as Mail (E)"}, {"", "Fit Image (D)"},
+    {"", "Free Online help"},   {"", "Online Tutorials"},
+};
+
+constexpr int kBandHeight = 30, kGap = 2;
+
+} // namespace
+
 MainToolbar::MainToolbar(Form1 &form) : QObject(&form), form_(form) {}
+
+void MainToolbar::build()
+{
+    QWidget *cool = form_.CoolBar.widget();
+    for (int b = 0; b < 2; ++b) {
+        band_[b] = new QWidget(cool);
+        band_[b]->setObjectName(QStringLiteral("CoolBarBand_%1").arg(b + 1));
+    }
+    for (int i = 0; i < 18; ++i) {
+        auto *button = new chameleonButton(band_[0]);
+        button->setObjectName(QStringLiteral("Tbmenu_%1").arg(i));
+        button->setColorScheme(2);
+        button->setBackColor(0xE0E0E0);
+        button->setBackOver(0xE0E0E0);
+        button->setForeColor(0);
+        button->setForeOver(0);
+        button->setMaskColor(0xE0E0E0);
+        button->setShowFocusRect(false);
+        button->setButtonType(i == 12 ? 8 : 9);
+        button->setPictureNormal(gdi::StdPicture::fromImage(ToolbarArt::icon(i, false), 24));
+        button->setPictureOver(gdi::StdPicture::fromImage(ToolbarArt::icon(i, true), 24));
+        button->setCaption(QString::fromLatin1(kButtons[i].caption));
+        button->setToolTip(QString::fromLatin1(kButtons[i].tip));
+        connect(button, &chameleonButton::Click, this, [this, i] { ButtonClick(i); });
+        Tbmenu << button;
+    }
+    form_.Xiala->setParent(band_[1]);
+    form_.goEnter->setParent(band_[1]);
+}
+
+void MainToolbar::setBandVisible(int band, bool visible)
+{
+    if (band >= 1 && band <= 2 && band_[band - 1]) {
+        band_[band - 1]->setVisible(visible);
+        layoutBands();
+    }
+}
+
+void MainToolbar::layoutBands()
+{
+    QWidget *cool = form_.CoolBar.widget();
+    if (!band_[0] || !cool)
+        return;
+    const int w = cool->width();
+    int y = 0;
+    if (!band_[0]->isHidden()) {
+        band_[0]->setGeometry(0, y, w, kBandHeight);
+        int x = kGap;
+        for (chameleonButton *b : Tbmenu) {
+            const QString text = b->Caption();
+            const int bw = text.isEmpty() ? 28 : 28 + b->fontMetrics().horizontalAdvance(text) + 8;
+            b->setGeometry(x, 1, bw, kBandHeight - 2);
+            x += bw + kGap;
+        }
+        y += kBandHeight;
+    }
+    if (!band_[1]->isHidden()) {
+        const int h = std::max(0, cool->height() - y);
+        band_[1]->setGeometry(0, y, w, h);
+        // The open button at the right end, the address box up to it.
+        const int bw = 28, bh = std::max(0, std::min(h - 4, 24));
+        form_.goEnter->setGeometry(w - bw - 4, 2, bw, bh);
+        const int xh = std::min(bh, form_.Xiala->sizeHint().height());
+        form_.Xiala->setGeometry(4, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 12), xh);
+    }
+}
 
 QString MainToolbar::updaterPath() { return paths::programFolder() + QStringLiteral("/NetRefresh/NetRefresh"); }
 

@@ -4,6 +4,7 @@
 
 class Form1;
 class QWidget;
+class chameleonButton;
 
 // The main window's toolbar Tbmenu (buttons 0 to 17 on band 1 of the cool
 // bar) and its command routine, which the menus and keys reuse by index.
@@ -11,6 +12,14 @@ class MainToolbar : public QObject {
     Q_OBJECT
 public:
     explicit MainToolbar(Form1 &form);
+
+    // Makes the buttons on band 1 and puts the address box and its open
+    // button on band 2.
+    void build();
+    // Places the visible bands from the top of the cool bar, and their contents.
+    void layoutBands();
+    void setBandVisible(int band, bool visible);
+    QVector<chameleonButton *> Tbmenu;
 
     // The command of button Index; without a picture only Open (0) runs.
     void ButtonClick(int Index);
@@ -25,6 +34,7 @@ signals:
     void commandRan(int Index);
 
 private:
+    QWidget *band_[2] = {};
     void toggleBestFit();
     void stepInterval(int delta, bool wasEnabled);
     Form1 &form_;

@@ -84,10 +84,11 @@ ThumbNailList::ThumbNailList(QWidget *parent) : QWidget(parent)
     setInfoBackColor(0x000000);
     setInfoForeColor(0x008080);
 
-    Gradient = new QWidget(this);
+    Gradient = new ThumbPage(-1, this);
     Gradient->setObjectName(QStringLiteral("Gradient"));
     Gradient->setFixedHeight(1);
-    paintBack(Gradient, 0xFFFFFF);
+    Gradient->setBackColor(0xFFFFFF);
+    Gradient->Cls();
     Gradient->hide();
 
     ThumbOuterFrame = new QWidget(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include "HtmlGalleryPages.h"
 #include "forms/PropertyBag.h"
 
 #include <QImage>
@@ -162,6 +163,24 @@ public:
     int ThumbnailPagesNeeded() const;
     int ThumbnailsPerPage() const;
 
+    // ---- HTML album -------------------------------------------------------
+    // Writes the album of the listed files into defPath (index.htm, a JPEG
+    // copy of each picture, OriginalPics/ with bordered copies and detail
+    // pages, bg-tile.jpg and masthead.jpg), then opens the index page.
+    // GalleryRoot: empty means the program folder (and is set to it).
+    void MakeHtmlGallery(QString &GalleryRoot, const QString &BodyText, const QString &CustomHeaderlinks,
+                         const QString &defPath, const QVariant &JpgAdjust, const QString &Titles);
+    // Opens a document with the desktop's program for it.
+    void RunFile(const QString &File, const QString &Filepath, int RunStyle);
+    // The album's look laid out on the pages (design mode).
+    void Html_Thumbnail_Preview();
+    static bool MakeFolderPath(const QString &path);
+    static QString SafeFileName(const QString &name);
+
+    // ---- Contact sheets ------------------------------------------------------
+    void PrintPicture();
+    void PrintPreview();
+
     // ---- Routines shared by the control's runs ------------------------------
     // W, H: the work surface's size shrunk into the box (see thumbs::fitInBox).
     void FitInBox(int MaxWidth, int MaxHeight, int &W, int &H, int Margin) const;
@@ -173,7 +192,7 @@ public:
 
     // ---- Constituent controls (objectName as named) -------------------------
     QLabel *LbInfo = nullptr;
-    QWidget *Gradient = nullptr;
+    ThumbPage *Gradient = nullptr; // the progress strip, a picture box
     QWidget *ThumbOuterFrame = nullptr;
     QWidget *ThumbInnerframe = nullptr; // element 0
     QVector<ThumbPage *> ThumbPage_;    // element 0 always exists
@@ -211,6 +230,17 @@ public:
     bool PrintRequested = false;
     // Files of the last build that could not be read (shown as placeholders).
     int UnreadableFiles = 0;
+    // The album's page writer, output folder and rows of the last export.
+    HtmlGalleryPages Pages;
+    QString OutputFolder;
+    struct GalleryRow {
+        bool filled = false;
+        QString pagePath, pageName, jpg, info;
+        int width = 0, height = 0;
+    };
+    QVector<GalleryRow> GalleryTable;
+    // The work page that shows each picture while an album is written.
+    ThumbPage *PreviewPage = nullptr;
 
 signals:
     void ThumbMove(float x, float y, int Index, const QString &FileName);
@@ -243,6 +273,9 @@ private:
     void finishFlags();
     ThumbPage *page(int index) const;
     void connectPage(ThumbPage *page);
+    HtmlGalleryPages::Look look() const;
+    void DrawProgressBar(QWidget *box, int position, int total, uint32_t fill, uint32_t back);
+    void unloadWorkPage();
 
     bool userMode_ = true;
     forms::PropertyBag store_;
@@ -262,6 +295,4 @@ private:
     bool autoUpdate_ = false;
     uint32_t floodColor_ = 0x0000FF;
     int maxPages_ = 100, extraWidth_ = 0, extraHeight_ = 0;
-    // The HTML page writer's row limit (set when properties are read).
-    int RowCellLimit = 7;
 };

@@ -101,6 +101,7 @@ void ThumbNailList::setPrint_Zoomfactor(int v)
     if (!userMode_) {
         if (Loading)
             StopLoading = true;
+        PrintPreview();
     }
 }
 
@@ -266,7 +267,7 @@ void ThumbNailList::ReadProperties(const forms::PropertyBag &bag)
     readInto<int>(bag, QStringLiteral("MaxThumbnailpages"), 100, maxPages_);
     readInto<int>(bag, QStringLiteral("ThumbnailExtraWidth"), 0, extraWidth_);
     readInto<int>(bag, QStringLiteral("ThumbnailExtraHeight"), 0, extraHeight_);
-    RowCellLimit = 7;
+    Pages.RowCellLimit = 7;
 }
 
 void ThumbNailList::WriteProperties(forms::PropertyBag &bag) const

@@ -21,6 +21,9 @@ TEST_F(ViewerMainTest, ChineseInterfaceTakesItsTextsFromTheLanguageFile)
     EXPECT_EQ(f.windowTitle(), language::line(273));
     EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("图片")));
     EXPECT_EQ(f.optView[0]->text(), language::line(29));
+    EXPECT_EQ(f.findChild<QAction *>(QStringLiteral("optFile_0"))->text(), language::line(1));
+    EXPECT_EQ(f.findChild<QWidget *>(QStringLiteral("Tbmenu_0"))->toolTip(), language::line(1));
+    EXPECT_EQ(f.findChild<QWidget *>(QStringLiteral("Tbmenu_2"))->toolTip(), language::line(29));
     EXPECT_TRUE(f.CmdLanguages[1]->isChecked());
 }
 

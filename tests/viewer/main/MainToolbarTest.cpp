@@ -2,6 +2,7 @@
 #include "MainMenus.h"
 #include "MainToolbar.h"
 #include "ViewerMainFixture.h"
+#include "chameleonButton.h"
 #include "qrxPicViewer.h"
 
 #include <QAction>
@@ -104,4 +105,27 @@ TEST_F(ViewerMainTest, EachKeyRunsOneCommand)
     }
     EXPECT_EQ(f.next, 1);
     EXPECT_EQ(f.prev, 1);
+}
+
+TEST_F(ViewerMainTest, ToolbarButtonsAsTheWindowIsBuilt)
+{
+    ProbeForm &f = start();
+    ASSERT_EQ(f.Toolbar->Tbmenu.size(), 18);
+    struct Row { int index; const char *caption; const char *tip; int type; };
+    // Button 13 shows the browse panes state (a first start folds them: look 8).
+    const Row rows[] = {{0, "", "Open (O)", 9}, {7, "Slide Show", "Slide Show", 9}, {12, "", "NetRefresh", 8},
+                        {13, "Browser", "Browse Windows", 8}, {15, "", "Fit Image (D)", 9}};
+    for (const Row &r : rows) {
+        chameleonButton *b = f.Toolbar->Tbmenu[r.index];
+        EXPECT_EQ(b->objectName(), QStringLiteral("Tbmenu_%1").arg(r.index));
+        EXPECT_EQ(b->Caption(), QString::fromLatin1(r.caption)) << r.index;
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(r.tip)) << r.index;
+        EXPECT_EQ(b->ButtonType(), r.type) << r.index;
+    }
+    // Every button sits inside the window's cool bar, in one row.
+    for (chameleonButton *b : f.Toolbar->Tbmenu)
+        EXPECT_EQ(b->y(), f.Toolbar->Tbmenu[0]->y());
+    Trace t(f);
+    emit f.Toolbar->Tbmenu[0]->Click();
+    EXPECT_EQ(t.ran, QStringList({"Tbmenu 0"}));
 }

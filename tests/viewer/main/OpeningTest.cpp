@@ -15,7 +15,7 @@
 #include "media/MediaPlayer.h"
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
-#include "shell/DesktopOpen.h"
+#include "shell/ShellOpen.h"
 
 #include <Magick++.h>
 #include <QAction>
@@ -47,8 +47,8 @@ protected:
     void SetUp() override
     {
         config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
-        shell::setDocumentOpener([this](const QString &p) {
-            documentsOpened << p;
+        shell::setOpener([this](const QUrl &u) {
+            documentsOpened << u.toLocalFile();
             return true;
         });
         form = std::make_unique<OpeningForm>();
@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        shell::setDocumentOpener({});
+        shell::setOpener({});
         form.reset();
     }
     QString dir(const QString &name) const

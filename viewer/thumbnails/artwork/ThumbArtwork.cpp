@@ -1,6 +1,8 @@
-// Draws the placeholder icons of the thumbnail list (Images/*.ico): a 32 x 32
-// tile per kind of file with a short label in a built-in 5 x 5 pixel font, so
-// the output is the same on every machine.
+// Draws the pictures the thumbnail list ships, into a program folder: the
+// placeholder icons (Images/*.ico, a 32 x 32 tile per kind of file with a
+// short label in a built-in 5 x 5 pixel font) and the album decorations
+// (bg-tile.jpg, masthead.jpg). Everything is drawn pixel by pixel, so the
+// output is the same on every machine.
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -69,15 +71,57 @@ QImage tile(const char *label, QRgb band)
     return img;
 }
 
+// A seamless tile of soft diagonal weave for the album's masthead row.
+QImage backgroundTile()
+{
+    QImage img(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int d = ((x + y) % 16 < 8 ? 6 : 0) + ((x - y + 64) % 16 < 8 ? 4 : 0);
+            img.setPixel(x, y, qRgb(0x2A + d, 0x2A + d, 0x33 + d));
+        }
+    return img;
+}
+
+// 306 x 60: a band fading from plum to the page colour, with a row of
+// little picture frames and the word ALBUM.
+QImage masthead()
+{
+    QImage img(306, 60, QImage::Format_RGB32);
+    for (int x = 0; x < 306; ++x) {
+        const int k = x * 255 / 305;
+        const QRgb c = qRgb(0x99 - (0x99 - 0x35) * k / 255, 0x00 + 0x35 * k / 255, 0x33 + (0x35 - 0x33) * k / 255);
+        for (int y = 0; y < 60; ++y)
+            img.setPixel(x, y, c);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int x0 = 12 + i * 30, y0 = 16 + (i % 2) * 4;
+        fill(img, x0, y0, x0 + 22, y0 + 18, qRgb(0xF0, 0xF0, 0xE8));
+        fill(img, x0 + 2, y0 + 2, x0 + 20, y0 + 16, qRgb(0x40 + i * 30, 0x70, 0xA0 - i * 20));
+    }
+    // ALBUM in the 5 x 5 font at three times its size.
+    const char *word = "ALBUM";
+    int x = 150;
+    for (const char *p = word; *p; ++p, x += 18) {
+        const auto &g = font().at(*p);
+        for (int r = 0; r < 5; ++r)
+            for (int b = 0; b < 5; ++b)
+                if (g[r] & (0x10 >> b))
+                    fill(img, x + b * 3, 22 + r * 3, x + b * 3 + 2, 22 + r * 3 + 2, qRgb(0xFF, 0xFF, 0xFF));
+    }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ThumbIcons <folder>\n");
+        std::fprintf(stderr, "usage: ThumbArtwork <program folder>\n");
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    const QString dir = root + QStringLiteral("/Images");
     QDir().mkpath(dir);
     struct Icon { const char *file, *label; QRgb band; };
     const Icon icons[] = {
@@ -98,6 +142,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
+    }
+    if (!backgroundTile().save(root + QStringLiteral("/bg-tile.jpg"), "JPEG", 90) ||
+        !masthead().save(root + QStringLiteral("/masthead.jpg"), "JPEG", 90)) {
+        std::fprintf(stderr, "cannot write the album pictures\n");
+        return 1;
     }
     return 0;
 }

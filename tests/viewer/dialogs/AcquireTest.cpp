@@ -1,0 +1,129 @@
+#include "Acquire.h"
+#include "DialogFixture.h"
+#include "scanning/Scanner.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// SANE reads its configuration from SANE_CONFIG_DIR: dll.conf names the
+// test backend, test.conf sets it up.
+class AcquireTest : public DialogTest {
+protected:
+    QString configDir;
+    QByteArray oldConfig;
+
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        configDir = folder.root() + QStringLiteral("/sane");
+        QDir().mkpath(configDir);
+        oldConfig = qgetenv("SANE_CONFIG_DIR");
+        qputenv("SANE_CONFIG_DIR", configDir.toLocal8Bit());
+        scanning::setCurrentSource(QString());
+    }
+    void TearDown() override
+    {
+        DialogTest::TearDown();
+        if (oldConfig.isNull())
+            qunsetenv("SANE_CONFIG_DIR");
+        else
+            qputenv("SANE_CONFIG_DIR", oldConfig);
+    }
+    void backend(const QByteArray &dll, const QByteArray &testConf = {})
+    {
+        writeFile(QStringLiteral("dll.conf"), dll);
+        writeFile(QStringLiteral("test.conf"), "mode Color\ntest-picture \"Color pattern\"\n" + testConf);
+    }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(configDir + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The main pane starts with a 3 x 2 picture.
+    void givePaneAPicture()
+    {
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        host.pane->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+    }
+};
+
+TEST_F(AcquireTest, SelectionScanAndFinishPutThePictureIntoTheMainPane)
+{
+    backend("test\n");
+    Acquire &d = dialog<Acquire>();
+    EXPECT_FALSE(d.Command3->isEnabled());
+    responder->chooseAnswers = {0};
+    d.Command1_MouseUp();
+    ASSERT_FALSE(responder->lastItems.isEmpty());
+    EXPECT_TRUE(responder->lastItems[0].startsWith(QStringLiteral("test:0")));
+    EXPECT_EQ(scanning::currentSource(), QStringLiteral("test:0"));
+
+    // The right button works too.
+    mouseUp(d.Command2, Qt::RightButton);
+    ASSERT_GT(d.qrxPiScroll1->PictureWidth(), 0);
+    EXPECT_TRUE(d.qrxPiScroll1->BestFitMode());
+    EXPECT_TRUE(d.Command3->isEnabled());
+    const int w = d.qrxPiScroll1->PictureWidth(), h = d.qrxPiScroll1->PictureHeight();
+    const QImage preview = d.qrxPiScroll1->Picture()->toImage();
+
+    d.Command3->click();
+    EXPECT_EQ(host.pane->PictureWidth(), w);
+    EXPECT_EQ(host.pane->PictureHeight(), h);
+    EXPECT_EQ(host.pane->Picture()->toImage(), preview);
+    EXPECT_EQ(host.undoSaves, 1);
+    settle();
+    EXPECT_EQ(dialogIfCreated<Acquire>(), nullptr);
+}
+
+TEST_F(AcquireTest, FailedOrCancelledScanChangesNothingAndSaysSo)
+{
+    struct Case {
+        const char *name;
+        QByteArray testConf;
+        bool cancel;
+        const char *says;
+    } cases[] = {
+        {"read error", "read-status-code \"SANE_STATUS_IO_ERROR\"\n", false, "The scan failed"},
+        {"cancelled", "read-limit true\nread-limit-size 64\nread-delay true\nread-delay-duration 1000\n", true,
+         "The scan was cancelled"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend("test\n", c.testConf);
+        givePaneAPicture();
+        responder->prompts.clear();
+        Acquire &d = dialog<Acquire>();
+        if (c.cancel)
+            QTimer::singleShot(0, &d, [&d] { d.Cancel_MouseUp(); });
+        d.Command2_MouseUp();
+        ASSERT_EQ(responder->prompts.size(), 1);
+        EXPECT_TRUE(responder->prompts[0].startsWith(QString::fromLatin1(c.says))) << responder->prompts[0].toStdString();
+        EXPECT_FALSE(d.qrxPiScroll1->PictureExists());
+        EXPECT_FALSE(d.Command3->isEnabled());
+        // Cancel during the scan stopped the scan only.
+        EXPECT_TRUE(d.isLoaded());
+        d.Command3->click();
+        EXPECT_EQ(host.pane->PictureWidth(), 3);
+        EXPECT_EQ(host.undoSaves, 0);
+        d.Unload();
+        settle();
+    }
+}
+
+TEST_F(AcquireTest, NoScannerIsReported)
+{
+    backend("");
+    Acquire &d = dialog<Acquire>();
+    d.Command1_MouseUp();
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("No scanner was found")));
+    d.Command2_MouseUp();
+    EXPECT_FALSE(d.Command3->isEnabled());
+}
+
+} // namespace

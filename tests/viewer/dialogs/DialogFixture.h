@@ -1,0 +1,75 @@
+#pragma once
+#include "DialogHost.h"
+#include "TestSupport.h"
+#include "ViewerDialog.h"
+#include "profile/ConfigFile.h"
+#include "qrxPicViewer.h"
+#include "shell/ShellOpen.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+// A main window as the dialogs see it: a picture pane, an address box text
+// and counters of the calls they make.
+class FakeHost : public DialogHost {
+public:
+    QWidget window;
+    qrxPicViewer *pane = new qrxPicViewer(&window);
+    QString address;
+    int undoSaves = 0;
+    QStringList opened;
+
+    QWidget *mainWindow() override { return &window; }
+    qrxPicViewer *mainPane() override { return pane; }
+    QString addressText() const override { return address; }
+    void fileOpen(int, const QString &FileName) override { opened << FileName; }
+    void SaveUndoPicture() override { ++undoSaves; }
+};
+
+// A temporary program folder, a scripted responder, a fake main window and
+// an opener that records addresses instead of starting a browser.
+class DialogTest : public ::testing::Test {
+protected:
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    FakeHost host;
+    QList<QUrl> openedUrls;
+
+    void SetUp() override
+    {
+        setDialogHost(&host);
+        shell::setOpener([this](const QUrl &u) {
+            openedUrls << u;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        ViewerDialog::UnloadAll();
+        shell::setOpener(nullptr);
+        setDialogHost(nullptr);
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, mods, k == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
+        QApplication::sendEvent(w, &press);
+    }
+    // Presses a mouse button on w and lets it go at (x, y) of w.
+    static void mouseUp(QWidget *w, Qt::MouseButton b, QPointF at = {2, 2})
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), b, b,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+};
