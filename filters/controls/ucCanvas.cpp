@@ -169,6 +169,9 @@ void ucCanvas::setWorkMode(int Mode)
 
 void ucCanvas::Repaint()
 {
+    // The host changed the picture: the brush buffer takes it up.
+    if (BrushMode && !strokeActive_)
+        syncBrush(true);
     paintRoutine();
 }
 
@@ -358,7 +361,10 @@ void ucCanvas::paintRoutine()
 void ucCanvas::surfacePress(int button, int shift, double x, double y)
 {
     if (BrushMode) {
-        syncBrush(false);
+        // A stroke starts from the picture as it is now, whatever changed it
+        // since the last stroke (Undo, Redo, a filter).
+        if (!strokeActive_)
+            syncBrush(true);
         DIB32Copy.LoadBlt(DIB32.hDIBDC(), 0, 0);
         if (BrushKind == 0)
             ResetBrushMask(DIB32.Width(), DIB32.Height());

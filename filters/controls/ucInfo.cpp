@@ -3,15 +3,18 @@
 #include "forms/SystemColors.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSizeGrip>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
 constexpr int kHeight = 20;
+constexpr int kInfoWidth = 100, kZoomWidth = 64;
 
 // A rectangle from its four edges, right and bottom exclusive.
 QRect edges(int l, int t, int r, int b)
@@ -38,7 +41,7 @@ void sunkenOuter(QPainter &p, const QRect &r)
 
 ucInfo::ucInfo(QWidget *parent) : QWidget(parent)
 {
-    setFixedHeight(kHeight);
+    setFixedHeight(stripHeight());
     setMouseTracking(true);
     layoutPanel();
 }
@@ -58,28 +61,56 @@ void ucInfo::setTextFile(const QString &t)
 void ucInfo::setTextInfo(const QString &t)
 {
     textInfo_ = t;
-    update();
+    refit();
 }
 
 void ucInfo::setTextZoom(const QString &t)
 {
     textZoom_ = t;
-    update();
+    refit();
+}
+
+// The strip is 20 pixels high, or as high as the font's text needs.
+int ucInfo::stripHeight() const
+{
+    return std::max(kHeight, fontMetrics().height() + 4);
+}
+
+// A pane keeps its width unless its text needs more; the info pane grows
+// at most to what the widest picture information needs.
+int ucInfo::paneWidth(const QString &text, int standard, const QString &widest) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int need = fm.horizontalAdvance(text) + 8;
+    const int cap = std::max(standard, fm.horizontalAdvance(widest) + 8);
+    return std::clamp(need, standard, cap);
+}
+
+void ucInfo::refit()
+{
+    if (paneWidth(textInfo_, kInfoWidth, QStringLiteral("00000x00000x24bpp")) != infoWidth_ ||
+        paneWidth(textZoom_, kZoomWidth, QStringLiteral("0000%")) != zoomWidth_)
+        layoutPanel();
+    else
+        update();
 }
 
 void ucInfo::layoutPanel()
 {
-    if (height() != kHeight)
-        setFixedHeight(kHeight);
+    const int h = stripHeight();
+    if (height() != h)
+        setFixedHeight(h);
     width_ = width();
     QWidget *host = window();
     grip_ = host && host != this && host->isMaximized() ? 0 : 20;
-    const int w = width_, g = grip_;
-    whole_ = edges(0, 0, w, kHeight);
-    gripRect_ = edges(w - g, 0, w, kHeight);
-    pane_[0] = edges(0, 2, w - 164 - g, kHeight);
-    pane_[1] = edges(w - 164 - g, 2, w - 64 - g, kHeight);
-    pane_[2] = edges(w - 64 - g, 2, w - g, kHeight);
+    infoWidth_ = paneWidth(textInfo_, kInfoWidth, QStringLiteral("00000x00000x24bpp"));
+    zoomWidth_ = paneWidth(textZoom_, kZoomWidth, QStringLiteral("0000%"));
+    const int w = width_, g = grip_, zi = zoomWidth_ + infoWidth_, z = zoomWidth_;
+    whole_ = edges(0, 0, w, h);
+    gripRect_ = edges(w - g, 0, w, h);
+    pane_[0] = edges(0, 2, w - zi - g, h);
+    pane_[1] = edges(w - zi - g, 2, w - z - g, h);
+    pane_[2] = edges(w - z - g, 2, w - g, h);
     for (int i = 0; i < 3; ++i)
         textRect_[i] = edges(pane_[i].left() + 4, pane_[i].top() + 2, pane_[i].left() + pane_[i].width() - 4,
                              pane_[i].top() + pane_[i].height());
@@ -134,6 +165,13 @@ void ucInfo::showEvent(QShowEvent *event)
             watchedWindow_->installEventFilter(this);
     }
     layoutPanel();
+}
+
+void ucInfo::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        layoutPanel();
 }
 
 bool ucInfo::eventFilter(QObject *watched, QEvent *event)

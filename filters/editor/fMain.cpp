@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -37,13 +38,15 @@ namespace {
 
 // Runs one step with errors ignored, as the start-up and the unload do.
 template <typename F>
-void ignoringErrors(F &&step)
+bool ignoringErrors(F &&step)
 {
     try {
         step();
+        return true;
     } catch (const forms::Error &) {
     } catch (const std::exception &) {
     }
+    return false;
 }
 
 // The return button: an image that hands the picture back on mouse-down.
@@ -129,6 +132,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     Info = new ucInfo(this);
     Info->setObjectName(QStringLiteral("Info"));
     statusBar()->addPermanentWidget(Info, 1);
+    statusBar()->setSizeGripEnabled(false); // the panel has its own grip
     connect(Info, &ucInfo::Resized, this, [this] { setFileText(); });
 
     connect(Canvas, &ucCanvas::DIBProgress, this, [this](int p) {
@@ -137,6 +141,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     });
     connect(Canvas, &ucCanvas::DIBProgressEnd, this, [this] { Canvas_DIBProgressEnd(); });
     connect(Canvas, &ucCanvas::Cropped, this, [this] { Canvas_Cropped(); });
+    CheckUndoRedoState();
     resize(800, 600);
 }
 
@@ -198,6 +203,7 @@ void fMain::RunStartupAction()
     case StartupTable::Action::NotANumber:
         return; // no operation asked for: the window opens with the picture
     case StartupTable::Action::Unknown:
+        directRun_ = hasPicture();
         ClosingSteps();
         return;
     case StartupTable::Action::Row:
@@ -210,6 +216,7 @@ void fMain::RunStartupAction()
         ignoringErrors([&] { ShowFilterBrowser(row.filter, true); });
         return;
     }
+    directRun_ = hasPicture();
     forms::setHourglass(true);
     ignoringErrors([&] {
         int16_t index = static_cast<int16_t>(row.index);
@@ -226,33 +233,42 @@ void fMain::ClosingSteps()
 {
     // With no picture (temp.bmp could not be loaded) there is nothing to hand
     // back: no save, no "WinState".
-    if (hasPicture()) {
-        ignoringErrors([this] {
-            int16_t save = 1;
-            mnuFiles(save);
-        });
-        writeWinState();
-    }
+    if (hasPicture())
+        handedBack_ = handBack(true);
     Unload();
     forms::setHourglass(false);
 }
 
-void fMain::writeWinState()
+bool fMain::writeWinState()
 {
     if (!hasPicture() || unloaded_)
-        return;
-    ignoringErrors([] { config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+        return false;
+    bool written = false;
+    ignoringErrors([&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+    return written;
+}
+
+bool fMain::handBack(bool save)
+{
+    // A failed save has told the user already.
+    const bool saved = !save || Save();
+    // Closed while pending events ran: nothing more happens, nothing to tell.
+    if (unloaded_ || !saved)
+        return false;
+    // "WinState" tells the viewer the picture is back: only when it is.
+    if (writeWinState())
+        return true;
+    forms::MsgBox(QStringLiteral("The picture could not be handed back: the program folder ") +
+                      QDir::toNativeSeparators(paths::programFolder()) + QStringLiteral(" cannot be written."),
+                  forms::vbExclamation | forms::vbOKOnly);
+    return false;
 }
 
 void fMain::ReturnToViewer(bool save)
 {
-    // An error ends the handler: the window stays.
-    ignoringErrors([&] {
-        if (save && !Save())
-            return;
-        writeWinState();
+    // A failed hand-back keeps the window.
+    if (handBack(save))
         close();
-    });
 }
 
 void fMain::closeEvent(QCloseEvent *e)
@@ -353,6 +369,10 @@ void fMain::UpdateCommandState()
 
 void fMain::setInfoText()
 {
+    if (!hasPicture()) {
+        Info->setTextInfo(QString());
+        return;
+    }
     Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(Canvas->DIB.Width()).arg(Canvas->DIB.Height()).arg(DIBbpp));
 }
 
@@ -449,6 +469,8 @@ void fMain::rxSaveUndoDIB()
 
 void fMain::Undo()
 {
+    if (!hasPicture())
+        return;
     undo_.undo([this](const QString &name) {
         const gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);
@@ -458,6 +480,8 @@ void fMain::Undo()
 
 void fMain::Redo()
 {
+    if (!hasPicture())
+        return;
     undo_.redo([this](const QString &name) {
         const gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);

@@ -97,6 +97,8 @@ public:
     int16_t DialogJPEGquality() const { return DialogJPEGquality_; }
     void setDialogJPEGquality(int16_t iValue) { DialogJPEGquality_ = iValue; }
     bool pictureSaved() const { return pictureSaved_; }
+    // A start-up operation ran whose picture did not get back to the viewer.
+    bool handBackFailed() const { return directRun_ && !handedBack_; }
 
     // Save (mnuFiles 1); true when the picture was written.
     bool Save();
@@ -133,7 +135,10 @@ private:
     void setFileText();
     // The picture became true colour (a filter or a canvas edit).
     void becameTrueColor();
-    void writeWinState();
+    bool writeWinState();
+    // Saves temp.bmp (when asked) and sets "WinState"; tells the user when
+    // that fails. True when the picture is back.
+    bool handBack(bool save);
     bool hasPicture() const;
 
     std::unique_ptr<fFilter> fFilter_;
@@ -142,6 +147,8 @@ private:
     QString LastFilename_;
     QString LastPath_;
     bool pictureSaved_ = false;
+    bool directRun_ = false;
+    bool handedBack_ = false;
     QString FileExt_;
     bool DialogPreview_ = false;
     bool DialogFitMode_ = false;

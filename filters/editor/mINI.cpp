@@ -11,9 +11,9 @@ QString AppFolder()
     return config::AddBackslash(paths::programFolder());
 }
 
-void WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value)
+bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    profile::WritePrivateProfileString(section, key, value, AppFolder() + file);
+    return profile::WritePrivateProfileString(section, key, value, AppFolder() + file);
 }
 
 QString ReadIniValue(const QString &file, const QString &section, const QString &key,

@@ -9,7 +9,7 @@ namespace mINI {
 QString AppFolder();
 
 // Writes value under section/key of AppFolder() + file. Failures are silent.
-void WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value);
+bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value);
 
 // The stored value with surrounding blanks removed, or defaultValue when the
 // file or key is missing. At most 259 characters.

@@ -14,13 +14,17 @@ int main(int argc, char **argv)
     forms::setAppTitle(QStringLiteral("Filters"));
 
     fMain w;
-    forms::installTerminationHandler([&w] {
+    bool terminated = false;
+    forms::installTerminationHandler([&w, &terminated] {
+        terminated = true;
         w.close();
-        QCoreApplication::quit();
+        // Ends every running event loop, a message box's too.
+        QCoreApplication::exit(0);
     });
     w.Load();
-    if (w.isUnloaded())
-        return 0;
+    // A start-up operation whose picture did not get back ends with status 1.
+    if (w.isUnloaded() || terminated)
+        return w.handBackFailed() ? 1 : 0;
     w.show();
     return app.exec();
 }

@@ -17,7 +17,8 @@ bool cDIB::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
     header_.biSizeImage = uint32_t(NewWidth) * uint32_t(NewHeight) * 4u;
     if (NewHeight <= 0 || !makeSurface())
         return false;
-    fill(BackColor);
+    if (BackColor != 0) // a new surface starts black
+        fill(BackColor);
     return true;
 }
 

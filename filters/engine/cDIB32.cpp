@@ -26,6 +26,8 @@ bool cDIB32::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
     header_.biHeight = -NewHeight;
     if (NewHeight <= 0 || !makeSurface())
         return false;
+    if (BackColor == 0) // a new surface starts black
+        return true;
     if (reduced())
         fill(BackColor);
     else

@@ -586,16 +586,24 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
 {
     if (!hasBitmap(DIB))
         return;
-    // Level 101 would make the factor 0.
-    const double f = forms::single(double(101 - std::clamp<int32_t>(Level, 1, 100)) / 10.0);
-    std::array<int32_t, 256> scaled{};
+    // Level 101 would make the factor 0; 0 and below give factors above 10.
+    const double f = forms::single((101.0 - double(std::min<int32_t>(Level, 100))) / 10.0);
+    std::array<int64_t, 256> scaled{};
     for (int c = 0; c < 256; ++c)
-        scaled[size_t(c)] = forms::roundEven(double(float(c)) * f);
-    // Results for every t + S, S within -765 ... 765.
-    const int lo = scaled[0] - 765, hi = scaled[255] + 765;
-    std::vector<uint8_t> result(size_t(hi - lo + 1));
-    for (int v = lo; v <= hi; ++v)
-        result[size_t(v - lo)] = forms::roundByte(double(v) / f);
+        scaled[size_t(c)] = std::llrint(double(float(c)) * f);
+    // Results by centre and S (S within -765 ... 765): one table over t + S
+    // while that range is small, else one row per centre value.
+    const int64_t lo = scaled[0] - 765, hi = scaled[255] + 765;
+    const bool byCentre = hi - lo >= (int64_t(1) << 22);
+    std::vector<uint8_t> result(byCentre ? size_t(256 * 1531) : size_t(hi - lo + 1));
+    if (byCentre) {
+        for (int c = 0; c < 256; ++c)
+            for (int S = -765; S <= 765; ++S)
+                result[size_t(c * 1531 + S + 765)] = forms::roundByte(double(scaled[size_t(c)] + S) / f);
+    } else {
+        for (int64_t v = lo; v <= hi; ++v)
+            result[size_t(v - lo)] = forms::roundByte(double(v) / f);
+    }
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
@@ -603,7 +611,7 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
                 if ((i & 3) == 3)
                     continue;
                 const int S = dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i];
-                dst[i] = result[size_t(scaled[md[i]] + S - lo)];
+                dst[i] = byCentre ? result[size_t(md[i] * 1531 + S + 765)] : result[size_t(scaled[md[i]] + S - lo)];
             }
         },
         [this](int y) { emit Progress(y); });

@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "paths/SafeFile.h"
 #include <cstring>
 #include <vector>
 
@@ -79,13 +79,13 @@ void cDIBSave::Save_BMP(const QString &sFilename, cDIB &DIB, cDIBPal &Pal, cDIBD
     // leaves the old file as it was.
     if (!QFileInfo(sFilename).absoluteDir().exists())
         fail(76, QStringLiteral("Path not found: %1").arg(sFilename));
-    QSaveFile out(sFilename);
-    if (!out.open(QIODevice::WriteOnly))
+    SafeFile out(sFilename);
+    if (!out.open())
         fail(75, QStringLiteral("Path/File access error: %1").arg(out.errorString()));
     auto write = [&](const uint8_t *data, int64_t n) {
-        if (out.write(reinterpret_cast<const char *>(data), n) != n) {
+        if (!out.write(reinterpret_cast<const char *>(data), n)) {
             const QString why = out.errorString();
-            out.cancelWriting();
+            out.commit(); // discards what was written
             fail(61, QStringLiteral("Cannot write the file: %1").arg(why));
         }
     };

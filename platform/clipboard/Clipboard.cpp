@@ -1,14 +1,14 @@
 #include "Clipboard.h"
+#include "PersistedCopy.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
-#include <QSaveFile>
+
+#include <mutex>
 
 namespace clipboard {
 
@@ -30,30 +30,23 @@ bool systemHoldsSomething()
     return m && !m->formats().isEmpty();
 }
 
-bool writePersisted(const QImage &img)
+// The saved copy, written in the background (see PersistedCopy).
+PersistedCopy &persisted()
 {
-    const QString path = persistedFile();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // Quality 80 is zlib's fastest level: this copy is written on every put.
-    if (!img.save(&out, "PNG", 80))
-        return false;
-    return out.commit();
+    static PersistedCopy copy;
+    static std::once_flag once;
+    // Written before the application object goes, while all of Qt is there.
+    std::call_once(once, [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { persisted().flush(); });
+    });
+    return copy;
 }
 
 std::optional<QImage> readPersisted()
 {
-    QFile f(persistedFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QImageReader r(&f, "png");
-    QImage img = r.read();
-    if (img.isNull())
-        return std::nullopt;
-    return img;
+    persisted().flush();
+    return PersistedCopy::read(persistedFile());
 }
 
 QImage imageOf(gdi::HBITMAP b)
@@ -71,7 +64,7 @@ QString persistedFile()
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/vistrel/clipboard.png");
+    return base + QStringLiteral("/vistrel/clipboard.bmp");
 }
 
 bool OpenClipboard()
@@ -96,7 +89,7 @@ bool EmptyClipboard()
         return false;
     if (QClipboard *cb = system())
         cb->clear();
-    QFile::remove(persistedFile());
+    persisted().remove(persistedFile());
     return true;
 }
 
@@ -123,7 +116,13 @@ bool setImage(const QImage &img)
     const QImage opaque = img.convertToFormat(QImage::Format_RGB32);
     if (QClipboard *cb = system())
         cb->setImage(opaque);
-    return writePersisted(opaque);
+    persisted().put(opaque, persistedFile());
+    return true;
+}
+
+bool flushPersisted()
+{
+    return persisted().flush();
 }
 
 std::optional<QImage> image()

@@ -26,8 +26,12 @@ bool EmptyClipboard();
 bool SetClipboardData(int format, gdi::HBITMAP bitmap);
 bool IsClipboardFormatAvailable(int format);
 
-// Without Open/Close: put an image there (system + persisted copy).
+// Without Open/Close: put an image there (system + persisted copy). The
+// persisted copy is written in the background.
 bool setImage(const QImage &image);
+// Waits until the persisted copy of the last picture put is written; false
+// when writing it failed.
+bool flushPersisted();
 // The system clipboard's image, else the persisted copy; nullopt for none.
 std::optional<QImage> image();
 bool hasImage();

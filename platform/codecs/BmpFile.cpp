@@ -56,6 +56,58 @@ bool looksLikeBmp(const QByteArray &bytes)
     return bytes.size() >= 26 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
+namespace {
+
+// RLE8 (bpp 8) or RLE4 (bpp 4) data into packed index rows, bottom-up as
+// the file stores them. Pixels the data skips stay at index 0; data that
+// ends early leaves the rest so.
+std::vector<uint8_t> decodeRle(const uint8_t *d, int64_t size, int64_t at, int64_t width, int64_t height, int bpp,
+                               int64_t stride)
+{
+    std::vector<uint8_t> rows(size_t(stride * height), 0);
+    auto put = [&](int64_t x, int64_t y, uint8_t v) {
+        if (x >= width || y >= height)
+            return;
+        uint8_t *r = &rows[size_t(y * stride)];
+        if (bpp == 8)
+            r[x] = v;
+        else if (x % 2 == 0)
+            r[x / 2] = uint8_t((r[x / 2] & 0x0F) | (v << 4));
+        else
+            r[x / 2] = uint8_t((r[x / 2] & 0xF0) | (v & 0x0F));
+    };
+    int64_t x = 0, y = 0;
+    while (at + 2 <= size && y < height) {
+        const int n = d[at], c = d[at + 1];
+        at += 2;
+        if (n > 0) { // a run of n pixels
+            for (int i = 0; i < n; ++i, ++x)
+                put(x, y, bpp == 8 ? uint8_t(c) : uint8_t(i % 2 == 0 ? c >> 4 : c & 0x0F));
+        } else if (c == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (c == 1) { // end of picture
+            break;
+        } else if (c == 2) { // move right and up
+            if (at + 2 > size)
+                break;
+            x += d[at];
+            y += d[at + 1];
+            at += 2;
+        } else { // c pixels as they are, padded to a 16-bit boundary
+            const int64_t bytes = bpp == 8 ? c : (c + 1) / 2;
+            if (at + bytes > size)
+                break;
+            for (int i = 0; i < c; ++i, ++x)
+                put(x, y, bpp == 8 ? d[at + i] : uint8_t(i % 2 == 0 ? d[at + i / 2] >> 4 : d[at + i / 2] & 0x0F));
+            at += bytes + (bytes & 1);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
 {
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -92,13 +144,28 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
         return fail(error, "too large");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return fail(error, "unsupported bits per pixel");
-    // 0 none, 3 bit fields, 6 alpha bit fields.
-    if (compression != 0 && !((compression == 3 || compression == 6) && (bpp == 16 || bpp == 32)))
+    // 0 none, 1 RLE8, 2 RLE4, 3 bit fields, 6 alpha bit fields.
+    const bool bitFields = compression == 3 || compression == 6;
+    const bool rle = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
+    if (compression != 0 && !rle && !(bitFields && (bpp == 16 || bpp == 32)))
         return fail(error, "unsupported compression");
+    if (rle && topDown)
+        return fail(error, "compressed rows must run bottom-up");
+    const qint64 headersEnd = 14 + qint64(hdrSize) + (bitFields && hdrSize < 52 ? 12 : 0);
+    if (qint64(offBits) < headersEnd)
+        return fail(error, "pixel data overlaps the headers");
 
     const int64_t stride = ((width * bpp + 31) / 32) * 4;
-    if (offBits > size || int64_t(offBits) + stride * height > size)
+    if (offBits > size)
         return fail(error, "truncated pixel data");
+    if (rle) {
+        // A run of at most 255 pixels takes two bytes: a file this short
+        // cannot hold the picture it declares.
+        if (width * height > (int64_t(1) << 22) && (size - offBits) * 4096 < width * height)
+            return fail(error, "damaged: too little data for the picture's size");
+    } else if (int64_t(offBits) + stride * height > size) {
+        return fail(error, "truncated pixel data");
+    }
     const uint8_t *pixels = d + offBits;
 
     if (bpp <= 8) {
@@ -115,6 +182,9 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
                 break;
             table[size_t(i)] = uint32_t(d[at]) | (uint32_t(d[at + 1]) << 8) | (uint32_t(d[at + 2]) << 16);
         }
+        if (rle)
+            return gdi::StdPicture::fromIndexed(int(width), int(height), bpp, std::move(table),
+                                                decodeRle(d, size, offBits, width, height, bpp, stride));
         // Index rows bottom-up, as the picture object keeps them.
         std::vector<uint8_t> rows(size_t(stride * height));
         for (int64_t y = 0; y < height; ++y) {
@@ -134,17 +204,10 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
     }
 
     Field fr, fg, fb;
-    if (compression == 3 || compression == 6) {
+    if (bitFields) {
         uint32_t m[3];
-        if (hdrSize >= 52) {
-            for (int i = 0; i < 3; ++i)
-                m[i] = u32(d + 54 + 4 * i);
-        } else {
-            if (14 + 40 + 12 > size)
-                return fail(error, "truncated masks");
-            for (int i = 0; i < 3; ++i)
-                m[i] = u32(d + 54 + 4 * i);
-        }
+        for (int i = 0; i < 3; ++i)
+            m[i] = u32(d + 54 + 4 * i);
         fr = field(m[0]);
         fg = field(m[1]);
         fb = field(m[2]);
@@ -152,31 +215,30 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
         fr = field(0x7C00);
         fg = field(0x03E0);
         fb = field(0x001F);
-    } else if (bpp == 32) {
-        fr = field(0x00FF0000);
-        fg = field(0x0000FF00);
-        fb = field(0x000000FF);
     }
-    std::vector<uint8_t> bgrx(size_t(width * height * 4));
+    // Straight into the picture's surface.
+    gdi::StdPicture picture = gdi::StdPicture::blank(int(width), int(height), bpp);
+    if (picture.isNull())
+        return fail(error, "out of memory");
+    gdi::Bitmap &surface = *picture.Handle();
     for (int64_t y = 0; y < height; ++y) {
         const int64_t src = topDown ? y : height - 1 - y; // y counted from the top
         const uint8_t *in = pixels + src * stride;
-        uint8_t *out = &bgrx[size_t(y * width * 4)];
-        for (int64_t x = 0; x < width; ++x, out += 4) {
-            if (bpp == 24) {
-                out[0] = in[x * 3];
-                out[1] = in[x * 3 + 1];
-                out[2] = in[x * 3 + 2];
-            } else {
+        uint32_t *out = reinterpret_cast<uint32_t *>(surface.scanLine(int(y)));
+        if (bpp == 24) {
+            for (int64_t x = 0; x < width; ++x, in += 3)
+                out[x] = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+        } else if (bpp == 32 && !bitFields) {
+            for (int64_t x = 0; x < width; ++x)
+                out[x] = u32(in + x * 4) & 0x00FFFFFFu;
+        } else {
+            for (int64_t x = 0; x < width; ++x) {
                 const uint32_t v = bpp == 16 ? u16(in + x * 2) : u32(in + x * 4);
-                out[0] = fb.get(v);
-                out[1] = fg.get(v);
-                out[2] = fr.get(v);
+                out[x] = uint32_t(fb.get(v)) | (uint32_t(fg.get(v)) << 8) | (uint32_t(fr.get(v)) << 16);
             }
-            out[3] = 0;
         }
     }
-    return gdi::StdPicture::fromPixels(int(width), int(height), bgrx.data(), bpp);
+    return picture;
 }
 
 gdi::StdPicture loadBmpFile(const QString &path, QString *error)

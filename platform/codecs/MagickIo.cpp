@@ -31,7 +31,6 @@ const char *magickReadCoder(PictureFormat f)
     case PictureFormat::Gif: return "GIF";
     case PictureFormat::Jpeg: return "JPEG";
     case PictureFormat::Png: return "PNG";
-    case PictureFormat::Tiff: return "TIFF";
     case PictureFormat::Tga: return "TGA";
     case PictureFormat::Psd: return "PSD";
     case PictureFormat::Pcx: return "PCX";
@@ -50,7 +49,6 @@ const char *magickWriteCoder(PictureFormat f)
     switch (f) {
     case PictureFormat::Gif: return "GIF";
     case PictureFormat::Tga: return "TGA";
-    case PictureFormat::Tiff: return "TIFF";
     case PictureFormat::Png: return "PNG";
     default: break;
     }
@@ -77,11 +75,14 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
     initMagick();
     try {
         const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+        // A PhotoCD file holds its picture at several sizes; the base one
+        // (768 x 512 in a standard file) is the third.
+        const size_t frame = f == PictureFormat::Pcd ? 3 : 0;
         {
             Magick::Image probe;
             probe.quiet(true);
             probe.magick(coder);
-            probe.subImage(0);
+            probe.subImage(frame);
             probe.subRange(1);
             probe.ping(blob);
             const qint64 w = qint64(probe.columns()), h = qint64(probe.rows());
@@ -89,11 +90,15 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
                 setError(error, QStringLiteral("Picture too large or empty"));
                 return {};
             }
+            if (!holdsDeclaredSize(f, bytes.size(), w, h)) {
+                setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
+                return {};
+            }
         }
         Magick::Image image;
         image.quiet(true);
         image.magick(coder);
-        image.subImage(0);
+        image.subImage(frame);
         image.subRange(1);
         image.read(blob);
         const int w = int(image.columns()), h = int(image.rows());

@@ -17,7 +17,9 @@ constexpr int kMaxSide = 65'000;
 // Sets up Magick++ and its resource limits (once per process).
 void initMagick();
 
-// The coder for a format, or nullptr when Magick may not handle it.
+// The coder for a format, or nullptr when Magick may not handle it. TIFF is
+// left to Qt alone: Magick's TIFF coder installs process-wide libtiff
+// handlers that make a later TIFF read by Qt abort the process.
 const char *magickReadCoder(PictureFormat f);
 const char *magickWriteCoder(PictureFormat f);
 

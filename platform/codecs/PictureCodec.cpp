@@ -4,13 +4,13 @@
 #include "ColorReduce.h"
 #include "ImageMemory.h"
 #include "MagickIo.h"
+#include "paths/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <mutex>
 
 namespace codecs {
@@ -60,7 +60,7 @@ QImage to32(const QImage &img)
     return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-QImage qtDecode(const QByteArray &bytes, const char *format, QString *error)
+QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
 {
     setUpQtReader();
     QBuffer buffer;
@@ -76,10 +76,14 @@ QImage qtDecode(const QByteArray &bytes, const char *format, QString *error)
         setError(error, QStringLiteral("Picture too large"));
         return {};
     }
+    if (size.isValid() && !holdsDeclaredSize(f, bytes.size(), size.width(), size.height())) {
+        setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
+        return {};
+    }
     // A large JPEG decodes straight into memory of our own (the reader keeps
     // a picture of the size and format it needs).
     QImage img;
-    if (size.isValid() && qstrcmp(format, "jpeg") == 0 && qint64(size.width()) * size.height() >= (1 << 20))
+    if (size.isValid() && f == PictureFormat::Jpeg && qint64(size.width()) * size.height() >= (1 << 20))
         img = allocateImage(size.width(), size.height(), QImage::Format_RGB32);
     if (!reader.read(&img)) {
         setError(error, reader.errorString());
@@ -119,14 +123,68 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
-        QImage img = qtDecode(bytes, qt, &qtError);
+        QImage img = qtDecode(bytes, f, qt, &qtError);
         if (!img.isNull())
             return img;
+    }
+    if (!magickReadCoder(f)) {
+        setError(error, qtError.isEmpty() ? QStringLiteral("Unsupported picture format") : qtError);
+        return {};
     }
     QImage img = magickDecode(bytes, f, error);
     if (img.isNull() && !qtError.isEmpty() && error)
         *error = qtError;
     return img;
+}
+
+std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString *error)
+{
+    if (!qtCanRead("jpeg")) {
+        setError(error, QStringLiteral("No JPEG reader"));
+        return nullptr;
+    }
+    setUpQtReader();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
+        qint64(size.width()) * size.height() > kMaxPixels) {
+        setError(error, size.isValid() ? QStringLiteral("Picture too large") : reader.errorString());
+        return nullptr;
+    }
+    std::unique_ptr<gdi::Bitmap> surface;
+    try {
+        surface = std::make_unique<gdi::Bitmap>(size.width(), size.height(), 32, false);
+    } catch (const std::bad_alloc &) {
+        setError(error, QStringLiteral("Out of memory"));
+        return nullptr;
+    }
+    QImage target(surface->bits(), size.width(), size.height(), surface->stride(), QImage::Format_RGB32);
+    if (!reader.read(&target)) {
+        setError(error, reader.errorString());
+        return nullptr;
+    }
+    // The reader keeps the memory when size and format fit (colour JPEGs);
+    // a grey one comes in a picture of its own and is copied over.
+    const bool inPlace = target.constBits() == surface->bits();
+    const QImage copy = inPlace ? QImage() : target.convertToFormat(QImage::Format_RGB32);
+    if (!inPlace && copy.size() != size) {
+        setError(error, QStringLiteral("Unexpected picture size"));
+        return nullptr;
+    }
+    const int w = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(surface->scanLine(y));
+        const auto *from = inPlace ? row : reinterpret_cast<const uint32_t *>(copy.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = from[x] & 0x00FFFFFFu;
+    }
+    return surface;
 }
 
 QImage readPictureFile(const QString &path, QString *error, PictureFormat *decodedAs)
@@ -192,6 +250,32 @@ QByteArray qtEncode(const QImage &img, const char *format, int quality, int comp
     return out;
 }
 
+// An icon file of one entry holding a PNG: the form an icon larger than
+// 256 pixels takes (the entry's size bytes are 0, the PNG has the size).
+QByteArray largeIcon(const QImage &img, QString *error)
+{
+    const QByteArray png = qtEncode(img, "png", 50, -1, error);
+    if (png.isEmpty())
+        return {};
+    QByteArray out;
+    auto put16 = [&out](int v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&](qint64 v) {
+        put16(int(v & 0xFFFF));
+        put16(int((v >> 16) & 0xFFFF));
+    };
+    put16(0); // reserved
+    put16(1); // icon
+    put16(1); // one entry
+    out.append(char(img.width() >= 256 ? 0 : img.width()));
+    out.append(char(img.height() >= 256 ? 0 : img.height()));
+    out.append('\0').append('\0'); // no palette, reserved
+    put16(1);  // planes
+    put16(32); // bits per pixel
+    put32(png.size());
+    put32(22); // data right after the directory
+    return out + png;
+}
+
 } // namespace
 
 QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QString *error)
@@ -211,10 +295,8 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
     case PictureFormat::Tiff:
         return qtEncode(to32(image), "tiff", -1, 1, error);
     case PictureFormat::Ico:
-        if (image.width() > 256 || image.height() > 256) {
-            setError(error, QStringLiteral("An icon is at most 256 by 256 pixels"));
-            return {};
-        }
+        if (image.width() > 256 || image.height() > 256)
+            return largeIcon(to32(image), error);
         return qtEncode(to32(image), "ico", -1, -1, error);
     case PictureFormat::Tga:
         return magickEncode(to32(image), f, error);
@@ -235,21 +317,7 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return SafeFile::writeAll(path, bytes, error);
 }
 
 bool writePictureFile(const QImage &image, const QString &path, PictureFormat f, int quality, QString *error)

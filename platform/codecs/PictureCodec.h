@@ -1,9 +1,11 @@
 #pragma once
 #include "PictureFormat.h"
+#include "gdi/Gdi.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 // Reading and writing picture files at the level of 32-bit pictures.
 // Reading: the bytes are read here, the format is chosen by the name's
@@ -21,9 +23,14 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName);
 
 // Decodes bytes: RGB32, or ARGB32 when the picture has transparency. Null on
-// failure, with *error set.
+// failure, with *error set. A file too small for the picture it declares is refused as
+// damaged before any pixel memory is taken.
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error = nullptr,
                      PictureFormat *decodedAs = nullptr);
+
+// Decodes a JPEG straight into a 32-bit top-down surface (reserved bytes 0),
+// so a large picture is written once. Null on failure, with *error set.
+std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString *error = nullptr);
 
 // Reads and decodes a file. Null on failure (missing, unreadable, not a
 // picture of the list), with *error set.

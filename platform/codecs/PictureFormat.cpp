@@ -106,6 +106,28 @@ PictureFormat formatFromContent(const QByteArray &b, PictureFormat hint)
     return PictureFormat::Unknown;
 }
 
+bool holdsDeclaredSize(PictureFormat f, qint64 fileBytes, qint64 width, qint64 height)
+{
+    // Most pixels one byte of the file can describe, with a margin. JPEG:
+    // a flat grey block of 64 pixels still takes a bit or two; GIF: a
+    // 12-bit code stands for at most 4096 pixels; PNG: deflate packs at most
+    // about 1032 bytes into one, 8 one-bit pixels a byte; the run lengths of
+    // TGA, PCX and PSD cover at most 128 pixels in two bytes.
+    qint64 perByte = 0;
+    switch (f) {
+    case PictureFormat::Jpeg: perByte = 4096; break;
+    case PictureFormat::Gif: perByte = 4096; break;
+    case PictureFormat::Png: perByte = 16384; break;
+    case PictureFormat::Tga:
+    case PictureFormat::Pcx:
+    case PictureFormat::Psd: perByte = 256; break;
+    default: return true;
+    }
+    const qint64 pixels = width * height;
+    // Small pictures pass whatever their files: they cost little.
+    return pixels <= (qint64(1) << 22) || fileBytes * perByte >= pixels;
+}
+
 QString formatName(PictureFormat f)
 {
     switch (f) {

@@ -20,6 +20,11 @@ PictureFormat formatFromContent(const QByteArray &head, PictureFormat hint = Pic
 // How many leading bytes formatFromContent wants.
 constexpr int kSniffBytes = 2056;
 
+// False when `fileBytes` cannot hold a width x height picture of the format,
+// even at the best compression the format has: such a file is damaged (or
+// built to make the reader take gigabytes of memory).
+bool holdsDeclaredSize(PictureFormat f, qint64 fileBytes, qint64 width, qint64 height);
+
 // Short name used in messages ("PNG").
 QString formatName(PictureFormat f);
 

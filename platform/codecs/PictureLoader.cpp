@@ -1,6 +1,7 @@
 #include "PictureLoader.h"
 
 #include "BmpFile.h"
+#include "JpegFile.h"
 #include "PictureCodec.h"
 
 #include <QFile>
@@ -60,9 +61,19 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
         return {};
     }
     PictureFormat as = PictureFormat::Unknown;
-    if (chooseFormat(bytes, formatFromExtension(path)) == PictureFormat::Bmp)
+    const PictureFormat fromName = formatFromExtension(path);
+    const PictureFormat proven = chooseFormat(bytes, fromName);
+    if (proven == PictureFormat::Bmp)
         return readBmp(bytes, error);
-    const QImage img = decodePicture(bytes, formatFromExtension(path), error, &as);
+    if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
+        gdi::StdPicture jpeg;
+        const JpegResult r = readJpeg(bytes, &jpeg, error);
+        if (r == JpegResult::Done)
+            return jpeg;
+        if (r == JpegResult::Failed)
+            return {};
+    }
+    const QImage img = decodePicture(bytes, fromName, error, &as);
     if (img.isNull())
         return {};
     if (as == PictureFormat::Ico)
@@ -74,7 +85,21 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
 {
-    const QImage img = readPictureFile(path, error);
+    const QByteArray bytes = readFile(path, error);
+    if (bytes.isEmpty()) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("Empty file");
+        return {};
+    }
+    const PictureFormat fromName = formatFromExtension(path);
+    // A JPEG is decoded into the picture's own surface; one the reader
+    // refuses still gets the other readers' turn below.
+    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) {
+        gdi::StdPicture picture = gdi::StdPicture::fromSurface(decodeJpegSurface(bytes), 32);
+        if (!picture.isNull())
+            return picture;
+    }
+    const QImage img = decodePicture(bytes, fromName, error);
     if (img.isNull())
         return {};
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);

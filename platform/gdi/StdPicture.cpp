@@ -43,11 +43,13 @@ std::unique_ptr<Bitmap> surfaceFrom(const QImage &img, bool keepAlpha)
         return nullptr;
     const QImage src = img.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     auto b = std::make_unique<Bitmap>(src.width(), src.height(), 32, false);
+    const int w = src.width();
+    const uint32_t mask = keepAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
     for (int y = 0; y < src.height(); ++y) {
         const uint32_t *in = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
         uint32_t *out = reinterpret_cast<uint32_t *>(b->scanLine(y));
-        for (int x = 0; x < src.width(); ++x)
-            out[x] = keepAlpha ? in[x] : (in[x] & 0x00FFFFFFu);
+        for (int x = 0; x < w; ++x)
+            out[x] = in[x] & mask;
     }
     return b;
 }
@@ -109,6 +111,17 @@ StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp)
     return p;
 }
 
+StdPicture StdPicture::fromSurface(std::unique_ptr<Bitmap> pixels, int sourceBpp)
+{
+    StdPicture p;
+    if (!pixels || pixels->bitsPerPixel() != 32 || pixels->bottomUp())
+        return p;
+    p.pixels_ = std::move(pixels);
+    p.type_ = PictureType::Bitmap;
+    p.sourceBpp_ = sourceBpp;
+    return p;
+}
+
 StdPicture StdPicture::fromIndexed(int width, int height, int bpp, std::vector<uint32_t> colorTable,
                                    std::vector<uint8_t> indexRows)
 {
@@ -152,6 +165,21 @@ StdPicture StdPicture::fromPixels(int width, int height, const uint8_t *bgrx, in
         std::memcpy(out, bgrx + size_t(y) * width * 4, size_t(width) * 4);
         for (int x = 0; x < width; ++x)
             out[x] &= 0x00FFFFFFu;
+    }
+    p.type_ = PictureType::Bitmap;
+    p.sourceBpp_ = sourceBpp > 8 ? sourceBpp : 32;
+    return p;
+}
+
+StdPicture StdPicture::blank(int width, int height, int sourceBpp)
+{
+    StdPicture p;
+    if (width <= 0 || height <= 0)
+        return p;
+    try {
+        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, false);
+    } catch (const std::bad_alloc &) {
+        return p;
     }
     p.type_ = PictureType::Bitmap;
     p.sourceBpp_ = sourceBpp > 8 ? sourceBpp : 32;

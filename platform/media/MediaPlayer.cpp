@@ -1,63 +1,63 @@
 #include "MediaPlayer.h"
 
-#include <QFileInfo>
-#include <QLabel>
-#include <QUrl>
-
-#ifdef VISTREL_HAVE_MULTIMEDIA
 #include <QAudioOutput>
+#include <QEvent>
+#include <QFileInfo>
 #include <QMediaPlayer>
+#include <QUrl>
 #include <QVideoWidget>
-#endif
 
-MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent), caption_(new QLabel(this))
+MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("MediaPlayer"));
-    caption_->setAlignment(Qt::AlignCenter);
-    caption_->setWordWrap(true);
+    installEventFilter(this);
 }
 
-MediaPlayer::~MediaPlayer()
+// The player and its outputs are made at the first file: making them costs
+// a start-up that plays nothing.
+QMediaPlayer *MediaPlayer::player()
 {
-    stop();
-}
-
-void MediaPlayer::open(const QString &fileName)
-{
-    stop();
-    fileName_ = fileName;
-    caption_->setText(QFileInfo(fileName).fileName());
-#ifdef VISTREL_HAVE_MULTIMEDIA
     if (!player_) {
         player_ = new QMediaPlayer(this);
         audio_ = new QAudioOutput(this);
-        player_->setAudioOutput(audio_);
-        auto *video = new QVideoWidget(this);
-        video->setGeometry(rect());
-        player_->setVideoOutput(video);
-        video_ = video;
+        video_ = new QVideoWidget(this);
+        video_->setGeometry(rect());
+        video_->installEventFilter(this);
         video_->show();
+        player_->setAudioOutput(audio_);
+        player_->setVideoOutput(video_);
     }
-    player_->setSource(QUrl::fromLocalFile(fileName));
-    player_->play();
-    playing_ = true;
-#else
-    caption_->setText(caption_->text() + QStringLiteral("\n(no media playback on this system)"));
-#endif
+    return player_;
 }
 
-void MediaPlayer::stop()
+void MediaPlayer::Open(const QString &fileName)
 {
-#ifdef VISTREL_HAVE_MULTIMEDIA
+    fileName_ = fileName;
+    QMediaPlayer *player_ = player();
+    player_->stop();
+    if (!QFileInfo(fileName).isFile()) {
+        player_->setSource(QUrl());
+        return;
+    }
+    player_->setSource(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+    player_->play();
+}
+
+void MediaPlayer::Stop()
+{
     if (player_)
         player_->stop();
-#endif
-    playing_ = false;
 }
 
-void MediaPlayer::resizeEvent(QResizeEvent *)
+void MediaPlayer::resizeEvent(QResizeEvent *event)
 {
-    caption_->setGeometry(rect());
+    QWidget::resizeEvent(event);
     if (video_)
         video_->setGeometry(rect());
+}
+
+bool MediaPlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        emit DblClick();
+    return QWidget::eventFilter(watched, event);
 }

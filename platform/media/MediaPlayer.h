@@ -2,33 +2,34 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QMediaPlayer;
 class QAudioOutput;
+class QVideoWidget;
 
-// The media player control: plays one sound or video file in its own area
-// (Qt Multimedia where it was built in). Stop, open, show and hide are all
-// its host relies on.
+// The embedded media player: opens a media file and plays it at once, with
+// sound, in its own video area. A file that cannot be played leaves the area
+// empty; nothing is reported.
 class MediaPlayer : public QWidget {
     Q_OBJECT
+
 public:
     explicit MediaPlayer(QWidget *parent = nullptr);
-    ~MediaPlayer() override;
 
-    // Opens a file and starts playing it.
-    void open(const QString &fileName);
-    void stop();
-    QString fileName() const { return fileName_; }
-    bool playing() const { return playing_; }
+    void Open(const QString &fileName);
+    void Stop();
+    QString FileName() const { return fileName_; }
+    QMediaPlayer *player();
+
+signals:
+    void DblClick();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString fileName_;
-    bool playing_ = false;
-    QLabel *caption_;
-    QWidget *video_ = nullptr;
     QMediaPlayer *player_ = nullptr;
     QAudioOutput *audio_ = nullptr;
+    QVideoWidget *video_ = nullptr;
+    QString fileName_;
 };

@@ -25,14 +25,14 @@ QString ReadConfigValue(const QString &section, const QString &key)
     return v;
 }
 
-void WriteConfigValue(const QString &value, const QString &key)
+bool WriteConfigValue(const QString &value, const QString &key)
 {
-    profile::WritePrivateProfileString(kSection, key, value, configFilePath());
+    return profile::WritePrivateProfileString(kSection, key, value, configFilePath());
 }
 
-void RemoveConfigValue(const QString &key)
+bool RemoveConfigValue(const QString &key)
 {
-    profile::WritePrivateProfileString(kSection, key, std::nullopt, configFilePath());
+    return profile::WritePrivateProfileString(kSection, key, std::nullopt, configFilePath());
 }
 
 namespace keys {

@@ -19,10 +19,11 @@ QString configFilePath();
 // The key's value: "ERROR" when the file, section or key is missing; at
 // most 254 characters, cut before the first NUL.
 QString ReadConfigValue(const QString &section, const QString &key);
-// Writes value under key in section "QX-FLOWPOST" (value first, key second).
-void WriteConfigValue(const QString &value, const QString &key);
+// Writes value under key in section "QX-FLOWPOST" (value first, key second);
+// false when the file could not be written.
+bool WriteConfigValue(const QString &value, const QString &key);
 // Removes a key from section "QX-FLOWPOST".
-void RemoveConfigValue(const QString &key);
+bool RemoveConfigValue(const QString &key);
 
 // True when a read value counts as unset.
 inline bool isMissing(const QString &v) { return v == kMissing; }

@@ -1,11 +1,12 @@
 #include "ProfileFile.h"
+
+#include "paths/SafeFile.h"
 #include "paths/FolderLock.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 
 namespace profile {
@@ -231,14 +232,8 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
     for (const Line &l : lines)
         out += l.text + l.ending;
 
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    SafeFile f(fileName);
+    return f.open() && f.write(out) && f.commit();
 }
 
 } // namespace profile

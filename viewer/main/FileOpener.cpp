@@ -119,7 +119,7 @@ void FileOpener::OpenAddressPath()
     try {
         if (ext == QStringLiteral("gif")) {
             f_.flashPlayer()->Stop();
-            f_.mediaPlayer()->stop();
+            f_.mediaPlayer()->Stop();
             f_.ShockwaveFlash1.widget()->hide();
             f_.MediaPlayer1.widget()->hide();
         }
@@ -152,7 +152,7 @@ void FileOpener::OpenMediaByExtension(const QString &FileName)
     const QString ext = extensionOf(FileName);
     forms::Hourglass hourglass;
     if (ext == QStringLiteral("swf")) {
-        f_.mediaPlayer()->stop();
+        f_.mediaPlayer()->Stop();
         f_.ShockwaveFlash1.widget()->raise();
         f_.MediaPlayer1.widget()->hide();
         f_.ShockwaveFlash1.widget()->show();
@@ -162,8 +162,8 @@ void FileOpener::OpenMediaByExtension(const QString &FileName)
         f_.MediaPlayer1.widget()->raise();
         f_.ShockwaveFlash1.widget()->hide();
         f_.MediaPlayer1.widget()->show();
-        f_.mediaPlayer()->stop();
-        f_.mediaPlayer()->open(FileName);
+        f_.mediaPlayer()->Stop();
+        f_.mediaPlayer()->Open(FileName);
     } else if (kWebPages.contains(ext)) {
         if (!QFileInfo(FileName).isFile())
             throw Refused{};

@@ -14,6 +14,7 @@
 #include "WheelHook.h"
 #include "chameleonButton.h"
 #include "frmMailSender.h"
+#include "frmWebRelease.h"
 #include "qrxPicViewer.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
@@ -778,7 +779,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 // ---- Routines of other parts of the viewer -------------------------------------
 // Empty here; the parts that own them complete them.
 
-void Form1::frmWebRelease_AssMediaFile() {}
+void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::UpdateCommandStates(bool) {}
 void Form1::stop_slideshow() {}
 void Form1::AddFavourite(int, const QString &, const QString &) {}

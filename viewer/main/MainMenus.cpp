@@ -1,7 +1,10 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "frmWebRelease.h"
 
+#include "Acquire.h"
+#include "FrmFind.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Numbers.h"
@@ -9,9 +12,9 @@
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
 #include "registry/Registry.h"
+#include "shell/ShellOpen.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QSet>
 #include <QUrl>
 #include <cmath>
@@ -370,7 +373,11 @@ bool isPictureCommand(const QString &g)
     return groups.contains(g);
 }
 
-void openPage(const char *address) { QDesktopServices::openUrl(QUrl(QString::fromLatin1(address))); }
+} // namespace
+
+void MainMenus::openPage(const char *address) { shell::ShellOpen(QUrl(QString::fromLatin1(address))); }
+
+namespace {
 
 } // namespace
 
@@ -411,7 +418,13 @@ void MainMenus::optFile(int Index)
         case 0:
             form_.ShowOpenDialog();
             break;
-        case 2: case 4: case 5: case 6: case 8:
+        case 4:
+            form_.Sendmailfrm();
+            break;
+        case 5:
+            dialog<Acquire>().ShowModal(&form_);
+            break;
+        case 2: case 6: case 8:
             ShowNotReady();
             break;
         default:
@@ -438,7 +451,10 @@ void MainMenus::optEdit(int Index)
             MoveFileMode = Index == 9;
             ShowNotReady();
             break;
-        case 0: case 1: case 3: case 4: case 6: case 11: case 13: case 15:
+        case 13:
+            dialog<FrmFind>().ShowModal(&form_);
+            break;
+        case 0: case 1: case 3: case 4: case 6: case 11: case 15:
             ShowNotReady();
             break;
         default:
@@ -554,7 +570,10 @@ void MainMenus::optTools(int Index)
             }
             break;
         }
-        case 1: case 7: case 11: case 13:
+        case 11:
+            dialog<frmWebRelease>().ShowModal(&form_);
+            break;
+        case 1: case 7: case 13:
             ShowNotReady();
             break;
         default:
@@ -586,7 +605,7 @@ void MainMenus::OptFav(int Index)
         ShowNotReady();
 }
 
-void MainMenus::CmdUsinghelp() { ShowNotReady(); }
+void MainMenus::CmdUsinghelp() { shell::ShowHelp(); }
 void MainMenus::CmdOnlineUpdate() { openPage(kUpdatePage); }
 void MainMenus::CmdEnterReg() { openPage(kTutorialPage); }
 void MainMenus::CmdScenter() { openPage(kSupportPage); }
@@ -601,7 +620,12 @@ void MainMenus::CmdRight(int Index)
         Smallfrm();
         forms::setHourglass(false);
         break;
-    case 3: case 12: case 13: case 15:
+    case 3:
+        forms::setHourglass(true);
+        form_.Sendmailfrm();
+        forms::setHourglass(false);
+        break;
+    case 12: case 13: case 15:
         ShowNotReady();
         break;
     default:
@@ -611,7 +635,9 @@ void MainMenus::CmdRight(int Index)
 
 void MainMenus::CmdRightmdi(int Index)
 {
-    if (Index == 0 || Index == 2 || Index == 3)
+    if (Index == 2)
+        dialog<Acquire>().ShowModal(&form_);
+    else if (Index == 0 || Index == 3)
         ShowNotReady();
 }
 

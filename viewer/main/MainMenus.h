@@ -69,6 +69,8 @@ public:
     bool SlideShowOn = false;
     // False copy, True move: read by the move dialog.
     bool MoveFileMode = false;
+    // Opens one of the web pages below in the user's browser.
+    static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.
     static const char *const kUpdatePage, *const kTutorialPage, *const kSupportPage;
 

@@ -8,10 +8,10 @@
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
+#include "shell/ShellOpen.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -144,12 +144,14 @@ void MainToolbar::ButtonClick(int Index)
         break;
     case 13: form_.OCbrowse(); break;
     case 15: toggleBestFit(); break;
-    case 16: QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainMenus::kUpdatePage))); break;
-    case 17: QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainMenus::kTutorialPage))); break;
+    case 9: shell::ShowHelp(); break;
+    case 14: form_.Sendmailfrm(); break;
+    case 16: MainMenus::openPage(MainMenus::kUpdatePage); break;
+    case 17: MainMenus::openPage(MainMenus::kTutorialPage); break;
     case 0:
         form_.ShowOpenDialog();
         break;
-    case 8: case 9: case 14:
+    case 8:
         m.ShowNotReady();
         break;
     default:

@@ -75,7 +75,7 @@ OpenDialog::OpenDialog(Form1 &form) : f_(form)
 void OpenDialog::stopPreviews()
 {
     FlashPreview->Stop();
-    MediaPreview->stop();
+    MediaPreview->Stop();
 }
 
 void OpenDialog::ShowOpenDialog()
@@ -134,7 +134,7 @@ void OpenDialog::oFileDlg_PreviewItemChanged(const QString &sFileName, const QSt
         const QString ext = sFileTitle.trimmed().toLower();
         if (ext == QStringLiteral("swf")) {
             FlashPreview->move(CommDigPreview->pos());
-            MediaPreview->stop();
+            MediaPreview->Stop();
             FlashPreview->raise();
             MediaPreview->hide();
             CommDigPreview->hide();
@@ -147,8 +147,8 @@ void OpenDialog::oFileDlg_PreviewItemChanged(const QString &sFileName, const QSt
             FlashPreview->hide();
             CommDigPreview->hide();
             MediaPreview->show();
-            MediaPreview->stop();
-            MediaPreview->open(sFileName);
+            MediaPreview->Stop();
+            MediaPreview->Open(sFileName);
         } else {
             // A picture: anything that cannot be read leaves the last preview.
             QString error;

@@ -97,8 +97,9 @@ TEST(ucInfo, TextIsClippedToItsPane)
             ASSERT_EQ(at(img, x, y), face) << x << "," << y;
     // The file text does not reach into the info pane.
     const QColor background = forms::toQColor(forms::vbWindowBackground);
+    const int fileTextRight = 4 + h.info->TextFileWidth();
     for (int y = 4; y < 19; ++y)
-        ASSERT_EQ(at(img, 213, y), background) << y;
+        ASSERT_EQ(at(img, fileTextRight + 1, y), background) << y;
     EXPECT_NE(at(img, 10, 8), background);
 }
 
@@ -146,4 +147,32 @@ TEST(ucInfo, MaximisedHostHasNoGrip)
                      Qt::NoModifier);
     QApplication::sendEvent(h.info, &move);
     EXPECT_EQ(h.window.size(), start);
+}
+
+// A picture's size and depth show whole in the desktop's font: the info pane
+// and the strip grow where the font needs it, and keep their size elsewhere.
+TEST(ucInfo, InfoTextFitsTheFont)
+{
+    for (const int pixels : {8, 14, 24}) {
+        Host h;
+        QFont f = h.info->font();
+        f.setPixelSize(pixels);
+        h.info->setFont(f);
+        h.info->resize(400, 20);
+        const QString text = QStringLiteral("6000x4000x24bpp");
+        h.info->setTextInfo(text);
+        h.info->setTextZoom(QStringLiteral("1600%"));
+        const QFontMetrics fm(f);
+        // File text, then 4 + 4 around it, the info pane, the zoom pane, the grip.
+        const int infoAndZoom = 400 - 20 - (h.info->TextFileWidth() + 8);
+        const int infoWidth = std::max(100, fm.horizontalAdvance(text) + 8);
+        const int zoomWidth = std::max(64, fm.horizontalAdvance(QStringLiteral("1600%")) + 8);
+        EXPECT_EQ(infoAndZoom, infoWidth + zoomWidth) << pixels;
+        EXPECT_EQ(h.info->height(), std::max(20, fm.height() + 4)) << pixels;
+    }
+    // Text of no sensible picture stops growing the pane.
+    Host h;
+    h.info->resize(400, 20);
+    h.info->setTextInfo(QString(300, QChar('W')));
+    EXPECT_GT(h.info->TextFileWidth(), 100);
 }

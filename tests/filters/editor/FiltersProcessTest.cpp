@@ -13,7 +13,10 @@
 #include "profile/ProfileFile.h"
 
 #include <QDir>
+#include <csignal>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,15 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
+// The picture the editor left on the clipboard. This process's own system
+// clipboard may still hold what an earlier test put there: it is emptied
+// first, so only the editor's persisted copy is read.
+std::optional<QImage> editorClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+    return clipboard::image();
+}
+
 class FiltersProcess : public ::testing::TestWithParam<Row> {};
 
 TEST_P(FiltersProcess, RunsTheOperationAndHandsThePictureBack)
@@ -160,7 +172,7 @@ TEST_P(FiltersProcess, RunsTheOperationAndHandsThePictureBack)
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty()) << what.toStdString();
 
     // The picture outlives the editor on the clipboard.
-    const auto clip = clipboard::image();
+    const auto clip = editorClipboard();
     ASSERT_TRUE(clip.has_value()) << what.toStdString();
     EXPECT_TRUE(samePixels(*clip, pic.toImage())) << what.toStdString();
 }
@@ -203,12 +215,75 @@ TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
         EXPECT_EQ(configValue(f, "Filter"), "ERROR");
         EXPECT_EQ(f.read("temp.bmp"), source);
         EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
-        const auto clip = clipboard::image();
+        const auto clip = editorClipboard();
         ASSERT_TRUE(clip.has_value());
         EXPECT_TRUE(samePixels(*clip, codecs::readBmp(source).toImage()));
         EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
         QFile::remove(clipboard::persistedFile());
     }
+}
+
+// Whether a process has its own SIGTERM handler in place.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// A logout while "Unexpected error loading image" waits for its OK: the
+// program ends through its close path, the box does not keep it alive.
+TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
+{
+    testsupport::ProgramFolder f;
+    f.write("temp.bmp", "not a picture");
+    f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
+    testsupport::RunningProgram p(f, "Filters");
+    ASSERT_TRUE(p.waitStarted());
+    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.process().processId()); }, 10000));
+    // The message comes up at once after the failed load; give it the moment.
+    testsupport::waitFor([] { return false; }, 500);
+    ASSERT_EQ(p.process().state(), QProcess::Running);
+    EXPECT_EQ(p.terminate(5000), 0);
+    EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
+    EXPECT_EQ(configValue(f, "WinState"), "0");
+    EXPECT_EQ(f.read("temp.bmp"), "not a picture");
+}
+
+// A program folder that cannot be written: the direct operation tells the
+// user (ended here by a logout), sets no "WinState" and ends with status 1.
+// The folder is made read-only in a mount namespace of the program's own.
+TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
+{
+    testsupport::ProgramFolder f;
+    const QByteArray source = fixtureBmp(24);
+    f.write("temp.bmp", source);
+    f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
+    const QString script = QStringLiteral(
+        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 77; exec \"$1\"");
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-m", "sh", "-c", "mount --bind \"$0\" \"$0\"", f.path()});
+    if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespace here";
+
+    QProcess p;
+    p.setProcessEnvironment(f.environment());
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("unshare"), {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.processId()); }, 10000));
+    // Whether the message is up yet or not, a logout ends the run unreturned.
+    testsupport::waitFor([] { return false; }, 1000);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(configValue(f, "WinState"), "0");
+    EXPECT_EQ(f.read("temp.bmp"), source);
 }
 
 } // namespace

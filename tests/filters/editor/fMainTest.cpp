@@ -1,7 +1,9 @@
 // The main window in the test's own process: load failures, undo, the ways
 // back to the viewer.
 #include "EditorFixtures.h"
+#include "BrushTool.h"
 #include "fMain.h"
+#include "ucInfo.h"
 #include "qrxSlider.h"
 
 #include "TestSupport.h"
@@ -14,6 +16,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QSizeGrip>
+#include <QStatusBar>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -176,18 +180,28 @@ TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 
 // A save that fails ends the return button's handler: nothing is handed
 // back and the window stays.
-TEST(fMainReturn, FailedSaveKeepsTheWindow)
+// temp.bmp or config.ini cannot be written: the user is told, the window
+// stays, and "WinState" does not say the picture is back.
+TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
 {
-    Editor e(fixtureBmp(24), "");
-    fMain w;
-    w.Load();
-    ASSERT_TRUE(QFile::remove(e.folder.file("temp.bmp")));
-    ASSERT_TRUE(QDir().mkdir(e.folder.file("temp.bmp"))); // cannot be written now
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w.trun_Main, &press);
-    EXPECT_FALSE(w.isUnloaded());
-    EXPECT_EQ(e.config("WinState"), "0");
+    struct Case { const char *blocked, *told; };
+    for (const auto [blocked, told] : {Case{"temp.bmp", "Unable to save the picture as"},
+                                       Case{"config.ini", "The picture could not be handed back"}}) {
+        Editor e(fixtureBmp(24), "");
+        fMain w;
+        w.Load();
+        ASSERT_TRUE(QFile::remove(e.folder.file(blocked)));
+        ASSERT_TRUE(QDir().mkdir(e.folder.file(blocked))); // cannot be written now
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.trun_Main, &press);
+        EXPECT_FALSE(w.isUnloaded()) << blocked;
+        ASSERT_EQ(e.responder->prompts.size(), 1) << blocked;
+        EXPECT_TRUE(e.responder->prompts[0].startsWith(told)) << blocked;
+        if (QString(blocked) == "temp.bmp") {
+            EXPECT_EQ(e.config("WinState"), "0");
+        }
+    }
 }
 
 TEST(fMainReturn, ImportHandsBackWithoutSaving)
@@ -263,3 +277,71 @@ TEST(fMainReturn, CloseBoxCopiesWithoutWinStateAndSavesSettings)
 }
 
 } // namespace
+
+// A stroke starts from the picture as it is now: a change since the last
+// stroke (Undo, a filter) is not overwritten by the brush's old buffer.
+TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
+{
+    const QByteArray white = makeBmp(40, 20, 24, {}, [](int, int) { return bgr(255, 255, 255); });
+    for (const bool viaFilter : {false, true}) {
+        Editor e(white, "");
+        fMain w;
+        w.Load();
+        ASSERT_FALSE(w.isUnloaded());
+        w.sbSize->setValue(3);
+        w.sbPressure->setValue(100);
+        BrushMode = true;
+        BrushKind = 0;
+        BrushColor = int32_t(bgr(0, 0, 255)); // 0x00BBGGRR red
+        w.Canvas->Resize();
+        QWidget *s = w.Canvas->surface();
+        auto mouse = [s](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+            QMouseEvent ev(t, QPointF(p), QPointF(s->mapToGlobal(p)), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                           held, Qt::NoModifier);
+            QApplication::sendEvent(s, &ev);
+        };
+        auto stroke = [&](QPoint p) {
+            mouse(QEvent::MouseMove, p, Qt::NoButton);
+            mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+        };
+        auto at = [&](int x, int y) { return gdi::GetPixel(w.Canvas->DIB.hDIBDC(), x, y); };
+
+        stroke({5, 10});
+        ASSERT_EQ(at(5, 10), 0x0000FFu);
+        if (viaFilter) {
+            // Greys: the red stroke turns grey.
+            w.DIBFilter->Greys(w.Canvas->DIB);
+            w.Canvas->Repaint();
+            ASSERT_NE(at(5, 10), 0x0000FFu);
+        } else {
+            w.Undo();
+            ASSERT_EQ(at(5, 10), 0xFFFFFFu);
+        }
+        const gdi::COLORREF changed = at(5, 10);
+        stroke({30, 10});
+        EXPECT_EQ(at(5, 10), changed) << "filter " << viaFilter;
+        EXPECT_EQ(at(30, 10), 0x0000FFu);
+        BrushMode = false;
+    }
+}
+
+// With no picture, Undo and Redo are off and do nothing, and the info pane
+// is empty.
+TEST(fMainUndo, NoPictureNoUndoAndNoInfo)
+{
+    Editor e(fixtureBmp(24), "");
+    fMain w;
+    EXPECT_FALSE(w.QuickUndo->isEnabled());
+    EXPECT_FALSE(w.QuickRedo->isEnabled());
+    w.Proper();
+    EXPECT_TRUE(w.Info->TextInfo().isEmpty());
+    w.Undo();
+    w.Redo();
+    EXPECT_EQ(w.Canvas->DIB.hDIB(), nullptr);
+
+    w.Load();
+    ASSERT_FALSE(w.isUnloaded());
+    EXPECT_EQ(w.Info->TextInfo(), "8x6x24bpp");
+    EXPECT_EQ(w.statusBar()->findChildren<QSizeGrip *>().size(), 0);
+}

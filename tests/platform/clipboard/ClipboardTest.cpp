@@ -80,6 +80,7 @@ TEST(Clipboard, OpenCloseEmptyAndOwnership)
     EXPECT_FALSE(clipboard::OpenClipboard());
     EXPECT_TRUE(clipboard::SetClipboardData(clipboard::CF_DIB, gdi::CreateCompatibleBitmap(nullptr, 3, 1)));
     EXPECT_TRUE(clipboard::CloseClipboard());
+    EXPECT_TRUE(clipboard::flushPersisted());
     EXPECT_TRUE(QFile::exists(clipboard::persistedFile()));
     EXPECT_EQ(QFile::permissions(clipboard::persistedFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_EQ(clipboard::image()->size(), QSize(3, 1));

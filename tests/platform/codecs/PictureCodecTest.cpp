@@ -2,6 +2,7 @@
 #include "codecs/MagickIo.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureFormat.h"
+#include "codecs/PictureLoader.h"
 
 #include <Magick++.h>
 #include <QDir>
@@ -119,12 +120,11 @@ TEST(PictureCodec, ReadsEveryFormatOfTheList)
         const char *coder;
         const char *name;
         int tolerance;
-        bool sameSize;
     } cases[] = {
-        {"PNG", "a.png", 0, true},   {"BMP3", "a.bmp", 0, true},  {"GIF", "a.gif", 0, true},
-        {"JPEG", "a.jpg", 40, true}, {"TIFF", "a.tif", 0, true},  {"TGA", "a.tga", 0, true},
-        {"PSD", "a.psd", 0, true},   {"PCX", "a.pcx", 0, true},   {"ICO", "a.ico", 0, true},
-        {"WEBP", "a.webp", 160, true}, {"PCD", "a.pcd", 255, false},
+        {"PNG", "a.png", 0},   {"BMP3", "a.bmp", 0},  {"GIF", "a.gif", 0},
+        {"JPEG", "a.jpg", 40}, {"TIFF", "a.tif", 0},  {"TGA", "a.tga", 0},
+        {"PSD", "a.psd", 0},   {"PCX", "a.pcx", 0},   {"ICO", "a.ico", 0},
+        {"WEBP", "a.webp", 160},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
@@ -134,11 +134,98 @@ TEST(PictureCodec, ReadsEveryFormatOfTheList)
         const QImage back = readPictureFile(path, &error, &as);
         ASSERT_FALSE(back.isNull()) << c.name << ": " << error.toStdString();
         EXPECT_EQ(as, formatFromExtension(path)) << c.name;
-        if (c.sameSize) {
-            EXPECT_LE(maxDifference(back, img), c.tolerance) << c.name;
-        } else {
-            EXPECT_GT(back.width(), 0);
-        }
+        EXPECT_LE(maxDifference(back, img), c.tolerance) << c.name;
+    }
+}
+
+// ImageMagick writes 8-bit BMPs compressed with RLE8.
+TEST(PictureCodec, ReadsRunLengthBmpFromAnotherProgram)
+{
+    initMagick();
+    QTemporaryDir dir;
+    const QImage img = testPicture(37, 23);
+    Magick::Image m;
+    m.read(size_t(img.width()), size_t(img.height()), "BGRP", Magick::CharPixel, img.convertToFormat(QImage::Format_RGB32).constBits());
+    m.quantizeColors(16);
+    m.quantizeDither(false);
+    m.quantize();
+    m.type(Magick::PaletteType);
+    m.compressType(Magick::RLECompression);
+    m.magick("BMP3");
+    Magick::Blob blob;
+    m.write(&blob);
+    const QByteArray bytes(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+    ASSERT_EQ(uint8_t(bytes[30]), 1) << "not RLE8";
+    const QString path = dir.filePath(QStringLiteral("rle.bmp"));
+    writeBytes(path, bytes);
+    QString error;
+    const QImage back = readPictureFile(path, &error);
+    ASSERT_FALSE(back.isNull()) << error.toStdString();
+    Magick::Image ref;
+    ref.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    QImage expected(img.size(), QImage::Format_RGB32);
+    ref.write(0, 0, size_t(img.width()), size_t(img.height()), "BGRP", Magick::CharPixel, expected.bits());
+    EXPECT_EQ(maxDifference(back, expected), 0);
+}
+
+// ImageMagick's own decode of a file, frame `frame`, as RGB32.
+QImage magickReference(const QByteArray &bytes, const char *coder, size_t frame)
+{
+    Magick::Image ref;
+    ref.magick(coder);
+    ref.subImage(frame);
+    ref.subRange(1);
+    ref.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+    ref.colorSpace(Magick::sRGBColorspace);
+    QImage out(int(ref.columns()), int(ref.rows()), QImage::Format_RGB32);
+    ref.write(0, 0, ref.columns(), ref.rows(), "BGRP", Magick::CharPixel, out.bits());
+    return out;
+}
+
+// A PhotoCD file gives its base picture, not the smallest of its sizes.
+TEST(PictureCodec, PhotoCdGivesItsBasePicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.pcd"));
+    const QByteArray bytes = magickBytes(testPicture(768, 512), "PCD");
+    writeBytes(path, bytes);
+    QString error;
+    const QImage back = readPictureFile(path, &error);
+    ASSERT_FALSE(back.isNull()) << error.toStdString();
+    EXPECT_EQ(back.size(), QSize(768, 512));
+    EXPECT_EQ(maxDifference(back, magickReference(bytes, "PCD", 3)), 0);
+}
+
+// A photo-sized JPEG in both chroma layouts, decoded in place.
+TEST(PictureCodec, LargeJpegDecodesWhole)
+{
+    initMagick();
+    QTemporaryDir dir;
+    const QImage img = testPicture(1280, 960);
+    for (const char *sampling : {"2x2,1x1,1x1", "1x1,1x1,1x1"}) {
+        SCOPED_TRACE(sampling);
+        Magick::Image m;
+        m.read(size_t(img.width()), size_t(img.height()), "BGRP", Magick::CharPixel, img.constBits());
+        m.quality(90);
+        m.defineValue("jpeg", "sampling-factor", sampling);
+        m.magick("JPEG");
+        Magick::Blob blob;
+        m.write(&blob);
+        const QByteArray bytes(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+        const QString path = dir.filePath(QStringLiteral("big.jpg"));
+        writeBytes(path, bytes);
+        QString error;
+        const QImage back = readPictureFile(path, &error);
+        ASSERT_FALSE(back.isNull()) << error.toStdString();
+        EXPECT_LE(maxDifference(back, magickReference(bytes, "JPEG", 0)), 2);
+        EXPECT_LE(maxDifference(back, img), 40);
+        // The picture object the panes take: same pixels, reserved byte 0.
+        const gdi::StdPicture pic = loadPicture(path, &error);
+        ASSERT_FALSE(pic.isNull()) << error.toStdString();
+        for (int y : {0, 479, 959})
+            for (int x : {0, 640, 1279})
+                ASSERT_EQ(pic.Handle()->pixel(x, y), back.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(reinterpret_cast<const uint32_t *>(pic.Handle()->scanLine(959))[1279] >> 24, 0u);
     }
 }
 
@@ -163,7 +250,7 @@ TEST(PictureCodec, WritesAndReadsBackEveryWritableFormat)
         EXPECT_EQ(chooseFormat(bytes, c.f), c.f) << c.name;
         // Read back by ImageMagick too: the files are what they claim to be.
         Magick::Image m;
-        m.magick(magickReadCoder(c.f));
+        m.magick(formatName(c.f).toStdString());
         m.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
         EXPECT_EQ(int(m.columns()), img.width()) << c.name;
         const QImage back = readPictureFile(path, &error);
@@ -247,15 +334,35 @@ TEST(PictureCodec, HostileNamesAndContentsAreReadAsThemselvesOrRefused)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Above 256 pixels an icon holds one PNG entry at the picture's own size.
+TEST(PictureCodec, LargeIconsKeepTheirSize)
+{
+    QTemporaryDir dir;
+    for (const QSize size : {QSize(300, 10), QSize(256, 300), QSize(520, 400)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage img = testPicture(size.width(), size.height());
+        const QString path = dir.filePath(QStringLiteral("big.ico"));
+        QString error;
+        ASSERT_TRUE(writePictureFile(img, path, PictureFormat::Ico, 90, &error)) << error.toStdString();
+        const QByteArray bytes = readAll(path);
+        EXPECT_EQ(formatFromContent(bytes), PictureFormat::Ico);
+        EXPECT_EQ(bytes.mid(22, 8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        Magick::Image m;
+        m.magick("ICO");
+        m.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+        EXPECT_EQ(QSize(int(m.columns()), int(m.rows())), size);
+        const QImage back = readPictureFile(path, &error);
+        ASSERT_FALSE(back.isNull()) << error.toStdString();
+        EXPECT_EQ(maxDifference(back, img), 0);
+    }
+}
+
 TEST(PictureCodec, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.ico"));
     writeBytes(path, "old contents");
     QString error;
-    // Too large for an icon: nothing is written.
-    EXPECT_FALSE(writePictureFile(testPicture(300, 10), path, PictureFormat::Ico, 90, &error));
-    EXPECT_EQ(readAll(path), QByteArray("old contents"));
     // No writer for these.
     for (PictureFormat f : {PictureFormat::Emf, PictureFormat::Wmf, PictureFormat::Unknown}) {
         EXPECT_FALSE(writePictureFile(testPicture(), path, f, 90, &error));

@@ -160,3 +160,36 @@ TEST(PictureLoader, WhatIsNoPlainFileIsRefusedWithoutWaiting)
             EXPECT_FALSE(error.isEmpty()) << r.name << " " << path.toStdString();
         }
 }
+
+// JPEGs are decoded into the picture's own surface: colour and grey ones
+// come out with their pixels and the reserved bytes 0; a broken one is no
+// picture.
+TEST(PictureLoader, JpegIntoItsOwnSurface)
+{
+    QTemporaryDir dir;
+    struct Case { const char *name; QImage::Format format; QRgb colour; };
+    const Case cases[] = {
+        {"colour.jpg", QImage::Format_RGB32, qRgb(200, 40, 90)},
+        {"grey.jpg", QImage::Format_Grayscale8, qRgb(120, 120, 120)},
+    };
+    for (const Case &c : cases) {
+        QImage img(37, 5, c.format); // odd width: rows not a power of two
+        img.fill(c.colour);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(img.save(path, "JPEG", 100));
+        const gdi::StdPicture pic = loadBitmapPicture(path);
+        ASSERT_EQ(pic.Type(), gdi::PictureType::Bitmap) << c.name;
+        ASSERT_EQ(pic.width(), 37);
+        ASSERT_EQ(pic.height(), 5);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const uint32_t p = pic.Handle()->pixel(x, y);
+                ASSERT_EQ(p >> 24, 0u) << c.name;
+                EXPECT_NEAR(int((p >> 16) & 0xFF), qRed(c.colour), 3) << c.name;
+                EXPECT_NEAR(int(p & 0xFF), qBlue(c.colour), 3) << c.name;
+            }
+        }
+    }
+    QByteArray broken("\xFF\xD8\xFF\xE0 not really", 15);
+    EXPECT_TRUE(loadBitmapPicture(write(dir, QStringLiteral("broken.jpg"), broken)).isNull());
+}

@@ -207,11 +207,72 @@ TEST(BmpFile, ShortColourTableAndCoreHeader)
     EXPECT_EQ(c.Handle()->pixel(1, 0), 0u);
 }
 
+// Hand-made RLE data: runs, literal pixels (with their padding), moves,
+// ends of line, a run past the right edge and the end of the picture.
+TEST(BmpFile, RunLengthCompressedRows)
+{
+    const struct {
+        int bpp;
+        uint32_t compression;
+        std::vector<uint8_t> data; // rows bottom-up
+        std::vector<std::vector<int>> expected; // rows top-down
+    } cases[] = {
+        {8, 1,
+         {2, 7, 0, 3, 1, 2, 3, 0, 0, 0, // run 7 7, literal 1 2 3 (+ pad), end of line
+          0, 2, 2, 0, 3, 9, 0, 0,       // move right by 2, run 9 9 9, end of line
+          7, 4, 0, 1},                  // run of 7 clipped at the edge, end of picture
+         {{4, 4, 4, 4, 4}, {0, 0, 9, 9, 9}, {7, 7, 1, 2, 3}}},
+        {4, 2,
+         {5, 0x7A, 0, 0,                 // run 7 A 7 A 7, end of line
+          0, 3, 0x12, 0x30, 2, 0x55, 0, 0, // literal 1 2 3, run 5 5, end of line
+          0, 2, 1, 0, 4, 0xCD, 0, 1},   // move right by 1, run C D C D, end of picture
+         {{0, 12, 13, 12, 13}, {1, 2, 3, 5, 5}, {7, 10, 7, 10, 7}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "RLE on " << c.bpp << " bits");
+        std::vector<uint32_t> table;
+        for (int i = 0; i < (1 << c.bpp); ++i)
+            table.push_back(uint32_t(i * 0x0A0B0C + 0x010203) & 0xFFFFFF);
+        const int off = 54 + 4 * (1 << c.bpp);
+        QByteArray file = makeBmp({5, 3, c.bpp}, [](int, int) { return 0u; }, table).left(off);
+        file[30] = char(c.compression);
+        file.append(reinterpret_cast<const char *>(c.data.data()), qsizetype(c.data.size()));
+        QString err;
+        const gdi::StdPicture pic = codecs::readBmp(file, &err);
+        ASSERT_FALSE(pic.isNull()) << err.toStdString();
+        EXPECT_EQ(pic.sourceBpp(), c.bpp);
+        EXPECT_EQ(pic.colorTable(), table);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(pic.Handle()->pixel(x, y), table[size_t(c.expected[size_t(y)][size_t(x)])]) << x << "," << y;
+        // The same picture written uncompressed gives the same index rows.
+        const QByteArray plain = makeBmp({5, 3, c.bpp}, [&](int x, int y) { return uint32_t(c.expected[size_t(y)][size_t(x)]); }, table);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(pic.indexRows().data()), int(pic.indexRows().size())),
+                  plain.mid(off));
+        // Data cut short leaves the rest black, never reads past the end.
+        const gdi::StdPicture cut = codecs::readBmp(file.left(off + 5), &err);
+        ASSERT_FALSE(cut.isNull());
+        EXPECT_EQ(cut.Handle()->pixel(0, 0), table[0]);
+    }
+}
+
 TEST(BmpFile, RefusesBrokenFiles)
 {
     const QByteArray good = makeBmp({4, 4, 24}, [](int, int) { return 0u; }, {});
-    QByteArray rle = makeBmp({4, 4, 8}, [](int, int) { return 0u; }, std::vector<uint32_t>(256, 0));
-    rle[30] = 1; // RLE8
+    QByteArray rleTopDown = makeBmp({4, 4, 8, true}, [](int, int) { return 0u; }, std::vector<uint32_t>(256, 0));
+    rleTopDown[30] = 1; // RLE8
+    QByteArray rle24 = good;
+    rle24[30] = 1; // RLE8 on 24 bits
+    QByteArray offsetInHeader = good;
+    offsetInHeader[10] = 40; // pixels "start" inside the info header
+    QByteArray offsetInMasks = makeBmp({4, 4, 32, false, 3, {0xFF0000, 0xFF00, 0xFF}}, [](int, int) { return 0u; }, {});
+    offsetInMasks[10] = 60; // between the info header and the end of the masks
+    QByteArray rleBomb = makeBmp({4, 4, 8}, [](int, int) { return 0u; }, std::vector<uint32_t>(256, 0));
+    rleBomb[30] = 1;
+    rleBomb[18] = char(0x40); // 20000 x 20000 from a few hundred bytes
+    rleBomb[19] = char(0x9C);
+    rleBomb[22] = char(0x40);
+    rleBomb[23] = char(0x9C);
     QByteArray zeroWidth = good;
     zeroWidth[18] = 0;
     QByteArray badDepth = good;
@@ -231,7 +292,11 @@ TEST(BmpFile, RefusesBrokenFiles)
         {"not BM", QByteArray("PK") + good.mid(2)},
         {"truncated header", good.left(30)},
         {"truncated pixels", good.left(good.size() - 1)},
-        {"RLE", rle},
+        {"RLE rows top-down", rleTopDown},
+        {"RLE on 24 bits", rle24},
+        {"pixel offset inside the headers", offsetInHeader},
+        {"pixel offset inside the masks", offsetInMasks},
+        {"RLE far too short for its size", rleBomb},
         {"zero width", zeroWidth},
         {"2 bits per pixel", badDepth},
         {"too large", huge},

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -92,8 +93,15 @@ TEST_F(ViewerMainTest, WithoutAPictureOnlyTheSearchEditItemRuns)
         if (a && !a->isSeparator() && a->objectName() != u"optEdit_13")
             a->trigger();
     EXPECT_TRUE(responder->prompts.isEmpty());
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
+        }
+    });
     f.Menus->item(QStringLiteral("optEdit"), 13)->trigger();
-    EXPECT_EQ(responder->prompts.size(), 1);
+    EXPECT_EQ(shown, QStringLiteral("FrmFind"));
 }
 
 TEST_F(ViewerMainTest, OneToolbarBandAlwaysStaysShown)

@@ -268,7 +268,7 @@ TEST_F(OpeningTest, MediaAndWebPagesGoWhereTheyBelong)
     form->fileOpen(0, d + "/song.wav");
     EXPECT_TRUE(form->MediaPlayer1.widget()->isVisibleTo(form.get()));
     EXPECT_FALSE(form->ShockwaveFlash1.widget()->isVisibleTo(form.get()));
-    EXPECT_EQ(form->mediaPlayer()->fileName(), d + "/song.wav");
+    EXPECT_EQ(form->mediaPlayer()->FileName(), d + "/song.wav");
     form->fileOpen(0, d + "/movie.swf");
     EXPECT_TRUE(form->ShockwaveFlash1.widget()->isVisibleTo(form.get()));
     EXPECT_FALSE(form->MediaPlayer1.widget()->isVisibleTo(form.get()));

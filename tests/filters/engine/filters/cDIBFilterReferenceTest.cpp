@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <random>
 
 using namespace filtertest;
@@ -182,11 +184,12 @@ TEST(Reference, DiffuseReadsTheUnchangedPicture)
 
 TEST(Reference, Relieve)
 {
-    for (int level : {1, 30, 75, 99, 100}) {
-        const double f = double(float((101 - level) / 10.0));
+    // 0 and below follow the same formula with factors above 10.
+    for (int level : {1, 30, 75, 99, 100, 0, -1, -250, -100000, INT32_MIN}) {
+        const double f = double(float((101.0 - level) / 10.0));
         Pic base = randomPic(9, 6, unsigned(level));
         const Bytes e = interior(bytesOf(base), [&](Bytes &o, int x, int y, int c) {
-            const int t = int(std::nearbyint(double(float(o.at(x, y, c))) * f));
+            const double t = std::nearbyint(double(float(o.at(x, y, c))) * f);
             const int S = o.at(x, y - 1, c) + o.at(x + 1, y - 1, c) + o.at(x + 1, y, c) - o.at(x - 1, y, c) -
                           o.at(x - 1, y + 1, c) - o.at(x, y + 1, c);
             return std::clamp(int(std::nearbyint((t + S) / f)), 0, 255);

@@ -1,0 +1,51 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace clipboard {
+
+// The saved copy of the last picture put on the clipboard, so that it
+// outlives the program. Writing it is kept off the caller's path: a worker
+// thread writes the latest picture as an uncompressed BMP (owner-only,
+// temporary file and rename); a newer picture replaces one not yet written.
+// Pending writes finish before the process ends.
+class PersistedCopy {
+public:
+    PersistedCopy() = default;
+    ~PersistedCopy();
+    PersistedCopy(const PersistedCopy &) = delete;
+    PersistedCopy &operator=(const PersistedCopy &) = delete;
+
+    // Queues the picture for `file` (an implicitly shared copy, no pixels
+    // copied).
+    void put(const QImage &image, const QString &file);
+    // Drops what is queued, waits for a write under way and removes `file`.
+    void remove(const QString &file);
+    // Waits until the latest picture put is on disk; false if writing it failed.
+    bool flush();
+    // The picture in `file`; nullopt for none.
+    static std::optional<QImage> read(const QString &file);
+
+private:
+    void run();
+    static bool write(const QImage &image, const QString &file);
+
+    struct Item {
+        QImage image;
+        QString file;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Item> pending_;
+    bool busy_ = false;
+    bool lastOk_ = true;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+} // namespace clipboard

@@ -1,0 +1,90 @@
+#include "JpegFile.h"
+
+#include "MagickIo.h"
+#include "PictureFormat.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace codecs {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onError(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void onMessage(j_common_ptr, int) {}
+
+} // namespace
+
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    // Nothing below the jump point holds anything with a destructor: a
+    // longjmp back here leaves only libjpeg's state, which jpeg_destroy frees,
+    // and the picture, which is filled in place.
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        *picture = gdi::StdPicture();
+        if (error)
+            *error = QString::fromLatin1(err.message);
+        return JpegResult::Failed;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const qint64 w = cinfo.image_width, h = cinfo.image_height;
+    const J_COLOR_SPACE in = cinfo.jpeg_color_space;
+    const char *refusal = nullptr;
+    if (in != JCS_YCbCr && in != JCS_RGB && in != JCS_GRAYSCALE)
+        refusal = "";
+    else if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+        refusal = "Picture too large or empty";
+    else if (!holdsDeclaredSize(PictureFormat::Jpeg, bytes.size(), w, h))
+        refusal = "Damaged file: too small for the picture it declares";
+    if (!refusal) {
+        *picture = gdi::StdPicture::blank(int(w), int(h), 32);
+        if (picture->isNull())
+            refusal = "Out of memory";
+    }
+    if (refusal) {
+        jpeg_destroy_decompress(&cinfo);
+        if (!*refusal)
+            return JpegResult::NotHandled;
+        if (error)
+            *error = QString::fromLatin1(refusal);
+        return JpegResult::Failed;
+    }
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    gdi::Bitmap &surface = *picture->Handle();
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = int(cinfo.output_scanline);
+        JSAMPROW row = surface.scanLine(y);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+        // The surface's reserved byte is 0; the row is still in the cache.
+        uint32_t *p = reinterpret_cast<uint32_t *>(row);
+        for (qint64 x = 0; x < w; ++x)
+            p[x] &= 0x00FFFFFFu;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return JpegResult::Done;
+}
+
+} // namespace codecs

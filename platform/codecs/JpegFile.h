@@ -1,0 +1,17 @@
+#pragma once
+#include "gdi/StdPicture.h"
+
+#include <QByteArray>
+#include <QString>
+
+// JPEG files decoded with libjpeg straight into a picture object's 32-bit
+// surface, row by row, with no copy in between. Colour (YCbCr, RGB) and grey
+// files; the others (CMYK) are left to the general reader.
+namespace codecs {
+
+enum class JpegResult { Done, Failed, NotHandled };
+
+// The picture in *picture on Done; *error says why on Failed.
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr);
+
+} // namespace codecs

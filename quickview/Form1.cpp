@@ -1,0 +1,440 @@
+#include "Form1.h"
+#include "Form2.h"
+#include "Module1.h"
+#include "media/MediaPlayer.h"
+#include "qrxPicViewer.h"
+
+#include "codecs/PictureLoader.h"
+#include "dde/Dde.h"
+#include "forms/Events.h"
+#include "forms/Twips.h"
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace tarvo {
+namespace {
+
+// How long a second start waits for the running one to take its command line.
+constexpr int kLinkTimeoutMs = 1500;
+// Status strip height and label sizes, in twips.
+constexpr int kStripHeight = 495;
+constexpr int kPageWidth = 1095, kPageHeight = 255;
+constexpr int kFitWidth = 1095;
+
+const char *const kMediaTypes[] = {"asf", "dat", "vob", "swf", "mp3", "mpeg", "htm", "html", "avi", "hta"};
+
+int px(int twips)
+{
+    return forms::twipsToPixelsX(twips);
+}
+
+int py(int twips)
+{
+    return forms::twipsToPixelsY(twips);
+}
+
+// The lower-cased text after the last dot; the whole path when it has none.
+QString extensionOf(const QString &path)
+{
+    const int dot = int(path.lastIndexOf(u'.'));
+    return (dot < 0 ? path : path.mid(dot + 1)).toLower();
+}
+
+} // namespace
+
+std::function<bool(const QString &)> &Form1::programStarter()
+{
+    static std::function<bool(const QString &)> starter = [](const QString &program) {
+        return QProcess::startDetached(program, {});
+    };
+    return starter;
+}
+
+std::function<bool(const QString &)> &Form1::documentOpener()
+{
+    static std::function<bool(const QString &)> opener = [](const QString &path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return opener;
+}
+
+const QStringList &Form1::filePatterns()
+{
+    static const QStringList patterns = [] {
+        QStringList l;
+        for (const char *e : {"bmp", "dib", "emf", "gif", "icb", "ico", "jpg", "jpeg", "pbm", "pcd", "pcx",
+                              "pgm", "png", "ppm", "psd", "psp", "rle", "tga", "sgi", "tif", "tiff", "vda",
+                              "vst", "wbmp", "wmf", "asf", "dat", "vob", "swf", "mp3", "mpeg", "htm", "html"})
+            l << QStringLiteral("*.") + QLatin1String(e);
+        return l;
+    }();
+    return patterns;
+}
+
+Form1::Form1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tarvo"));
+    setWindowIcon(Form2::programIcon());
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    qrxPicViewer1 = new qrxPicViewer(client);
+    qrxPicViewer1->setObjectName(QStringLiteral("qrxPicViewer1"));
+    qrxPicViewer1->setQuickViewerForm(true);
+    ShockwaveFlash1 = new QWidget(client);
+    ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    ShockwaveFlash1->hide();
+    MediaPlayer1 = new MediaPlayer(client);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->hide();
+
+    Picture1 = new QWidget(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Label1 = new QLabel(QStringLiteral("State:"), Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Text1 = new QLineEdit(Picture1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    FitButton = new QCheckBox(QStringLiteral("Fit Mode"), Picture1);
+    FitButton->setObjectName(QStringLiteral("FitButton"));
+    connect(FitButton, &QCheckBox::clicked, this, [this] { FitButton_Click(); });
+    const char *captions[] = {"    Next >>", "    << Prev", "     Close", "    Viewer"};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(captions[i]), Picture1);
+        l->setObjectName(QStringLiteral("PageButton_%1").arg(i));
+        l->setCursor(Qt::PointingHandCursor);
+        l->resize(px(kPageWidth), py(kPageHeight));
+        l->installEventFilter(this);
+        PageButton.push_back(l);
+    }
+
+    Menu = new QMenu(QStringLiteral("File"), this);
+    Menu->setObjectName(QStringLiteral("Menu"));
+    const char *items[] = {"Viewer...", "-", "Exit..."};
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = i == 1 ? Menu->addSeparator() : Menu->addAction(QString::fromLatin1(items[i]));
+        a->setObjectName(QStringLiteral("Opt_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { Opt_Click(i); });
+        Opt.push_back(a);
+    }
+    form2 = new Form2;
+
+    connect(qrxPicViewer1, &qrxPicViewer::DblClick, this, [this] { Opt_Click(0); });
+    connect(MediaPlayer1, &MediaPlayer::DblClick, this, [this] { Opt_Click(0); });
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { hideWindow(); });
+
+    DdeSource = new dde::Source(QStringLiteral("Zq2"), QStringLiteral("pDDE"), this);
+    connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
+        if (LinkExecute(cmd))
+            *cancel = false;
+    });
+    resize(px(9600), py(7200));
+}
+
+Form1::~Form1()
+{
+    delete form2;
+}
+
+// ---- start and hand-over between instances ---------------------------------
+
+bool Form1::Form_Load(const QString &commandLine)
+{
+    forms::Hourglass hourglass;
+    if (!DdeSource->listen() && dde::isRunning(DdeSource->application(), DdeSource->topic())) {
+        DdeSource->close();
+        if (LinkAndSendMessage(commandLine))
+            return false;
+        // Nobody took it: this start shows the file itself.
+        DdeSource->listen();
+    }
+    InstallWheelHook(*this);
+    Text1->setText(QStringLiteral("Loading..."));
+    openCommandLine(commandLine);
+    Text1->setText(commandLine);
+    AddTray();
+    return true;
+}
+
+bool Form1::LinkAndSendMessage(const QString &text)
+{
+    return dde::execute(DdeSource->application(), DdeSource->topic(), text, kLinkTimeoutMs) ==
+           dde::ExecResult::Accepted;
+}
+
+bool Form1::LinkExecute(const QString &cmd)
+{
+    forms::Hourglass hourglass;
+    openCommandLine(cmd);
+    Text1->setText(cmd);
+    bringBack();
+    return true;
+}
+
+void Form1::openCommandLine(const QString &path)
+{
+    loadPic(path);
+    setFolder(path);
+}
+
+// File name, folder and the folder's list of files; the position is kept.
+void Form1::setFolder(const QString &path)
+{
+    fileName_ = StripPath(path);
+    folder_ = path.left(path.size() - fileName_.size());
+    QDir dir(folder_.isEmpty() ? QStringLiteral(".") : folder_);
+    folderList_ = dir.entryList(filePatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString Form1::CommandLine(const QStringList &args)
+{
+    QString line = args.join(u' ');
+    if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"') && !QFileInfo::exists(line) &&
+        QFileInfo::exists(line.mid(1, line.size() - 2)))
+        line = line.mid(1, line.size() - 2);
+    return line;
+}
+
+QString Form1::StripPath(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(u'/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// ---- showing files -----------------------------------------------------------
+
+void Form1::loadPic(const QString &path)
+{
+    const QString ext = extensionOf(path);
+    for (const char *m : kMediaTypes) {
+        if (ext == QLatin1String(m)) {
+            qrxPicViewer1->Clear();
+            SelectFileFormat(path);
+            return;
+        }
+    }
+    // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
+    auto picture = std::make_shared<gdi::StdPicture>(codecs::loadBitmapPicture(path));
+    if (picture->isNull())
+        return;
+    MediaPlayer1->hide();
+    MediaPlayer1->Stop();
+    ShockwaveFlash1->hide();
+    qrxPicViewer1->setPicture(picture);
+    qrxPicViewer1->raise();
+    qrxPicViewer1->show();
+    shownFile_ = path;
+}
+
+void Form1::SelectFileFormat(const QString &path)
+{
+    forms::Hourglass hourglass;
+    const QString ext = extensionOf(path);
+    Text1->setText(Text1->text() + QStringLiteral("Loading..."));
+    qrxPicViewer1->hide();
+    if (ext == QLatin1String("swf")) {
+        // Flash movies are not played: the panel stays empty.
+        MediaPlayer1->Stop();
+        MediaPlayer1->hide();
+        ShockwaveFlash1->show();
+        shownFile_ = path;
+    } else if (ext == QLatin1String("avi") || ext == QLatin1String("mpeg") || ext == QLatin1String("asf") ||
+               ext == QLatin1String("dat") || ext == QLatin1String("vob") || ext == QLatin1String("mp3")) {
+        ShockwaveFlash1->hide();
+        MediaPlayer1->show();
+        MediaPlayer1->raise();
+        MediaPlayer1->Open(path);
+        shownFile_ = path;
+    } else if (ext == QLatin1String("htm") || ext == QLatin1String("html") || ext == QLatin1String("hta")) {
+        documentOpener()(path);
+        shownFile_ = path;
+    }
+}
+
+// ---- stepping through the folder ---------------------------------------------
+
+// A step never leaves the list: at either end nothing is loaded and the
+// position stays where it was.
+void Form1::nextPic()
+{
+    forms::Hourglass hourglass;
+    if (position_ >= folderList_.size())
+        return;
+    ++position_;
+    showPosition();
+}
+
+void Form1::prevPic()
+{
+    forms::Hourglass hourglass;
+    if (position_ <= 1)
+        return;
+    --position_;
+    showPosition();
+}
+
+void Form1::showPosition()
+{
+    const QString path = folder_ + folderList_[position_ - 1];
+    loadPic(path);
+    Text1->setText(path);
+}
+
+// ---- window, notification area and hand-over -------------------------------
+
+void Form1::AddTray()
+{
+    show();
+    repaint();
+    if (!tray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray = new QSystemTrayIcon(form2->windowIcon(), this);
+        tray->setToolTip(QStringLiteral("Vell Vistrel"));
+        tray->setContextMenu(Menu);
+        connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+            trayActivated(int(r));
+        });
+        tray->show();
+    }
+}
+
+void Form1::trayActivated(int reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+        bringBack();
+    else if (reason == QSystemTrayIcon::Context)
+        raise();
+}
+
+void Form1::hideWindow()
+{
+    if (tray && tray->isVisible())
+        hide();
+    else
+        showMinimized();
+}
+
+void Form1::bringBack()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void Form1::AtoPb()
+{
+    config::WriteConfigValue(Text1->text(), config::keys::atob);
+}
+
+void Form1::Opt_Click(int index)
+{
+    if (index == 0) {
+        hideWindow();
+        MediaPlayer1->Stop();
+        AtoPb();
+        programStarter()(paths::programPath(QStringLiteral("Vistrel")));
+    } else if (index == 2) {
+        close();
+    }
+}
+
+void Form1::PageButton_Click(int index)
+{
+    switch (index) {
+    case 0: nextPic(); break;
+    case 1: prevPic(); break;
+    case 2: hideWindow(); break;
+    case 3: Opt_Click(0); break;
+    default: break;
+    }
+}
+
+void Form1::FitButton_Click()
+{
+    qrxPicViewer1->setBestFitMode(FitButton->isChecked());
+}
+
+// The page labels act as flat buttons: they sink 10 twips while pressed.
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    for (int i = 0; i < int(PageButton.size()); ++i) {
+        if (watched != PageButton[i])
+            continue;
+        QLabel *l = PageButton[i];
+        if (event->type() == QEvent::MouseButtonPress) {
+            l->move(l->x(), l->y() + py(10));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            l->move(l->x(), l->y() - py(10));
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton && l->rect().contains(me->position().toPoint()))
+                PageButton_Click(i);
+        }
+        return false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutForm();
+}
+
+void Form1::layoutForm()
+{
+    const int w = centralWidget()->width(), h = centralWidget()->height();
+    const int strip = py(kStripHeight);
+    Picture1->setGeometry(0, h - strip, w, strip);
+    for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), ShockwaveFlash1, static_cast<QWidget *>(MediaPlayer1)})
+        pane->setGeometry(px(10), py(10), w - px(10), h - strip - py(10));
+    const int bw = px(kPageWidth), top = py(120);
+    PageButton[1]->move(w - 3 * bw, top);
+    PageButton[0]->move(PageButton[1]->x() + bw + px(30), top);
+    PageButton[2]->move(PageButton[0]->x() + bw + px(30), top);
+    PageButton[3]->move(PageButton[1]->x() - bw, top);
+    // The fit switch left of "Viewer", the state label and the path box
+    // fill the strip up to it.
+    FitButton->setGeometry(PageButton[3]->x() - px(20) - px(kFitWidth), top - py(30), px(kFitWidth),
+                           py(kPageHeight + 60));
+    Label1->setGeometry(px(120), top, px(600), py(kPageHeight));
+    Text1->setGeometry(px(780), top - py(30), qMax(0, FitButton->x() - px(900)), py(kPageHeight + 60));
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    unloaded_ = true;
+    if (tray)
+        tray->hide();
+    RemoveWheelHook(*this);
+    qrxPicViewer1->PanViewHide();
+    MediaPlayer1->Stop();
+    DdeSource->close();
+    form2->close();
+    event->accept();
+    emit Unloaded();
+}
+
+} // namespace tarvo

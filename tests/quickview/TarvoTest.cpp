@@ -1,0 +1,267 @@
+#include "Form1.h"
+#include "TestSupport.h"
+#include "dde/Dde.h"
+#include "media/MediaPlayer.h"
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+#include "qrxPicViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <memory>
+
+using tarvo::Form1;
+
+namespace {
+
+// A program folder and a picture folder with a.jpg, b.jpg, c.jpg (2, 3 and
+// 4 pixels wide, so the shown one is told by its width) and files of other
+// kinds; web pages and programs are recorded instead of opened.
+class TarvoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pics = folder.root() + QStringLiteral("/pic folder/");
+        QDir().mkpath(pics);
+        for (int i = 0; i < 3; ++i) {
+            QImage img(2 + i, 2, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            ASSERT_TRUE(img.save(pics + QChar(u'a' + i) + QStringLiteral(".jpg")));
+        }
+        for (const char *name : {"d.html", "e.vob", "f.mpeg", "notes.txt", "G.JPG"})
+            touch(pics + QLatin1String(name));
+        Form1::documentOpener() = [this](const QString &p) {
+            opened << p;
+            return true;
+        };
+        Form1::programStarter() = [this](const QString &p) {
+            started << p;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Form1::documentOpener() = nullptr;
+        Form1::programStarter() = nullptr;
+    }
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+    Form1 &load(const QString &path)
+    {
+        form = std::make_unique<Form1>();
+        EXPECT_TRUE(form->Form_Load(path));
+        return *form;
+    }
+    int shownWidth() const { return form->qrxPicViewer1->PictureWidth(); }
+
+    testsupport::ProgramFolder folder;
+    QString pics;
+    QStringList opened, started;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace
+
+TEST_F(TarvoTest, StartShowsTheFileAndListsItsFolder)
+{
+    Form1 &f = load(pics + "b.jpg");
+    EXPECT_EQ(shownWidth(), 3);
+    EXPECT_EQ(f.Text1->text(), pics + "b.jpg");
+    EXPECT_EQ(f.fileName(), QStringLiteral("b.jpg"));
+    EXPECT_EQ(f.folder(), pics);
+    EXPECT_EQ(f.folderList(),
+              (QStringList{"a.jpg", "b.jpg", "c.jpg", "d.html", "e.vob", "f.mpeg", "G.JPG"}));
+    EXPECT_EQ(f.position(), 0);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(TarvoTest, SteppingStaysInsideTheList)
+{
+    Form1 &f = load(pics + "b.jpg");
+    f.prevPic(); // nothing before the first step
+    EXPECT_EQ(f.position(), 0);
+    EXPECT_EQ(shownWidth(), 3);
+
+    f.PageButton_Click(0);
+    EXPECT_EQ(shownWidth(), 2); // the first step shows the folder's first file
+    f.nextPic();
+    f.nextPic();
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_EQ(f.Text1->text(), pics + "c.jpg");
+    for (int i = 0; i < 10; ++i)
+        f.nextPic();
+    EXPECT_EQ(f.position(), f.folderList().size());
+    f.prevPic();
+    EXPECT_EQ(f.position(), f.folderList().size() - 1);
+    for (int i = 0; i < 10; ++i)
+        f.PageButton_Click(1);
+    EXPECT_EQ(f.position(), 1);
+    EXPECT_EQ(shownWidth(), 2);
+}
+
+TEST_F(TarvoTest, WheelAwayStepsForwardTowardsStepsBack)
+{
+    Form1 &f = load(pics + "b.jpg");
+    auto wheel = [&f](int dy) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&f, &e);
+    };
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(f.position(), 2);
+    wheel(-120);
+    EXPECT_EQ(f.position(), 1);
+    wheel(0);
+    EXPECT_EQ(f.position(), 1);
+}
+
+TEST_F(TarvoTest, MediaAndWebFilesGoToThePlayerAndTheBrowser)
+{
+    Form1 &f = load(pics + "f.mpeg");
+    EXPECT_TRUE(f.MediaPlayer1->isVisible());
+    EXPECT_FALSE(f.qrxPicViewer1->isVisible());
+    EXPECT_EQ(f.MediaPlayer1->FileName(), pics + "f.mpeg");
+
+    f.loadPic(pics + "e.vob");
+    EXPECT_EQ(f.MediaPlayer1->FileName(), pics + "e.vob");
+    f.loadPic(pics + "d.html");
+    EXPECT_EQ(opened, QStringList{pics + "d.html"});
+
+    f.loadPic(pics + "a.jpg");
+    EXPECT_FALSE(f.MediaPlayer1->isVisible());
+    EXPECT_TRUE(f.qrxPicViewer1->isVisible());
+    EXPECT_EQ(shownWidth(), 2);
+}
+
+TEST_F(TarvoTest, UnreadableFileKeepsThePictureAndTempBmpIsNeverWritten)
+{
+    folder.write("temp.bmp", "the editor's picture");
+    Form1 &f = load(pics + "b.jpg");
+    f.loadPic(pics + "G.JPG"); // empty: cannot be read
+    EXPECT_EQ(shownWidth(), 3);
+    f.loadPic(pics + "missing.png");
+    EXPECT_EQ(shownWidth(), 3);
+    f.nextPic();
+    EXPECT_EQ(folder.read("temp.bmp"), QByteArray("the editor's picture"));
+}
+
+TEST_F(TarvoTest, PathWithSpacesAndQuotesOpens)
+{
+    const QString odd = pics + "it's \"quoted\" & spaced.jpg";
+    ASSERT_TRUE(QFile::copy(pics + "c.jpg", odd));
+    Form1 &f = load(odd);
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_EQ(f.fileName(), QStringLiteral("it's \"quoted\" & spaced.jpg"));
+}
+
+TEST_F(TarvoTest, ViewerCommandHandsThePathOver)
+{
+    Form1 &f = load(pics + "b.jpg");
+    f.nextPic();
+    f.Opt_Click(0);
+    EXPECT_EQ(config::ReadConfigValue(config::kSection, config::keys::atob), pics + "a.jpg");
+    EXPECT_EQ(started, QStringList{paths::executableFolder() + "/Vistrel"});
+    // Without a notification area the window stays reachable, minimized.
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isMinimized());
+
+    f.showNormal();
+    f.PageButton_Click(2); // "Close"
+    EXPECT_TRUE(f.isMinimized());
+}
+
+TEST_F(TarvoTest, PageLabelsAreButtons)
+{
+    Form1 &f = load(pics + "b.jpg");
+    QLabel *next = f.PageButton[0];
+    const int y = next->y();
+    const QPoint mid(5, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, mid, next->mapToGlobal(mid), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(next, &down);
+    EXPECT_GT(next->y(), y);
+    QMouseEvent up(QEvent::MouseButtonRelease, mid, next->mapToGlobal(mid), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(next, &up);
+    EXPECT_EQ(next->y(), y);
+    EXPECT_EQ(f.position(), 1);
+}
+
+// The running instance takes a second start's file; the second one ends.
+TEST_F(TarvoTest, SecondStartHandsItsFileToTheFirst)
+{
+    Form1 &f = load(pics + "b.jpg");
+    f.nextPic();
+    f.showMinimized();
+    QProcess second;
+    second.setProcessEnvironment(folder.environment());
+    second.start(testsupport::programPath("Tarvo"), {pics + "c.jpg"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return second.state() == QProcess::NotRunning; }, 2000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_EQ(f.Text1->text(), pics + "c.jpg");
+    EXPECT_EQ(f.position(), 1); // kept
+    EXPECT_FALSE(f.isMinimized());
+}
+
+// Something holds the instance socket but never answers: the start opens
+// the file itself after the time-out.
+TEST_F(TarvoTest, HandOverThatFailsOpensTheFileItself)
+{
+    QLocalServer mute;
+    const QString name = dde::serverName(QStringLiteral("Zq2"), QStringLiteral("pDDE"));
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(mute.listen(name));
+    QElapsedTimer t;
+    t.start();
+    Form1 &f = load(pics + "c.jpg");
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_TRUE(f.isVisible());
+}
+
+// ---- the real program --------------------------------------------------------
+
+TEST_F(TarvoTest, ProcessSecondStartEndsAndSigtermClosesCleanly)
+{
+    testsupport::RunningProgram first(folder, QStringLiteral("Tarvo"), {pics + "b.jpg"});
+    ASSERT_TRUE(first.waitStarted());
+    ASSERT_TRUE(testsupport::waitFor(
+        [] { return dde::isRunning(QStringLiteral("Zq2"), QStringLiteral("pDDE"), 200); }, 10000));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Tarvo"), {pics + "c.jpg"}, 5000), 0);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq2"), QStringLiteral("pDDE"), 200));
+}
+
+TEST_F(TarvoTest, CommandLineIsOnePath)
+{
+    const QString spaced = pics + "b.jpg";
+    const struct { QStringList args; QString want; } cases[] = {
+        {{spaced}, spaced},                                  // passed whole
+        {spaced.split(u' '), spaced},                        // split by a shell
+        {{u'"' + spaced + u'"'}, spaced},                    // quoted, and no such file with the quotes
+        {{QStringLiteral("\"x\"")}, QStringLiteral("\"x\"")}, // quotes kept when nothing is there
+        {{}, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Form1::CommandLine(c.args), c.want) << c.args.join(u'|').toStdString();
+}

@@ -1,0 +1,94 @@
+#include "TestSupport.h"
+#include "dde/Dde.h"
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+#include "registry/DesktopDefaults.h"
+#include "registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using testsupport::ProgramFolder;
+using testsupport::RunningProgram;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Starts the viewer, waits until it runs, and ends it normally.
+void runViewerOnce(const ProgramFolder &folder)
+{
+    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
+    EXPECT_EQ(viewer.terminate(), 0);
+}
+
+QString key(const QString &k)
+{
+    return config::ReadConfigValue(config::kSection, k);
+}
+
+// No type key yet: the association step ticks nothing and gives back only
+// what the viewer took, so the user's associations stay as they were.
+TEST(AssociationProcess, FirstStartLeavesTheUsersAssociationsAlone)
+{
+    ProgramFolder folder;
+    const QByteArray apps = "[Default Applications]\nimage/jpeg=other.desktop\n";
+    writeFile(DesktopDefaults::mimeAppsPath(), apps);
+    registry::WriteRegistryString(registry::HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
+    const QByteArray store = bytesOf(registry::storePath());
+
+    runViewerOnce(folder);
+    EXPECT_EQ(key("ass"), "1");
+    EXPECT_EQ(key("jpg"), "0");
+    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(bytesOf(registry::storePath()), store);
+
+    // "ass" is "1" now: the next start does not run the step again.
+    config::WriteConfigValue("1", "jpg");
+    runViewerOnce(folder);
+    EXPECT_EQ(key("jpg"), "1");
+    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+}
+
+TEST(AssociationProcess, TickedTypeOpensInTheQuickViewer)
+{
+    ProgramFolder folder;
+    config::WriteConfigValue("1", "png");
+    runViewerOnce(folder);
+    EXPECT_EQ(DesktopDefaults::defaultApplication("image/png"), DesktopDefaults::tarvoEntryName());
+    EXPECT_EQ(registry::GetRegistryString(registry::HKEY_CLASSES_ROOT, ".png", ""), "Vell.PNG");
+    const QString entry = DesktopDefaults::applicationsFolder() + "/" + DesktopDefaults::tarvoEntryName();
+    EXPECT_TRUE(bytesOf(entry).contains("Exec=" + DesktopDefaults::execLine(testsupport::programPath("Tarvo")).toUtf8()));
+
+    // The desktop's own tool names the entry, once the quick viewer is built.
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (xdgMime.isEmpty() || !QFileInfo(testsupport::programPath("Tarvo")).isExecutable())
+        GTEST_SKIP() << "xdg-mime or the quick viewer is missing";
+    QProcess p;
+    QProcessEnvironment env = folder.environment();
+    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
+        env.remove(v);
+    p.setProcessEnvironment(env);
+    p.start(xdgMime, {"query", "default", "image/png"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), DesktopDefaults::tarvoEntryName());
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "frmWebRelease.h"
+
+#include "forms/Events.h"
+#include "forms/Numbers.h"
+#include "profile/ConfigFile.h"
+#include "registry/DesktopDefaults.h"
+#include "registry/FileTypes.h"
+#include "registry/TypeIcons.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+
+frmWebRelease::frmWebRelease()
+    : ViewerDialog(QStringLiteral("frmWebRelease"), QStringLiteral("File Associations..."), QSize(440, 363),
+                   {false, ResetNone})
+{
+}
+
+void frmWebRelease::buildControls(QWidget *body)
+{
+    Image1 = addBanner(body, QStringLiteral("Image1"), 0, -8);
+    Label2 = addLabel(body, QStringLiteral("Label2"),
+                      QStringLiteral("Form the list below, select the file types which you would\n"
+                                     "like Vell Vistrel to open when you double-click on\n"
+                                     "them in Explorer."),
+                      QRect(16, 16, 369, 49));
+    // Light text over the dark banner.
+    QPalette pal = Label2->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    Label2->setPalette(pal);
+    Label2->raise();
+    lstdata = new QListWidget(body);
+    lstdata->setObjectName(QStringLiteral("lstdata"));
+    lstdata->setGeometry(24, 80, 393, 193);
+    lstdata->setViewMode(QListView::ListMode);
+    lstdata->setIconSize(QSize(16, 16));
+    SelectAll = addButton(body, QStringLiteral("SelectAll"), QStringLiteral("&Select All"), QRect(24, 280, 97, 23));
+    RemoveAll = addButton(body, QStringLiteral("RemoveAll"), QStringLiteral("&Remove All"), QRect(128, 280, 97, 23));
+    Ok = addButton(body, QStringLiteral("Ok"), QStringLiteral("&Apply"), QRect(160, 328, 81, 25));
+    Cancel = addButton(body, QStringLiteral("Cancel"), QStringLiteral("&Cancel"), QRect(256, 328, 81, 25));
+    Help = addButton(body, QStringLiteral("Help"), QStringLiteral("&Help"), QRect(352, 328, 73, 25));
+    onMouseUp(SelectAll, [this](int) { tickAll(true); });
+    onMouseUp(RemoveAll, [this](int) { tickAll(false); });
+    onMouseUp(Ok, [this](int Button) {
+        if (Button != 2)
+            AssMediaFile();
+    });
+    onMouseUp(Cancel, [this](int) { Unload(); });
+    onMouseUp(Help, [](int) { ShowHelp(); });
+}
+
+// One entry per type, ticked when its key reads 1 (a missing key, as at the
+// first start, leaves it unticked).
+void frmWebRelease::Form_Load()
+{
+    for (int i = 0; i < 10; ++i) {
+        const QString type = FileTypes::typeAt(i);
+        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(TypeIcons::icon(type, 16))), type.toUpper(), lstdata);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        bool ok = false;
+        const double v = forms::parseNumber(config::ReadConfigValue(config::kSection, type), &ok);
+        item->setCheckState(ok && v == 1 ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void frmWebRelease::Form_Unload()
+{
+    config::WriteConfigValue(QStringLiteral("1"), config::keys::ass);
+}
+
+void frmWebRelease::tickAll(bool ticked)
+{
+    for (int i = 0; i < lstdata->count(); ++i)
+        lstdata->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+// Each type is taken over or given back, the desktop told and the tick
+// recorded before the next type is touched.
+void frmWebRelease::AssMediaFile()
+{
+    {
+        forms::Hourglass busy;
+        for (int i = 0; i < 10 && i < lstdata->count(); ++i) {
+            const QString type = FileTypes::typeAt(i);
+            const bool ticked = lstdata->item(i)->checkState() == Qt::Checked;
+            if (ticked)
+                FileTypes::RegisterFileType(u'.' + type);
+            else
+                FileTypes::RestoreFileType(type);
+            DesktopDefaults::NotifyAssociationsChanged();
+            config::WriteConfigValue(ticked ? QStringLiteral("1") : QStringLiteral("0"), type);
+        }
+    }
+    Unload();
+}
