@@ -199,8 +199,8 @@ void Form1::setFolder(const QString &path)
 {
     fileName_ = StripPath(path);
     folder_ = path.left(path.size() - fileName_.size());
-    QDir dir(folder_.isEmpty() ? QStringLiteral(".") : folder_);
-    folderList_ = dir.entryList(filePatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    folderList_ = folder_.isEmpty() ? QStringList()
+                                    : QDir(folder_).entryList(filePatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QString Form1::CommandLine(const QStringList &args)
@@ -209,6 +209,9 @@ QString Form1::CommandLine(const QStringList &args)
     if (line.size() >= 2 && line.startsWith(u'"') && line.endsWith(u'"') && !QFileInfo::exists(line) &&
         QFileInfo::exists(line.mid(1, line.size() - 2)))
         line = line.mid(1, line.size() - 2);
+    // A path relative to where the program was started names a file there.
+    if (!line.isEmpty() && QFileInfo(line).isRelative())
+        line = QFileInfo(line).absoluteFilePath();
     return line;
 }
 

@@ -37,9 +37,9 @@ public:
     // the command line over and this one is to end.
     bool Form_Load(const QString &commandLine);
 
-    // The program's arguments as one path: split by a shell it is joined
-    // again; a path wrapped in double quotes that names no file is taken
-    // without them.
+    // The program's arguments as one absolute path: split by a shell it is
+    // joined again; a path wrapped in double quotes that names no file is
+    // taken without them.
     static QString CommandLine(const QStringList &args);
     static QString StripPath(const QString &path);
     void nextPic();

@@ -60,19 +60,32 @@ QImage to32(const QImage &img)
     return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
-QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
+// A reader of one named format over the bytes, trusting neither the name
+// nor the content to pick another.
+void openReader(QImageReader &reader, QBuffer &buffer, const QByteArray &bytes, const char *format)
 {
     setUpQtReader();
-    QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    reader.setDevice(&buffer);
+    reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
+}
+
+bool tooLarge(const QSize &size)
+{
+    return size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels;
+}
+
+QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
+{
+    QBuffer buffer;
+    QImageReader reader;
+    openReader(reader, buffer, bytes, format);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide ||
-                           qint64(size.width()) * size.height() > kMaxPixels)) {
+    if (size.isValid() && tooLarge(size)) {
         setError(error, QStringLiteral("Picture too large"));
         return {};
     }
@@ -143,18 +156,16 @@ std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString 
         setError(error, QStringLiteral("No JPEG reader"));
         return nullptr;
     }
-    setUpQtReader();
     QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
+    QImageReader reader;
+    openReader(reader, buffer, bytes, "jpeg");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
-        qint64(size.width()) * size.height() > kMaxPixels) {
+    if (!size.isValid() || tooLarge(size)) {
         setError(error, size.isValid() ? QStringLiteral("Picture too large") : reader.errorString());
+        return nullptr;
+    }
+    if (!holdsDeclaredSize(PictureFormat::Jpeg, bytes.size(), size.width(), size.height())) {
+        setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
         return nullptr;
     }
     std::unique_ptr<gdi::Bitmap> surface;

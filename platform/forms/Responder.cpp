@@ -1,6 +1,7 @@
 #include "Responder.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
@@ -12,6 +13,11 @@
 #include <QMessageBox>
 
 namespace forms {
+
+int Responder::showModal(QDialog &dialog)
+{
+    return dialog.exec();
+}
 namespace {
 
 class DialogResponder : public Responder {

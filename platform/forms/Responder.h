@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 // Message boxes, input boxes and the common dialogs all go through one
@@ -62,6 +63,9 @@ public:
     virtual QString chooseFolder(const QString &title, const QString &initialDir) = 0;
     // Returns an invalid colour on cancel.
     virtual QColor chooseColor(const QColor &initial, const QString &title) = 0;
+    // Shows a window modal and returns once it has closed (the dialog's
+    // result). Test responders answer without showing it.
+    virtual int showModal(QDialog &dialog);
     // One entry of a list (a scanner, say): its index, or -1 on cancel.
     virtual int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current)
     {

@@ -76,6 +76,16 @@ protected:
 
 } // namespace
 
+TEST_F(TarvoTest, StartWithoutAFileShowsAnEmptyWindow)
+{
+    Form1 &f = load(QString());
+    EXPECT_FALSE(f.qrxPicViewer1->PictureExists());
+    EXPECT_TRUE(f.folderList().isEmpty());
+    f.nextPic();
+    EXPECT_EQ(f.position(), 0);
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST_F(TarvoTest, StartShowsTheFileAndListsItsFolder)
 {
     Form1 &f = load(pics + "b.jpg");
@@ -259,9 +269,11 @@ TEST_F(TarvoTest, CommandLineIsOnePath)
         {{spaced}, spaced},                                  // passed whole
         {spaced.split(u' '), spaced},                        // split by a shell
         {{u'"' + spaced + u'"'}, spaced},                    // quoted, and no such file with the quotes
-        {{QStringLiteral("\"x\"")}, QStringLiteral("\"x\"")}, // quotes kept when nothing is there
+        {{QStringLiteral("/\"x\"")}, QStringLiteral("/\"x\"")}, // quotes kept when nothing is there
+        {{QStringLiteral("b.jpg")}, pics + "b.jpg"},         // relative to the folder it starts in
         {{}, QString()},
     };
+    QDir::setCurrent(pics);
     for (const auto &c : cases)
         EXPECT_EQ(Form1::CommandLine(c.args), c.want) << c.args.join(u'|').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "paths/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -203,6 +204,14 @@ QColor ScriptedResponder::colorDialog(forms::ColorDialogRequest &req)
     if (colorDialogHook)
         colorDialogHook(req);
     return chooseColor(req.initial, req.title);
+}
+
+int ScriptedResponder::showModal(QDialog &dialog)
+{
+    modalDialogs << dialog.objectName();
+    if (modalHook)
+        modalHook(dialog);
+    return 0;
 }
 
 ScopedResponder::ScopedResponder() : r_(std::make_shared<ScriptedResponder>())

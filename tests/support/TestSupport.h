@@ -79,6 +79,11 @@ public:
     QString chooseFolder(const QString &title, const QString &initialDir) override;
     QColor chooseColor(const QColor &initial, const QString &title) override;
     int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override;
+    // Records the dialog's objectName and runs modalHook on it (a test's
+    // "user"); the dialog is never shown.
+    int showModal(QDialog &dialog) override;
+    QStringList modalDialogs;
+    std::function<void(QDialog &)> modalHook;
     QStringList lastItems; // the entries of the last list offered
     QColor colorDialog(forms::ColorDialogRequest &req) override;
 };

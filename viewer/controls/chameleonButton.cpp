@@ -473,11 +473,16 @@ void chameleonButton::ReadProperties(const forms::PropertyBag &bag)
     readInto(bag, "PICPOS", picturePosition_);
     readInto(bag, "NGREY", useGreyscale_);
     readInto(bag, "FX", specialEffect_);
+    // As its setter applies it: the hand, or the arrow without a custom picture.
     bool hand = false;
     readInto(bag, "HAND", hand);
     handPointer_ = hand;
-    if (hand)
+    if (hand) {
         mousePointer_ = 99;
+    } else {
+        mouseIcon_ = gdi::StdPicture();
+        mousePointer_ = 1;
+    }
     readInto(bag, "CHECK", checkBoxBehaviour_);
     readInto(bag, "VALUE", value_);
     applyPointer();

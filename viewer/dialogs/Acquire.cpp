@@ -8,7 +8,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 Acquire::Acquire() : ViewerDialog(QStringLiteral("Acquire"), QStringLiteral("Acqire"), QSize(451, 420), {true, ResetOnLoad | ResetOnActivate})
 {

@@ -4,7 +4,7 @@
 #include <QImage>
 
 class QLabel;
-class QPushButton;
+class chameleonButton;
 class qrxPicViewer;
 
 // The scan dialog: picks a scanner, scans one picture into its preview and
@@ -18,11 +18,11 @@ public:
     QLabel *Image1 = nullptr; // the shared header banner
     QLabel *Image4 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label5 = nullptr;
-    QPushButton *Command1 = nullptr; // "&Selection"
-    QPushButton *Command2 = nullptr; // "&Input"
-    QPushButton *Command3 = nullptr; // "&Finish"
-    QPushButton *Cancel = nullptr;
-    QPushButton *Help = nullptr;
+    chameleonButton *Command1 = nullptr; // "&Selection"
+    chameleonButton *Command2 = nullptr; // "&Input"
+    chameleonButton *Command3 = nullptr; // "&Finish"
+    chameleonButton *Cancel = nullptr;
+    chameleonButton *Help = nullptr;
     qrxPicViewer *qrxPiScroll1 = nullptr;
 
     // The buttons' actions.

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include "chameleonButton.h"
 #include <QUrlQuery>
 
 const QString FrmFind::kDefaultHost = QStringLiteral("www.google.com");

@@ -5,7 +5,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class chameleonButton;
 
 // The web picture search dialog: opens a picture search for the typed
 // words in the user's browser.
@@ -16,7 +16,7 @@ public:
 
     QLineEdit *Text1 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Image1 = nullptr, *Image2 = nullptr, *Image4 = nullptr;
-    QPushButton *cmdOK = nullptr, *cmdCancel = nullptr, *Helpbutton = nullptr;
+    chameleonButton *cmdOK = nullptr, *cmdCancel = nullptr, *Helpbutton = nullptr;
 
     // The search host used when the settings name none (or an unusable one).
     static const QString kDefaultHost;

@@ -2,9 +2,11 @@
 
 #include "Acquire.h"
 #include "LanguageTable.h"
+#include "chameleonButton.h"
 #include "forms/Events.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
+#include "forms/Responder.h"
 #include "profile/ConfigFile.h"
 #include "shell/ShellOpen.h"
 
@@ -14,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -104,8 +105,6 @@ void ViewerDialog::Unload()
     QWidget *old = body_;
     body_ = nullptr;
     banner_ = nullptr;
-    pressed_.clear();
-    mouseUp_.clear();
     old->hide();
     old->setParent(nullptr);
     old->deleteLater();
@@ -132,7 +131,7 @@ void ViewerDialog::ShowModal(QWidget *owner)
     }
     setModal(true);
     QPointer<ViewerDialog> guard(this);
-    exec();
+    forms::responder().showModal(*this);
     if (guard && loaded_)
         Unload();
 }
@@ -222,12 +221,13 @@ void ViewerDialog::enableBannerDrag(QWidget *banner)
     banner->installEventFilter(this);
 }
 
-QPushButton *ViewerDialog::addButton(QWidget *parent, const QString &name, const QString &caption, const QRect &r)
+chameleonButton *ViewerDialog::addButton(QWidget *parent, const QString &name, const QString &caption,
+                                         const QRect &r)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new chameleonButton(parent);
     b->setObjectName(name);
     b->setGeometry(r);
-    b->setAutoDefault(false);
+    b->setCaption(caption);
     return b;
 }
 
@@ -252,15 +252,15 @@ QLineEdit *ViewerDialog::addTextBox(QWidget *parent, const QString &name, const 
     return t;
 }
 
-void ViewerDialog::onClick(QPushButton *button, std::function<void()> handler)
+void ViewerDialog::onClick(chameleonButton *button, std::function<void()> handler)
 {
-    connect(button, &QPushButton::clicked, this, [handler] { handler(); });
+    connect(button, &chameleonButton::Click, this, [handler] { handler(); });
 }
 
-void ViewerDialog::onMouseUp(QPushButton *button, std::function<void(int)> handler)
+void ViewerDialog::onMouseUp(chameleonButton *button, std::function<void(int)> handler)
 {
-    mouseUp_.insert(button, std::move(handler));
-    button->installEventFilter(this);
+    connect(button, &chameleonButton::MouseUp, this,
+            [handler](short &Button, short &, float &, float &) { handler(Button); });
 }
 
 void ViewerDialog::useFocusColours(QLineEdit *box)
@@ -310,17 +310,6 @@ bool ViewerDialog::eventFilter(QObject *watched, QEvent *e)
             if (QWindow *win = windowHandle())
                 win->startSystemMove();
             return true;
-        }
-        if (mouseUp_.contains(watched) && static_cast<QWidget *>(watched)->isEnabled())
-            pressed_.insert(watched);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (pressed_.remove(watched)) {
-            const int button = input::buttonCode(static_cast<QMouseEvent *>(e)->button());
-            // A copy: the handler may unload the dialog and its buttons.
-            const std::function<void(int)> handler = mouseUp_.value(watched);
-            if (handler)
-                handler(button);
         }
         break;
     default:

@@ -1,15 +1,13 @@
 #pragma once
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <functional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class chameleonButton;
 
 // The behaviour every viewer dialog shares: one program-wide object per
 // dialog class (dialog<T>()), loading without showing, the language step,
@@ -84,13 +82,13 @@ protected:
     // Control helpers; geometry in pixels of the dialog's inner area.
     QLabel *addBanner(QWidget *body, const QString &name, int x = 0, int y = 0);
     void enableBannerDrag(QWidget *banner);
-    QPushButton *addButton(QWidget *body, const QString &name, const QString &caption, const QRect &r);
+    chameleonButton *addButton(QWidget *body, const QString &name, const QString &caption, const QRect &r);
     QLabel *addLabel(QWidget *body, const QString &name, const QString &caption, const QRect &r);
     QLineEdit *addTextBox(QWidget *body, const QString &name, const QString &text, const QRect &r);
     // Handlers on a button's Click (mouse click or Space) or MouseUp (any
     // mouse button released after a press on it; never the keyboard).
-    void onClick(QPushButton *button, std::function<void()> handler);
-    void onMouseUp(QPushButton *button, std::function<void(int Button)> handler);
+    void onClick(chameleonButton *button, std::function<void()> handler);
+    void onMouseUp(chameleonButton *button, std::function<void(int Button)> handler);
     // A text box that turns &HD6BEB5 with the focus and white without.
     void useFocusColours(QLineEdit *box);
     QWidget *body() const { return body_; }
@@ -113,8 +111,6 @@ private:
     QWidget *body_ = nullptr;
     QLabel *banner_ = nullptr;
     QPointer<QWidget> dragBanner_;
-    QSet<QObject *> pressed_;
-    QHash<QObject *, std::function<void(int)>> mouseUp_;
     std::function<void()> clearSlot_;
 };
 

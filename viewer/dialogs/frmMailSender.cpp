@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 frmMailSender::frmMailSender()
     : ViewerDialog(QStringLiteral("frmMailSender"), QStringLiteral("Welcom to the e-mail file sharing plug-in"), QSize(451, 430),

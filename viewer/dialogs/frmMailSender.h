@@ -4,7 +4,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
+class chameleonButton;
 
 // The mail dialog: sends the shown picture (or any chosen file) through the
 // user's mail program.
@@ -19,9 +19,9 @@ public:
 
     QLineEdit *To = nullptr, *youName = nullptr, *Subject = nullptr, *File = nullptr;
     QPlainTextEdit *NoteText = nullptr;
-    QPushButton *Cmdchangefile = nullptr; // "Add Files..."
-    QPushButton *Label8 = nullptr;        // "Send..."
-    QPushButton *Label7 = nullptr;        // "Cancel"
+    chameleonButton *Cmdchangefile = nullptr; // "Add Files..."
+    chameleonButton *Label8 = nullptr;        // "Send..."
+    chameleonButton *Label7 = nullptr;        // "Cancel"
     QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr,
            *Label9 = nullptr, *Image4 = nullptr;
 

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 frmWebRelease::frmWebRelease()
     : ViewerDialog(QStringLiteral("frmWebRelease"), QStringLiteral("File Associations..."), QSize(440, 363),

@@ -3,7 +3,7 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
+class chameleonButton;
 
 // "File Associations...": the ten picture types with a tick each. Apply
 // takes every ticked type over for the quick viewer and gives every
@@ -16,7 +16,7 @@ public:
 
     QLabel *Image1 = nullptr, *Label2 = nullptr;
     QListWidget *lstdata = nullptr;
-    QPushButton *SelectAll = nullptr, *RemoveAll = nullptr, *Ok = nullptr, *Cancel = nullptr, *Help = nullptr;
+    chameleonButton *SelectAll = nullptr, *RemoveAll = nullptr, *Ok = nullptr, *Cancel = nullptr, *Help = nullptr;
 
     // Applies the ticks of lstdata and unloads the dialog.
     void AssMediaFile();

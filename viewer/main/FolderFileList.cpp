@@ -41,7 +41,7 @@ void FolderFileList::File1_PathChange()
     // Through the empty folder first, so the strip rebuilds even for the
     // folder it shows.
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", Form1::emptyTempFolder()); });
-    attempt([&] { f_.ThumBottom.widget()->setProperty("path", CurrentFolderPath); });
+    attempt([&] { f_.ThumBottom.widget()->setProperty("path", f_.File1->Path()); });
     SlideCount = static_cast<int16_t>(qMin(f_.File1->ListCount(), 32767));
 }
 

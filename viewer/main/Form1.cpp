@@ -557,8 +557,9 @@ bool Form1::isReallyMaximized() const
         return false;
     // A window manager that knows no maximizing leaves the window as it was
     // while the state still says maximized: the frame tells the truth.
+    // Without a window system (offscreen) the state is all there is.
     const QScreen *s = screen();
-    if (!s)
+    if (!s || QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return true;
     const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
     constexpr int slack = 16; // panels and borders some managers keep

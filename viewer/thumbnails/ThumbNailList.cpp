@@ -322,39 +322,39 @@ void ThumbNailList::clearBox()
     drawBox(BoxIndex, BoxPage, borderColor_);
 }
 
-void ThumbNailList::pageMouseMove(int index, double x, double y)
+// The cell under the pointer becomes the current one and carries the box;
+// -1 when there is none (the box is then gone).
+int ThumbNailList::selectCell(int index, double x, double y)
 {
-    if (SheetShown || GalleryBusy)
-        return;
     clearBox();
     const int j = hitTest(index, x, y);
     if (j < 0)
-        return;
+        return -1;
     CurrentThumbFile = CellTable[j].path;
     CurrentIndex = j;
     BoxIndex = j;
     BoxPage = index;
     drawBox(j, index, selectColor_);
-    const QString file = CurrentThumbFile;
-    emit ThumbMove(float(forms::roundEven(x)), float(forms::roundEven(y)), j, file);
+    return j;
+}
+
+void ThumbNailList::pageMouseMove(int index, double x, double y)
+{
+    if (SheetShown || GalleryBusy)
+        return;
+    const int j = selectCell(index, x, y);
+    if (j >= 0)
+        emit ThumbMove(float(forms::roundEven(x)), float(forms::roundEven(y)), j, QString(CurrentThumbFile));
 }
 
 void ThumbNailList::pageMouseDown(int index, int button, double x, double y)
 {
     if (SheetShown || GalleryBusy)
         return;
-    clearBox();
     VScroll1->setValue(1);
-    const int j = hitTest(index, x, y);
-    if (j < 0)
-        return;
-    CurrentThumbFile = CellTable[j].path;
-    CurrentIndex = j;
-    BoxIndex = j;
-    BoxPage = index;
-    drawBox(j, index, selectColor_);
-    const QString file = CurrentThumbFile;
-    emit ThumbClick(j, short(button), file);
+    const int j = selectCell(index, x, y);
+    if (j >= 0)
+        emit ThumbClick(j, short(button), QString(CurrentThumbFile));
 }
 
 void ThumbNailList::pageDblClick(int)

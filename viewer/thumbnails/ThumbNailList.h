@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QLabel;
+struct PersistedProperty;
 class QScrollBar;
 class ThumbPage;
 
@@ -218,7 +220,6 @@ public:
         int page = 0;
     };
     QVector<Cell> CellTable; // rows 0 to file count
-    bool CellTableMade = false;
     int PagesLoaded = 0;
     int BoxIndex = 0, BoxPage = 0;
     int CurrentIndex = 0;
@@ -240,7 +241,7 @@ public:
     };
     QVector<GalleryRow> GalleryTable;
     // The work page that shows each picture while an album is written.
-    ThumbPage *PreviewPage = nullptr;
+    QPointer<ThumbPage> PreviewPage;
 
 signals:
     void ThumbMove(float x, float y, int Index, const QString &FileName);
@@ -256,6 +257,7 @@ protected:
 
 private:
     static std::function<void(bool)> &basketHook();
+    static const std::vector<PersistedProperty> &persistedProperties();
     void markChanged(const QString &key) { store_.PropertyChanged(key); }
     void rebuildInDesign();
     void applyThumbPageColorPreset(int preset);
@@ -265,10 +267,14 @@ private:
     void pageMouseDown(int index, int button, double x, double y);
     void pageDblClick(int index);
     int hitTest(int page, double x, double y) const;
+    int selectCell(int page, double x, double y);
     void drawBox(int row, int page, uint32_t color);
     void clearBox();
     void V_Scroll_Change();
     void CheckPageCount(int pagesNeeded, int maxPages, int cellsPerPage, int size, const QString &pageSizeText);
+    // The inner frame grows to hold a new last page (and the scroll bar
+    // shows) or keeps the viewport's height; true when it scrolls.
+    bool fitFrameToPage(ThumbPage *last);
     void endBuild(); // steps 10 and 11 of a build
     void finishFlags();
     ThumbPage *page(int index) const;
@@ -280,6 +286,7 @@ private:
     bool userMode_ = true;
     forms::PropertyBag store_;
     int buildSerial_ = 0;
+    bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
 
     uint32_t frameColor_ = 0, thumbColor_ = 0, pageColor_ = 0, selectColor_ = 0x00FF00, borderColor_ = 0;

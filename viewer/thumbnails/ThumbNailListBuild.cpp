@@ -31,6 +31,21 @@ void ThumbNailList::finishFlags()
     Gradient->hide();
 }
 
+bool ThumbNailList::fitFrameToPage(ThumbPage *last)
+{
+    const int need = last->y() + last->height() + PageGap;
+    if (need > ThumbOuterFrame->height()) {
+        ThumbInnerframe->resize(ThumbInnerframe->width(), need);
+        V_Scroll->show();
+        V_Scroll->setMaximum(ThumbInnerframe->height() - ThumbOuterFrame->height() - FrameMargin);
+        return true;
+    }
+    ThumbInnerframe->resize(ThumbInnerframe->width(), ThumbOuterFrame->height() - 1);
+    V_Scroll->hide();
+    V_Scroll->setMaximum(0);
+    return false;
+}
+
 void ThumbNailList::endBuild()
 {
     if (basketHook())
@@ -88,8 +103,8 @@ void ThumbNailList::Makegallery()
             if (pagesNeeded > maxPages_) {
                 CheckPageCount(pagesNeeded, maxPages_, CellsPerPage, thumbSize_,
                                QStringLiteral("%1x%2").arg(page0->width()).arg(page0->height()));
-                finishFlags();
                 ResetLoading();
+                finishFlags();
                 return;
             }
             emit ThumbPageStatus(thumbSize_, CellsPerPage, pagesNeeded, n);
@@ -100,7 +115,6 @@ void ThumbNailList::Makegallery()
         }
 
         CellTable = QVector<Cell>(n + 1);
-        CellTableMade = true;
         UnreadableFiles = 0;
 
         QStringList paths;
@@ -149,17 +163,7 @@ void ThumbNailList::Makegallery()
                 r = 0;
                 LoadThumbPage(p, page0->x(), PageGap * (p + 1) + p * page0->height(), page0->width(),
                               page0->height());
-                ThumbPage *np = page(p);
-                const int need = np->y() + np->height() + PageGap;
-                if (need > ThumbOuterFrame->height()) {
-                    ThumbInnerframe->resize(ThumbInnerframe->width(), need);
-                    V_Scroll->show();
-                    V_Scroll->setMaximum(ThumbInnerframe->height() - ThumbOuterFrame->height() - FrameMargin);
-                } else {
-                    ThumbInnerframe->resize(ThumbInnerframe->width(), ThumbOuterFrame->height() - 1);
-                    V_Scroll->hide();
-                    V_Scroll->setMaximum(0);
-                }
+                fitFrameToPage(page(p));
                 V_Scroll->setPageStep(std::max(1, ThumbOuterFrame->height()));
                 V_Scroll->setSingleStep(std::max(1, pitchY));
             }

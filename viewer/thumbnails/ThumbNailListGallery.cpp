@@ -106,7 +106,6 @@ void ThumbNailList::unloadWorkPage()
 {
     if (!PreviewPage)
         return;
-    ThumbPage_.removeAll(PreviewPage);
     PreviewPage->hide();
     PreviewPage->deleteLater();
     PreviewPage = nullptr;
@@ -115,6 +114,9 @@ void ThumbNailList::unloadWorkPage()
 void ThumbNailList::MakeHtmlGallery(QString &GalleryRoot, const QString &BodyText, const QString &CustomHeaderlinks,
                                     const QString &defPath, const QVariant &JpgAdjust, const QString &Titles)
 {
+    const forms::ReentryGuard once(exporting_);
+    if (once.alreadyRunning())
+        return;
     const QPointer<ThumbNailList> self(this);
     GalleryBusy = true;
     if (GalleryRoot.isEmpty())
@@ -178,10 +180,8 @@ void ThumbNailList::MakeHtmlGallery(QString &GalleryRoot, const QString &BodyTex
         GalleryTable = QVector<GalleryRow>(n);
 
         unloadWorkPage();
-        PreviewPage = new ThumbPage(int(ThumbPage_.size()), ThumbInnerframe);
-        PreviewPage->setObjectName(QStringLiteral("ThumbPage"));
-        ThumbPage_.append(PreviewPage);
-        ++PagesLoaded;
+        PreviewPage = new ThumbPage(-1, ThumbInnerframe);
+        PreviewPage->setObjectName(QStringLiteral("PreviewPage"));
         PreviewPage->setBackColor(htmlBorderColor_);
         PreviewPage->setGeometry(-200, -200, 1, 1);
         PreviewPage->show();

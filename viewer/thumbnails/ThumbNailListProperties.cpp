@@ -6,6 +6,8 @@
 #include "forms/SystemColors.h"
 
 #include <QLabel>
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -156,158 +158,126 @@ void ThumbNailList::applyThumbPageColorPreset(int preset)
 
 // ---- Persistence -----------------------------------------------------------------
 
-void ThumbNailList::InitProperties()
+// A property kept in a plain member: its store key, default in the store and
+// value in a new control.
+struct PersistedProperty {
+    const char *key;
+    std::variant<uint32_t ThumbNailList::*, int ThumbNailList::*, bool ThumbNailList::*> member;
+    QVariant storeDefault;
+    QVariant newValue;
+};
+
+const std::vector<PersistedProperty> &ThumbNailList::persistedProperties()
 {
-    frameColor_ = 0;
-    thumbColor_ = 0;
-    pageColor_ = 0;
-    selectColor_ = 0x00FF00;
-    borderColor_ = 0;
-    compressToJpg_ = false;
-    compressNoGif_ = false;
-    printResolution_ = 200;
-    thumbSize_ = 60;
-    printCols_ = 5;
-    printZoom_ = 100;
-    htmlBorder_ = 0;
-    htmlSize_ = 200;
-    htmlBorderColor_ = 0x808080;
-    htmlBack_ = 0x353535;
-    htmlFore_ = 0x808080;
-    htmlLine_ = 0x330099;
-    htmlLink_ = 0xC0C0C0;
-    htmlHoverFore_ = 0xFFFFFF;
-    htmlHoverBack_ = 0x330099;
-    htmlFrameBack_ = 0x575757;
-    htmlFrameBorder_ = 0x808080;
-    htmlLinkStyle_ = 0;
-    htmlPresets_ = 0;
-    language_ = 0;
-    pagePresets_ = 0;
-    autoUpdate_ = false;
-    floodColor_ = 0x0000FF;
-    maxPages_ = 100;
-    extraWidth_ = 0;
-    extraHeight_ = 0;
+    using T = ThumbNailList;
+    static const std::vector<PersistedProperty> table = {
+        {"ThumbPage_FrameColor", &T::frameColor_, 0x404040u, 0u},
+        {"Language", &T::language_, 0, 0},
+        {"CompressToJPG", &T::compressToJpg_, true, false},
+        {"Compress_NO_GIF", &T::compressNoGif_, true, false},
+        {"Print_NrThumbCols", &T::printCols_, 5, 5},
+        {"Print_Zoomfactor", &T::printZoom_, 100, 100},
+        {"PrintResolution", &T::printResolution_, 200, 200},
+        {"ThumbNailSize", &T::thumbSize_, 60, 60},
+        {"ThumbNailColor", &T::thumbColor_, 0x808080u, 0u},
+        {"ThumbPageColor", &T::pageColor_, 0u, 0u},
+        {"ThumbNailSelectColor", &T::selectColor_, 0x00FF00u, 0x00FF00u},
+        {"ThumbNailBorderColor", &T::borderColor_, 0u, 0u},
+        {"ThumbPageColorPresets", &T::pagePresets_, 0, 0},
+        {"Html_ThumbnailBorderThicknes", &T::htmlBorder_, 0, 0},
+        {"Html_ThumbnailSize", &T::htmlSize_, 200, 200},
+        {"Html_ThumbnailBorderColor", &T::htmlBorderColor_, 0x808080u, 0x808080u},
+        {"Html_PageBackcolor", &T::htmlBack_, 0x353535u, 0x353535u},
+        {"Html_PageForecolor", &T::htmlFore_, 0x808080u, 0x808080u},
+        {"Html_PageLineColor", &T::htmlLine_, 0x330099u, 0x330099u},
+        {"Html_PageLinkColor", &T::htmlLink_, 0xC0C0C0u, 0xC0C0C0u},
+        {"Html_PageLinkHoverForeColor", &T::htmlHoverFore_, 0xFFFFFFu, 0xFFFFFFu},
+        {"Html_PageLinkHoverBackColor", &T::htmlHoverBack_, 0x330099u, 0x330099u},
+        {"Html_PageFotoframeBackColor", &T::htmlFrameBack_, 0x575757u, 0x575757u},
+        {"Html_PageFotoframeBorderColor", &T::htmlFrameBorder_, 0x808080u, 0x808080u},
+        {"Html_PageFotoLinkstyle", &T::htmlLinkStyle_, 0, 0},
+        {"Html_PageColorPresets", &T::htmlPresets_, 0, 0},
+        {"AutoUpdateOnPathchange", &T::autoUpdate_, false, false},
+        {"FloodFillColor", &T::floodColor_, 0x0000FFu, 0x0000FFu},
+        {"MaxThumbnailpages", &T::maxPages_, 100, 100},
+        {"ThumbnailExtraWidth", &T::extraWidth_, 0, 0},
+        {"ThumbnailExtraHeight", &T::extraHeight_, 0, 0},
+    };
+    return table;
 }
 
 namespace {
 
-// One read of a keyed value with its default; a value of the wrong kind is
-// skipped and the member keeps what it had.
-template <class T> void readInto(const forms::PropertyBag &bag, const QString &key, T def, T &dst)
+// A stored value converted for a member; nullopt when it is of the wrong kind.
+template <class V> std::optional<V> convert(const QVariant &v)
 {
-    const QVariant v = bag.ReadProperty(key, QVariant::fromValue(def));
-    if (v.canConvert<T>()) {
-        bool ok = true;
-        if constexpr (std::is_same_v<T, bool>) {
-            dst = v.toBool();
-        } else if constexpr (std::is_same_v<T, uint32_t>) {
-            const qlonglong x = v.toLongLong(&ok);
-            if (ok)
-                dst = uint32_t(x);
-        } else {
-            const qlonglong x = v.toLongLong(&ok);
-            if (ok && x >= INT32_MIN && x <= INT32_MAX)
-                dst = T(x);
+    bool ok = false;
+    if constexpr (std::is_same_v<V, bool>) {
+        if (v.canConvert<bool>())
+            return v.toBool();
+        return std::nullopt;
+    } else {
+        const qlonglong x = v.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        if constexpr (std::is_same_v<V, int>) {
+            if (x < INT32_MIN || x > INT32_MAX)
+                return std::nullopt;
         }
+        return V(x);
     }
 }
 
 } // namespace
 
+void ThumbNailList::InitProperties()
+{
+    for (const PersistedProperty &p : persistedProperties())
+        std::visit([&](auto m) { this->*m = *convert<std::remove_reference_t<decltype(this->*m)>>(p.newValue); },
+                   p.member);
+}
+
 void ThumbNailList::ReadProperties(const forms::PropertyBag &bag)
 {
     try {
-        setFolder(bag.ReadProperty(kPath, QString()).toString());
+        setFolder(bag.ReadProperty(QStringLiteral("Path"), QString()).toString());
     } catch (const forms::Error &) {
     }
-    readInto<uint32_t>(bag, QStringLiteral("ThumbPage_FrameColor"), 0x404040, frameColor_);
-    uint32_t back = infoBack_, fore = infoFore_;
-    bool bar = InfobarVisible();
-    readInto<uint32_t>(bag, QStringLiteral("InfoBackColor"), 0, back);
-    readInto<uint32_t>(bag, QStringLiteral("InfoForeColor"), 0x008080, fore);
-    readInto<bool>(bag, QStringLiteral("InfobarVisible"), true, bar);
-    setInfoBackColor(back);
-    setInfoForeColor(fore);
-    LbInfo->setVisible(bar);
-    readInto<int>(bag, QStringLiteral("Language"), 0, language_);
-    readInto<bool>(bag, QStringLiteral("CompressToJPG"), true, compressToJpg_);
-    readInto<bool>(bag, QStringLiteral("Compress_NO_GIF"), true, compressNoGif_);
-    int cols = printCols_;
-    readInto<int>(bag, QStringLiteral("Print_NrThumbCols"), 5, cols);
-    if (cols >= INT16_MIN && cols <= INT16_MAX)
-        printCols_ = cols;
-    readInto<int>(bag, QStringLiteral("Print_Zoomfactor"), 100, printZoom_);
-    readInto<int>(bag, QStringLiteral("PrintResolution"), 200, printResolution_);
-    readInto<int>(bag, QStringLiteral("ThumbNailSize"), 60, thumbSize_);
-    readInto<uint32_t>(bag, QStringLiteral("ThumbNailColor"), 0x808080, thumbColor_);
-    readInto<uint32_t>(bag, QStringLiteral("ThumbPageColor"), 0, pageColor_);
-    readInto<uint32_t>(bag, QStringLiteral("ThumbNailSelectColor"), 0x00FF00, selectColor_);
-    readInto<uint32_t>(bag, QStringLiteral("ThumbNailBorderColor"), 0, borderColor_);
-    readInto<int>(bag, QStringLiteral("ThumbPageColorPresets"), 0, pagePresets_);
-    readInto<int>(bag, QStringLiteral("Html_ThumbnailBorderThicknes"), 0, htmlBorder_);
-    readInto<int>(bag, QStringLiteral("Html_ThumbnailSize"), 200, htmlSize_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_ThumbnailBorderColor"), 0x808080, htmlBorderColor_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageBackcolor"), 0x353535, htmlBack_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageForecolor"), 0x808080, htmlFore_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageLineColor"), 0x330099, htmlLine_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageLinkColor"), 0xC0C0C0, htmlLink_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageLinkHoverForeColor"), 0xFFFFFF, htmlHoverFore_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageLinkHoverBackColor"), 0x330099, htmlHoverBack_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageFotoframeBackColor"), 0x575757, htmlFrameBack_);
-    readInto<uint32_t>(bag, QStringLiteral("Html_PageFotoframeBorderColor"), 0x808080, htmlFrameBorder_);
-    readInto<int>(bag, QStringLiteral("Html_PageFotoLinkstyle"), 0, htmlLinkStyle_);
-    readInto<int>(bag, QStringLiteral("Html_PageColorPresets"), 0, htmlPresets_);
+    const auto read = [&bag](const char *key, const QVariant &def) { return bag.ReadProperty(QLatin1String(key), def); };
+    if (auto v = convert<uint32_t>(read("InfoBackColor", 0u)))
+        setInfoBackColor(*v);
+    if (auto v = convert<uint32_t>(read("InfoForeColor", 0x008080u)))
+        setInfoForeColor(*v);
+    if (auto v = convert<bool>(read("InfobarVisible", true)))
+        LbInfo->setVisible(*v);
+    for (const PersistedProperty &p : persistedProperties()) {
+        std::visit(
+            [&](auto m) {
+                using V = std::remove_reference_t<decltype(this->*m)>;
+                auto v = convert<V>(read(p.key, p.storeDefault));
+                // Print_NrThumbCols is kept in 16 bits.
+                if constexpr (std::is_same_v<V, int>) {
+                    if (v && m == &ThumbNailList::printCols_ && (*v < INT16_MIN || *v > INT16_MAX))
+                        v.reset();
+                }
+                if (v)
+                    this->*m = *v;
+            },
+            p.member);
+    }
     ThumbPage_[0]->setBackColor(pageColor_);
     paintBack(ThumbInnerframe, frameColor_);
     paintBack(ThumbOuterFrame, frameColor_);
-    readInto<bool>(bag, QStringLiteral("AutoUpdateOnPathchange"), false, autoUpdate_);
-    readInto<uint32_t>(bag, QStringLiteral("FloodFillColor"), 0x0000FF, floodColor_);
-    readInto<int>(bag, QStringLiteral("MaxThumbnailpages"), 100, maxPages_);
-    readInto<int>(bag, QStringLiteral("ThumbnailExtraWidth"), 0, extraWidth_);
-    readInto<int>(bag, QStringLiteral("ThumbnailExtraHeight"), 0, extraHeight_);
     Pages.RowCellLimit = 7;
 }
 
 void ThumbNailList::WriteProperties(forms::PropertyBag &bag) const
 {
-    const auto w = [&bag](const char *key, const QVariant &v, const QVariant &def) {
-        bag.WriteProperty(QLatin1String(key), v, def);
-    };
-    w("ThumbPage_FrameColor", frameColor_, 0x404040u);
-    w("ThumbNailColor", thumbColor_, 0x808080u);
-    w("ThumbPageColor", pageColor_, 0u);
-    w("ThumbNailSelectColor", selectColor_, 0x00FF00u);
-    w("ThumbNailBorderColor", borderColor_, 0u);
-    w("InfoBackColor", infoBack_, 0u);
-    w("InfoForeColor", infoFore_, 0x008080u);
-    w("CompressToJPG", compressToJpg_, true);
-    w("Compress_NO_GIF", compressNoGif_, true);
-    w("InfobarVisible", InfobarVisible(), true);
-    w("PrintResolution", printResolution_, 200);
-    w("ThumbNailSize", thumbSize_, 60);
-    w("Print_NrThumbCols", printCols_, 5);
-    w("Print_Zoomfactor", printZoom_, 100);
-    w("Html_ThumbnailBorderThicknes", htmlBorder_, 0);
-    w("Html_ThumbnailSize", htmlSize_, 200);
-    w("Html_ThumbnailBorderColor", htmlBorderColor_, 0x808080u);
-    w("Html_PageBackcolor", htmlBack_, 0x353535u);
-    w("Html_PageForecolor", htmlFore_, 0x808080u);
-    w("Html_PageLineColor", htmlLine_, 0x330099u);
-    w("Html_PageLinkColor", htmlLink_, 0xC0C0C0u);
-    w("Html_PageLinkHoverForeColor", htmlHoverFore_, 0xFFFFFFu);
-    w("Html_PageLinkHoverBackColor", htmlHoverBack_, 0x330099u);
-    w("Html_PageFotoframeBackColor", htmlFrameBack_, 0x575757u);
-    w("Html_PageFotoframeBorderColor", htmlFrameBorder_, 0x808080u);
-    w("Html_PageFotoLinkstyle", htmlLinkStyle_, 0);
-    w("Html_PageColorPresets", htmlPresets_, 0);
-    w("Path", File1Path, QString());
-    w("Language", language_, 0);
-    w("ThumbPageColorPresets", pagePresets_, 0);
-    w("AutoUpdateOnPathchange", autoUpdate_, false);
-    w("FloodFillColor", floodColor_, 0x0000FFu);
-    w("MaxThumbnailpages", maxPages_, 100);
-    w("ThumbnailExtraWidth", extraWidth_, 0);
-    w("ThumbnailExtraHeight", extraHeight_, 0);
+    bag.WriteProperty(QStringLiteral("Path"), File1Path, QString());
+    bag.WriteProperty(QStringLiteral("InfoBackColor"), infoBack_, 0u);
+    bag.WriteProperty(QStringLiteral("InfoForeColor"), infoFore_, 0x008080u);
+    bag.WriteProperty(QStringLiteral("InfobarVisible"), InfobarVisible(), true);
+    for (const PersistedProperty &p : persistedProperties())
+        std::visit([&](auto m) { bag.WriteProperty(QLatin1String(p.key), QVariant::fromValue(this->*m), p.storeDefault); },
+                   p.member);
 }

@@ -49,9 +49,15 @@ void ThumbNailList::PrintPicture()
 
 void ThumbNailList::PrintPreview()
 {
+    const int serial = ++buildSerial_;
     const QPointer<ThumbNailList> self(this);
     printing::Printer &printer = printing::Printer::instance();
-    const int oldResolution = printer.resolution();
+    // The print quality holds for this run only.
+    struct KeepResolution {
+        printing::Printer &printer;
+        int dpi;
+        ~KeepResolution() { printer.setResolution(dpi); }
+    } keep{printer, printer.resolution()};
     int handled = 0, sheet = 0, n = 0;
     QElapsedTimer clock;
     clock.start();
@@ -104,7 +110,8 @@ void ThumbNailList::PrintPreview()
             forms::DoEvents();
             if (!self)
                 return;
-            if (StopLoading)
+            // A build or run started in the pause has taken the sheets.
+            if (serial != buildSerial_ || StopLoading)
                 break;
             QImage picture;
             QString path;
@@ -136,21 +143,10 @@ void ThumbNailList::PrintPreview()
                 c = 0;
                 r = 0;
                 ThumbPage *next = page(sheet);
-                const int bottom = next->y() + next->height() + PageGap;
-                if (bottom > ThumbOuterFrame->height()) {
-                    ThumbInnerframe->resize(ThumbInnerframe->width(), bottom);
-                    V_Scroll->show();
-                    V_Scroll->setMaximum(ThumbInnerframe->height() - ThumbOuterFrame->height() - FrameMargin);
-                    // The view slides on to the new sheet.
-                    const int target = next->y();
-                    if (target >= previousTop) {
-                        V_Scroll->setValue(std::min(target, V_Scroll->maximum()));
-                        ThumbInnerframe->move(ThumbInnerframe->x(), FrameMargin - target);
-                    }
-                } else {
-                    ThumbInnerframe->resize(ThumbInnerframe->width(), ThumbOuterFrame->height() - 1);
-                    V_Scroll->hide();
-                    V_Scroll->setMaximum(0);
+                // The view slides on to the new sheet.
+                if (fitFrameToPage(next) && next->y() >= previousTop) {
+                    V_Scroll->setValue(std::min(next->y(), V_Scroll->maximum()));
+                    ThumbInnerframe->move(ThumbInnerframe->x(), FrameMargin - next->y());
                 }
             }
             int W = 0, H = 0;
@@ -208,6 +204,5 @@ void ThumbNailList::PrintPreview()
     }
     if (!self)
         return;
-    printer.setResolution(oldResolution);
     finishFlags();
 }

@@ -501,6 +501,14 @@ TEST(ChameleonStore, MissingKeysTakeTheirDefaults)
     fresh.ReadProperties(forms::PropertyBag());
     EXPECT_EQ(fresh.BackColor(), forms::translateColor(forms::vbButtonFace));
     EXPECT_FALSE(forms::isSystemColor(fresh.ForeColor()));
+    EXPECT_EQ(fresh.MousePointer(), 1); // "HAND" False is applied as its setter does
+
+    forms::PropertyBag hand;
+    hand.WriteProperty(QStringLiteral("MPTR"), 2);
+    hand.WriteProperty(QStringLiteral("HAND"), true);
+    fresh.ReadProperties(hand);
+    EXPECT_EQ(fresh.MousePointer(), 99);
+    EXPECT_EQ(fresh.cursor().shape(), Qt::PointingHandCursor);
 }
 
 // ---- the fourteen styles side by side, for the documentation -------------

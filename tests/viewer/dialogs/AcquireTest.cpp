@@ -3,7 +3,9 @@
 #include "scanning/Scanner.h"
 
 #include <QDir>
-#include <QPushButton>
+#include <QProcess>
+#include <QStandardPaths>
+#include "chameleonButton.h"
 #include <QTimer>
 
 namespace {
@@ -32,10 +34,19 @@ protected:
         else
             qputenv("SANE_CONFIG_DIR", oldConfig);
     }
+    // The test backend's settings; later lines override earlier ones.
     void backend(const QByteArray &dll, const QByteArray &testConf = {})
     {
         writeFile(QStringLiteral("dll.conf"), dll);
-        writeFile(QStringLiteral("test.conf"), "mode Color\ntest-picture \"Color pattern\"\n" + testConf);
+        writeFile(QStringLiteral("test.conf"),
+                  "number_of_devices 2\nmode Color\ndepth 8\nhand-scanner false\nthree-pass false\n"
+                  "three-pass-order RGB\nresolution_min 1.0\nresolution_max 1200.0\nresolution_quant 1.0\n"
+                  "resolution 50.0\ntest-picture \"Color pattern\"\ninvert-endianess false\nread-limit false\n"
+                  "read-limit-size 1\nread-delay false\nread-delay-duration 1000\nread-status-code \"Default\"\n"
+                  "fuzzy-parameters false\nppl-loss 0\nnon-blocking false\nselect-fd false\n"
+                  "enable-test-options false\ngeometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\n"
+                  "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n" +
+                      testConf);
     }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -65,19 +76,41 @@ TEST_F(AcquireTest, SelectionScanAndFinishPutThePictureIntoTheMainPane)
 
     // The right button works too.
     mouseUp(d.Command2, Qt::RightButton);
-    ASSERT_GT(d.qrxPiScroll1->PictureWidth(), 0);
+    // 80 x 100 mm at 50 dots an inch.
+    ASSERT_EQ(d.qrxPiScroll1->PictureWidth(), 157);
+    EXPECT_EQ(d.qrxPiScroll1->PictureHeight(), 196);
     EXPECT_TRUE(d.qrxPiScroll1->BestFitMode());
     EXPECT_TRUE(d.Command3->isEnabled());
     const int w = d.qrxPiScroll1->PictureWidth(), h = d.qrxPiScroll1->PictureHeight();
     const QImage preview = d.qrxPiScroll1->Picture()->toImage();
 
-    d.Command3->click();
+    click(d.Command3);
     EXPECT_EQ(host.pane->PictureWidth(), w);
     EXPECT_EQ(host.pane->PictureHeight(), h);
     EXPECT_EQ(host.pane->Picture()->toImage(), preview);
     EXPECT_EQ(host.undoSaves, 1);
     settle();
     EXPECT_EQ(dialogIfCreated<Acquire>(), nullptr);
+}
+
+// The picture read equals the one SANE's own command-line scanner writes.
+TEST_F(AcquireTest, ScanMatchesTheBackendsPicture)
+{
+    const QString scanimage = QStandardPaths::findExecutable(QStringLiteral("scanimage"));
+    if (scanimage.isEmpty())
+        GTEST_SKIP() << "scanimage is not installed";
+    for (const char *mode : {"mode Color\n", "mode Gray\n", "mode Gray\ndepth 1\n", "mode Color\nthree-pass true\n"}) {
+        SCOPED_TRACE(mode);
+        backend("test\n", mode);
+        QProcess p;
+        p.start(scanimage, {QStringLiteral("-d"), QStringLiteral("test:0"), QStringLiteral("--format=pnm")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        QImage expected;
+        ASSERT_TRUE(expected.loadFromData(p.readAllStandardOutput()));
+        const scanning::ScanResult r = scanning::scan(QStringLiteral("test:0"));
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.image, expected.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(AcquireTest, FailedOrCancelledScanChangesNothingAndSaysSo)
@@ -107,7 +140,7 @@ TEST_F(AcquireTest, FailedOrCancelledScanChangesNothingAndSaysSo)
         EXPECT_FALSE(d.Command3->isEnabled());
         // Cancel during the scan stopped the scan only.
         EXPECT_TRUE(d.isLoaded());
-        d.Command3->click();
+        click(d.Command3);
         EXPECT_EQ(host.pane->PictureWidth(), 3);
         EXPECT_EQ(host.undoSaves, 0);
         d.Unload();

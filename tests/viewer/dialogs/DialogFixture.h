@@ -63,6 +63,8 @@ protected:
         QKeyEvent press(QEvent::KeyPress, k, mods, k == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
         QApplication::sendEvent(w, &press);
     }
+    // A left click inside w.
+    static void click(QWidget *w) { mouseUp(w, Qt::LeftButton, QPointF(3, 3)); }
     // Presses a mouse button on w and lets it go at (x, y) of w.
     static void mouseUp(QWidget *w, Qt::MouseButton b, QPointF at = {2, 2})
     {

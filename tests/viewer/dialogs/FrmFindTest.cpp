@@ -2,7 +2,7 @@
 #include "FrmFind.h"
 
 #include <QLineEdit>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 namespace {
 

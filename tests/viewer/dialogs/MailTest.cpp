@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 namespace {
 
@@ -102,9 +102,9 @@ TEST_F(MailTest, AddFilesTakesTheFirstChosenFile)
     frmMailSender &d = dialog<frmMailSender>();
     d.File->setText(picture);
     responder->openAnswers = {{QStringLiteral("/x/one.png"), QStringLiteral("/x/two.png")}, {}};
-    d.Cmdchangefile->click();
+    click(d.Cmdchangefile);
     EXPECT_EQ(d.File->text(), QStringLiteral("/x/one.png"));
-    d.Cmdchangefile->click(); // cancelled
+    click(d.Cmdchangefile); // cancelled
     EXPECT_EQ(d.File->text(), QStringLiteral("/x/one.png"));
     EXPECT_EQ(responder->prompts.value(0), QStringLiteral("Select File"));
 }

@@ -6,7 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include "chameleonButton.h"
 #include <functional>
 
 namespace {
@@ -67,8 +67,8 @@ TEST_P(SharedBehaviour, LanguageStepPutsOnlyLinesRead)
     ViewerDialog &d = c.open();
     EXPECT_EQ(d.windowTitle(), QStringLiteral(" line %1 ").arg(c.captionLine));
     // Texts whose lines were not read keep their English captions.
-    for (QPushButton *b : d.findChildren<QPushButton *>())
-        EXPECT_FALSE(b->text().isEmpty()) << c.name << " " << b->objectName().toStdString();
+    for (chameleonButton *b : d.findChildren<chameleonButton *>())
+        EXPECT_FALSE(b->Caption().isEmpty()) << c.name << " " << b->objectName().toStdString();
 }
 
 TEST_P(SharedBehaviour, EnglishWhenLangIsZeroOrNotANumber)

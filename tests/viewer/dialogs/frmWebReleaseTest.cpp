@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPushButton>
+#include "chameleonButton.h"
 
 namespace {
 

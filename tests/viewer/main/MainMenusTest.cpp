@@ -93,15 +93,9 @@ TEST_F(ViewerMainTest, WithoutAPictureOnlyTheSearchEditItemRuns)
         if (a && !a->isSeparator() && a->objectName() != u"optEdit_13")
             a->trigger();
     EXPECT_TRUE(responder->prompts.isEmpty());
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            shown = w->objectName();
-            w->close();
-        }
-    });
+    EXPECT_TRUE(responder->modalDialogs.isEmpty());
     f.Menus->item(QStringLiteral("optEdit"), 13)->trigger();
-    EXPECT_EQ(shown, QStringLiteral("FrmFind"));
+    EXPECT_EQ(responder->modalDialogs, QStringList{QStringLiteral("FrmFind")});
 }
 
 TEST_F(ViewerMainTest, OneToolbarBandAlwaysStaysShown)

@@ -232,7 +232,7 @@ TEST_F(GalleryFixture, UnreadablePictureEndsTheExportWithoutHalfAPage)
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_FALSE(list->Loading);
     EXPECT_FALSE(list->GalleryBusy);
-    EXPECT_EQ(list->ThumbPage_.size(), 1); // the work page is gone
+    EXPECT_TRUE(list->PreviewPage.isNull()); // the work page is gone
 }
 
 TEST(HtmlGalleryPages, NamesColoursAndInfo)

@@ -242,7 +242,7 @@ TEST_F(ThumbFixture, TooManyPagesWarnsAndBuildsNothing)
     EXPECT_EQ(status.size(), 0);
     EXPECT_EQ(answers->prompts.size(), 1);
     EXPECT_EQ(list->ThumbPage_.size(), 1);
-    EXPECT_TRUE(list->Loading); // left set by the reset, as designed
+    EXPECT_FALSE(list->Loading);
     list->setMaxThumbnailpages(1);
     list->Makegallery();
     EXPECT_EQ(status.size(), 1);
