@@ -10,11 +10,11 @@
 #include "forms/Twips.h"
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
+#include "shell/ShellOpen.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,14 +64,6 @@ std::function<bool(const QString &)> &Form1::programStarter()
         return QProcess::startDetached(program, {});
     };
     return starter;
-}
-
-std::function<bool(const QString &)> &Form1::documentOpener()
-{
-    static std::function<bool(const QString &)> opener = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    return opener;
 }
 
 const QStringList &Form1::filePatterns()
@@ -266,7 +258,7 @@ void Form1::SelectFileFormat(const QString &path)
         MediaPlayer1->Open(path);
         shownFile_ = path;
     } else if (ext == QLatin1String("htm") || ext == QLatin1String("html") || ext == QLatin1String("hta")) {
-        documentOpener()(path);
+        shell::ShellOpen(QUrl::fromLocalFile(path));
         shownFile_ = path;
     }
 }

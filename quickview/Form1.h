@@ -69,8 +69,6 @@ public:
 
     // Starts a program of the suite; replaceable for tests.
     static std::function<bool(const QString &program)> &programStarter();
-    // Opens a web page in the browser; replaceable for tests.
-    static std::function<bool(const QString &path)> &documentOpener();
 
     // The file patterns of the folder list.
     static const QStringList &filePatterns();

@@ -191,6 +191,7 @@ fFilter::fFilter(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
         name->setObjectName(QStringLiteral("lblParamName%1").arg(i));
         name->setGeometry(4, 0, 110, 20);
         auto *slider = new qrxSlider(fra);
+        mMisc::SetEditorSlider(slider);
         slider->setObjectName(QStringLiteral("sbParam%1").arg(i));
         slider->setGeometry(116, 1, 164, 18);
         auto *value = new QLabel(QStringLiteral("0"), fra);

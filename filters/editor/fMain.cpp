@@ -1,11 +1,17 @@
 #include "fMain.h"
 
+#include "ImageList.h"
+#include "QuickFilters.h"
+#include "QuickToolbar.h"
 #include "StartupTable.h"
+#include "fPanView.h"
+#include "mChooseColor.h"
+#include "ucCoolList.h"
+#include "BrushTool.h"
 #include "fFilter.h"
 #include "mINI.h"
 #include "mMisc.h"
 #include "mSettings.h"
-#include "ControlArt.h"
 #include "qrxSlider.h"
 #include "ucInfo.h"
 #include "ucProgress.h"
@@ -15,6 +21,8 @@
 #include "mGDIpEx.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
+#include "forms/Numbers.h"
+#include "forms/SystemColors.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
 #include "paths/ProgramFolder.h"
@@ -33,6 +41,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QGridLayout>
 
 namespace {
 
@@ -90,44 +99,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     menu->setObjectName(QStringLiteral("menu"));
     connect(menu, &QAction::triggered, this, [this] { ReturnToViewer(false); });
 
-    Quick = addToolBar(QStringLiteral("Quick"));
-    Quick->setObjectName(QStringLiteral("Quick"));
-    QuickUndo = Quick->addAction(QStringLiteral("Undo"));
-    QuickUndo->setObjectName(QStringLiteral("Undo"));
-    QuickRedo = Quick->addAction(QStringLiteral("Redo"));
-    QuickRedo->setObjectName(QStringLiteral("Redo"));
-    connect(QuickUndo, &QAction::triggered, this, [this] { int16_t i = 0; mnuEdits(i); });
-    connect(QuickRedo, &QAction::triggered, this, [this] { int16_t i = 1; mnuEdits(i); });
-
-    auto *central = new QWidget(this);
-    auto *column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *strip = new QHBoxLayout;
-    trun_Main = new ReturnButton(QStringLiteral("Return"), central, [this] { ReturnToViewer(true); });
-    trun_Main->setObjectName(QStringLiteral("trun_Main"));
-    strip->addWidget(trun_Main);
-    Progress = new ucProgress(central);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    strip->addWidget(Progress, 1);
-    sbSize = new qrxSlider(central);
-    sbSize->setObjectName(QStringLiteral("sbSize"));
-    sbPressure = new qrxSlider(central);
-    sbPressure->setObjectName(QStringLiteral("sbPressure"));
-    for (qrxSlider *s : {sbSize, sbPressure}) {
-        s->setOrientation(0);
-        s->setRailStyle(2);
-        s->setShowValueTip(false);
-        s->setSliderIcon(ControlArt::sliderThumb());
-        s->setMinimumWidth(100);
-        s->setMax(100);
-        s->setMin(1);
-        strip->addWidget(s);
-    }
-    column->addLayout(strip);
-    Canvas = new ucCanvas(central);
-    Canvas->setObjectName(QStringLiteral("Canvas"));
-    column->addWidget(Canvas, 1);
-    setCentralWidget(central);
+    buildView();
 
     Info = new ucInfo(this);
     Info->setObjectName(QStringLiteral("Info"));
@@ -305,6 +277,10 @@ void fMain::Unload()
     undo_.clear();
     if (fFilter_)
         fFilter_->Unload();
+    if (fPanView_) {
+        fPanView_->Unload();
+        fPanView_->hide();
+    }
     if (DIBFilter)
         DIBFilter->disconnect(this);
     DIBFilter.reset();
@@ -315,6 +291,331 @@ void fMain::Unload()
     DIBSave.reset();
     unloaded_ = true;
     unloading_ = false;
+}
+
+// ---- the window's view --------------------------------------------------
+
+namespace {
+
+// An image button that reports clicks.
+class ImageButton : public QLabel {
+public:
+    ImageButton(QWidget *parent, std::function<void()> onClick) : QLabel(parent), onClick_(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            onClick_();
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+QPixmap editorImage(const QString &name)
+{
+    return QPixmap(paths::assetPath(QStringLiteral("Images/Editor/%1.png").arg(name)));
+}
+
+} // namespace
+
+void fMain::buildView()
+{
+    Quick = new QuickToolbar(this);
+    addToolBar(Quick);
+    QuickUndo = Quick->button(QStringLiteral("Undo"));
+    QuickRedo = Quick->button(QStringLiteral("Redo"));
+    connect(Quick, &QuickToolbar::ButtonClick, this, [this](const QString &key) { Quick_ButtonClick(key); });
+    QAction *pan = Quick->addAction(QIcon(editorImage(QStringLiteral("PanView"))), QStringLiteral("Pan view"));
+    pan->setObjectName(QStringLiteral("PanView"));
+    connect(pan, &QAction::triggered, this, [this] {
+        PanView().show();
+        PanView().raise();
+        PanViewRepaint();
+    });
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    Picture1 = new QWidget(central);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedHeight(28);
+    auto *top = new QHBoxLayout(Picture1);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addStretch(1);
+
+    Right_Filter = new ucCoolList(central);
+    Right_Filter->setObjectName(QStringLiteral("Right_Filter"));
+    connect(Right_Filter, &ucCoolList::Click, this, [this] { Right_Filter_Click(); });
+
+    Tool = new QFrame(central);
+    Tool->setObjectName(QStringLiteral("Tool"));
+    static_cast<QFrame *>(Tool)->setFrameShape(QFrame::StyledPanel);
+    auto *tool = new QGridLayout(Tool);
+    tool->setContentsMargins(6, 4, 6, 4);
+    tool->setVerticalSpacing(2);
+    tool->addWidget(new QLabel(QStringLiteral("Color:"), Tool), 0, 0);
+    lblColorV = new ImageButton(Tool, [this] { lblColorV_Click(); });
+    lblColorV->setObjectName(QStringLiteral("lblColorV"));
+    lblColorV->setFixedSize(36, 16);
+    lblColorV->setFrameShape(QFrame::Box);
+    lblColorV->setAutoFillBackground(true);
+    tool->addWidget(lblColorV, 0, 1);
+    sbSize = new qrxSlider(Tool);
+    sbSize->setObjectName(QStringLiteral("sbSize"));
+    sbPressure = new qrxSlider(Tool);
+    sbPressure->setObjectName(QStringLiteral("sbPressure"));
+    lblSizeV = new QLabel(QStringLiteral("0"), Tool);
+    lblSizeV->setObjectName(QStringLiteral("lblSizeV"));
+    lblPressureV = new QLabel(QStringLiteral("0"), Tool);
+    lblPressureV->setObjectName(QStringLiteral("lblPressureV"));
+    int row = 1;
+    for (auto [slider, value, caption] : {std::tuple{sbSize, lblSizeV, "Size:"},
+                                          std::tuple{sbPressure, lblPressureV, "Pressure:"}}) {
+        mMisc::SetEditorSlider(slider);
+        slider->setMinimumWidth(90);
+        slider->setMax(100);
+        slider->setMin(1);
+        tool->addWidget(new QLabel(QString::fromLatin1(caption), Tool), row, 0);
+        tool->addWidget(slider, row, 1);
+        tool->addWidget(value, row, 2);
+        connect(slider, &qrxSlider::ValueChanged, value,
+                [value, slider] { value->setText(QString::number(slider->Value())); });
+        ++row;
+    }
+    Tool->hide();
+
+    Canvas = new ucCanvas(central);
+    Canvas->setObjectName(QStringLiteral("Canvas"));
+    connect(Canvas, &ucCanvas::KeyDown, this, [this](int &k, int &sh) { Canvas_KeyDown(k, sh); });
+    connect(Canvas, &ucCanvas::ViewChanged, this, [this] { PanViewRepaint(); });
+    connect(Canvas, &ucCanvas::Scroll, this, [this] { PanViewRepaint(); });
+
+    Picture3 = new QWidget(central);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setFixedHeight(46);
+    auto *bottom = new QHBoxLayout(Picture3);
+    bottom->setContentsMargins(4, 2, 4, 2);
+    trun_Main = new ReturnButton(QStringLiteral("Return"), Picture3, [this] { ReturnToViewer(true); });
+    trun_Main->setObjectName(QStringLiteral("trun_Main"));
+    bottom->addWidget(trun_Main);
+    auto *progressColumn = new QVBoxLayout;
+    Progress = new ucProgress(Picture3);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setMinimumWidth(120);
+    progressColumn->addWidget(Progress);
+    auto *brushes = new QHBoxLayout;
+    for (int i = 1; i <= 4; ++i) {
+        auto *b = new ImageButton(Picture3, [this, i] { optBrush_Click(i); });
+        b->setObjectName(QStringLiteral("optBrush%1").arg(i));
+        b->setPixmap(editorImage(QStringLiteral("Brush%1").arg(i)));
+        b->setToolTip(QStringList{"Paint", "Spray", "Blur", "Sharpen"}[i - 1]);
+        optBrush[size_t(i)] = b;
+        brushes->addWidget(b);
+    }
+    brushes->addStretch(1);
+    progressColumn->addLayout(brushes);
+    bottom->addLayout(progressColumn, 1);
+    auto *labels = new QGridLayout;
+    labels->setHorizontalSpacing(6);
+    labels->setVerticalSpacing(0);
+    const char *captions[6] = {"Width:", "Height:", "Color depth:", "Palette:", "Bitmap size:", "Colors used:"};
+    const char *names[6] = {"lblWidthV", "lblHeightV", "lblColorDepthV", "lblPaletteV", "lblBitmapSizeV",
+                            "lblColorsUsedV"};
+    QLabel **values[6] = {&lblWidthV, &lblHeightV, &lblColorDepthV, &lblPaletteV, &lblBitmapSizeV, &lblColorsUsedV};
+    for (int i = 0; i < 6; ++i) {
+        *values[i] = new QLabel(Picture3);
+        (*values[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*values[i])->setMinimumWidth(90);
+        labels->addWidget(new QLabel(QString::fromLatin1(captions[i]), Picture3), i % 2, (i / 2) * 2);
+        labels->addWidget(*values[i], i % 2, (i / 2) * 2 + 1);
+    }
+    bottom->addLayout(labels);
+
+    ImageList1 = std::make_unique<ImageList>();
+    ImageList1->Add(editorImage(QStringLiteral("ListItem")));
+    set_Sv();
+}
+
+bool fMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layoutView();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::layoutView()
+{
+    // Any error ends the layout.
+    ignoringErrors([this] {
+        if (fPanView_)
+            fPanView_->setGeometry(forms::twipsToPixelsX(400), forms::twipsToPixelsY(1650),
+                                   forms::twipsToPixelsX(2400), forms::twipsToPixelsY(1500));
+        const QSize inner = centralWidget()->size();
+        const int w = std::max(inner.width(), 500 / 15), h = std::max(inner.height(), 500 / 15);
+        Picture1->setGeometry(0, 0, w, Picture1->height());
+        Picture3->setGeometry(0, h - Picture3->height(), w, Picture3->height());
+        const int top = Picture1->height() + 2, listWidth = 190;
+        const int middle = h - Picture1->height() - Picture3->height() - 4;
+        const int toolHeight = Tool->isVisibleTo(this) ? Tool->sizeHint().height() : 0;
+        Right_Filter->setGeometry(2, top, listWidth, std::max(middle - toolHeight - (toolHeight ? 2 : 0), 0));
+        Tool->setGeometry(2, top + middle - toolHeight, listWidth, toolHeight);
+        Canvas->setGeometry(listWidth + 4, top, std::max(w - listWidth - 6, 0), std::max(middle, 0));
+        Progress->setBackColor(0x8000000F);
+    });
+}
+
+void fMain::set_Sv()
+{
+    Right_Filter->SetImageList(ImageList1.get());
+    Right_Filter->setItemTextLeft(25);
+    Right_Filter->setBoxRadius(5);
+    Right_Filter->setItemHeightAuto(false);
+    Right_Filter->setItemHeight(22);
+    Right_Filter->setItemOffset(5);
+    Right_Filter->setSelectModeStyle(4);
+    Right_Filter->setWordWrap(false);
+    Right_Filter->Clear();
+    for (const QuickFilters::Entry &e : QuickFilters::entries())
+        Right_Filter->AddItem(QString::fromLatin1(e.text), 1, 1);
+}
+
+void fMain::Right_Filter_Click()
+{
+    BrushMode = false;
+    const int i = Right_Filter->ListIndex();
+    const auto &table = QuickFilters::entries();
+    if (i < 0 || i >= int(table.size())) {
+        runBrowser(LastFilterID_);
+        return;
+    }
+    const QuickFilters::Entry &e = table[size_t(i)];
+    switch (e.kind) {
+    case QuickFilters::Kind::Browser:
+        runBrowser(e.arg);
+        break;
+    case QuickFilters::Kind::Definitions: {
+        forms::Hourglass hourglass;
+        int16_t index = int16_t(e.arg);
+        mnuDefinitions(index);
+        break;
+    }
+    case QuickFilters::Kind::Sepia:
+        if (hasPicture() && DIBFilter) {
+            forms::Hourglass hourglass;
+            DIBFilter->Colorize(Canvas->DIB, 0.5f, 0.25f, 1.0f);
+            Canvas->Repaint();
+        }
+        break;
+    }
+}
+
+void fMain::runBrowser(int FilterID)
+{
+    ShowFilterBrowser(FilterID);
+}
+
+void fMain::Quick_ButtonClick(const QString &Key)
+{
+    struct Row {
+        const char *key;
+        void (fMain::*group)(int16_t &);
+        int16_t index;
+    };
+    static const Row rows[] = {
+        {"Open", &fMain::mnuFiles, 0},          {"Save", &fMain::mnuFiles, 1},
+        {"Print", &fMain::mnuFiles, 4},         {"Undo", &fMain::mnuEdits, 0},
+        {"Redo", &fMain::mnuEdits, 1},          {"Scroll", &fMain::mnuEdits, 9},
+        {"Crop", &fMain::mnuEdits, 10},         {"ZoomIn", &fMain::mnuZooms, 0},
+        {"ZoomOut", &fMain::mnuZooms, 1},       {"RealSize", &fMain::mnuZooms, 2},
+        {"FitMode", &fMain::mnuZooms, 4},       {"Resize", &fMain::mnuEdits, 6},
+        {"Orientation", &fMain::mnuEdits, 7},   {"Sharpen", &fMain::mnuDefinitions, 2},
+        {"Soften", &fMain::mnuDefinitions, 1},  {"Despeckle", &fMain::mnuDefinitions, 7},
+        {"Brightness", &fMain::mnuAdjusts, 0},  {"Contrast", &fMain::mnuAdjusts, 1},
+        {"Saturation", &fMain::mnuAdjusts, 2},  {"Filter", &fMain::mnuAdjusts, 4},
+        {"Texturize", &fMain::mnuSpecials, 6},
+    };
+    // The fit button lets go of fit mode when it is released.
+    if (Key.compare(QLatin1String("FitMode"), Qt::CaseInsensitive) == 0 &&
+        !Quick->button(QStringLiteral("FitMode"))->isChecked()) {
+        Canvas->setFitMode(false);
+        Canvas->Resize();
+        Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
+        return;
+    }
+    for (const Row &r : rows) {
+        if (Key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0) {
+            int16_t index = r.index;
+            (this->*r.group)(index);
+            return;
+        }
+    }
+}
+
+void fMain::Canvas_KeyDown(int &KeyCode, int &)
+{
+    const int step = Canvas->Zoom() * 10;
+    int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
+    Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
+    bool arrow = true;
+    switch (KeyCode) {
+    case 107: { int16_t i = 0; mnuZooms(i); arrow = false; break; }
+    case 109: { int16_t i = 1; mnuZooms(i); arrow = false; break; }
+    case 38: vPos = vPos <= 0 ? 0 : vPos - step; break;
+    case 40: if (vPos < vMax) vPos += step; break;
+    case 37: hPos = hPos < 1 ? 0 : hPos - step; break;
+    case 39: if (hPos < hMax) hPos += step; break;
+    default: arrow = false; break;
+    }
+    if (arrow) {
+        Canvas->SetScrollInfo(hPos, vPos);
+        PanViewRepaint();
+    }
+    Canvas->Repaint();
+}
+
+void fMain::optBrush_Click(int Index)
+{
+    Tool->show();
+    layoutView();
+    BrushMode = true;
+    BrushKind = Index - 1;
+    Canvas->Repaint();
+}
+
+void fMain::lblColorV_Click()
+{
+    const int32_t c = mChooseColor::ChooseColorDialog(this, BrushColor, false);
+    if (c == -1)
+        return;
+    BrushColor = c;
+    QPalette pal = lblColorV->palette();
+    pal.setColor(QPalette::Window, forms::toQColor(uint32_t(c)));
+    lblColorV->setPalette(pal);
+}
+
+fPanView &fMain::PanView()
+{
+    if (!fPanView_)
+        fPanView_ = std::make_unique<fPanView>(*this);
+    return *fPanView_;
+}
+
+void fMain::PanViewRepaint()
+{
+    if (fPanView_)
+        fPanView_->Repaint();
+}
+
+void fMain::notReady(const QString &what)
+{
+    forms::MsgBox(QStringLiteral("%1 is not available yet.").arg(what), forms::vbInformation | forms::vbOKOnly);
 }
 
 // ---- picture loading and showing --------------------------------------
@@ -350,6 +651,7 @@ bool fMain::ShowPicture(const gdi::StdPicture *picture)
         Canvas->Repaint();
     else
         Canvas->Resize();
+    PanViewRepaint();
     Progress->setMax(std::max(1, Canvas->DIB.Height()));
     setInfoText();
     Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
@@ -358,13 +660,7 @@ bool fMain::ShowPicture(const gdi::StdPicture *picture)
 
 void fMain::UpdateCommandState()
 {
-    const bool p = hasPicture();
-    for (QAction *a : Quick->actions()) {
-        const QString key = a->objectName();
-        if (key == QLatin1String("Save") || key == QLatin1String("Print") || key == QLatin1String("Resize") ||
-            key == QLatin1String("Orientation"))
-            a->setEnabled(p);
-    }
+    Quick->UpdateCommandState(DIBbpp == 24, hasPicture());
 }
 
 void fMain::setInfoText()
@@ -374,6 +670,8 @@ void fMain::setInfoText()
         return;
     }
     Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(Canvas->DIB.Width()).arg(Canvas->DIB.Height()).arg(DIBbpp));
+    // The labels describe the picture on screen.
+    Proper();
 }
 
 void fMain::setFileText()
@@ -386,9 +684,22 @@ void fMain::setFileText()
 
 void fMain::Proper()
 {
-    // The picture information labels belong to the window's full view; the
-    // status panel carries the size and depth meanwhile.
-    setInfoText();
+    const int w = Canvas->DIB.Width(), h = Canvas->DIB.Height();
+    lblWidthV->setText(QStringLiteral("%1 pixels").arg(w));
+    lblHeightV->setText(QStringLiteral("%1 pixels").arg(h));
+    lblColorDepthV->setText(QStringLiteral("%1 bpp").arg(DIBbpp));
+    const bool grey = DIBPal.IsGreyScale();
+    switch (DIBbpp) {
+    case 1: lblPaletteV->setText(grey ? QStringLiteral("Black and White") : QStringLiteral("2 colors")); break;
+    case 4: lblPaletteV->setText(grey ? QStringLiteral("16 greys") : QStringLiteral("16 colors")); break;
+    case 8: lblPaletteV->setText(grey ? QStringLiteral("256 greys") : QStringLiteral("256 colors")); break;
+    case 24: lblPaletteV->setText(QStringLiteral("None")); break;
+    default: break;
+    }
+    // The size as a BMP file: palette, padded rows and the two headers.
+    const int64_t palette = DIBbpp <= 8 ? 4 * (int64_t(1) << DIBbpp) : 0;
+    const int64_t bytes = palette + (int64_t(DIBbpp) * w + 31) / 32 * 4 * h + 54;
+    lblBitmapSizeV->setText(QStringLiteral("%1 Kb").arg(forms::roundEven(bytes / 1024.0 * 10) / 10.0, 0, 'f', 1));
 }
 
 void fMain::becameTrueColor()
@@ -591,6 +902,9 @@ void fMain::mnuFiles(int16_t &Index)
     case 1: // Save
         Save();
         break;
+    case 4:
+        notReady(QStringLiteral("Printing"));
+        break;
     case 6: // Exit
         close();
         break;
@@ -607,6 +921,17 @@ void fMain::mnuEdits(int16_t &Index)
     case 3: // Copy
         if (hasPicture())
             Canvas->DIB.CopyToClipboard();
+        break;
+    case 6: notReady(QStringLiteral("Resize")); break;
+    case 7: notReady(QStringLiteral("Orientation")); break;
+    case 9: // Scroll mode
+        Canvas->setWorkMode(0);
+        Canvas->Repaint();
+        Quick->setPressed(QStringLiteral("Scroll"), true);
+        break;
+    case 10: // Crop mode
+        Canvas->setWorkMode(1);
+        Quick->setPressed(QStringLiteral("Crop"), true);
         break;
     default: break;
     }
@@ -674,18 +999,116 @@ void fMain::mnuColorsz(int16_t &Index)
     Canvas->Repaint();
     UpdateCommandState();
     setInfoText();
+    PanViewRepaint();
 }
+
+void fMain::mnuZooms(int16_t &Index)
+{
+    switch (Index) {
+    case 0:
+    case 1:
+    case 2:
+        // A zoom step shows the picture at that zoom, out of fit mode.
+        if (Canvas->FitMode()) {
+            Canvas->setFitMode(false);
+            Quick->setPressed(QStringLiteral("FitMode"), false);
+        }
+        if (Index == 0 && Canvas->Zoom() < 100)
+            Canvas->setZoom(Canvas->Zoom() + 1);
+        else if (Index == 1 && Canvas->Zoom() >= 2)
+            Canvas->setZoom(Canvas->Zoom() - 1);
+        else if (Index == 2)
+            Canvas->setZoom(1);
+        break;
+    case 4:
+        Canvas->setFitMode(true);
+        Quick->setPressed(QStringLiteral("FitMode"), true);
+        break;
+    default: break;
+    }
+    Canvas->Resize();
+    Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
+    PanViewRepaint();
+}
+
+void fMain::mnuAdjusts(int16_t &Index)
+{
+    switch (Index) {
+    case 0: runBrowser(2); break;
+    case 1: runBrowser(5); break;
+    case 2: runBrowser(22); break;
+    case 4: runBrowser(LastFilterID_); break;
+    default: break;
+    }
+    Canvas->Repaint();
+}
+
+// Runs one filter of the engine on the main picture; its ProgressEnd takes
+// the snapshot.
+#define RUN_FILTER(call)                                                                                             \
+    do {                                                                                                             \
+        if (hasPicture() && DIBFilter) {                                                                             \
+            forms::Hourglass hourglass;                                                                              \
+            DIBFilter->call;                                                                                         \
+        }                                                                                                            \
+    } while (false)
 
 void fMain::mnuColorFilters(int16_t &Index)
 {
-    if (Index == 2 && hasPicture() && DIBFilter)
-        DIBFilter->Colorize(Canvas->DIB, 0.5f, 0.25f, 1.0f);
+    cDIB &p = Canvas->DIB;
+    switch (Index) {
+    case 0: RUN_FILTER(Greys(p)); break;
+    case 1: RUN_FILTER(Negative(p)); break;
+    case 2: RUN_FILTER(Colorize(p, 0.5f, 0.25f, 1.0f)); break;
+    case 4: runBrowser(3); break;
+    case 5: runBrowser(18); break;
+    case 6: runBrowser(19); break;
+    case 7: runBrowser(26); break;
+    default: break;
+    }
     Canvas->Repaint();
 }
 
 void fMain::mnuDefinitions(int16_t &Index)
 {
-    if (Index == 7 && hasPicture() && DIBFilter)
-        DIBFilter->Despeckle(Canvas->DIB);
+    cDIB &p = Canvas->DIB;
+    switch (Index) {
+    case 0: RUN_FILTER(Blur(p, 100)); break;
+    case 1: RUN_FILTER(Soften(p, 95)); break;
+    case 2: RUN_FILTER(Sharpen(p, 85)); break;
+    case 4: RUN_FILTER(Diffuse(p, 1, 1, 1)); break;
+    case 5: RUN_FILTER(Pixelize(p, 2)); break;
+    case 7: RUN_FILTER(Despeckle(p)); break;
+    case 8: RUN_FILTER(DespeckleMore(p)); break;
+    default: break;
+    }
     Canvas->Repaint();
 }
+
+void fMain::mnuEdgesz(int16_t &Index)
+{
+    cDIB &p = Canvas->DIB;
+    switch (Index) {
+    case 0: RUN_FILTER(Contour(p)); break;
+    case 1: RUN_FILTER(Emboss(p, 100, true)); break;
+    case 2: RUN_FILTER(Outline(p, -50, 5)); break;
+    case 3: RUN_FILTER(Relieve(p, 75)); break;
+    default: break;
+    }
+    Canvas->Repaint();
+}
+
+void fMain::mnuSpecials(int16_t &Index)
+{
+    cDIB &p = Canvas->DIB;
+    switch (Index) {
+    case 0: RUN_FILTER(Noise(p, 5, 1)); break;
+    case 1: RUN_FILTER(ScanLines(p, 20, 20)); break;
+    case 3: RUN_FILTER(RankFilterMaximum(p)); break;
+    case 4: RUN_FILTER(RankFilterMinimum(p)); break;
+    case 6: notReady(QStringLiteral("Texturize")); break;
+    default: break;
+    }
+    Canvas->Repaint();
+}
+#undef RUN_FILTER

@@ -8,14 +8,19 @@
 #include "gdi/StdPicture.h"
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "cDIBFilter.h"
 
+class ImageList;
 class QAction;
+class QuickToolbar;
 class fFilter;
+class fPanView;
+class ucCoolList;
 class QLabel;
 class QToolBar;
 class qrxSlider;
@@ -53,11 +58,19 @@ public:
     ucInfo *Info = nullptr;
     qrxSlider *sbSize = nullptr;
     qrxSlider *sbPressure = nullptr;
-    QToolBar *Quick = nullptr;
+    QuickToolbar *Quick = nullptr;
     QAction *QuickUndo = nullptr; // button "Undo"
     QAction *QuickRedo = nullptr; // button "Redo"
     QLabel *trun_Main = nullptr;  // the return button
     QAction *menu = nullptr;      // " Import to Vistrel..."
+    QWidget *Picture1 = nullptr;  // top strip: menu titles and image buttons
+    QWidget *Picture3 = nullptr;  // strip of the progress bar and the labels
+    ucCoolList *Right_Filter = nullptr;
+    QLabel *lblWidthV = nullptr, *lblHeightV = nullptr, *lblColorDepthV = nullptr, *lblPaletteV = nullptr,
+           *lblBitmapSizeV = nullptr, *lblColorsUsedV = nullptr;
+    QWidget *Tool = nullptr; // brush panel
+    std::array<QLabel *, 5> optBrush{}; // 1 ... 4
+    QLabel *lblColorV = nullptr, *lblSizeV = nullptr, *lblPressureV = nullptr;
 
     // Progress handlers; the end handlers take the undo snapshots.
     void Canvas_DIBProgress(int32_t &p);
@@ -71,9 +84,13 @@ public:
     // Group commands.
     void mnuFiles(int16_t &Index);
     void mnuEdits(int16_t &Index);
+    void mnuZooms(int16_t &Index);
     void mnuColorsz(int16_t &Index);
+    void mnuAdjusts(int16_t &Index);
     void mnuColorFilters(int16_t &Index);
     void mnuDefinitions(int16_t &Index);
+    void mnuEdgesz(int16_t &Index);
+    void mnuSpecials(int16_t &Index);
 
     // Undo files.
     void Undo();
@@ -113,6 +130,19 @@ public:
     // True while a dialog previews on the main picture: no undo snapshot.
     bool dialogPreviewing() const;
 
+    // The window's view: the quick list, toolbar, brush controls, keys.
+    void set_Sv();
+    void Right_Filter_Click();
+    void Quick_ButtonClick(const QString &Key);
+    void Canvas_KeyDown(int &KeyCode, int &Shift);
+    void optBrush_Click(int Index);
+    void lblColorV_Click();
+
+    // The pan view, loaded on first use; repainted when loaded.
+    fPanView &PanView();
+    bool panViewLoaded() const { return fPanView_ != nullptr; }
+    void PanViewRepaint();
+
     // Fills the picture information (the labels of the window's view).
     void Proper();
 
@@ -121,6 +151,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void RunStartupAction();
@@ -131,6 +162,11 @@ private:
     // taken over (the canvas keeps what it had).
     bool ShowPicture(const gdi::StdPicture *picture);
     void UpdateCommandState();
+    void buildView();
+    void layoutView();
+    // A command whose dialog is not part of the editor yet.
+    void notReady(const QString &what);
+    void runBrowser(int FilterID);
     void setInfoText();
     void setFileText();
     // The picture became true colour (a filter or a canvas edit).
@@ -142,6 +178,8 @@ private:
     bool hasPicture() const;
 
     std::unique_ptr<fFilter> fFilter_;
+    std::unique_ptr<fPanView> fPanView_;
+    std::unique_ptr<ImageList> ImageList1;
     UndoFiles undo_;
     int16_t LastFilterID_ = 0;
     QString LastFilename_;

@@ -1,5 +1,8 @@
 #include "mMisc.h"
 
+#include "ControlArt.h"
+#include "qrxSlider.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -56,6 +59,14 @@ void SetPushButtonStyle(QPushButton *Button)
     Button->setDefault(false);
     Button->setAutoDefault(false);
     Button->update();
+}
+
+void SetEditorSlider(qrxSlider *Slider)
+{
+    Slider->setOrientation(0);
+    Slider->setRailStyle(2);
+    Slider->setShowValueTip(false);
+    Slider->setSliderIcon(ControlArt::sliderThumb());
 }
 
 } // namespace mMisc

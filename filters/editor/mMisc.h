@@ -3,6 +3,7 @@
 
 class QFont;
 class QPushButton;
+class qrxSlider;
 
 // Small file and control helpers of the editor.
 namespace mMisc {
@@ -17,5 +18,8 @@ QString CompactPath(const QFont &font, const QString &Path, int Width);
 
 // Makes the button a plain push button, without a default button's border.
 void SetPushButtonStyle(QPushButton *Button);
+
+// Gives a slider the editor's look: horizontal, no value tip.
+void SetEditorSlider(qrxSlider *Slider);
 
 } // namespace mMisc

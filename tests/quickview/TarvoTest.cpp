@@ -5,6 +5,7 @@
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
 #include "qrxPicViewer.h"
+#include "shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,10 +41,10 @@ protected:
         }
         for (const char *name : {"d.html", "e.vob", "f.mpeg", "notes.txt", "G.JPG"})
             touch(pics + QLatin1String(name));
-        Form1::documentOpener() = [this](const QString &p) {
-            opened << p;
+        shell::setOpener([this](const QUrl &u) {
+            opened << u.toLocalFile();
             return true;
-        };
+        });
         Form1::programStarter() = [this](const QString &p) {
             started << p;
             return true;
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        Form1::documentOpener() = nullptr;
+        shell::setOpener(nullptr);
         Form1::programStarter() = nullptr;
     }
     static void touch(const QString &path)

@@ -118,10 +118,10 @@ Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, in
     return Outcome::Drawn;
 }
 
-Thumb loadIcon(const QString &name, int cellW, int cellH, int margin)
+Thumb loadIcon(const QString &icons, const QString &name, int cellW, int cellH, int margin)
 {
     Thumb t;
-    const QImage icon = codecs::readPictureFile(paths::assetPath(QStringLiteral("Images/") + name));
+    const QImage icon = codecs::readPictureFile(icons + u'/' + name);
     if (icon.isNull())
         return t;
     t.width = icon.width();
@@ -132,7 +132,12 @@ Thumb loadIcon(const QString &name, int cellW, int cellH, int margin)
 
 } // namespace
 
-Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin)
+QString iconFolder()
+{
+    return QFileInfo(paths::assetPath(QStringLiteral("Images/") + kBigIcon)).path();
+}
+
+Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons)
 {
     const QString ext = extensionOf(fullPath);
     QString icon = placeholderIcon(ext);
@@ -140,15 +145,15 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin)
     if (icon.isEmpty() && (ext == u"jpg" || ext == u"gif") && QFileInfo(fullPath).size() > kBigFileBytes)
         icon = kBigIcon;
     if (!icon.isEmpty())
-        return loadIcon(icon, cellW, cellH, margin);
+        return loadIcon(icons, icon, cellW, cellH, margin);
 
     Thumb t;
     switch (readForCell(fullPath, !platformLoader, cellW, cellH, margin, t)) {
     case Outcome::Drawn: return t;
-    case Outcome::Big: return loadIcon(kBigIcon, cellW, cellH, margin);
+    case Outcome::Big: return loadIcon(icons, kBigIcon, cellW, cellH, margin);
     case Outcome::Failed: break;
     }
-    t = loadIcon(kUnreadableIcon, cellW, cellH, margin);
+    t = loadIcon(icons, kUnreadableIcon, cellW, cellH, margin);
     t.unreadable = true;
     return t;
 }
@@ -159,6 +164,7 @@ struct ThumbLoader::State {
     std::mutex mutex;
     std::condition_variable changed;
     QStringList paths;
+    QString icons; // read once here: workers never resolve the program folder
     int cellW = 0, cellH = 0, margin = 0;
     std::vector<std::optional<Thumb>> done;
     int next = 0;    // first file not yet started
@@ -172,6 +178,7 @@ ThumbLoader::ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int
     : state_(std::make_shared<State>())
 {
     state_->paths = fullPaths;
+    state_->icons = iconFolder();
     state_->cellW = cellW;
     state_->cellH = cellH;
     state_->margin = margin;
@@ -202,7 +209,7 @@ void ThumbLoader::schedule()
                 skip = st->cancelled;
             }
             if (!skip)
-                t = loadThumb(st->paths[i], st->cellW, st->cellH, st->margin);
+                t = loadThumb(st->paths[i], st->cellW, st->cellH, st->margin, st->icons);
             std::lock_guard l(st->mutex);
             st->done[size_t(i)] = std::move(t);
             --st->running;
@@ -224,7 +231,7 @@ Thumb ThumbLoader::take(int index)
     if (index >= state_->next) // skipped ahead: read it here
     {
         lock.unlock();
-        return loadThumb(state_->paths[index], state_->cellW, state_->cellH, state_->margin);
+        return loadThumb(state_->paths[index], state_->cellW, state_->cellH, state_->margin, state_->icons);
     }
     state_->changed.wait(lock, [&] { return state_->done[size_t(index)].has_value(); });
     Thumb t = std::move(*state_->done[size_t(index)]);

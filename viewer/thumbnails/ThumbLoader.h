@@ -35,8 +35,12 @@ struct Thumb {
     bool unreadable = false;
 };
 
-// Loads one file for a cell of cellW x cellH less margin.
-Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin);
+// The folder the placeholder icons are read from (the shipped Images/).
+QString iconFolder();
+
+// Loads one file for a cell of cellW x cellH less margin; placeholders come
+// from iconFolder.
+Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons);
 
 // Loads the thumbnails of a list of files ahead of the build, a few at a
 // time; take(i) returns file i's once it is ready. Going out of scope drops

@@ -144,7 +144,7 @@ void ThumbNailList::Makegallery()
                 }
                 const QString full = folder + name;
                 t = full == paths.value(i) ? loader->take(i)
-                                           : thumbs::loadThumb(full, CellWidth, CellHeight, kCellMargin);
+                                           : thumbs::loadThumb(full, CellWidth, CellHeight, kCellMargin, thumbs::iconFolder());
             } else {
                 t.width = previewSample_.width();
                 t.height = previewSample_.height();

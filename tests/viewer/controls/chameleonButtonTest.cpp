@@ -263,6 +263,29 @@ TEST_F(ButtonTest, CaptionIsDrawnAndMovesWhenPressed)
     EXPECT_EQ(darkBox().topLeft(), normal.topLeft() + QPoint(1, 1));
 }
 
+// Style 11 shows the parent's own painting under it (here a left half red
+// and a right half blue, split under the button) and its caption.
+TEST(ChameleonBackdrop, Style11ShowsTheParentUnderIt)
+{
+    class Halves : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(0, 0, 50, height(), Qt::red);
+            p.fillRect(50, 0, width() - 50, height(), Qt::blue);
+        }
+    } host;
+    host.resize(120, 60);
+    auto *b = new chameleonButton(&host);
+    b->setGeometry(20, 10, 60, 25);
+    b->setButtonType(11);
+    host.show();
+    const QImage img = b->grab().toImage();
+    EXPECT_EQ(img.pixel(2, 12) | 0xFF000000u, qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(57, 12) | 0xFF000000u, qRgb(0, 0, 255));
+}
+
 TEST_F(ButtonTest, ZeroSizeDrawsNothing)
 {
     btn->setButtonType(3);

@@ -1,6 +1,7 @@
 // The viewer under a real X server with a window manager that frames its
 // windows: the stored outer position and size come back unchanged.
 #include "TestSupport.h"
+#include "XServer.h"
 #include "dde/Dde.h"
 #include "profile/ConfigFile.h"
 #include "profile/ProfileFile.h"
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,60 +18,9 @@
 
 namespace {
 
-class XServer {
-public:
-    XServer()
-    {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("twm").isEmpty())
-            return;
-        // A display number of our own, from the process id.
-        display_ = QStringLiteral(":%1").arg(200 + ::getpid() % 500);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000))
-            return;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        wm_.setProcessEnvironment(env);
-        testsupport::waitFor([] { return false; }, 500); // let the server come up
-        // Place windows where they ask to be, never interactively.
-        rc_.open();
-        rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
-        rc_.flush();
-        wm_.start("twm", {"-f", rc_.fileName()});
-        ready_ = wm_.waitForStarted(5000);
-        testsupport::waitFor([] { return false; }, 500);
-    }
-    ~XServer()
-    {
-        for (QProcess *p : {&wm_, &xvfb_}) {
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
-    bool ready() const { return ready_; }
-    QString display() const { return display_; }
-
-private:
-    QProcess xvfb_, wm_;
-    QTemporaryFile rc_;
-    QString display_;
-    bool ready_ = false;
-};
-
 QString key(const QString &k)
 {
     return config::ReadConfigValue(config::kSection, k);
-}
-
-QString run(const QString &display, const QString &program, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 // Process ids of the viewer windows on the screen, the top-most first.
@@ -79,16 +28,16 @@ QList<qint64> viewerStacking(const QString &display)
 {
     QList<qint64> pids;
     static const QRegularExpression idRe(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
-    for (const QString &line : run(display, "xwininfo", {"-root", "-children"}).split('\n')) {
+    for (const QString &line : testsupport::runOnDisplay(display, "xwininfo", {"-root", "-children"}).split('\n')) {
         const auto top = idRe.match(line);
         if (!top.hasMatch())
             continue;
         // A frame of the window manager holds the viewer's own window.
-        for (const QString &child : run(display, "xwininfo", {"-id", top.captured(1), "-children"}).split('\n')) {
+        for (const QString &child : testsupport::runOnDisplay(display, "xwininfo", {"-id", top.captured(1), "-children"}).split('\n')) {
             const auto c = idRe.match(child);
             if (!c.hasMatch() || !child.contains(QStringLiteral("\"Vistrel 1.0\"")))
                 continue;
-            const QString prop = run(display, "xprop", {"-id", c.captured(1), "_NET_WM_PID"});
+            const QString prop = testsupport::runOnDisplay(display, "xprop", {"-id", c.captured(1), "_NET_WM_PID"});
             const qint64 pid = prop.section('=', 1).trimmed().toLongLong();
             if (pid > 0 && !pids.contains(pid))
                 pids << pid;
@@ -107,7 +56,7 @@ void writeKeys(const testsupport::ProgramFolder &folder, const QMap<QString, QSt
 
 TEST(FramedWindow, StoredGeometryComesBackUnchanged)
 {
-    XServer x;
+    testsupport::XServer x;
     if (!x.ready())
         GTEST_SKIP() << "needs Xvfb and twm";
     testsupport::ProgramFolder folder;
@@ -139,7 +88,7 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
 // viewer stores it so.
 TEST(FramedWindow, HandOverRaisesTheRunningViewer)
 {
-    XServer x;
+    testsupport::XServer x;
     if (!x.ready() || QStandardPaths::findExecutable("xwininfo").isEmpty() ||
         QStandardPaths::findExecutable("xprop").isEmpty())
         GTEST_SKIP() << "needs Xvfb, twm, xwininfo and xprop";

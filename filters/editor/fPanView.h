@@ -1,0 +1,53 @@
+#pragma once
+#include <QRect>
+#include <QWidget>
+
+class QAction;
+class QMenuBar;
+class fMain;
+
+// The pan view: the whole main picture as a thumbnail with the part the
+// canvas shows outlined in yellow; dragging the outline scrolls the canvas.
+class fPanView : public QWidget {
+    Q_OBJECT
+public:
+    explicit fPanView(fMain &main, QWidget *parent = nullptr);
+    ~fPanView() override;
+
+    // Fits the thumbnail again and repaints.
+    void Repaint();
+    // Writes the window's place to the settings file.
+    void Unload();
+
+    QRect thumbnailRect() const { return thumb_; }
+    // The outline as x1, y1, x2, y2 (window pixels).
+    QRect outlineRect() const { return QRect(QPoint(x1_, y1_), QPoint(x2_, y2_)); }
+    // The area the thumbnail is drawn into (below the menu bar).
+    QRect innerRect() const;
+
+    QMenuBar *menuBar() const { return menuBar_; }
+    QAction *mnuZoomIn = nullptr, *mnuZoomOut = nullptr, *mnuRealSize = nullptr;
+
+    // The mouse in window pixels, as the events give it.
+    void pressAt(QPoint p);
+    void moveTo(QPoint p, Qt::MouseButtons buttons);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void layoutThumb();
+    void computeOutline();
+
+    fMain &main_;
+    QMenuBar *menuBar_ = nullptr;
+    QRect thumb_;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    QPoint last_;
+    bool dragging_ = false;
+    bool loaded_ = true;
+};

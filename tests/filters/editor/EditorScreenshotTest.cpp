@@ -1,0 +1,78 @@
+// The editor with a picture under a real X server, left as a screenshot in
+// docs/ for people who would rather look than read.
+#include "EditorFixtures.h"
+#include "XServer.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace editortest;
+
+// A picture worth looking at: sky, sun and hills.
+QByteArray landscape()
+{
+    return makeBmp(360, 240, 24, {}, [](int x, int y) {
+        const int dx = x - 260, dy = y - 70;
+        if (dx * dx + dy * dy < 900)
+            return bgr(255, 220, 60);
+        const int hill = 170 + int(25 * std::sin(x / 40.0)) + x / 12;
+        if (y > hill)
+            return bgr(40 + (x + y) % 30, 120 + y / 4, 50);
+        return bgr(90 + y / 3, 150 + y / 4, 235);
+    });
+}
+
+TEST(EditorScreenshot, MainWindowWithAPicture)
+{
+    testsupport::XServer x;
+    if (!x.ready() || QStandardPaths::findExecutable("import").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "needs Xvfb, twm, xwininfo and import";
+    Editor e(landscape(), "");
+    QProcessEnvironment env = e.folder.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.display());
+    QProcess filters;
+    filters.setProcessEnvironment(env);
+    filters.start(testsupport::programPath("Filters"), {});
+    ASSERT_TRUE(filters.waitForStarted(10000));
+
+    // The main window's line in the window tree: size, place in its frame,
+    // place on the screen (the leader window shares its name). The shot
+    // takes the frame too.
+    static const QRegularExpression geometry(
+        QStringLiteral("\"Filters\": \\(\"Filters\" \"Filters\"\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)\\s+\\+(-?\\d+)\\+(-?\\d+)"));
+    QRegularExpressionMatch m;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            m = geometry.match(testsupport::runOnDisplay(x.display(), "xwininfo", {"-root", "-tree"}));
+            return m.hasMatch() && m.captured(1).toInt() > 300;
+        },
+        15000));
+    testsupport::waitFor([] { return false; }, 1500); // painted
+    // The shot goes to docs/ when VISTREL_UPDATE_DOCS is set (it shows a
+    // temporary path, so each run differs), else beside the test.
+    const QString shot = qEnvironmentVariableIsSet("VISTREL_UPDATE_DOCS")
+                             ? QStringLiteral(VISTREL_SOURCE_DIR "/docs/editor-main.png")
+                             : QDir::current().filePath(QStringLiteral("editor-main.png"));
+    const int width = m.captured(1).toInt() + m.captured(3).toInt();
+    const int height = m.captured(2).toInt() + m.captured(4).toInt();
+    QTemporaryDir tmp;
+    const QString screen = tmp.filePath(QStringLiteral("screen.png"));
+    testsupport::runOnDisplay(x.display(), "import", {"-window", "root", screen});
+    const QImage whole(screen);
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_TRUE(whole.copy(m.captured(5).toInt() - m.captured(3).toInt(), m.captured(6).toInt() - m.captured(4).toInt(), width, height).save(shot));
+    filters.terminate(); // SIGTERM: the normal close
+    EXPECT_TRUE(filters.waitForFinished(10000));
+    EXPECT_EQ(filters.exitCode(), 0);
+    const QImage img(shot);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(width, height));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// An X server (Xvfb) with the twm window manager placing windows where they
+// ask to be, for tests that need a real display.
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+namespace testsupport {
+
+class XServer {
+public:
+    XServer()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("twm").isEmpty())
+            return;
+        // A display number of our own, from the process id.
+        display_ = QStringLiteral(":%1").arg(200 + ::getpid() % 500);
+        xvfb_.start("Xvfb", {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(5000))
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        testsupport::waitFor([] { return false; }, 500); // let the server come up
+        // Place windows where they ask to be, never interactively.
+        rc_.open();
+        rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
+        rc_.flush();
+        wm_.start("twm", {"-f", rc_.fileName()});
+        ready_ = wm_.waitForStarted(5000);
+        testsupport::waitFor([] { return false; }, 500);
+    }
+    ~XServer()
+    {
+        for (QProcess *p : {&wm_, &xvfb_}) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    bool ready() const { return ready_; }
+    QString display() const { return display_; }
+
+private:
+    QProcess xvfb_, wm_;
+    QTemporaryFile rc_;
+    QString display_;
+    bool ready_ = false;
+};
+
+// Runs a program on a display to its end and returns what it printed.
+inline QString runOnDisplay(const QString &display, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace testsupport
