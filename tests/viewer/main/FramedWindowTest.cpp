@@ -136,7 +136,7 @@ TEST(FramedWindow, HandOverRaisesTheRunningViewer)
         // 500 pixels) shows the picture.
         const QString grab = a.root() + "/grab.png";
         auto middle = [&] {
-            run(x.display(), "import", {"-window", "root", grab});
+            testsupport::runOnDisplay(x.display(), "import", {"-window", "root", grab});
             return QImage(grab).pixelColor(400, 350);
         };
         testsupport::waitFor([&] { return middle().red() > 200; }, 5000);
