@@ -7,6 +7,7 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "FavouriteMenus.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -16,6 +17,7 @@
 #include "frmMailSender.h"
 #include "frmWebRelease.h"
 #include "qrxPicViewer.h"
+#include "database/FileDb.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -168,6 +170,8 @@ Form1::~Form1()
     if (dialogHost() == this)
         setDialogHost(nullptr);
     RemoveWheelHook(*this);
+    delete FavMenus;
+    FavMenus = nullptr;
     // The controls go while this window can still hear their events.
     delete client;
     client = nullptr;
@@ -290,6 +294,7 @@ void Form1::buildControls()
     tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
+    FavMenus = new FavouriteMenus(*Menus);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
@@ -387,6 +392,7 @@ void Form1::Form_Load()
             }
         });
         firstLoadDone_ = true;
+        step([&] { W_switchMenu(2); });
         step([&] { setVisible(true); });
         // The Flash panel takes no clicks (see eventFilter); no movie is fetched.
     }
@@ -783,13 +789,20 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::UpdateCommandStates(bool) {}
 void Form1::stop_slideshow() {}
-void Form1::AddFavourite(int, const QString &, const QString &) {}
+void Form1::AddFavourite(int kind, const QString &FileName, const QString &Path)
+{
+    database::AddFavourite(kind, FileName, Path);
+}
 void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
-void Form1::W_menu(int) {}
-void Form1::W_switchMenu(int) {}
+void Form1::W_menu(int kind) { FavMenus->rebuild(QStringLiteral("mnuFav"), kind); }
+void Form1::W_switchMenu(int kind)
+{
+    FavMenus->rebuild(QStringLiteral("Dip_S"), kind);
+    W_menu(1);
+}
 void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}

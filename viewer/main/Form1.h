@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class chameleonButton;
 class QTimer;
+class FavouriteMenus;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
@@ -122,6 +123,7 @@ public:
     FolderFileList &folderFileList() const { return *fileList_; }
     OpenDialog &openDialog() const { return *openDialog_; }
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    FavouriteMenus *FavMenus = nullptr; // the favourites and editors items
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step

@@ -151,9 +151,7 @@ void MainToolbar::ButtonClick(int Index)
     case 0:
         form_.ShowOpenDialog();
         break;
-    case 8:
-        m.ShowNotReady();
-        break;
+    case 8: m.OptFav(0); break;
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "OpenDialog.h"
 #include "TestSupport.h"
 #include "codecs/PictureCodec.h"
+#include "database/FileDb.h"
 #include "forms/Error.h"
 #include "forms/FileListBox.h"
 #include "media/FlashPlayer.h"
@@ -32,7 +33,11 @@ namespace {
 class OpeningForm : public Form1 {
 public:
     int recent = 0, commandStates = 0, undoResets = 0;
-    void AddFavourite(int kind, const QString &, const QString &) override { recent += kind == 3; }
+    void AddFavourite(int kind, const QString &FileName, const QString &Path) override
+    {
+        recent += kind == 3;
+        Form1::AddFavourite(kind, FileName, Path);
+    }
     void UpdateCommandStates(bool) override { ++commandStates; }
     void ResetUndo() override { ++undoResets; }
 };
@@ -190,6 +195,8 @@ TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
     EXPECT_EQ(shown(), QSize(14, 3));
     EXPECT_EQ(CurrentFilePath, good);
     EXPECT_EQ(form->recent, recent);
+    ASSERT_EQ(database::rows(database::kRecentFiles).size(), 1);
+    EXPECT_EQ(database::rows(database::kRecentFiles)[0].FileName, good);
     EXPECT_EQ(form->commandStates, states);
     EXPECT_EQ(form->undoResets, resets);
     // A path that is no file at all is passed over in silence.
