@@ -7,11 +7,13 @@
 #include "Acquire.h"
 #include "FavortiesModi.h"
 #include "Favorties.h"
+#include "Form4.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
 #include "FrmOptions.h"
 #include "FrmSwitch.h"
 #include "Movefile.h"
+#include "frmRotate.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Numbers.h"
@@ -408,6 +410,10 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"optImage" && i == 6)
+        Scale();
+    else if (g == u"Cmdrotate" && i == 3)
+        RotateArbitrary();
     else if (g == u"optScreen")
         form_.Output->optScreen(i);
     else if (g == u"CmdWall" || g == u"CmdWall2")
@@ -643,6 +649,24 @@ void MainMenus::Dip(int Index)
         EditorsMode = true;
         dialog<FavortiesModi>().ShowModal();
     }
+}
+
+void MainMenus::Scale()
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    ResizeWidth = form_.PS1->PictureWidth();
+    ResizeHeight = form_.PS1->PictureHeight();
+    dialog<Form4>().ShowModal(&form_);
+}
+
+void MainMenus::RotateArbitrary()
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    forms::setHourglass(true);
+    dialog<frmRotate>().ShowModal();
+    forms::setHourglass(false);
 }
 
 void MainMenus::showMovefile(bool move, bool caption)

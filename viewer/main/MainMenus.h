@@ -64,6 +64,9 @@ public:
     void Dragpic();
     void ToggleHotTrack();
     void ToolbarBandToggle(int Index);
+    // Image > "&Scale..." and Rotate Canvas > "Arbitrary".
+    void Scale();
+    void RotateArbitrary();
     // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
     // "Move to..." in place of the design caption.
     void showMovefile(bool move, bool caption);
