@@ -19,6 +19,8 @@ class FavouriteMenus;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
+class SlideShowPlayer;
+class CommandStates;
 class OutputCommands;
 class qrxPicViewer;
 class FileOpener;
@@ -128,6 +130,8 @@ public:
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step
+    SlideShowPlayer *Slides = nullptr; // the slide show, auto-pan and their panel
+    std::unique_ptr<CommandStates> Commands; // the commands an open file switches on
     OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
 
     // ---- State -----------------------------------------------------------
@@ -145,6 +149,22 @@ public:
     void setFile1Path(const QString &path);
     // The program folder's empty "temp" folder (made when missing).
     static QString emptyTempFolder();
+
+    // ---- Slide show and auto-pan (SlideShowPlayer) ---------------------------
+    void Cmdslide_Click(int Index);
+    void start_slideshow(bool unused);
+    void stop_slideshow();
+    void display_pic(bool unused);
+    void SlideNext();
+    void SlidePrevp();
+    void Np(const QString &Folder, int16_t &Result);
+    void StopSlideAll();
+    void Toolbar_Slide_Click(int Index);
+    void Timer1_Timer();
+    void SlideShow(int16_t &Mode);
+
+    // ---- Command states (CommandStates) ------------------------------------
+    virtual void UpdateCommandStates(bool flag);
 
     // ---- Opening pictures and media (FileOpener) ---------------------------
     virtual void OpenAddressPath(); // goEnter: open the address box's path
@@ -172,11 +192,8 @@ public:
 
     // ---- Routines of other parts of the viewer, completed there ----------
     virtual void frmWebRelease_AssMediaFile(); // file-type association step
-    virtual void UpdateCommandStates(bool fileOpened);
-    void stop_slideshow();
     virtual void AddFavourite(int kind, const QString &FileName, const QString &Path);
     void Pasteebox();
-    void StopSlideAll();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
     qrxPicViewer *mainPane() override { return PS1; }

@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
 
@@ -8,6 +9,7 @@
 #include "FavortiesModi.h"
 #include "Favorties.h"
 #include "Form4.h"
+#include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
 #include "FrmOptions.h"
@@ -410,6 +412,10 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"Cmdslide")
+        form_.Cmdslide_Click(i);
+    else if (effectIndex(g) >= 0)
+        ShowEffect(effectIndex(g));
     else if (g == u"optImage" && i == 6)
         Scale();
     else if (g == u"Cmdrotate" && i == 3)
@@ -569,12 +575,18 @@ void MainMenus::optTools(int Index)
         case 0:
             if (form_.PS1->PictureWidth() == 0)
                 return;
-            SlideShowOn = !SlideShowOn;
+        {
+            bool &on = form_.Slides->SlideShowOn;
+            on = !on;
+            if (on)
+                form_.start_slideshow(false);
+            else
+                form_.stop_slideshow();
             for (QAction *a : {item(QStringLiteral("optTools"), 0), item(QStringLiteral("Cmdslide"), 0)})
                 if (a)
-                    a->setText(SlideShowOn ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
-            ShowNotReady();
+                    a->setText(on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
             break;
+        }
         case 3:
             form_.OCbrowse();
             break;
@@ -602,7 +614,10 @@ void MainMenus::optTools(int Index)
         case 13:
             dialog<FrmOptions>().ShowModal();
             break;
-        case 1: case 7:
+        case 1:
+            form_.Cmdslide_Click(1);
+            break;
+        case 7:
             ShowNotReady();
             break;
         default:
@@ -649,6 +664,23 @@ void MainMenus::Dip(int Index)
         EditorsMode = true;
         dialog<FavortiesModi>().ShowModal();
     }
+}
+
+int MainMenus::effectIndex(const QString &group)
+{
+    static const QHash<QString, int> effects = {{"optButtonStyle", 0}, {"optWinds", 1}, {"optMap", 2},
+                                                {"optSwirl", 3},       {"optSolarize", 5}, {"optRipple", 6},
+                                                {"optPixel", 7},       {"optSharke", 8}};
+    return effects.value(group, -1);
+}
+
+void MainMenus::ShowEffect(int Index)
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    forms::setHourglass(true);
+    dialog<frmEffect>().Filter_no(int16_t(Index));
+    forms::setHourglass(false);
 }
 
 void MainMenus::Scale()
