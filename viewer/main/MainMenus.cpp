@@ -9,6 +9,7 @@
 #include "FavortiesModi.h"
 #include "Favorties.h"
 #include "Form4.h"
+#include "FrmBord.h"
 #include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
@@ -486,7 +487,11 @@ void MainMenus::optEdit(int Index)
         case 13:
             dialog<FrmFind>().ShowModal(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6: case 15:
+        case 15:
+            form_.StopSlideAll();
+            dialog<FrmBord>().ShowModeless(&form_);
+            break;
+        case 0: case 1: case 3: case 4: case 6:
             ShowNotReady();
             break;
         default:
