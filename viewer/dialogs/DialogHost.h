@@ -3,6 +3,7 @@
 
 class QWidget;
 class qrxPicViewer;
+class ThumbNailList;
 
 // What the viewer's dialogs reach in the main window. The main window
 // derives from this and installs itself with setDialogHost; without a host
@@ -17,10 +18,13 @@ public:
     virtual QString addressText() const = 0;
     virtual void fileOpen(int Index, const QString &FileName) = 0;
     virtual void Pasteebox() {}
+    virtual void StopSlideAll() {}
     virtual void SaveUndoPicture() {}
     virtual void SaveRedoPicture() {}
     virtual void W_menu(int kind) {}
     virtual void W_switchMenu(int kind) {}
+    // The list over the basket folder (ThumBasket), or null.
+    virtual ThumbNailList *basketList() { return nullptr; }
 };
 
 void setDialogHost(DialogHost *host);

@@ -1,17 +1,22 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
 #include "FavortiesModi.h"
 #include "Favorties.h"
+#include "Form4.h"
+#include "FrmBord.h"
+#include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
 #include "FrmOptions.h"
 #include "FrmSwitch.h"
 #include "Movefile.h"
+#include "frmRotate.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Numbers.h"
@@ -408,6 +413,14 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"Cmdslide")
+        form_.Cmdslide_Click(i);
+    else if (effectIndex(g) >= 0)
+        ShowEffect(effectIndex(g));
+    else if (g == u"optImage" && i == 6)
+        Scale();
+    else if (g == u"Cmdrotate" && i == 3)
+        RotateArbitrary();
     else if (g == u"optScreen")
         form_.Output->optScreen(i);
     else if (g == u"CmdWall" || g == u"CmdWall2")
@@ -426,6 +439,9 @@ void MainMenus::optFile(int Index)
             form_.PanViewHide();
             form_.close();
             break;
+        case 0:
+            form_.ShowOpenDialog();
+            break;
         case 4:
             form_.Sendmailfrm();
             break;
@@ -441,9 +457,6 @@ void MainMenus::optFile(int Index)
         case 8:
             forms::setHourglass(false);
             form_.Output->Propers(form_.addressText());
-            break;
-        case 0:
-            ShowNotReady();
             break;
         default:
             break;
@@ -474,7 +487,11 @@ void MainMenus::optEdit(int Index)
         case 13:
             dialog<FrmFind>().ShowModal(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6: case 15:
+        case 15:
+            form_.StopSlideAll();
+            dialog<FrmBord>().ShowModeless(&form_);
+            break;
+        case 0: case 1: case 3: case 4: case 6:
             ShowNotReady();
             break;
         default:
@@ -563,12 +580,18 @@ void MainMenus::optTools(int Index)
         case 0:
             if (form_.PS1->PictureWidth() == 0)
                 return;
-            SlideShowOn = !SlideShowOn;
+        {
+            bool &on = form_.Slides->SlideShowOn;
+            on = !on;
+            if (on)
+                form_.start_slideshow(false);
+            else
+                form_.stop_slideshow();
             for (QAction *a : {item(QStringLiteral("optTools"), 0), item(QStringLiteral("Cmdslide"), 0)})
                 if (a)
-                    a->setText(SlideShowOn ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
-            ShowNotReady();
+                    a->setText(on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
             break;
+        }
         case 3:
             form_.OCbrowse();
             break;
@@ -596,7 +619,10 @@ void MainMenus::optTools(int Index)
         case 13:
             dialog<FrmOptions>().ShowModal();
             break;
-        case 1: case 7:
+        case 1:
+            form_.Cmdslide_Click(1);
+            break;
+        case 7:
             ShowNotReady();
             break;
         default:
@@ -643,6 +669,41 @@ void MainMenus::Dip(int Index)
         EditorsMode = true;
         dialog<FavortiesModi>().ShowModal();
     }
+}
+
+int MainMenus::effectIndex(const QString &group)
+{
+    static const QHash<QString, int> effects = {{"optButtonStyle", 0}, {"optWinds", 1}, {"optMap", 2},
+                                                {"optSwirl", 3},       {"optSolarize", 5}, {"optRipple", 6},
+                                                {"optPixel", 7},       {"optSharke", 8}};
+    return effects.value(group, -1);
+}
+
+void MainMenus::ShowEffect(int Index)
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    forms::setHourglass(true);
+    dialog<frmEffect>().Filter_no(int16_t(Index));
+    forms::setHourglass(false);
+}
+
+void MainMenus::Scale()
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    ResizeWidth = form_.PS1->PictureWidth();
+    ResizeHeight = form_.PS1->PictureHeight();
+    dialog<Form4>().ShowModal(&form_);
+}
+
+void MainMenus::RotateArbitrary()
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    forms::setHourglass(true);
+    dialog<frmRotate>().ShowModal();
+    forms::setHourglass(false);
 }
 
 void MainMenus::showMovefile(bool move, bool caption)

@@ -64,14 +64,18 @@ public:
     void Dragpic();
     void ToggleHotTrack();
     void ToolbarBandToggle(int Index);
+    // The effects dialog's index of an effect item, -1 for other groups.
+    static int effectIndex(const QString &group);
+    void ShowEffect(int Index);
+    // Image > "&Scale..." and Rotate Canvas > "Arbitrary".
+    void Scale();
+    void RotateArbitrary();
     // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
     // "Move to..." in place of the design caption.
     void showMovefile(bool move, bool caption);
     // A command whose window is not part of this build yet.
     void ShowNotReady();
 
-    // The slide show runs (Tools item 0 and the slide popup).
-    bool SlideShowOn = false;
     // Opens one of the web pages below in the user's browser.
     static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.

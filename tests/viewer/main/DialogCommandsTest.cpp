@@ -1,5 +1,6 @@
 #include "Acquire.h"
 #include "FavortiesModi.h"
+#include "FrmBord.h"
 #include "FavouriteMenus.h"
 #include "Movefile.h"
 #include "database/FileDb.h"
@@ -71,6 +72,9 @@ TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
         {"Dip", 0, "FrmSwitch", "Configure Editor...", true},
         {"OptFav", 0, "Favorties", "Add Factories...", true},
         {"optTools", 13, "FrmOptions", "Options", true},
+        {"optImage", 6, "Form4", "Resize Images", true},
+        {"Cmdrotate", 3, "frmRotate", "Rotate Canvas", true},
+        {"optWinds", -1, "frmEffect", "", true},
     };
     for (const Case &c : cases) {
         responder->modalDialogs.clear();
@@ -82,6 +86,10 @@ TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
         EXPECT_EQ(modes.value(0), c.mode) << c.group << c.index;
     }
     EXPECT_TRUE(responder->prompts.isEmpty());
+    // "Photo Frames" is modeless.
+    f.Menus->run(QStringLiteral("optEdit"), 15);
+    ASSERT_NE(dialogIfCreated<FrmBord>(), nullptr);
+    EXPECT_TRUE(dialogIfCreated<FrmBord>()->isVisible());
 }
 
 TEST_F(ViewerMainTest, FavouriteMenusListTheRowsOfTheirKind)
