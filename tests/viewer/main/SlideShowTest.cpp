@@ -371,3 +371,12 @@ TEST_F(SlideShowRunTest, SlideButtonShowsWhetherAShowRuns)
     EXPECT_NE(stopped, running);
     EXPECT_EQ(running, QImage(folder.file(QStringLiteral("SlideShow.ico"))).convertToFormat(running.format()));
 }
+
+// Every road that opens a file switches the commands on, the address box too.
+TEST_F(SlideShowRunTest, OpeningFromTheAddressBoxSwitchesTheCommandsOn)
+{
+    EXPECT_TRUE(form->Toolbar->Tbmenu[5]->Enabled());
+    EXPECT_TRUE(form->Toolbar->Tbmenu[7]->Enabled());
+    EXPECT_TRUE(form->Menus->item(QStringLiteral("CmdRight"), 0)->isEnabled());
+    EXPECT_TRUE(form->Menus->item(QStringLiteral("optTools"), 0)->isEnabled());
+}
