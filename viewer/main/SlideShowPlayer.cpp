@@ -319,7 +319,6 @@ void SlideShowPlayer::Toolbar_Slide_Click(int Index)
     if (Index != 9) {
         form_.Timer1->stop();
         form_.AutoPanStop = true;
-        AutoPanMode = 9;
         Toolbar_Slide[9]->setEnabled(true);
         AutoPanMode = static_cast<int16_t>(Index);
         Timer1_Timer();
