@@ -835,6 +835,7 @@ void Form1::applyPanViewLanguage(frmPanView &form, int item)
 void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 
 QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+ThumbNailList *Form1::basketList() { return qobject_cast<ThumbNailList *>(ThumBasket.widget()); }
 
 void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 

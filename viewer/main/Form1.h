@@ -198,6 +198,7 @@ public:
     QWidget *mainWindow() override { return this; }
     qrxPicViewer *mainPane() override { return PS1; }
     QString addressText() const override;
+    ThumbNailList *basketList() override;
     void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);
