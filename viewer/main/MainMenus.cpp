@@ -474,6 +474,12 @@ void MainMenus::optEdit(int Index)
     forms::setHourglass(true);
     trapped([&] {
         switch (Index) {
+        case 0:
+            form_.UndoPicture();
+            break;
+        case 1:
+            form_.RedoPicture();
+            break;
         case 5:
             form_.Pasteebox();
             break;
@@ -491,7 +497,7 @@ void MainMenus::optEdit(int Index)
             form_.StopSlideAll();
             dialog<FrmBord>().ShowModeless(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6:
+        case 3: case 4: case 6:
             ShowNotReady();
             break;
         default:
