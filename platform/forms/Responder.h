@@ -2,10 +2,12 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <array>
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Message boxes, input boxes and the common dialogs all go through one
@@ -27,6 +29,9 @@ struct FileDialogRequest {
     QString filter;       // "Pictures (*.bmp *.jpg);;All (*)"
     int filterIndex = 0;  // chosen filter on return
     bool multiSelect = false;
+    // Set: the dialog is Qt's own (not the desktop's), and this runs on it
+    // before it shows, to add panels and follow its selection.
+    std::function<void(QFileDialog &)> customize;
 };
 
 // A colour dialog with everything the system's colour chooser offers.
