@@ -25,6 +25,8 @@ struct Operation {
     // Each returns the milliseconds its work took (setup excluded).
     std::function<double(Fixture &)> ours;
     std::function<double(Fixture &)> peer;
+    // The peer's operation, printed beside the times ("" for the obvious one).
+    std::string peerName = {};
 };
 
 std::vector<Operation> &operations();

@@ -1,5 +1,5 @@
-// engine_bench: prints "name ours_ms peer_ms ratio" for every registered
-// operation. Optional argument: a substring that selects operations.
+// engine_bench: prints "name ours_ms peer_ms ratio [peer operation]" for
+// every registered operation. Optional argument: a substring that selects operations.
 #include "Bench.h"
 
 #include <chrono>
@@ -61,7 +61,8 @@ int main(int argc, char **argv)
             continue;
         const double ours = op.ours(fx);
         const double peer = op.peer(fx);
-        std::printf("%s %.1f %.1f %.3f\n", op.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0);
+        std::printf("%s %.1f %.1f %.3f %s\n", op.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0,
+                    op.peerName.c_str());
         std::fflush(stdout);
     }
     std::filesystem::remove_all(fx.tempDir);

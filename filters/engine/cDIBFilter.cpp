@@ -715,11 +715,14 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
     Sweep sweep(2);
     // The grey sum of a whole picture is 64-bit.
     int64_t sum = 0;
+    std::array<uint8_t, 766> third{};
+    for (int i = 0; i < 766; ++i)
+        third[size_t(i)] = uint8_t(i / 3);
     for (int y = 0; y < H; ++y) {
         const uint8_t *s = pic.row(y);
         int64_t rowSum = 0;
         for (int x = 0; x < W; ++x, s += 4)
-            rowSum += (s[0] + s[1] + s[2]) / 3;
+            rowSum += third[size_t(s[0] + s[1] + s[2])];
         sum += rowSum;
         emit Progress(sweep.next());
     }
@@ -748,7 +751,14 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < W; ++x, d += 4) {
-            int64_t b = T[d[0]], g = T[d[1]], r = T[d[2]];
+            const int32_t tb = T[d[0]], tg = T[d[1]], tr = T[d[2]];
+            if ((uint32_t(tb) | uint32_t(tg) | uint32_t(tr)) < 256) {
+                d[0] = uint8_t(tb);
+                d[1] = uint8_t(tg);
+                d[2] = uint8_t(tr);
+                continue;
+            }
+            int64_t b = tb, g = tg, r = tr;
             while (outside(b) || outside(g) || outside(r)) {
                 if (b <= 0 && g <= 0 && r <= 0)
                     b = g = r = 0;
@@ -773,12 +783,17 @@ void cDIBFilter::Saturation(cDIB &DIB, int32_t Level)
         return;
     View pic = viewOf(DIB);
     const double f = forms::single(double(Level) / 100.0);
+    // Every (channel, grey) pair's result, looked up instead of computed.
+    std::vector<uint8_t> T(256 * 256);
+    for (int c = 0; c < 256; ++c)
+        for (int grey = 0; grey < 256; ++grey)
+            T[size_t(c) * 256 + size_t(grey)] = forms::roundByte(f * double(c - grey) + double(c));
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < pic.W; ++x, d += 4) {
             const int grey = (d[0] + d[1] + d[2]) / 3;
             for (int c = 0; c < 3; ++c)
-                d[c] = forms::roundByte(f * double(d[c] - grey) + double(d[c]));
+                d[c] = T[size_t(d[c]) * 256 + size_t(grey)];
         }
         emit Progress(y);
     }

@@ -30,6 +30,11 @@ private:
     QByteArray oldProg_, oldConfig_, oldData_;
 };
 
+// A file's bytes, or "(missing)" when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Writes a file, making its folders.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Path of a built program in build/bin.
 QString programPath(const QString &name);
 

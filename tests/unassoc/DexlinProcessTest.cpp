@@ -11,11 +11,9 @@ using namespace registry;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
+using testsupport::fileBytes;
+using testsupport::writeFile;
+
 
 // Dexlin gives back what the viewer took, leaves a type it never took, and
 // a second run changes nothing.
@@ -23,12 +21,7 @@ TEST(Dexlin, RestoresTakenTypesOnlyAndTwiceIsOnce)
 {
     testsupport::ProgramFolder folder;
     const QByteArray apps = "[Default Applications]\nimage/jpeg=other.desktop\nimage/gif=gifview.desktop\n";
-    QDir().mkpath(QFileInfo(DesktopDefaults::mimeAppsPath()).absolutePath());
-    {
-        QFile f(DesktopDefaults::mimeAppsPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(apps);
-    }
+    ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), apps));
     WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
     WriteRegistryString(HKEY_CLASSES_ROOT, ".gif", "", "giffile");
     WriteRegistryString(HKEY_CLASSES_ROOT, ".gif", "Content Type", "image/gif");
@@ -46,13 +39,13 @@ TEST(Dexlin, RestoresTakenTypesOnlyAndTwiceIsOnce)
     EXPECT_EQ(str(".gif"), "giffile");
     EXPECT_EQ(str(".gif", "Content Type"), "image/gif");
     EXPECT_FALSE(QueryValue(HKEY_CLASSES_ROOT, ".gif", "PerceivedType").has_value());
-    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
     EXPECT_FALSE(folder.read("config.ini").size()); // the settings file is not touched
 
-    const QByteArray store = bytesOf(storePath());
+    const QByteArray store = fileBytes(storePath());
     ASSERT_EQ(testsupport::runProgram(folder, "Dexlin"), 0);
-    EXPECT_EQ(bytesOf(storePath()), store);
-    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(fileBytes(storePath()), store);
+    EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "FavouriteMenus.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -149,6 +150,8 @@ Form1::~Form1()
     if (dialogHost() == this)
         setDialogHost(nullptr);
     RemoveWheelHook(*this);
+    delete FavMenus;
+    FavMenus = nullptr;
     // The controls go while this window can still hear their events.
     delete client;
     client = nullptr;
@@ -246,6 +249,7 @@ void Form1::buildControls()
     tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
+    FavMenus = new FavouriteMenus(*Menus);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
@@ -343,6 +347,7 @@ void Form1::Form_Load()
             }
         });
         firstLoadDone_ = true;
+        step([&] { W_switchMenu(2); });
         step([&] { setVisible(true); });
         // The Flash panel takes no clicks (see eventFilter); no movie is fetched.
     }
@@ -747,8 +752,12 @@ void Form1::Pasteebox() {}
 void Form1::StopSlideAll() {}
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
-void Form1::W_menu(int) {}
-void Form1::W_switchMenu(int) {}
+void Form1::W_menu(int kind) { FavMenus->rebuild(QStringLiteral("mnuFav"), kind); }
+void Form1::W_switchMenu(int kind)
+{
+    FavMenus->rebuild(QStringLiteral("Dip_S"), kind);
+    W_menu(1);
+}
 void Form1::ResetUndo() {}
 void Form1::Cont_db() {}
 void Form1::LoadFavourites(int) {}

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class chameleonButton;
 class QTimer;
+class FavouriteMenus;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
@@ -98,6 +99,7 @@ public:
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
+    FavouriteMenus *FavMenus = nullptr; // the favourites and editors items
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step

@@ -4,7 +4,13 @@
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
+#include "FavortiesModi.h"
+#include "Favorties.h"
+#include "Form5rf.h"
 #include "FrmFind.h"
+#include "FrmOptions.h"
+#include "FrmSwitch.h"
+#include "Movefile.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Numbers.h"
@@ -15,6 +21,7 @@
 #include "shell/ShellOpen.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSet>
 #include <QUrl>
 #include <cmath>
@@ -389,7 +396,7 @@ void MainMenus::run(const QString &g, int i)
         {"OptFav", &MainMenus::OptFav},             {"CmdLanguages", &MainMenus::CmdLanguages},
         {"CmdRight", &MainMenus::CmdRight},         {"CmdRightmdi", &MainMenus::CmdRightmdi},
         {"CmdRightView", &MainMenus::CmdRightView}, {"CmdRightEdit", &MainMenus::CmdRightEdit},
-        {"optBottomMenu", &MainMenus::optBottomMenu},
+        {"optBottomMenu", &MainMenus::optBottomMenu}, {"Dip", &MainMenus::Dip},
     };
     static const QHash<QString, void (MainMenus::*)()> single = {
         {"CmdUsinghelp", &MainMenus::CmdUsinghelp}, {"CmdOnlineUpdate", &MainMenus::CmdOnlineUpdate},
@@ -445,13 +452,15 @@ void MainMenus::optEdit(int Index)
             break;
         case 8:
         case 9:
-            MoveFileMode = Index == 9;
-            ShowNotReady();
+            showMovefile(Index == 9, true);
+            break;
+        case 11:
+            dialog<Form5rf>().ShowModal(&form_);
             break;
         case 13:
             dialog<FrmFind>().ShowModal(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6: case 11: case 15:
+        case 0: case 1: case 3: case 4: case 6: case 15:
             ShowNotReady();
             break;
         default:
@@ -570,7 +579,10 @@ void MainMenus::optTools(int Index)
         case 11:
             dialog<frmWebRelease>().ShowModal(&form_);
             break;
-        case 1: case 7: case 13:
+        case 13:
+            dialog<FrmOptions>().ShowModal();
+            break;
+        case 1: case 7:
             ShowNotReady();
             break;
         default:
@@ -598,8 +610,34 @@ void MainMenus::CmdLanguages(int Index)
 
 void MainMenus::OptFav(int Index)
 {
-    if (Index == 0 || Index == 1)
-        ShowNotReady();
+    if (Index == 0) {
+        Favorties &d = dialog<Favorties>();
+        d.Newname->setEnabled(true);
+        d.ShowModal();
+    } else if (Index == 1) {
+        EditorsMode = false;
+        dialog<FavortiesModi>().ShowModal();
+    }
+}
+
+void MainMenus::Dip(int Index)
+{
+    if (Index == 0) {
+        forms::setHourglass(true);
+        dialog<FrmSwitch>().ShowModal();
+    } else if (Index == 1) {
+        EditorsMode = true;
+        dialog<FavortiesModi>().ShowModal();
+    }
+}
+
+void MainMenus::showMovefile(bool move, bool caption)
+{
+    MoveFileMode = move;
+    Movefile &d = dialog<Movefile>();
+    if (caption)
+        d.setWindowTitle(move ? QStringLiteral("Move to...") : QStringLiteral("Copy to..."));
+    d.ShowModal();
 }
 
 void MainMenus::CmdUsinghelp() { shell::ShowHelp(); }
@@ -622,7 +660,16 @@ void MainMenus::CmdRight(int Index)
         form_.Sendmailfrm();
         forms::setHourglass(false);
         break;
-    case 12: case 13: case 15:
+    case 12: {
+        forms::setHourglass(true);
+        Favorties &d = dialog<Favorties>();
+        d.Newname->setText(QString());
+        d.Newname->setEnabled(true);
+        d.ShowModal();
+        forms::setHourglass(false);
+        break;
+    }
+    case 13: case 15:
         ShowNotReady();
         break;
     default:
@@ -667,10 +714,14 @@ void MainMenus::CmdRightEdit(int Index)
         break;
     case 0:
     case 1:
-        MoveFileMode = Index == 1;
-        ShowNotReady();
+        forms::setHourglass(true);
+        showMovefile(Index == 1, false);
         break;
-    case 2: case 4: case 7:
+    case 7:
+        forms::setHourglass(true);
+        dialog<Form5rf>().ShowModal();
+        break;
+    case 2: case 4:
         ShowNotReady();
         break;
     default:
@@ -680,7 +731,9 @@ void MainMenus::CmdRightEdit(int Index)
 
 void MainMenus::optBottomMenu(int Index)
 {
-    if (Index >= 0 && Index <= 2)
+    if (Index == 2)
+        dialog<FrmOptions>().ShowModal();
+    else if (Index >= 0 && Index <= 1)
         ShowNotReady();
 }
 

@@ -46,6 +46,7 @@ public:
     void optView(int Index);
     void optTools(int Index);
     void OptFav(int Index);
+    void Dip(int Index);
     void CmdLanguages(int Index);
     void CmdRight(int Index);
     void CmdRightmdi(int Index);
@@ -62,13 +63,14 @@ public:
     void Dragpic();
     void ToggleHotTrack();
     void ToolbarBandToggle(int Index);
+    // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
+    // "Move to..." in place of the design caption.
+    void showMovefile(bool move, bool caption);
     // A command whose window is not part of this build yet.
     void ShowNotReady();
 
     // The slide show runs (Tools item 0 and the slide popup).
     bool SlideShowOn = false;
-    // False copy, True move: read by the move dialog.
-    bool MoveFileMode = false;
     // Opens one of the web pages below in the user's browser.
     static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.

@@ -260,6 +260,7 @@ private:
     static const std::vector<PersistedProperty> &persistedProperties();
     void markChanged(const QString &key) { store_.PropertyChanged(key); }
     void rebuildInDesign();
+    void previewInDesign();
     void applyThumbPageColorPreset(int preset);
     void setFolder(const QString &folder); // the file list's path
     void listFiles();

@@ -21,6 +21,12 @@ void ThumbNailList::rebuildInDesign()
         Makegallery();
 }
 
+void ThumbNailList::previewInDesign()
+{
+    if (!userMode_)
+        Html_Thumbnail_Preview();
+}
+
 #define SIMPLE_SETTER(Name, member, Type, after)                                                                  \
     void ThumbNailList::set##Name(Type v)                                                                          \
     {                                                                                                              \
@@ -107,19 +113,19 @@ void ThumbNailList::setPrint_Zoomfactor(int v)
     }
 }
 
-SIMPLE_SETTER(Html_ThumbnailBorderThicknes, htmlBorder_, int, )
-SIMPLE_SETTER(Html_ThumbnailSize, htmlSize_, int, )
-SIMPLE_SETTER(Html_ThumbnailBorderColor, htmlBorderColor_, uint32_t, )
-SIMPLE_SETTER(Html_PageBackcolor, htmlBack_, uint32_t, )
-SIMPLE_SETTER(Html_PageForecolor, htmlFore_, uint32_t, )
-SIMPLE_SETTER(Html_PageLineColor, htmlLine_, uint32_t, )
-SIMPLE_SETTER(Html_PageLinkColor, htmlLink_, uint32_t, )
-SIMPLE_SETTER(Html_PageLinkHoverForeColor, htmlHoverFore_, uint32_t, )
-SIMPLE_SETTER(Html_PageLinkHoverBackColor, htmlHoverBack_, uint32_t, )
-SIMPLE_SETTER(Html_PageFotoframeBackColor, htmlFrameBack_, uint32_t, )
-SIMPLE_SETTER(Html_PageFotoframeBorderColor, htmlFrameBorder_, uint32_t, )
-SIMPLE_SETTER(Html_PageFotoLinkstyle, htmlLinkStyle_, int, )
-SIMPLE_SETTER(Html_PageColorPresets, htmlPresets_, int, )
+SIMPLE_SETTER(Html_ThumbnailBorderThicknes, htmlBorder_, int, previewInDesign())
+SIMPLE_SETTER(Html_ThumbnailSize, htmlSize_, int, previewInDesign())
+SIMPLE_SETTER(Html_ThumbnailBorderColor, htmlBorderColor_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageBackcolor, htmlBack_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageForecolor, htmlFore_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageLineColor, htmlLine_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageLinkColor, htmlLink_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageLinkHoverForeColor, htmlHoverFore_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageLinkHoverBackColor, htmlHoverBack_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageFotoframeBackColor, htmlFrameBack_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageFotoframeBorderColor, htmlFrameBorder_, uint32_t, previewInDesign())
+SIMPLE_SETTER(Html_PageFotoLinkstyle, htmlLinkStyle_, int, previewInDesign())
+SIMPLE_SETTER(Html_PageColorPresets, htmlPresets_, int, previewInDesign())
 SIMPLE_SETTER(Language, language_, int, )
 SIMPLE_SETTER(AutoUpdateOnPathchange, autoUpdate_, bool, )
 SIMPLE_SETTER(FloodFillColor, floodColor_, uint32_t, rebuildInDesign())

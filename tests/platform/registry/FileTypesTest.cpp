@@ -15,19 +15,10 @@ using namespace registry;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
+using testsupport::fileBytes;
+using testsupport::writeFile;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+
 
 QString str(const QString &key, const QString &name = QString())
 {
@@ -84,12 +75,12 @@ TEST_F(FileTypesTest, RestoringATypeNeverTakenChangesNothing)
 {
     WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile");
     WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "Content Type", "image/png");
-    writeFile(DesktopDefaults::mimeAppsPath(), "[Default Applications]\nimage/png=viewer.desktop\n");
-    const QByteArray store = bytesOf(storePath()), apps = bytesOf(DesktopDefaults::mimeAppsPath());
+    ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), "[Default Applications]\nimage/png=viewer.desktop\n"));
+    const QByteArray store = fileBytes(storePath()), apps = fileBytes(DesktopDefaults::mimeAppsPath());
     for (int i = 0; i < 10; ++i)
         FileTypes::RestoreFileType(FileTypes::typeAt(i));
-    EXPECT_EQ(bytesOf(storePath()), store);
-    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(fileBytes(storePath()), store);
+    EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
 }
 
 TEST_F(FileTypesTest, DesktopDefaultGoesToTarvoAndComesBackByteForByte)
@@ -104,24 +95,24 @@ TEST_F(FileTypesTest, DesktopDefaultGoesToTarvoAndComesBackByteForByte)
         testsupport::ProgramFolder fresh;
         const QString apps = DesktopDefaults::mimeAppsPath();
         if (c.before)
-            writeFile(apps, *c.before);
+            ASSERT_TRUE(writeFile(apps, *c.before));
         FileTypes::RegisterFileType(".jpg");
         EXPECT_EQ(DesktopDefaults::defaultApplication("image/jpeg"), DesktopDefaults::tarvoEntryName());
         // Once given back, a second round leaves the same files.
         FileTypes::RestoreFileType("jpg");
-        EXPECT_EQ(bytesOf(apps), c.before.value_or("(missing)"));
-        const QByteArray store = bytesOf(storePath());
+        EXPECT_EQ(fileBytes(apps), c.before.value_or("(missing)"));
+        const QByteArray store = fileBytes(storePath());
         FileTypes::RegisterFileType(".jpg");
         FileTypes::RegisterFileType(".jpg");
         FileTypes::RestoreFileType("jpg");
-        EXPECT_EQ(bytesOf(apps), c.before.value_or("(missing)"));
-        EXPECT_EQ(bytesOf(storePath()), store);
+        EXPECT_EQ(fileBytes(apps), c.before.value_or("(missing)"));
+        EXPECT_EQ(fileBytes(storePath()), store);
     }
 }
 
 TEST_F(FileTypesTest, DefaultChosenElsewhereAfterwardsIsLeftAlone)
 {
-    writeFile(DesktopDefaults::mimeAppsPath(), kMimeApps);
+    ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), kMimeApps));
     FileTypes::RegisterFileType(".jpg");
     DesktopDefaults::setDefaultApplication("image/jpeg", QString("later.desktop"));
     FileTypes::RestoreFileType("jpg");
@@ -131,7 +122,7 @@ TEST_F(FileTypesTest, DefaultChosenElsewhereAfterwardsIsLeftAlone)
 TEST_F(FileTypesTest, DesktopEntryStartsTarvoWithOneFile)
 {
     FileTypes::RegisterFileType(".png");
-    const QString entry = bytesOf(DesktopDefaults::applicationsFolder() + "/vistrel-tarvo.desktop");
+    const QString entry = fileBytes(DesktopDefaults::applicationsFolder() + "/vistrel-tarvo.desktop");
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=" + DesktopDefaults::execLine(paths::programPath("Tarvo")) + "\n"));
     EXPECT_TRUE(entry.contains("image/png;"));

@@ -20,12 +20,15 @@ public:
     QString address;
     int undoSaves = 0;
     QStringList opened;
+    QList<int> menusRebuilt; // W_menu and W_switchMenu calls, by kind
 
     QWidget *mainWindow() override { return &window; }
     qrxPicViewer *mainPane() override { return pane; }
     QString addressText() const override { return address; }
     void fileOpen(int, const QString &FileName) override { opened << FileName; }
     void SaveUndoPicture() override { ++undoSaves; }
+    void W_menu(int kind) override { menusRebuilt << kind; }
+    void W_switchMenu(int kind) override { menusRebuilt << kind; }
 };
 
 // A temporary program folder, a scripted responder, a fake main window and

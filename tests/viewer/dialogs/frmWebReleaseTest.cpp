@@ -10,6 +10,9 @@
 
 namespace {
 
+using testsupport::fileBytes;
+using testsupport::writeFile;
+
 using registry::GetRegistryString;
 using registry::HKEY_CLASSES_ROOT;
 
@@ -27,11 +30,6 @@ QStringList ticks(const frmWebRelease &d)
     return t;
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
 
 TEST_F(DialogTest, TypesAreTickedFromTheirKeys)
 {
@@ -105,7 +103,7 @@ TEST_F(DialogTest, CancelAndEscapeOnlyWriteAss)
         EXPECT_FALSE(d.isLoaded());
         EXPECT_EQ(setting("ass"), "1");
         EXPECT_EQ(setting("jpg"), "ERROR");
-        EXPECT_EQ(bytesOf(registry::storePath()), "(missing)");
+        EXPECT_EQ(fileBytes(registry::storePath()), "(missing)");
     }
 }
 

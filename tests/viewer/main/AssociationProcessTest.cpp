@@ -16,19 +16,10 @@ using testsupport::RunningProgram;
 
 namespace {
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
+using testsupport::fileBytes;
+using testsupport::writeFile;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+
 
 // Starts the viewer, waits until it runs, and ends it normally.
 void runViewerOnce(const ProgramFolder &folder)
@@ -50,21 +41,21 @@ TEST(AssociationProcess, FirstStartLeavesTheUsersAssociationsAlone)
 {
     ProgramFolder folder;
     const QByteArray apps = "[Default Applications]\nimage/jpeg=other.desktop\n";
-    writeFile(DesktopDefaults::mimeAppsPath(), apps);
+    ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), apps));
     registry::WriteRegistryString(registry::HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
-    const QByteArray store = bytesOf(registry::storePath());
+    const QByteArray store = fileBytes(registry::storePath());
 
     runViewerOnce(folder);
     EXPECT_EQ(key("ass"), "1");
     EXPECT_EQ(key("jpg"), "0");
-    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
-    EXPECT_EQ(bytesOf(registry::storePath()), store);
+    EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(fileBytes(registry::storePath()), store);
 
     // "ass" is "1" now: the next start does not run the step again.
     config::WriteConfigValue("1", "jpg");
     runViewerOnce(folder);
     EXPECT_EQ(key("jpg"), "1");
-    EXPECT_EQ(bytesOf(DesktopDefaults::mimeAppsPath()), apps);
+    EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
 }
 
 TEST(AssociationProcess, TickedTypeOpensInTheQuickViewer)
@@ -75,7 +66,7 @@ TEST(AssociationProcess, TickedTypeOpensInTheQuickViewer)
     EXPECT_EQ(DesktopDefaults::defaultApplication("image/png"), DesktopDefaults::tarvoEntryName());
     EXPECT_EQ(registry::GetRegistryString(registry::HKEY_CLASSES_ROOT, ".png", ""), "Vell.PNG");
     const QString entry = DesktopDefaults::applicationsFolder() + "/" + DesktopDefaults::tarvoEntryName();
-    EXPECT_TRUE(bytesOf(entry).contains("Exec=" + DesktopDefaults::execLine(testsupport::programPath("Tarvo")).toUtf8()));
+    EXPECT_TRUE(fileBytes(entry).contains("Exec=" + DesktopDefaults::execLine(testsupport::programPath("Tarvo")).toUtf8()));
 
     // The desktop's own tool names the entry, once the quick viewer is built.
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");

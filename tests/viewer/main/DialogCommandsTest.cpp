@@ -1,10 +1,16 @@
 #include "Acquire.h"
+#include "FavortiesModi.h"
+#include "FavouriteMenus.h"
+#include "Movefile.h"
+#include "database/FileDb.h"
 #include "FrmFind.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
 #include "ViewerMainFixture.h"
 #include "frmMailSender.h"
+#include "qrxPicViewer.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace {
@@ -38,6 +44,64 @@ TEST_F(ViewerMainTest, DialogCommandsShowTheirDialogs)
     EXPECT_EQ(dialogIfCreated<FrmFind>(), nullptr);
     ASSERT_NE(dialogIfCreated<Acquire>(), nullptr);
     EXPECT_FALSE(dialogIfCreated<Acquire>()->isVisible());
+}
+
+TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
+{
+    ProbeForm &f = start();
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+    QStringList captions;
+    QList<bool> modes;
+    responder->modalHook = [&](QDialog &d) {
+        captions << d.windowTitle();
+        modes << (d.objectName() == u"Movefile" ? MoveFileMode : EditorsMode);
+    };
+    struct Case {
+        const char *group;
+        int index;
+        const char *dialog, *caption;
+        bool mode;
+    } cases[] = {
+        {"optEdit", 8, "Movefile", "Copy to...", false},      {"optEdit", 9, "Movefile", "Move to...", true},
+        {"CmdRightEdit", 1, "Movefile", "Move file...", true}, {"optEdit", 11, "Form5rf", "Rename File", false},
+        {"OptFav", 1, "FavortiesModi", "Config Favorites Shortcut", false},
+        {"Dip", 1, "FavortiesModi", "Config Favorites Shortcut", true},
+        {"Dip", 0, "FrmSwitch", "Configure Editor...", true},
+        {"OptFav", 0, "Favorties", "Add Factories...", true},
+        {"optTools", 13, "FrmOptions", "Options", true},
+    };
+    for (const Case &c : cases) {
+        responder->modalDialogs.clear();
+        captions.clear();
+        modes.clear();
+        f.Menus->run(QString::fromLatin1(c.group), c.index);
+        EXPECT_EQ(responder->modalDialogs, QStringList{QString::fromLatin1(c.dialog)}) << c.group << c.index;
+        EXPECT_EQ(captions.value(0), QString::fromLatin1(c.caption)) << c.group << c.index;
+        EXPECT_EQ(modes.value(0), c.mode) << c.group << c.index;
+    }
+    EXPECT_TRUE(responder->prompts.isEmpty());
+}
+
+TEST_F(ViewerMainTest, FavouriteMenusListTheRowsOfTheirKind)
+{
+    ProbeForm &f = start();
+    database::AddFavourite(database::kFavourites, QStringLiteral("/p/a.jpg"), QStringLiteral("Tom & Jerry"));
+    database::AddFavourite(database::kFavourites, QStringLiteral("/p/b.jpg"), QStringLiteral("b"));
+    database::AddFavourite(database::kEditors, QStringLiteral("/usr/bin/ed"), QStringLiteral("ed"));
+    f.W_switchMenu(2);
+    const QList<QAction *> &fav = f.FavMenus->items(QStringLiteral("mnuFav"));
+    ASSERT_EQ(fav.size(), 2);
+    EXPECT_EQ(fav[0]->text(), QStringLiteral("Tom && Jerry"));
+    EXPECT_EQ(fav[1]->objectName(), QStringLiteral("mnuFav_2"));
+    ASSERT_EQ(f.FavMenus->items(QStringLiteral("Dip_S")).size(), 1);
+    EXPECT_TRUE(f.Menus->item(QStringLiteral("mnuFav"), 0)->isSeparator());
+    // A rebuild after a delete shrinks the menu.
+    database::deleteRow(database::kFavourites, database::rows(database::kFavourites).first().id);
+    f.W_menu(1);
+    ASSERT_EQ(f.FavMenus->items(QStringLiteral("mnuFav")).size(), 1);
+    EXPECT_EQ(f.FavMenus->items(QStringLiteral("mnuFav"))[0]->text(), QStringLiteral("b"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "forms/SystemColors.h"
 
 #include <Magick++.h>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -181,8 +183,11 @@ TEST_F(ThumbFixture, BrokenMediaAndPsdFilesAllGetCells)
     writeSolid(QStringLiteral("d-plain.png"), 30, 30, Qt::red);
     writeBytes(QStringLiteral("e-broken.bmp"), QByteArray("BM garbage"));
     writeSolid(QStringLiteral("f-last.gif"), 30, 30, Qt::red, "PNG"); // a PNG named gif
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
     list->setpath(folder());
     list->Makegallery();
+    // The PSD is decoded without a trip through the clipboard.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
     ASSERT_EQ(list->File1.size(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(list->CellTable[i].drawn) << i;
@@ -507,4 +512,20 @@ TEST(ThumbNailListProperties, ConvertDecimalToHex)
     }
     EXPECT_THROW(ThumbNailList::Convert_Decimal_To_Hex(0x10000000, true), forms::Error);
     EXPECT_THROW(ThumbNailList::Convert_Decimal_To_Hex(0x10000000, false), forms::Error);
+}
+
+// In a form designer the control fills its pages with its sample picture and
+// shows the album's look when an album property changes.
+TEST_F(ThumbFixture, DesignModeShowsSamples)
+{
+    list->setUserMode(false);
+    list->setThumbNailSize(60); // rebuilds: one page of sample cells
+    EXPECT_EQ(list->CellsPerPage, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(list->CellTable[i].drawn) << i;
+    list->setHtml_ThumbnailSize(50);
+    EXPECT_TRUE(list->GalleryBusy);
+    ASSERT_EQ(list->ThumbPage_.size(), 9); // eight sample cells beside page 0
+    EXPECT_EQ(list->ThumbPage_[2]->geometry(), QRect(63 + 6, 20, 63, 63));
+    EXPECT_FALSE(list->ThumbPage_[0]->isVisible());
 }

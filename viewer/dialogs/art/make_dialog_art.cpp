@@ -81,6 +81,21 @@ QImage globe(int w, int h)
     return img;
 }
 
+// A 24 x 24 folder (the browse picture of the move dialog).
+QImage folder()
+{
+    QImage img(24, 24, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 110, 20), 1));
+    p.setBrush(QColor(240, 190, 60));
+    p.drawRoundedRect(QRectF(2.5, 5.5, 9, 4), 1, 1);
+    p.setBrush(QColor(250, 210, 90));
+    p.drawRoundedRect(QRectF(2.5, 7.5, 19, 13), 1.5, 1.5);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +106,7 @@ int main(int argc, char **argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     bool ok = banner().save(out + "/banner.png") && dots().save(out + "/acquire-dots.png") &&
-              globe(120, 120).save(out + "/find-globe.png") && globe(198, 75).save(out + "/find-strip.png");
+              globe(120, 120).save(out + "/find-globe.png") && globe(198, 75).save(out + "/find-strip.png") &&
+              folder().save(out + "/folder.png");
     return ok ? 0 : 1;
 }

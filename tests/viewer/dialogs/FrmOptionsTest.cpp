@@ -1,0 +1,68 @@
+#include "DialogFixture.h"
+#include "FrmOptions.h"
+#include "chameleonButton.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QString setting(const QString &k)
+{
+    return config::ReadConfigValue(config::kSection, k);
+}
+
+TEST_F(DialogTest, OptionsDefaultWritesTheDefaultValues)
+{
+    FrmOptions &d = dialog<FrmOptions>();
+    // Missing keys take the defaults, silently.
+    EXPECT_TRUE(responder->prompts.isEmpty());
+    EXPECT_EQ(d.swatchColour(3), 4227327u);
+    EXPECT_EQ(d.Wi->text(), QStringLiteral("5"));
+    click(d.CmdButton[2]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(setting(config::keys::thumcolor(i)), i == 3 ? QStringLiteral("4227327") : QStringLiteral("16777215"));
+    EXPECT_EQ(setting(config::keys::thumtw), QStringLiteral("5"));
+    EXPECT_EQ(setting(config::keys::thumth), QStringLiteral("5"));
+    EXPECT_TRUE(d.isLoaded());
+}
+
+TEST_F(DialogTest, OptionsApplyChecksTheSizes)
+{
+    struct Case {
+        const char *w, *h;
+        bool saved;
+    } cases[] = {{"201", "5", false}, {"5", "-5", false}, {"x", "5", false}, {"200", "200", true}, {"7.5", "0", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.w);
+        config::RemoveConfigValue(config::keys::thumtw);
+        responder->prompts.clear();
+        FrmOptions &d = dialog<FrmOptions>();
+        d.Wi->setText(QString::fromLatin1(c.w));
+        d.He->setText(QString::fromLatin1(c.h));
+        click(d.CmdButton[0]);
+        EXPECT_EQ(!setting(config::keys::thumtw).startsWith(u'E'), c.saved);
+        EXPECT_EQ(responder->prompts.size(), c.saved ? 0 : 1);
+        EXPECT_EQ(d.isLoaded(), !c.saved);
+        if (c.saved)
+            EXPECT_EQ(setting(config::keys::thumtw), QString::fromLatin1(c.w));
+        d.Unload();
+    }
+}
+
+TEST_F(DialogTest, OptionsColoursComeFromTheColourDialogAndGoToTheKeys)
+{
+    config::WriteConfigValue(QStringLiteral("-2147483643"), config::keys::thumcolor(0)); // window background
+    FrmOptions &d = dialog<FrmOptions>();
+    EXPECT_EQ(d.swatchColour(0), 0x80000005u);
+    responder->colorAnswers = {QColor(0x12, 0x34, 0x56), QColor()};
+    click(d.Colors[1]);
+    click(d.Colors[2]); // cancelled
+    EXPECT_EQ(d.swatchColour(1), 0x563412u);
+    EXPECT_EQ(d.swatchColour(2), 16777215u);
+    click(d.CmdButton[0]);
+    EXPECT_EQ(setting(config::keys::thumcolor(0)), QStringLiteral("-2147483643"));
+    EXPECT_EQ(setting(config::keys::thumcolor(1)), QString::number(0x563412));
+    EXPECT_FALSE(d.isLoaded());
+}
+
+} // namespace
