@@ -3,6 +3,7 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "OutputCommands.h"
 #include "FavouriteMenus.h"
 #include "FolderTree.h"
 #include "Main.h"
@@ -252,6 +253,7 @@ void Form1::buildControls()
     FavMenus = new FavouriteMenus(*Menus);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
+    Output = new OutputCommands(*this);
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));

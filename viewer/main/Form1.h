@@ -18,6 +18,7 @@ class FavouriteMenus;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
+class OutputCommands;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -103,6 +104,7 @@ public:
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step
+    OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;

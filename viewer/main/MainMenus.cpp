@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "OutputCommands.h"
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
@@ -408,6 +409,10 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"optScreen")
+        form_.Output->optScreen(i);
+    else if (g == u"CmdWall" || g == u"CmdWall2")
+        form_.Output->CmdWall(i);
     else if (isPictureCommand(g) && !(item(g, i) && item(g, i)->menu()))
         ShowNotReady();
     emit commandRan(g, i);
@@ -428,7 +433,17 @@ void MainMenus::optFile(int Index)
         case 5:
             dialog<Acquire>().ShowModal(&form_);
             break;
-        case 0: case 2: case 6: case 8:
+        case 2:
+            form_.Output->SaveGIF();
+            break;
+        case 6:
+            form_.Output->PrintCurrentPicture();
+            break;
+        case 8:
+            forms::setHourglass(false);
+            form_.Output->Propers(form_.addressText());
+            break;
+        case 0:
             ShowNotReady();
             break;
         default:
@@ -669,7 +684,12 @@ void MainMenus::CmdRight(int Index)
         forms::setHourglass(false);
         break;
     }
-    case 13: case 15:
+    case 15:
+        forms::setHourglass(true);
+        form_.Output->Propers(form_.addressText());
+        forms::setHourglass(false);
+        break;
+    case 13:
         ShowNotReady();
         break;
     default:
@@ -679,10 +699,14 @@ void MainMenus::CmdRight(int Index)
 
 void MainMenus::CmdRightmdi(int Index)
 {
-    if (Index == 2)
+    forms::setHourglass(true);
+    if (Index == 0)
+        form_.Output->SaveGIF();
+    else if (Index == 2)
         dialog<Acquire>().ShowModal(&form_);
-    else if (Index == 0 || Index == 3)
-        ShowNotReady();
+    else if (Index == 3)
+        form_.Output->PrintCurrentPicture();
+    forms::setHourglass(false);
 }
 
 void MainMenus::CmdRightView(int Index)
