@@ -160,6 +160,7 @@ void fMain::Load()
     connect(DIBDither.get(), &cDIBDither::ProgressEnd, this, [this] { DIBDither_ProgressEnd(); });
     undo_.setSessionID(UndoFiles::newSessionID());
     undo_.setTempPath(UndoFiles::defaultTempPath());
+    UndoFiles::removeLeftovers(undo_.tempPath()); // of editors that were killed
 
     int16_t open = 0;
     mnuFiles(open);
