@@ -13,6 +13,7 @@
 #include "fPrint.h"
 #include "fProperties.h"
 #include "fResize.h"
+#include "fTexturize.h"
 #include "fPanView.h"
 #include "mChooseColor.h"
 #include "ucCoolList.h"
@@ -785,11 +786,6 @@ void fMain::PanViewRepaint()
         fPanView_->Repaint();
 }
 
-void fMain::notReady(const QString &what)
-{
-    forms::MsgBox(QStringLiteral("%1 is not available yet.").arg(what), forms::vbInformation | forms::vbOKOnly);
-}
-
 // ---- picture loading and showing --------------------------------------
 
 std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
@@ -1002,7 +998,7 @@ void fMain::ShowFilterBrowser(int FilterID, bool startup)
 
 bool fMain::dialogPreviewing() const
 {
-    return fFilter_ && fFilter_->Previewing();
+    return (fFilter_ && fFilter_->Previewing()) || (Texturize && Texturize->Previewing());
 }
 
 bool fMain::Save()
@@ -1365,7 +1361,12 @@ void fMain::mnuSpecials(int16_t &Index)
     case 1: RUN_FILTER(ScanLines(p, 20, 20)); break;
     case 3: RUN_FILTER(RankFilterMaximum(p)); break;
     case 4: RUN_FILTER(RankFilterMinimum(p)); break;
-    case 6: notReady(QStringLiteral("Texturize")); break;
+    case 6: // Texturize
+        if (hasPicture()) {
+            fTexturize dialog(*this, this);
+            dialog.exec();
+        }
+        break;
     default: break;
     }
     Canvas->Repaint();

@@ -28,6 +28,7 @@ class QLabel;
 class QToolBar;
 class qrxSlider;
 class ucInfo;
+class fTexturize;
 class ucProgress;
 
 // The filter editor's main window. It loads temp.bmp from the program folder
@@ -77,6 +78,9 @@ public:
     std::array<QLabel *, 7> Menu_top{};       // the menu titles
     std::array<QLabel *, 11> Cmd_copyPaste{}; // image buttons 0 ... 10 (no 9)
     QLabel *Cmd_undo = nullptr, *Cmd_redo = nullptr;
+
+    // The texturize dialog while it is open.
+    fTexturize *Texturize = nullptr;
 
     // Progress handlers; the end handlers take the undo snapshots.
     void Canvas_DIBProgress(int32_t &p);
@@ -179,8 +183,6 @@ private:
     void UpdateCommandState();
     void buildView();
     void layoutView();
-    // A command whose dialog is not part of the editor yet.
-    void notReady(const QString &what);
     void runBrowser(int FilterID);
     void SaveAs();
     void Paste();
