@@ -32,6 +32,12 @@ struct FileDialogRequest {
     // Set: the dialog is Qt's own (not the desktop's), and this runs on it
     // before it shows, to add panels and follow its selection.
     std::function<void(QFileDialog &)> customize;
+    // Open dialogs with a preview: the panel is placed in the dialog's layout
+    // while it is open and given back hidden; selectionChanged is called with
+    // the selected path on every change of the selection (empty for none).
+    QWidget *preview = nullptr;
+    std::function<void(const QString &)> selectionChanged;
+    bool centered = false; // centred on the desktop
 };
 
 // A colour dialog with everything the system's colour chooser offers.
