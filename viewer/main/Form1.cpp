@@ -811,10 +811,11 @@ void Form1::W_switchMenu(int kind)
     FavMenus->rebuild(QStringLiteral("Dip_S"), kind);
     W_menu(1);
 }
+// The Edit items stay as they are: an open file switches them on, and an
+// Undo with nothing stored does nothing.
 void Form1::ResetUndo()
 {
     undo_->ResetUndo();
-    updateUndoItems();
 }
 
 void Form1::SaveUndoPicture()
