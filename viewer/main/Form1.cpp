@@ -4,6 +4,7 @@
 #include "MainMenus.h"
 #include "MainToolbar.h"
 #include "FavouriteMenus.h"
+#include "ImageBox.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -20,8 +21,11 @@
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
+#include "database/FileDb.h"
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
+#include "shell/FileOps.h"
+#include "shell/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +156,7 @@ Form1::~Form1()
     RemoveWheelHook(*this);
     delete FavMenus;
     FavMenus = nullptr;
+    imageBox_.reset();
     // The controls go while this window can still hear their events.
     delete client;
     client = nullptr;
@@ -216,9 +221,9 @@ void Form1::buildControls()
     ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
     auto *basket = new ThumbNailList(BottomBox.widget());
     basket->setObjectName(QStringLiteral("ThumBasket"));
-    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
+    ThumBasket = TwipBox(basket, 0, 0, 6190, 1200);
     ThumBasket.widget()->hide();
-    Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
+    Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 6190, 0, 1800, 1200);
     Thumbasket_Menu.widget()->hide();
     for (QWidget *t : {ThumBottom.widget(), ThumBasket.widget()})
         t->setProperty("AutoUpdateOnPathchange", true);
@@ -249,7 +254,8 @@ void Form1::buildControls()
     tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
-    FavMenus = new FavouriteMenus(*Menus);
+    FavMenus = new FavouriteMenus(*this, *Menus);
+    imageBox_ = std::make_unique<ImageBox>(*this);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
     Keys = std::make_unique<KeyTable>(*this);
@@ -759,8 +765,8 @@ void Form1::W_switchMenu(int kind)
     W_menu(1);
 }
 void Form1::ResetUndo() {}
-void Form1::Cont_db() {}
-void Form1::LoadFavourites(int) {}
+void Form1::Cont_db() { database::Cont_db(); }
+void Form1::LoadFavourites(int kind) { FavMenus->LoadFavourites(kind); }
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
 void Form1::Tbmenu_ButtonType(int index, int type)
 {
@@ -813,4 +819,26 @@ void Form1::PanViewHide()
 {
     if (PS1)
         PS1->PanViewHide();
+}
+
+// ---- Image Box, shell file operations and text helpers --------------------------
+
+void Form1::RefreshBottomStrip() { imageBox_->RefreshBottomStrip(); }
+void Form1::ForwardBasketButton(int Index) { imageBox_->ForwardBasketButton(Index); }
+
+bool Form1::ShellDeleteFiles(const QString &file)
+{
+    const shell::FileOp op = shell::ShellDeleteFiles(file);
+    if (op.result == shell::FileOpResult::Failed)
+        forms::MsgBox(op.error, forms::vbExclamation);
+    return op.done();
+}
+
+QString Form1::StripPath(const QString &path) { return shell::StripPath(path); }
+QString Form1::GetExtension(const QString &name) { return shell::GetExtension(name); }
+
+void Form1::setModi()
+{
+    forms::setHourglass(false);
+    paneRefresh();
 }
