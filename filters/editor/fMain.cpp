@@ -4,6 +4,10 @@
 #include "QuickFilters.h"
 #include "QuickToolbar.h"
 #include "StartupTable.h"
+#include "fOrientation.h"
+#include "fPrint.h"
+#include "fProperties.h"
+#include "fResize.h"
 #include "fPanView.h"
 #include "mChooseColor.h"
 #include "ucCoolList.h"
@@ -688,18 +692,9 @@ void fMain::Proper()
     lblWidthV->setText(QStringLiteral("%1 pixels").arg(w));
     lblHeightV->setText(QStringLiteral("%1 pixels").arg(h));
     lblColorDepthV->setText(QStringLiteral("%1 bpp").arg(DIBbpp));
-    const bool grey = DIBPal.IsGreyScale();
-    switch (DIBbpp) {
-    case 1: lblPaletteV->setText(grey ? QStringLiteral("Black and White") : QStringLiteral("2 colors")); break;
-    case 4: lblPaletteV->setText(grey ? QStringLiteral("16 greys") : QStringLiteral("16 colors")); break;
-    case 8: lblPaletteV->setText(grey ? QStringLiteral("256 greys") : QStringLiteral("256 colors")); break;
-    case 24: lblPaletteV->setText(QStringLiteral("None")); break;
-    default: break;
-    }
-    // The size as a BMP file: palette, padded rows and the two headers.
-    const int64_t palette = DIBbpp <= 8 ? 4 * (int64_t(1) << DIBbpp) : 0;
-    const int64_t bytes = palette + (int64_t(DIBbpp) * w + 31) / 32 * 4 * h + 54;
-    lblBitmapSizeV->setText(QStringLiteral("%1 Kb").arg(forms::roundEven(bytes / 1024.0 * 10) / 10.0, 0, 'f', 1));
+    if (const QString kind = fProperties::PaletteText(DIBbpp, DIBPal.IsGreyScale()); !kind.isEmpty())
+        lblPaletteV->setText(kind);
+    lblBitmapSizeV->setText(fProperties::SizeText(fProperties::CalcSize(w, h, DIBbpp)));
 }
 
 void fMain::becameTrueColor()
@@ -902,8 +897,12 @@ void fMain::mnuFiles(int16_t &Index)
     case 1: // Save
         Save();
         break;
-    case 4:
-        notReady(QStringLiteral("Printing"));
+    case 4: // Print
+        if (hasPicture()) {
+            fPrint dialog(*this, this);
+            dialog.Load();
+            dialog.exec();
+        }
         break;
     case 6: // Exit
         close();
@@ -922,8 +921,22 @@ void fMain::mnuEdits(int16_t &Index)
         if (hasPicture())
             Canvas->DIB.CopyToClipboard();
         break;
-    case 6: notReady(QStringLiteral("Resize")); break;
-    case 7: notReady(QStringLiteral("Orientation")); break;
+    case 6: // Resize
+        if (hasPicture()) {
+            fResize dialog(*this, this);
+            dialog.Activate();
+            dialog.exec();
+            Canvas->Repaint();
+        }
+        break;
+    case 7: // Orientation
+        if (hasPicture()) {
+            fOrientation dialog(*this, this);
+            dialog.Load();
+            dialog.exec();
+            Canvas->Repaint();
+        }
+        break;
     case 9: // Scroll mode
         Canvas->setWorkMode(0);
         Canvas->Repaint();

@@ -241,6 +241,49 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
     return picture;
 }
 
+QByteArray packedDib24(const QImage &source)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    const qint64 stride = ((qint64(w) * 24 + 31) / 32) * 4;
+    QByteArray out(40 + qsizetype(stride * h), '\0');
+    auto *d = reinterpret_cast<uint8_t *>(out.data());
+    auto put32 = [](uint8_t *p, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[i] = uint8_t(v >> (8 * i));
+    };
+    put32(d, 40);
+    put32(d + 4, uint32_t(w));
+    put32(d + 8, uint32_t(h));
+    d[12] = 1;  // planes
+    d[14] = 24; // bits per pixel
+    put32(d + 20, uint32_t(stride * h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(img.constScanLine(h - 1 - y));
+        uint8_t *o = d + 40 + y * stride;
+        for (int x = 0; x < w; ++x, o += 3) {
+            o[0] = uint8_t(qBlue(in[x]));
+            o[1] = uint8_t(qGreen(in[x]));
+            o[2] = uint8_t(qRed(in[x]));
+        }
+    }
+    return out;
+}
+
+gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QString *error)
+{
+    QByteArray file("BM");
+    const qint64 offset = 14 + info.size();
+    auto put32 = [&file](qint64 v) {
+        for (int i = 0; i < 4; ++i)
+            file.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put32(offset + bits.size());
+    put32(0);
+    put32(offset);
+    return readBmp(file + info + bits, error);
+}
+
 gdi::StdPicture loadBmpFile(const QString &path, QString *error)
 {
     if (!isPlainFileOrMissing(path))

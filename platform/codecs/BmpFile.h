@@ -2,6 +2,7 @@
 #include "gdi/StdPicture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // Our own reader of BMP files: 1, 4, 8, 16, 24 and 32 bits per pixel,
@@ -15,5 +16,11 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr);
 gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr);
 // True when the bytes start like a BMP file.
 bool looksLikeBmp(const QByteArray &bytes);
+// A picture as a packed 24-bit DIB: its 40-byte info header, then the rows
+// bottom-up, blue, green, red, padded to 4 bytes (as metafiles carry it).
+QByteArray packedDib24(const QImage &image);
+// A packed DIB (info header, colour table, bits) read as a picture, through
+// the BMP reader with its checks.
+gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QString *error = nullptr);
 
 } // namespace codecs

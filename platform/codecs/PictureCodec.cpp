@@ -2,8 +2,10 @@
 
 #include "BmpFile.h"
 #include "ColorReduce.h"
+#include "EmfFile.h"
 #include "ImageMemory.h"
 #include "MagickIo.h"
+#include "WmfFile.h"
 #include "paths/SafeFile.h"
 
 #include <QBuffer>
@@ -109,10 +111,7 @@ QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QS
 
 PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName)
 {
-    const PictureFormat proven = formatFromContent(bytes.left(kSniffBytes), fromName);
-    if (proven == PictureFormat::Emf)
-        return PictureFormat::Unknown; // nothing here reads EMF
-    return proven;
+    return formatFromContent(bytes.left(kSniffBytes), fromName);
 }
 
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error, PictureFormat *decodedAs)
@@ -124,6 +123,8 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         setError(error, QStringLiteral("Not a picture file of a known type"));
         return {};
     }
+    if (f == PictureFormat::Emf)
+        return decodeEmf(bytes, error);
     if (f == PictureFormat::Bmp) {
         const gdi::StdPicture pic = readBmp(bytes, error);
         if (pic.isNull())
@@ -148,54 +149,6 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
     if (img.isNull() && !qtError.isEmpty() && error)
         *error = qtError;
     return img;
-}
-
-std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString *error)
-{
-    if (!qtCanRead("jpeg")) {
-        setError(error, QStringLiteral("No JPEG reader"));
-        return nullptr;
-    }
-    QBuffer buffer;
-    QImageReader reader;
-    openReader(reader, buffer, bytes, "jpeg");
-    const QSize size = reader.size();
-    if (!size.isValid() || tooLarge(size)) {
-        setError(error, size.isValid() ? QStringLiteral("Picture too large") : reader.errorString());
-        return nullptr;
-    }
-    if (!holdsDeclaredSize(PictureFormat::Jpeg, bytes.size(), size.width(), size.height())) {
-        setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
-        return nullptr;
-    }
-    std::unique_ptr<gdi::Bitmap> surface;
-    try {
-        surface = std::make_unique<gdi::Bitmap>(size.width(), size.height(), 32, false);
-    } catch (const std::bad_alloc &) {
-        setError(error, QStringLiteral("Out of memory"));
-        return nullptr;
-    }
-    QImage target(surface->bits(), size.width(), size.height(), surface->stride(), QImage::Format_RGB32);
-    if (!reader.read(&target)) {
-        setError(error, reader.errorString());
-        return nullptr;
-    }
-    // The reader keeps the memory when size and format fit (colour JPEGs);
-    // a grey one comes in a picture of its own and is copied over.
-    const bool inPlace = target.constBits() == surface->bits();
-    const QImage copy = inPlace ? QImage() : target.convertToFormat(QImage::Format_RGB32);
-    if (!inPlace && copy.size() != size) {
-        setError(error, QStringLiteral("Unexpected picture size"));
-        return nullptr;
-    }
-    const int w = size.width();
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(surface->scanLine(y));
-        const auto *from = inPlace ? row : reinterpret_cast<const uint32_t *>(copy.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = from[x] & 0x00FFFFFFu;
-    }
-    return surface;
 }
 
 QImage readPictureFile(const QString &path, QString *error, PictureFormat *decodedAs)
@@ -236,6 +189,8 @@ bool canWrite(PictureFormat f)
     case PictureFormat::Tiff:
     case PictureFormat::Tga:
     case PictureFormat::Ico:
+    case PictureFormat::Emf:
+    case PictureFormat::Wmf:
         return true;
     default:
         return false;
@@ -311,6 +266,10 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
         return qtEncode(to32(image), "ico", -1, -1, error);
     case PictureFormat::Tga:
         return magickEncode(to32(image), f, error);
+    case PictureFormat::Emf:
+        return encodeEmf(image);
+    case PictureFormat::Wmf:
+        return encodeWmf(image, error);
     case PictureFormat::Gif: {
         const QImage indexed = reduceTo256Colors(image);
         if (indexed.isNull()) {

@@ -1,11 +1,9 @@
 #pragma once
 #include "PictureFormat.h"
-#include "gdi/Gdi.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <memory>
 
 // Reading and writing picture files at the level of 32-bit pictures.
 // Reading: the bytes are read here, the format is chosen by the name's
@@ -27,10 +25,6 @@ PictureFormat chooseFormat(const QByteArray &bytes, PictureFormat fromName);
 // damaged before any pixel memory is taken.
 QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *error = nullptr,
                      PictureFormat *decodedAs = nullptr);
-
-// Decodes a JPEG straight into a 32-bit top-down surface (reserved bytes 0),
-// so a large picture is written once. Null on failure, with *error set.
-std::unique_ptr<gdi::Bitmap> decodeJpegSurface(const QByteArray &bytes, QString *error = nullptr);
 
 // Reads and decodes a file. Null on failure (missing, unreadable, not a
 // picture of the list), with *error set.

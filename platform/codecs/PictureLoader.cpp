@@ -78,7 +78,7 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
         return {};
     if (as == PictureFormat::Ico)
         return gdi::StdPicture::icon(img);
-    if (as == PictureFormat::Wmf)
+    if (as == PictureFormat::Wmf || as == PictureFormat::Emf)
         return gdi::StdPicture::metafile(bytes, flattenOnBlack(img));
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);
 }
@@ -92,12 +92,13 @@ gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
         return {};
     }
     const PictureFormat fromName = formatFromExtension(path);
-    // A JPEG is decoded into the picture's own surface; one the reader
-    // refuses still gets the other readers' turn below.
-    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) {
-        gdi::StdPicture picture = gdi::StdPicture::fromSurface(decodeJpegSurface(bytes), 32);
-        if (!picture.isNull())
-            return picture;
+    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) { // straight into the picture's surface
+        gdi::StdPicture jpeg;
+        const JpegResult r = readJpeg(bytes, &jpeg, error);
+        if (r == JpegResult::Done)
+            return jpeg;
+        if (r == JpegResult::Failed)
+            return {};
     }
     const QImage img = decodePicture(bytes, fromName, error);
     if (img.isNull())

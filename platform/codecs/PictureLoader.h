@@ -9,7 +9,7 @@
 namespace codecs {
 
 // Any picture file of the list: BMP through our own reader (a palette is
-// kept), ICO as an icon, WMF as a metafile with its rendering, the rest as
+// kept), ICO as an icon, WMF and EMF as metafiles with their rendering, the rest as
 // bitmaps. Empty on failure, with *error set.
 gdi::StdPicture loadPicture(const QString &path, QString *error = nullptr);
 

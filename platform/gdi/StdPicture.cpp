@@ -111,17 +111,6 @@ StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp)
     return p;
 }
 
-StdPicture StdPicture::fromSurface(std::unique_ptr<Bitmap> pixels, int sourceBpp)
-{
-    StdPicture p;
-    if (!pixels || pixels->bitsPerPixel() != 32 || pixels->bottomUp())
-        return p;
-    p.pixels_ = std::move(pixels);
-    p.type_ = PictureType::Bitmap;
-    p.sourceBpp_ = sourceBpp;
-    return p;
-}
-
 StdPicture StdPicture::fromIndexed(int width, int height, int bpp, std::vector<uint32_t> colorTable,
                                    std::vector<uint8_t> indexRows)
 {

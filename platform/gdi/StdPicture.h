@@ -39,9 +39,6 @@ public:
     // per index) and packed bottom-up index rows; pixels are expanded.
     static StdPicture fromIndexed(int width, int height, int bpp, std::vector<uint32_t> colorTable,
                                   std::vector<uint8_t> indexRows);
-    // A bitmap that takes over a 32-bit top-down surface (reserved bytes 0);
-    // empty for any other surface.
-    static StdPicture fromSurface(std::unique_ptr<Bitmap> pixels, int sourceBpp = 32);
     // A bitmap from 32-bit BGRX top-down pixels (width * 4 bytes a row).
     static StdPicture fromPixels(int width, int height, const uint8_t *bgrx, int sourceBpp = 32);
     // A bitmap of width x height black pixels, to be filled through Handle();

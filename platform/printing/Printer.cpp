@@ -82,9 +82,17 @@ Printer::~Printer() = default;
 
 QStringList Printer::printerNames() const { return QPrinterInfo::availablePrinterNames(); }
 
+QStringList Printer::deviceNames() const
+{
+    const QStringList names = printerNames();
+    return names.isEmpty() ? QStringList{QStringLiteral("PDF")} : names;
+}
+
 QString Printer::deviceName() const { return toPdf_ ? QStringLiteral("PDF") : printer_->printerName(); }
 
 bool Printer::setDeviceName(const QString &name) {
+    if (toPdf_ && name == deviceName())
+        return true;
     if (name.isEmpty() || !printerNames().contains(name))
         return false;
     printer_->setOutputFormat(QPrinter::NativeFormat);

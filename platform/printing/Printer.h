@@ -51,10 +51,13 @@ public:
 
     // Device names of the system's printers; empty when there is none.
     QStringList printerNames() const;
+    // The printers to choose from: the system's, or "PDF" alone when it
+    // lists none.
+    QStringList deviceNames() const;
     // The current device's name; "PDF" when documents become files.
     QString deviceName() const;
-    // Chooses the printer of that name; false (and the current one kept)
-    // when no printer has it.
+    // Chooses the printer of that name ("PDF" while there is no printer);
+    // false (and the current one kept) when no printer has it.
     bool setDeviceName(const QString &name);
     // True when documents go to PDF files.
     bool toPdf() const;

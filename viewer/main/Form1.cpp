@@ -3,6 +3,7 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "OutputCommands.h"
 #include "FavouriteMenus.h"
 #include "ImageBox.h"
 #include "FolderTree.h"
@@ -258,6 +259,7 @@ void Form1::buildControls()
     imageBox_ = std::make_unique<ImageBox>(*this);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
+    Output = new OutputCommands(*this);
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));

@@ -19,6 +19,7 @@ class ImageBox;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
+class OutputCommands;
 class qrxPicViewer;
 namespace dde {
 class Source;
@@ -104,6 +105,7 @@ public:
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step
+    OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;

@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "OutputCommands.h"
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
@@ -33,8 +34,8 @@
 namespace {
 
 using Item = MainMenus::Item;
-constexpr uint8_t H = MainMenus::Hidden, D = MainMenus::Disabled, C = MainMenus::Checked, S = MainMenus::Submenu,
-                  P = MainMenus::Popup | MainMenus::Hidden;
+constexpr uint8_t H = MainMenus::Hidden, D = MainMenus::Disabled, M = MainMenus::Markable,
+                  C = MainMenus::Checked | MainMenus::Markable, S = MainMenus::Submenu, P = MainMenus::Popup | MainMenus::Hidden;
 
 // The menu tree as the window is built: members of a submenu follow the
 // item that opens it. Captions keep their trailing blanks.
@@ -91,7 +92,7 @@ const QVector<Item> kItems = {
     {1, "optView", 0, "Zoom In           ", "", 0},
     {1, "optView", 1, "Zoom Out", "", 0},
     {1, "optView", 2, "Full Size", "", 0},
-    {1, "optView", 3, "Fit Image", "", 0},
+    {1, "optView", 3, "Fit Image", "", M},
     {1, "optView", 4, "-", "", 0},
     {1, "optView", 5, "Next", "", 0},
     {1, "optView", 6, "Previous", "", 0},
@@ -99,12 +100,12 @@ const QVector<Item> kItems = {
     {1, "optView", 8, "Slowly", "", D},
     {1, "optView", 9, "Faster", "", D},
     {1, "optView", 10, "-", "", 0},
-    {1, "optView", 11, "Assistant Preview", "F2", 0},
-    {1, "optView", 12, "Automatic", "", 0},
-    {1, "optView", 13, "Pan", "", 0},
+    {1, "optView", 11, "Assistant Preview", "F2", M},
+    {1, "optView", 12, "Automatic", "", M},
+    {1, "optView", 13, "Pan", "", M},
     {1, "optView", 14, "-", "", 0},
     {1, "optView", 15, "Zoom Tool", "", H},
-    {1, "optView", 16, "Hot Track", "Ctrl+H", 0},
+    {1, "optView", 16, "Hot Track", "Ctrl+H", M},
 
     {0, "mnuImage", -1, "&Image", "", 0},
     {1, "optColor", 0, "Sh&arpness...", "Ctrl+A", 0},
@@ -174,21 +175,21 @@ const QVector<Item> kItems = {
 
     {0, "mnuTools", -1, "&Tools", "", 0},
     {1, "optTools", 0, "Start slide show...", "", 0},
-    {1, "optTools", 1, "Slide show filters...", "", 0},
+    {1, "optTools", 1, "Slide show filters...", "", M},
     {1, "optTools", 2, "-", "", 0},
     {1, "optTools", 3, "Browse                ESC", "", C},
     {1, "optTools", 4, "Main Toolbar", "", C},
     {1, "optTools", 5, "Recently Used Bar", "", C},
     {1, "optTools", 6, "-", "", H},
-    {1, "optTools", 7, "&Image Box...", "", 0},
+    {1, "optTools", 7, "&Image Box...", "", M},
     {1, "optTools", 8, "-", "", 0},
     {1, "optTools", 9, "Set &Wallpaper", "", S},
     {2, "CmdWall", 0, "Center", "", 0},
     {2, "CmdWall", 1, "Titled", "", 0},
     {2, "CmdWall", 2, "Stretch", "", 0},
     {1, "optTools", 10, "Languages", "", S},
-    {2, "CmdLanguages", 0, "Engilish", "", 0},
-    {2, "CmdLanguages", 1, "Chinese", "", 0},
+    {2, "CmdLanguages", 0, "Engilish", "", M},
+    {2, "CmdLanguages", 1, "Chinese", "", M},
     {1, "optTools", 11, "File Associations...", "", 0},
     {1, "optTools", 12, "-", "", 0},
     {1, "optTools", 13, "Options", "", 0},
@@ -208,10 +209,10 @@ const QVector<Item> kItems = {
     {2, "CmdRightView", 1, "Zoom Out", "", 0},
     {2, "CmdRightView", 2, "Zoom In", "", 0},
     {2, "CmdRightView", 3, "Full Size", "", 0},
-    {2, "CmdRightView", 4, "Fit Image", "", 0},
+    {2, "CmdRightView", 4, "Fit Image", "", M},
     {2, "CmdRightView", 5, "-", "", 0},
-    {2, "CmdRightView", 6, "Automatic", "", 0},
-    {2, "CmdRightView", 7, "Pan", "", 0},
+    {2, "CmdRightView", 6, "Automatic", "", M},
+    {2, "CmdRightView", 7, "Pan", "", M},
     {2, "CmdRightView", 8, "Zoom Tool", "", H},
     {1, "CmdRight", 7, "Edit", "", S},
     {2, "CmdRightEdit", 0, "Copy To", "", 0},
@@ -227,7 +228,7 @@ const QVector<Item> kItems = {
     {2, "CmdWall2", 1, "Titled", "", 0},
     {2, "CmdWall2", 2, "Stretch", "", 0},
     {1, "CmdRight", 9, "-", "", 0},
-    {1, "CmdRight", 10, "Assistant Preview", "", 0},
+    {1, "CmdRight", 10, "Assistant Preview", "", M},
     {1, "CmdRight", 11, "-", "", 0},
     {1, "CmdRight", 12, "Add to Favorties...", "", 0},
     {1, "CmdRight", 13, "Add to Image Box...", "", 0},
@@ -236,7 +237,7 @@ const QVector<Item> kItems = {
 
     {0, "cmd_Bmenu", -1, "Thum_Bottommenu", "", P},
     {1, "optBottomMenu", 0, "Refresh", "", 0},
-    {1, "optBottomMenu", 1, "Image Box", "", 0},
+    {1, "optBottomMenu", 1, "Image Box", "", M},
     {1, "optBottomMenu", 2, "Options", "", 0},
 
     {0, "cmdThumR", -1, "ThumRmenu", "", P},
@@ -245,7 +246,7 @@ const QVector<Item> kItems = {
 
     {0, "Cmdslides", -1, "SlideMenu", "", P},
     {1, "Cmdslide", 0, "Start slide show", "", 0},
-    {1, "Cmdslide", 1, "Slide show filters", "", 0},
+    {1, "Cmdslide", 1, "Slide show filters", "", M},
 
     {0, "CmdFav", -1, "Fa&vorites", "", 0},
     {1, "OptFav", 0, "Add to Favorites           ", "", 0},
@@ -300,7 +301,7 @@ MainMenus::MainMenus(Form1 &form, QMenuBar *bar) : QObject(bar), form_(form)
             // Opening a submenu raises its item's click.
             connect(sub, &QMenu::aboutToShow, this, [this, group, i = it.index] { emit clicked(group, i); });
         } else {
-            a = new QAction(caption, parent);
+            a = new QAction(caption == u"-" ? QString() : caption, parent);
             a->setObjectName(name);
             parent->addAction(a);
             if (caption == u"-")
@@ -318,8 +319,7 @@ MainMenus::MainMenus(Form1 &form, QMenuBar *bar) : QObject(bar), form_(form)
             a->setShortcutContext(Qt::WindowShortcut);
             owner->addAction(a);
         }
-        // Any item can carry a mark.
-        a->setCheckable(!a->isSeparator() && !(it.flags & Submenu));
+        a->setCheckable(it.flags & Markable);
         a->setChecked(it.flags & Checked);
         a->setEnabled(!(it.flags & Disabled));
         a->setVisible(!(it.flags & Hidden));
@@ -412,6 +412,10 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"optScreen")
+        form_.Output->optScreen(i);
+    else if (g == u"CmdWall" || g == u"CmdWall2")
+        form_.Output->CmdWall(i);
     else if (isPictureCommand(g) && !(item(g, i) && item(g, i)->menu()))
         ShowNotReady();
     emit commandRan(g, i);
@@ -432,7 +436,17 @@ void MainMenus::optFile(int Index)
         case 5:
             dialog<Acquire>().ShowModal(&form_);
             break;
-        case 0: case 2: case 6: case 8:
+        case 2:
+            form_.Output->SaveGIF();
+            break;
+        case 6:
+            form_.Output->PrintCurrentPicture();
+            break;
+        case 8:
+            forms::setHourglass(false);
+            form_.Output->Propers(form_.addressText());
+            break;
+        case 0:
             ShowNotReady();
             break;
         default:
@@ -679,11 +693,13 @@ void MainMenus::CmdRight(int Index)
         forms::setHourglass(false);
         break;
     }
+    case 15:
+        forms::setHourglass(true);
+        form_.Output->Propers(form_.addressText());
+        forms::setHourglass(false);
+        break;
     case 13:
         form_.imageBox().AddToBasket(form_.addressText());
-        break;
-    case 15:
-        ShowNotReady();
         break;
     default:
         break;
@@ -692,10 +708,14 @@ void MainMenus::CmdRight(int Index)
 
 void MainMenus::CmdRightmdi(int Index)
 {
-    if (Index == 2)
+    forms::setHourglass(true);
+    if (Index == 0)
+        form_.Output->SaveGIF();
+    else if (Index == 2)
         dialog<Acquire>().ShowModal(&form_);
-    else if (Index == 0 || Index == 3)
-        ShowNotReady();
+    else if (Index == 3)
+        form_.Output->PrintCurrentPicture();
+    forms::setHourglass(false);
 }
 
 void MainMenus::CmdRightView(int Index)

@@ -26,7 +26,8 @@ public:
         const char *shortcut;
         uint8_t flags;      // below
     };
-    enum Flag : uint8_t { Hidden = 1, Disabled = 2, Checked = 4, Submenu = 8, Popup = 16 };
+    // Markable items can carry a check mark.
+    enum Flag : uint8_t { Hidden = 1, Disabled = 2, Checked = 4, Submenu = 8, Popup = 16, Markable = 32 };
     static const QVector<Item> &items();
 
     MainMenus(Form1 &form, QMenuBar *bar);

@@ -364,7 +364,7 @@ TEST(PictureCodec, FailedWriteKeepsTheOldFile)
     writeBytes(path, "old contents");
     QString error;
     // No writer for these.
-    for (PictureFormat f : {PictureFormat::Emf, PictureFormat::Wmf, PictureFormat::Unknown}) {
+    for (PictureFormat f : {PictureFormat::Psd, PictureFormat::Unknown}) {
         EXPECT_FALSE(writePictureFile(testPicture(), path, f, 90, &error));
         EXPECT_EQ(readAll(path), QByteArray("old contents"));
     }

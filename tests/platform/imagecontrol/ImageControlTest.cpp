@@ -209,7 +209,7 @@ TEST_F(ImageControlTest, ClipboardInAndOut)
     EXPECT_EQ(control.image(), other);
 }
 
-TEST_F(ImageControlTest, SavesEachFormatAndRefusesMetafiles)
+TEST_F(ImageControlTest, SavesEachFormat)
 {
     QTemporaryDir dir;
     const struct {
@@ -236,16 +236,14 @@ TEST_F(ImageControlTest, SavesEachFormatAndRefusesMetafiles)
     control.SaveAsIco(dir.filePath(QStringLiteral("s.ico")), true, 0xFFFFFF);
     EXPECT_EQ(codecs::readPictureFile(dir.filePath(QStringLiteral("s.ico"))).size(), QSize(24, 16));
 
-    // Metafiles cannot be written: an error, and the old file stays.
-    const QString old = dir.filePath(QStringLiteral("old.emf"));
-    {
-        QFile f(old);
-        f.open(QIODevice::WriteOnly);
-        f.write("old");
+    // Metafiles: EMF and WMF carrying the picture.
+    for (int op : {44, 45}) {
+        const QString path = dir.filePath(op == 44 ? QStringLiteral("s.emf") : QStringLiteral("s.wmf"));
+        control.invoke(op, {path});
+        codecs::PictureFormat as = codecs::PictureFormat::Unknown;
+        EXPECT_EQ(codecs::readPictureFile(path, nullptr, &as).size(), QSize(24, 16)) << op;
+        EXPECT_EQ(as, op == 44 ? codecs::PictureFormat::Emf : codecs::PictureFormat::Wmf);
     }
-    EXPECT_THROW(control.invoke(44, {old}), forms::Error);
-    EXPECT_THROW(control.invoke(45, {old}), forms::Error);
-    EXPECT_EQ(bytesOf(old), QByteArray("old"));
     EXPECT_THROW(control.invoke(18, {dir.filePath(QStringLiteral("no/such/folder.png"))}), forms::Error);
 }
 

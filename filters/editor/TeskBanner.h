@@ -1,0 +1,15 @@
+#pragma once
+#include <QWidget>
+
+// The banner across the top of the editor's small dialogs ("Picture1"): the
+// program's title and slogan, drawn here. Dragging it moves the dialog.
+class TeskBanner : public QWidget {
+    Q_OBJECT
+public:
+    explicit TeskBanner(QWidget *parent);
+    QSize sizeHint() const override { return {360, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include "cDIB.h"
+
+#include <QDialog>
+#include <QRect>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class fMain;
+
+// Turns the editor's picture a quarter turn and mirrors it, with a preview
+// on a reduced copy. Modal; the logic runs without exec().
+class fOrientation : public QDialog {
+    Q_OBJECT
+public:
+    explicit fOrientation(fMain &main, QWidget *parent = nullptr);
+    ~fOrientation() override;
+
+    void Load();
+    void rxUpdatePreview();
+    void cmdOK_Click();
+
+    QComboBox *cbOrientation;
+    std::array<QCheckBox *, 2> chkFlip{};
+    QLabel *iPreview;
+    QPushButton *cmdOK, *cmdCancel;
+    // The preview rectangle inside iPreview.
+    QRect previewRect() const { return rect_; }
+    const cDIB &previewPicture() const { return preview_; }
+
+private:
+    bool chosen() const;
+    fMain &main_;
+    cDIB source_, preview_;
+    QRect rect_;
+};

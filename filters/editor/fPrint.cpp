@@ -1,0 +1,182 @@
+#include "fPrint.h"
+
+#include "TeskBanner.h"
+#include "cDIB.h"
+#include "fMain.h"
+#include "forms/Numbers.h"
+#include "forms/Responder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPdf = QStringLiteral("PDF file");
+
+// Dots per inch of the four quality steps (draft, low, medium, high).
+constexpr int kQualityDpi[4] = {150, 300, 600, 1200};
+
+} // namespace
+
+QPrinter &fPrint::printer()
+{
+    static QPrinter p(QPrinter::HighResolution);
+    return p;
+}
+
+bool fPrint::hasPrinters()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+fPrint::fPrint(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+{
+    setObjectName(QStringLiteral("fPrint"));
+    setWindowTitle(QStringLiteral("Print"));
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(new TeskBanner(this));
+    auto *Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *grid = new QGridLayout(Frame1);
+    auto combo = [&](const char *name, const char *caption, int row, const QStringList &items) {
+        auto *c = new QComboBox(Frame1);
+        c->setObjectName(QLatin1String(name));
+        c->addItems(items);
+        grid->addWidget(new QLabel(QLatin1String(caption), Frame1), row, 0);
+        grid->addWidget(c, row, 1, 1, 2);
+        return c;
+    };
+    cbPrinters = combo("cbPrinters", "Printer", 0, {});
+    cbQuality = combo("cbQuality", "Quality", 1, {"Draft", "Low", "Medium", "High"});
+    cbOrientation = combo("cbOrientation", "Orientation", 2, {"Portrait", "Landscape"});
+    txtCopies = new QLineEdit(QStringLiteral("1"), Frame1);
+    txtCopies->setObjectName(QStringLiteral("txtCopies"));
+    txtCopies->setReadOnly(true);
+    sbCopies = new QScrollBar(Qt::Vertical, Frame1);
+    sbCopies->setObjectName(QStringLiteral("sbCopies"));
+    sbCopies->setRange(1, 99);
+    sbCopies->setInvertedControls(true); // the upper arrow counts up
+    sbCopies->setInvertedAppearance(true);
+    sbCopies->setFixedHeight(txtCopies->sizeHint().height());
+    grid->addWidget(new QLabel(QStringLiteral("Copies"), Frame1), 3, 0);
+    grid->addWidget(txtCopies, 3, 1);
+    grid->addWidget(sbCopies, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Adjustment"), Frame1), 4, 0);
+    chkCenter = new QCheckBox(QStringLiteral("&Center image"), Frame1);
+    chkCenter->setObjectName(QStringLiteral("chkCenter"));
+    chkCenter->setChecked(true);
+    chkFitMode = new QCheckBox(QStringLiteral("&Fit to page"), Frame1);
+    chkFitMode->setObjectName(QStringLiteral("chkFitMode"));
+    grid->addWidget(chkCenter, 4, 1, 1, 2);
+    grid->addWidget(chkFitMode, 5, 1, 1, 2);
+    column->addWidget(Frame1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdOK = new QPushButton(QStringLiteral("Print"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    column->addLayout(buttons);
+
+    connect(sbCopies, &QScrollBar::valueChanged, this, [this](int v) { txtCopies->setText(QString::number(v)); });
+    connect(cbPrinters, qOverload<int>(&QComboBox::activated), this, [this] {
+        const QString name = cbPrinters->currentText();
+        if (QPrinterInfo::availablePrinterNames().contains(name))
+            printer().setPrinterName(name);
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+fPrint::~fPrint() = default;
+
+void fPrint::Load()
+{
+    cbPrinters->clear();
+    if (hasPrinters()) {
+        cbPrinters->addItems(QPrinterInfo::availablePrinterNames());
+        if (printer().printerName().isEmpty())
+            printer().setPrinterName(QPrinterInfo::defaultPrinterName());
+        cbPrinters->setCurrentText(printer().printerName());
+    } else {
+        cbPrinters->addItem(kPdf);
+    }
+    cbQuality->setCurrentIndex(2);
+    const cDIB &pic = main_.Canvas->DIB;
+    cbOrientation->setCurrentIndex(pic.Width() >= pic.Height() ? 1 : 0);
+}
+
+QRect fPrint::rxLayout(const cDIB &DIB, int pageW, int pageH, bool centre, bool fit)
+{
+    int fx = 0, fy = 0, fw = 0, fh = 0;
+    DIB.GetBestFitInfo(pageW, pageH, fx, fy, fw, fh, true);
+    const int w = DIB.Width(), h = DIB.Height();
+    int cx = (pageW - w) / 2, cy = (pageH - h) / 2;
+    // A picture larger than the page is always fitted.
+    const bool stretch = fit || fw < w || fh < h;
+    if (!centre) {
+        if (stretch)
+            fx = fy = 0;
+        else
+            cx = cy = 0;
+    }
+    return stretch ? QRect(fx, fy, fw, fh) : QRect(cx, cy, w, h);
+}
+
+bool fPrint::rxPrintDIB(cDIB &DIB, int orientation, bool centre, bool fit)
+{
+    if (!DIB.hDIB())
+        return false;
+    QPrinter &p = printer();
+    if (!hasPrinters()) {
+        forms::FileDialogRequest req;
+        req.title = QStringLiteral("Print to a PDF file");
+        req.initialDir = QDir::homePath();
+        req.fileName = QStringLiteral("picture.pdf");
+        req.filter = QStringLiteral("PDF files (*.pdf)");
+        const QString file = forms::responder().saveFile(req);
+        if (file.isEmpty())
+            return true; // no file chosen: nothing to print, nothing failed
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+    }
+    // Orientation and copies are set before the job starts.
+    p.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&p))
+        return false;
+    const QRectF page = p.pageRect(QPrinter::DevicePixel);
+    const QRect r = rxLayout(DIB, forms::roundEven(page.width()), forms::roundEven(page.height()), centre, fit);
+    // One sample per target pixel, as COLORONCOLOR draws.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(r, gdi::toImage(DIB.hDIB()));
+    return painter.end();
+}
+
+void fPrint::cmdOK_Click()
+{
+    QPrinter &p = printer();
+    p.setCopyCount(sbCopies->value());
+    p.setResolution(kQualityDpi[std::clamp(cbQuality->currentIndex(), 0, 3)]);
+    const bool ok = p.copyCount() == sbCopies->value() &&
+                    rxPrintDIB(main_.Canvas->DIB, cbOrientation->currentIndex() + 1, chkCenter->isChecked(),
+                               chkFitMode->isChecked());
+    if (!ok)
+        forms::MsgBox(QStringLiteral("Unable to print"), forms::vbExclamation, QStringLiteral("Tesk"));
+    accept();
+}

@@ -1,0 +1,233 @@
+#include "fResize.h"
+
+#include "TeskBanner.h"
+#include "fMain.h"
+#include "forms/Events.h"
+#include "forms/Numbers.h"
+#include "forms/Responder.h"
+#include "mGDIpEx.h"
+#include "mSettings.h"
+#include "ucInfo.h"
+#include "ucProgress.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+constexpr double kMaxPixels = 4000000;
+
+// Only digits and Backspace pass a key press of a number field.
+bool dropsKey(const QKeyEvent *k)
+{
+    const QString t = k->text();
+    if (t.isEmpty() || k->key() == Qt::Key_Backspace)
+        return false;
+    return !(t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128);
+}
+
+// The leading digits' value (0 for none).
+double digitsValue(const QString &t)
+{
+    return forms::leadingNumber(t);
+}
+
+} // namespace
+
+fResize::fResize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+{
+    setObjectName(QStringLiteral("fResize"));
+    setWindowTitle(QStringLiteral("Resize"));
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(new TeskBanner(this));
+    auto *fraSize = new QGroupBox(this);
+    fraSize->setObjectName(QStringLiteral("fraSize"));
+    auto *grid = new QGridLayout(fraSize);
+    txtW = new QLineEdit(fraSize);
+    txtW->setObjectName(QStringLiteral("txtW"));
+    txtH = new QLineEdit(fraSize);
+    txtH->setObjectName(QStringLiteral("txtH"));
+    grid->addWidget(new QLabel(QStringLiteral("Width"), fraSize), 0, 0);
+    grid->addWidget(txtW, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("pixels"), fraSize), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Height"), fraSize), 1, 0);
+    grid->addWidget(txtH, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("pixels"), fraSize), 1, 2);
+    cbQuick = new QComboBox(fraSize);
+    cbQuick->setObjectName(QStringLiteral("cbQuick"));
+    cbQuick->setEditable(true);
+    cbQuick->setInsertPolicy(QComboBox::NoInsert);
+    cbQuick->addItems({"10%", "25%", "50%", "75%", "100%", "125%", "150%", "175%", "200%"});
+    grid->addWidget(new QLabel(QStringLiteral("Quick"), fraSize), 2, 0);
+    grid->addWidget(cbQuick, 2, 1);
+    chkAspectRatio = new QCheckBox(QStringLiteral("&Maintain aspect ratio"), fraSize);
+    chkAspectRatio->setObjectName(QStringLiteral("chkAspectRatio"));
+    chkAspectRatio->setChecked(true);
+    chkResample = new QCheckBox(QStringLiteral("&Resample"), fraSize);
+    chkResample->setObjectName(QStringLiteral("chkResample"));
+    chkResample->setChecked(true);
+    grid->addWidget(chkAspectRatio, 3, 0, 1, 3);
+    grid->addWidget(chkResample, 4, 0, 1, 3);
+    column->addWidget(fraSize);
+    auto *buttons = new QHBoxLayout;
+    cmdRestore = new QPushButton(QStringLiteral("Restore"), this);
+    cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdRestore);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    column->addLayout(buttons);
+
+    for (QObject *o : {static_cast<QObject *>(txtW), static_cast<QObject *>(txtH),
+                       static_cast<QObject *>(cbQuick->lineEdit())})
+        o->installEventFilter(this);
+    connect(txtW, &QLineEdit::textChanged, this, [this] { sizeChange(true); });
+    connect(txtH, &QLineEdit::textChanged, this, [this] { sizeChange(false); });
+    connect(cbQuick, qOverload<int>(&QComboBox::activated), this, [this](int i) { quickClick(i); });
+    connect(cbQuick, &QComboBox::editTextChanged, this, [this](const QString &t) { quickChange(t); });
+    connect(cmdRestore, &QPushButton::clicked, this, [this] { cmdRestore_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Load();
+}
+
+fResize::~fResize() = default;
+
+void fResize::Load()
+{
+    const mSettings::ResizeSettings s = mSettings::LoadResizeSettings();
+    chkAspectRatio->setChecked(s.aspectRatio != 0);
+    chkResample->setChecked(s.resample != 0);
+}
+
+void fResize::done(int result)
+{
+    mSettings::ResizeSettings s;
+    s.aspectRatio = chkAspectRatio->isChecked() ? 1 : 0;
+    s.resample = chkResample->isChecked() ? 1 : 0;
+    mSettings::SaveResizeSettings(s);
+    QDialog::done(result);
+}
+
+void fResize::Activate()
+{
+    W0_ = main_.Canvas->DIB.Width();
+    H0_ = main_.Canvas->DIB.Height();
+    // The fields start unlinked: each shows its own present value.
+    updatingW_ = updatingH_ = true;
+    txtW->setText(QString::number(W0_));
+    txtH->setText(QString::number(H0_));
+    updatingW_ = updatingH_ = false;
+    cbQuick->setCurrentIndex(4);
+    txtW->setFocus();
+}
+
+void fResize::setPercent(double p)
+{
+    const double f = forms::single(p / 100.0);
+    // Both fields are set as computed, without linking one to the other.
+    updatingW_ = updatingH_ = true;
+    txtW->setText(QString::number(forms::roundEven(f * double(W0_))));
+    txtH->setText(QString::number(forms::roundEven(f * double(H0_))));
+    updatingW_ = updatingH_ = false;
+}
+
+void fResize::quickClick(int index)
+{
+    if (index < 0)
+        return;
+    const QString t = cbQuick->itemText(index);
+    setPercent(forms::leadingNumber(t.left(t.size() - 1)));
+}
+
+void fResize::quickChange(const QString &text)
+{
+    if (digitsValue(text) > 200) {
+        cbQuick->setEditText(QStringLiteral("200"));
+        cbQuick->lineEdit()->selectAll();
+        return; // the change of the text sets the fields
+    }
+    setPercent(digitsValue(text));
+}
+
+void fResize::sizeChange(bool width)
+{
+    QLineEdit *field = width ? txtW : txtH;
+    QLineEdit *other = width ? txtH : txtW;
+    if (digitsValue(field->text()) == 0) {
+        field->setText(QStringLiteral("1"));
+        field->selectAll();
+        return; // the change runs again for "1"
+    }
+    bool &self = width ? updatingW_ : updatingH_;
+    const bool otherUpdating = width ? updatingH_ : updatingW_;
+    // No picture, no ratio: nothing is divided by a size of 0.
+    if (!chkAspectRatio->isChecked() || otherUpdating || W0_ <= 0 || H0_ <= 0)
+        return;
+    self = true;
+    const double v = digitsValue(field->text());
+    const double linked = width ? v / double(W0_) * double(H0_) : v / double(H0_) * double(W0_);
+    other->setText(QString::number(forms::roundEvenClamp(linked, 1, INT32_MAX)));
+    self = false;
+}
+
+void fResize::cmdRestore_Click()
+{
+    cbQuick->setCurrentIndex(4);
+    quickClick(4);
+}
+
+void fResize::cmdOK_Click()
+{
+    const double w = digitsValue(txtW->text()), h = digitsValue(txtH->text());
+    if (w * h > kMaxPixels) {
+        forms::MsgBox(QStringLiteral("\r\nNew image size exceeds maximum allowed (4 Mpixels).\r\n\r\n"
+                                     "Please, reduce image dimensions."),
+                      forms::vbExclamation);
+        return;
+    }
+    if ((w != double(W0_) || h != double(H0_)) && main_.Canvas->DIB.hDIB()) {
+        hide();
+        forms::DoEvents();
+        forms::Hourglass hourglass;
+        const int nw = int(w), nh = int(h);
+        main_.Progress->setMax(nh);
+        mGDIpEx::ResampleDIB(main_.Canvas->DIB, nw, nh, chkResample->isChecked());
+        main_.Canvas_DIBProgressEnd();
+        main_.Canvas->RemoveCropRectangle();
+        main_.Canvas->Resize();
+        main_.Info->setTextInfo(
+            QStringLiteral("%1x%2x%3bpp").arg(main_.Canvas->DIB.Width()).arg(main_.Canvas->DIB.Height()).arg(main_.DIBbpp));
+    }
+    accept();
+}
+
+bool fResize::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == cbQuick->lineEdit()) {
+            const QString t = cbQuick->currentText();
+            const bool typing = !k->text().isEmpty();
+            if (typing && (dropsKey(k) || digitsValue(t) > 200 || t.size() >= 5))
+                return true;
+        } else if (dropsKey(k)) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

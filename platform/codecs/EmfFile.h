@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Enhanced metafiles. Writing: the header record with bounds and frame, one
+// STRETCHDIBITS record carrying the picture as a 24-bit DIB, the end record.
+// Reading: the records played onto a white picture of the header's bounds:
+// the bitmap records, pens, brushes, fonts, lines, polygons (32- and 16-bit
+// points), rectangles, ellipses, text, the world and page transforms, saved
+// states and clip rectangles; other records are skipped. Every size, count
+// and offset read from the file is checked against the record.
+namespace codecs {
+
+QByteArray encodeEmf(const QImage &image);
+
+// Null on failure, with *error set.
+QImage decodeEmf(const QByteArray &bytes, QString *error = nullptr);
+
+// Largest picture an EMF is played onto: its records can describe any size
+// in a few bytes.
+constexpr int kMaxEmfSide = 16384;
+constexpr qint64 kMaxEmfPixels = qint64(1) << 26;
+
+} // namespace codecs

@@ -1,0 +1,251 @@
+// The editor's resize, orientation, print and properties dialogs on the
+// main window's picture, driven through their controls without exec().
+#include "EditorFixtures.h"
+#include "fMain.h"
+#include "fOrientation.h"
+#include "fPrint.h"
+#include "fProperties.h"
+#include "fResize.h"
+#include "ucInfo.h"
+
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace editortest;
+
+// The main window loaded with a picture as temp.bmp, undo files apart.
+struct Loaded {
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    QTemporaryDir tmp;
+    QByteArray oldTmp = qgetenv("TMP");
+    std::unique_ptr<fMain> w;
+
+    explicit Loaded(const QByteArray &bmp)
+    {
+        qputenv("TMP", QFile::encodeName(tmp.path()));
+        folder.write("temp.bmp", bmp);
+        folder.write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
+        w = std::make_unique<fMain>();
+        w->Load();
+    }
+    ~Loaded()
+    {
+        w.reset();
+        oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp);
+    }
+    cDIB &pic() { return w->Canvas->DIB; }
+};
+
+QByteArray picture(int w, int h)
+{
+    return makeBmp(w, h, 24, {}, [](int x, int y) { return bgr(x % 256, y % 256, (x * y) % 256); });
+}
+
+gdi::COLORREF at(cDIB &d, int x, int y)
+{
+    return gdi::GetPixel(d.hDIBDC(), x, y);
+}
+
+} // namespace
+
+TEST(fResize, AspectLinkAndPercentages)
+{
+    Loaded e(picture(640, 480));
+    fResize d(*e.w);
+    d.Activate();
+    EXPECT_EQ(d.txtW->text(), "640");
+    EXPECT_EQ(d.txtH->text(), "480");
+    EXPECT_EQ(d.cbQuick->currentText(), "100%");
+    d.txtW->setText("320");
+    EXPECT_EQ(d.txtH->text(), "240");
+    // An empty field becomes "1", and the other follows.
+    d.txtW->clear();
+    EXPECT_EQ(d.txtW->text(), "1");
+    EXPECT_EQ(d.txtH->text(), "1"); // 1 / 640 * 480 = 0.75
+    // Unlinked, the other field stays.
+    d.chkAspectRatio->setChecked(false);
+    d.txtW->setText("100");
+    EXPECT_EQ(d.txtH->text(), "1");
+    // A typed percentage above 200 is taken back to 200.
+    d.cbQuick->setEditText("2000");
+    EXPECT_EQ(d.cbQuick->currentText(), "200");
+    EXPECT_EQ(d.txtW->text(), "1280");
+    EXPECT_EQ(d.txtH->text(), "960");
+    d.cmdRestore_Click();
+    EXPECT_EQ(d.txtW->text(), "640");
+    EXPECT_EQ(d.txtH->text(), "480");
+}
+
+TEST(fResize, OkResizesOnceAndTheLimitKeepsTheDialog)
+{
+    Loaded e(picture(1000, 2000));
+    fResize d(*e.w);
+    d.Activate();
+    d.cbQuick->setCurrentIndex(8);
+    emit d.cbQuick->activated(8);
+    EXPECT_EQ(d.txtW->text(), "2000");
+    EXPECT_EQ(d.txtH->text(), "4000");
+    const int undoBefore = e.w->undoFiles().undoPos();
+    d.cmdOK_Click();
+    ASSERT_EQ(e.responder->prompts.size(), 1);
+    EXPECT_EQ(e.responder->prompts[0], "\r\nNew image size exceeds maximum allowed (4 Mpixels).\r\n\r\n"
+                                       "Please, reduce image dimensions.");
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(e.pic().Width(), 1000);
+
+    // Exactly 4,000,000 pixels passes.
+    d.txtW->setText("2000");
+    EXPECT_EQ(d.txtH->text(), "4000");
+    d.chkAspectRatio->setChecked(false);
+    d.txtH->setText("2000");
+    d.cmdOK_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(e.pic().Width(), 2000);
+    EXPECT_EQ(e.pic().Height(), 2000);
+    EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore + 1);
+    EXPECT_EQ(e.w->Info->TextInfo(), "2000x2000x24bpp");
+}
+
+TEST(fResize, WithoutAPictureNothingIsDivided)
+{
+    testsupport::ScopedResponder responder;
+    fMain w;
+    fResize d(w);
+    d.Activate();
+    d.txtW->setText("50");
+    EXPECT_EQ(d.txtH->text(), "1");
+    d.cmdOK_Click();
+    EXPECT_EQ(w.Canvas->DIB.hDIB(), nullptr);
+}
+
+TEST(fOrientation, QuarterTurnAndBothFlips)
+{
+    Loaded e(picture(640, 480));
+    {
+        fOrientation d(*e.w);
+        d.Load();
+        EXPECT_EQ(d.previewRect(), QRect(0, 19, 150, 112));
+        d.cbOrientation->setCurrentIndex(1);
+        d.rxUpdatePreview();
+        EXPECT_EQ(d.previewRect(), QRect(19, 0, 112, 150));
+        const int undoBefore = e.w->undoFiles().undoPos();
+        d.cmdOK_Click();
+        EXPECT_EQ(e.pic().Width(), 480);
+        EXPECT_EQ(e.pic().Height(), 640);
+        EXPECT_EQ(e.w->Info->TextInfo(), "480x640x24bpp");
+        EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore + 1);
+    }
+
+    Loaded f(picture(30, 20));
+    std::vector<gdi::COLORREF> before;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            before.push_back(at(f.pic(), x, y));
+    fOrientation d(*f.w);
+    d.Load();
+    EXPECT_EQ(d.previewRect(), QRect(60, 65, 30, 20)); // small pictures keep their size
+    d.chkFlip[0]->setChecked(true);
+    d.chkFlip[1]->setChecked(true);
+    d.rxUpdatePreview();
+    d.cmdOK_Click();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(at(f.pic(), x, y), before[size_t((19 - y) * 30 + (29 - x))]) << x << "," << y;
+}
+
+TEST(fOrientation, NothingChosenLeavesThePicture)
+{
+    Loaded e(picture(40, 30));
+    const int undoBefore = e.w->undoFiles().undoPos();
+    fOrientation d(*e.w);
+    d.Load();
+    d.cmdOK_Click();
+    EXPECT_EQ(e.pic().Width(), 40);
+    EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore);
+}
+
+TEST(fPrint, LayoutCentresFitsOrTakesTheCorner)
+{
+    cDIB pic;
+    pic.Create(200, 100, 0);
+    struct Case { bool centre, fit; QRect want; };
+    for (const Case &c : {Case{true, false, {2300, 3250, 200, 100}}, Case{true, true, {0, 2100, 4800, 2400}},
+                          Case{false, false, {0, 0, 200, 100}}, Case{false, true, {0, 0, 4800, 2400}}})
+        EXPECT_EQ(fPrint::rxLayout(pic, 4800, 6600, c.centre, c.fit), c.want) << c.centre << c.fit;
+    // Larger than the page: always fitted.
+    cDIB wide;
+    wide.Create(9600, 100, 0);
+    EXPECT_EQ(fPrint::rxLayout(wide, 4800, 6600, true, false).width(), 4800);
+}
+
+TEST(fPrint, NoPrinterPrintsOnePageToAPdfFile)
+{
+    if (fPrint::hasPrinters())
+        GTEST_SKIP() << "a printer is installed";
+    Loaded e(picture(200, 100));
+    const QString pdf = e.tmp.filePath("page.pdf");
+    e.responder->saveAnswers = {pdf};
+    fPrint d(*e.w);
+    d.Load();
+    EXPECT_EQ(d.cbOrientation->currentText(), "Landscape");
+    EXPECT_EQ(d.cbQuality->currentText(), "Medium");
+    d.sbCopies->setValue(2);
+    EXPECT_EQ(d.txtCopies->text(), "2");
+    d.sbCopies->setValue(1);
+    d.cmdOK_Click();
+    EXPECT_FALSE(e.responder->prompts.contains("Unable to print"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+
+    // A file that cannot be written: "Unable to print".
+    e.responder->saveAnswers = {e.tmp.filePath("no/such/folder/page.pdf")};
+    fPrint again(*e.w);
+    again.Load();
+    again.cmdOK_Click();
+    EXPECT_EQ(e.responder->prompts.count("Unable to print"), 1);
+}
+
+TEST(fProperties, SizesAndPaletteKinds)
+{
+    struct Case { int w, h, bpp; int32_t bytes; const char *shown; };
+    for (const Case &c : {Case{100, 100, 24, 30054, "29.3 Kb"}, Case{10, 10, 1, 102, "0.1 Kb"},
+                          Case{100, 100, 8, 11078, "10.8 Kb"}})
+    {
+        EXPECT_EQ(fProperties::CalcSize(c.w, c.h, c.bpp), c.bytes);
+        EXPECT_EQ(fProperties::SizeText(c.bytes), c.shown);
+    }
+
+    Loaded e(picture(100, 100));
+    fProperties d(*e.w);
+    d.Load();
+    EXPECT_EQ(d.rxCalcSize(), 30054);
+    EXPECT_EQ(d.lblBitmapSizeV->text(), "29.3 Kb");
+    EXPECT_EQ(d.lblWidthV->text(), "100 pixels");
+    EXPECT_EQ(d.lblColorDepthV->text(), "24 bpp");
+    EXPECT_EQ(d.lblPaletteV->text(), "None");
+    EXPECT_EQ(d.lblColorsUsedV->text().toInt() > 1, true);
+
+    std::vector<uint32_t> greys;
+    for (int i = 0; i < 16; ++i)
+        greys.push_back(bgr(i * 17, i * 17, i * 17));
+    Loaded g(makeBmp(20, 10, 4, greys, [](int x, int) { return uint32_t(x % 16); }));
+    ASSERT_EQ(g.w->DIBbpp, 4);
+    fProperties p(*g.w);
+    p.Load();
+    EXPECT_EQ(p.lblPaletteV->text(), "16 greys");
+    EXPECT_EQ(p.lblColorsUsedV->text(), "16");
+}

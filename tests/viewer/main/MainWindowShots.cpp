@@ -1,0 +1,80 @@
+// Screenshots of the viewer's main window for docs/, taken of the real
+// program under Xvfb with a window manager.
+#include "TestSupport.h"
+#include "XServer.h"
+#include "dde/Dde.h"
+#include "profile/ConfigFile.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Starts the viewer on the display with a picture and a menu open, grabs
+// the screen into docs/<name> and ends the viewer.
+void shoot(const testsupport::XServer &x, const QString &lang, const QString &name)
+{
+    testsupport::ProgramFolder folder;
+    QDir().mkpath(folder.path() + QStringLiteral("/Lang"));
+    QFile::copy(QStringLiteral(VISTREL_SOURCE_DIR "/assets/Lang/cn.leg"), folder.file(QStringLiteral("Lang/cn.leg")));
+    // A picture to show: a smooth colour field with a few shapes.
+    QImage pic(900, 600, QImage::Format_RGB32);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            pic.setPixelColor(x, y, QColor(40 + x / 6, 90 + y / 5, 200 - x / 8));
+    const QString picture = folder.root() + QStringLiteral("/photos/lake.jpg");
+    QDir().mkpath(folder.root() + QStringLiteral("/photos"));
+    ASSERT_TRUE(pic.save(picture, "JPEG", 90));
+    const QMap<QString, QString> keys{{"ass", "1"},           {"winstate", "0"},       {"meleft", "0"},
+                                      {"metop", "0"},         {"mewidth", "15000"},    {"meheight", "11000"},
+                                      {"lang", lang},         {"Panview", "1"},        {"BestFit", "1"},
+                                      {"folderbrowser", "0"}, {"bottombrowser", "0"},  {"folderleft", "3000"},
+                                      {"bottom", "8400"},       {"ObcBrowse", "1"}};
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        config::WriteConfigValue(it.value(), it.key());
+
+    QProcessEnvironment env = folder.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.display());
+    QProcess viewer;
+    viewer.setProcessEnvironment(env);
+    viewer.start(testsupport::programPath("Vistrel"), {picture});
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
+    testsupport::waitFor([] { return false; }, 3000);
+    // The File menu opened from the keyboard, the pointer in the window.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (!xdotool.isEmpty()) {
+        testsupport::runOnDisplay(x.display(), xdotool, {"mousemove", "500", "400"});
+        testsupport::runOnDisplay(x.display(), xdotool, {"key", "alt+f"});
+        testsupport::waitFor([] { return false; }, 1000);
+    }
+    const QString out = QStringLiteral(VISTREL_SOURCE_DIR "/docs/") + name;
+    QProcess grab;
+    QProcessEnvironment genv = QProcessEnvironment::systemEnvironment();
+    genv.insert("DISPLAY", x.display());
+    grab.setProcessEnvironment(genv);
+    grab.start(QStringLiteral("import"), {"-window", "root", "-crop", "1000x760+0+0", "+repage", out});
+    EXPECT_TRUE(grab.waitForFinished(20000));
+    ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
+    EXPECT_TRUE(viewer.waitForFinished(20000));
+    const QImage shot(out);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1000, 760));
+}
+
+} // namespace
+
+TEST(MainWindowShots, EnglishAndChinese)
+{
+    testsupport::XServer x;
+    if (!x.ready() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb, twm and ImageMagick's import";
+    shoot(x, QStringLiteral("0"), QStringLiteral("vistrel-main.png"));
+    shoot(x, QStringLiteral("1"), QStringLiteral("vistrel-main-chinese.png"));
+}

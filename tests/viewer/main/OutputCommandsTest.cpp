@@ -1,0 +1,134 @@
+#include "OutputCommands.h"
+#include "codecs/PictureCodec.h"
+#include "ViewerMainFixture.h"
+#include "qrxPicViewer.h"
+#include "registry/Registry.h"
+#include "shell/Wallpaper.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+void showPicture(Form1 &f, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 10));
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// identify's "width height" of a file, or empty when it cannot read it.
+QString identify(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    if (tool.isEmpty())
+        return QStringLiteral("no identify");
+    QProcess p;
+    p.start(tool, {QStringLiteral("-format"), QStringLiteral("%w %h\n"), path});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+} // namespace
+
+TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
+{
+    ProbeForm &f = start();
+    showPicture(f, 64, 48);
+    QTemporaryDir out;
+    for (const char *ext : {"bmp", "emf", "gif", "jpg", "ico", "png", "tga", "tif", "wmf", "jpeg", "tiff"}) {
+        const QString name = out.filePath(QStringLiteral("pic.%1").arg(QString::fromLatin1(ext)));
+        responder->saveAnswers.push_back(name);
+        if (QByteArray(ext) == "ico")
+            responder->msgBoxAnswers.push_back(forms::vbNo); // keep the size
+        ASSERT_TRUE(f.Output->SaveGIF()) << ext;
+        // ImageMagick reads no EMF here: our own reader does.
+        if (QByteArray(ext) == "emf")
+            EXPECT_EQ(codecs::readPictureFile(name).size(), QSize(64, 48));
+        else
+            EXPECT_EQ(identify(name), QStringLiteral("64 48")) << ext;
+    }
+    // A name without an extension is written as BMP.
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(f.Output->SaveGIF());
+    EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("plain.bmp"))).startsWith("BM"));
+}
+
+TEST_F(ViewerMainTest, SaveAsAsksBeforeReplacingAFile)
+{
+    ProbeForm &f = start();
+    showPicture(f, 64, 48);
+    QTemporaryDir out;
+    const QString name = out.filePath(QStringLiteral("keep.png"));
+    QFile old(name);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a picture");
+    old.close();
+    responder->saveAnswers.push_back(name);
+    responder->msgBoxAnswers.push_back(forms::vbNo);
+    EXPECT_FALSE(f.Output->SaveGIF());
+    EXPECT_EQ(bytesOf(name), QByteArray("not a picture"));
+    responder->saveAnswers.push_back(name);
+    responder->msgBoxAnswers.push_back(forms::vbYes);
+    EXPECT_TRUE(f.Output->SaveGIF());
+    EXPECT_TRUE(bytesOf(name).startsWith("\x89PNG"));
+
+    // A folder that cannot be written is reported.
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("missing/dir/x.png")));
+    EXPECT_FALSE(f.Output->SaveGIF());
+    EXPECT_TRUE(responder->prompts.last().startsWith(QStringLiteral("Unable to save")));
+}
+
+TEST_F(ViewerMainTest, StretchWallpaperGoesThroughTheDesktopSetting)
+{
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("calls"));
+    QFile stub(bin.filePath(QStringLiteral("gsettings")));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '%1'; done\necho >> '%1'\n").arg(log).toUtf8());
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toUtf8() + ':' + oldPath);
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+
+    ProbeForm &f = start();
+    showPicture(f, 30, 20);
+    f.Output->CmdWall(2);
+
+    qputenv("PATH", oldPath);
+    qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+    const QString key = QStringLiteral("Control Panel\\Desktop");
+    EXPECT_EQ(registry::QueryValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("WallpaperStyle"))->text, "2");
+    EXPECT_EQ(registry::QueryValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("TileWallpaper"))->text, "0");
+    const QString calls = QString::fromUtf8(bytesOf(log));
+    const QString uri = QUrl::fromLocalFile(shell::wallpaperFile()).toString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("set|org.gnome.desktop.background|picture-uri|") + uri + u'|')) << calls.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("picture-options|stretched|"))) << calls.toStdString();
+    EXPECT_EQ(QImage(shell::wallpaperFile()).size(), QSize(30, 20));
+    EXPECT_FALSE(shell::wallpaperFile().startsWith(folder.path())); // outlives the program folder
+}
+
+TEST_F(ViewerMainTest, WallpaperOnAnUnknownDesktopIsReported)
+{
+    const QByteArray oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "twm");
+    ProbeForm &f = start();
+    showPicture(f, 30, 20);
+    f.Output->CmdWall(0);
+    qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+    ASSERT_FALSE(responder->prompts.isEmpty());
+    EXPECT_TRUE(responder->prompts.last().contains(QStringLiteral("not supported")));
+    EXPECT_FALSE(registry::QueryValue(registry::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
+                                      QStringLiteral("WallpaperStyle")));
+}

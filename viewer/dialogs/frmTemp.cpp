@@ -1,0 +1,289 @@
+#include "frmTemp.h"
+
+#include "AAPrintPicture.h"
+#include "AASelectColor.h"
+#include "chameleonButton.h"
+#include "forms/Numbers.h"
+#include "forms/Responder.h"
+#include "printing/Printer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const char *const kAlign[] = {"Top - Left",    "Top - Center",    "Top - Right",  "Middle - Left", "Middle - Center",
+                              "Middle - Right", "Bottom - Left", "Bottom - Center", "Bottom - Right"};
+const char *const kPaper[] = {"Manual ->", "A5", "A4", "A3"};
+
+QLineEdit *marginBox(QWidget *parent, const QString &name, const QRect &r)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(r);
+    box->setReadOnly(true);
+    box->setStyleSheet(QStringLiteral("background: #E0E0E0"));
+    return box;
+}
+
+// Reads a box as the dialog's numbers are read: the leading decimal number,
+// rounded half to even.
+int boxNumber(const QLineEdit *box, bool *ok = nullptr)
+{
+    const double v = forms::leadingNumber(box->text());
+    if (ok)
+        *ok = std::isfinite(v) && v >= -2147483648.0 && v <= 2147483647.0;
+    return forms::roundEvenClamp(std::isfinite(v) ? v : 0, INT32_MIN, INT32_MAX);
+}
+
+} // namespace
+
+frmTemp::frmTemp() : ViewerDialog(QStringLiteral("frmTemp"), QStringLiteral("Print..."), QSize(640, 430), {true, ResetOnActivate})
+{
+}
+
+void frmTemp::buildControls(QWidget *body)
+{
+    auto *setup = new QGroupBox(QStringLiteral(" Printer Setup "), body);
+    setup->setObjectName(QStringLiteral("Label1"));
+    setup->setGeometry(8, 8, 300, 250);
+    addLabel(setup, QStringLiteral("lblPrinter"), QStringLiteral(" Select Printer: "), QRect(8, 22, 110, 20));
+    cmbPrinter = new QComboBox(setup);
+    cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
+    cmbPrinter->setGeometry(120, 20, 170, 24);
+    addLabel(setup, QStringLiteral("lblPaperSize"), QStringLiteral("Paper Size:"), QRect(8, 54, 110, 20));
+    cmbPaperSize = new QComboBox(setup);
+    cmbPaperSize->setObjectName(QStringLiteral("cmbPaperSize"));
+    cmbPaperSize->setGeometry(120, 52, 170, 24);
+    addLabel(setup, QStringLiteral("lblPaperWidth"), QStringLiteral("Width:"), QRect(8, 86, 50, 20));
+    txtWidth = addTextBox(setup, QStringLiteral("txtWidth"), QString(), QRect(60, 84, 60, 24));
+    addLabel(setup, QStringLiteral("lblPaperHeight"), QStringLiteral("Height:"), QRect(150, 86, 60, 20));
+    txtHeight = addTextBox(setup, QStringLiteral("txtHeight"), QString(), QRect(210, 84, 60, 24));
+    for (QLineEdit *b : {txtWidth, txtHeight})
+        b->setMaxLength(3);
+    Command1 = new QRadioButton(QStringLiteral("P&ortrait"), setup);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(8, 116, 120, 22);
+    Command2 = new QRadioButton(QStringLiteral("L&andscape"), setup);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(150, 116, 130, 22);
+    addLabel(setup, QStringLiteral("lblAlign"), QStringLiteral("Picture Align:"), QRect(8, 148, 110, 20));
+    cmbAlign = new QComboBox(setup);
+    cmbAlign->setObjectName(QStringLiteral("cmbAlign"));
+    cmbAlign->setGeometry(120, 146, 170, 24);
+    chkStretch = new QCheckBox(QStringLiteral("Stretch"), setup);
+    chkStretch->setObjectName(QStringLiteral("chkStretch"));
+    chkStretch->setGeometry(8, 180, 120, 22);
+    chkShowBorder = new QCheckBox(QStringLiteral("Show Border"), setup);
+    chkShowBorder->setObjectName(QStringLiteral("chkShowBorder"));
+    chkShowBorder->setGeometry(150, 180, 130, 22);
+    chkShowBorder->setChecked(true);
+    addLabel(setup, QStringLiteral("lblCopies"), QStringLiteral("Copies:"), QRect(8, 214, 60, 20));
+    txtCopies = addTextBox(setup, QStringLiteral("txtCopies"), QStringLiteral("1"), QRect(70, 212, 60, 24));
+
+    auto *colours = new QGroupBox(QStringLiteral(" Colors "), body);
+    colours->setObjectName(QStringLiteral("Label2_1"));
+    colours->setGeometry(8, 264, 300, 60);
+    addLabel(colours, QStringLiteral("lblBGColor"), QStringLiteral("BackGround:"), QRect(8, 26, 80, 20));
+    AASelectColor1 = new AASelectColor(colours);
+    AASelectColor1->setObjectName(QStringLiteral("AASelectColor1"));
+    AASelectColor1->setGeometry(90, 24, 50, 24);
+    addLabel(colours, QStringLiteral("lblBorderColor"), QStringLiteral("Border:"), QRect(160, 26, 60, 20));
+    AASelectColor2 = new AASelectColor(colours);
+    AASelectColor2->setObjectName(QStringLiteral("AASelectColor2"));
+    AASelectColor2->setGeometry(222, 24, 50, 24);
+
+    auto *margins = new QGroupBox(QStringLiteral(" Printer Margins (Pixel) "), body);
+    margins->setObjectName(QStringLiteral("fraMargins"));
+    margins->setGeometry(8, 330, 300, 56);
+    const char *marginNames[] = {"Top:", "Left:", "Right:", "Bottom:"};
+    QLineEdit **boxes[] = {&txtTop, &txtLeft, &txtRight, &txtBottom};
+    const char *boxNames[] = {"txtTop", "txtLeft", "txtRight", "txtBottom"};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(QString::fromLatin1(marginNames[i]), margins);
+        l->setGeometry(6 + i * 73, 26, 34, 20);
+        *boxes[i] = marginBox(margins, QString::fromLatin1(boxNames[i]), QRect(40 + i * 73, 24, 36, 22));
+    }
+
+    auto *preview = new QGroupBox(QStringLiteral("Preview"), body);
+    preview->setObjectName(QStringLiteral("Label2_0"));
+    preview->setGeometry(316, 8, 316, 346);
+    picPreview = new QLabel(preview);
+    picPreview->setObjectName(QStringLiteral("picPreview"));
+    picPreview->setGeometry(10, 22, 296, 314);
+    picPreview->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray"));
+    chkPreview = new QCheckBox(QStringLiteral("Preview"), body);
+    chkPreview->setObjectName(QStringLiteral("chkPreview"));
+    chkPreview->setGeometry(326, 360, 100, 22);
+    chkPreview->setChecked(true);
+
+    addLabel(body, QStringLiteral("lblFileName"), QStringLiteral("File Name:"), QRect(8, 398, 70, 20));
+    txtFileName = addTextBox(body, QStringLiteral("txtFileName"), QString(), QRect(80, 396, 300, 24));
+    txtFileName->setReadOnly(true);
+    cmdPrint = addButton(body, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), QRect(390, 394, 76, 27));
+    cmdExit = addButton(body, QStringLiteral("cmdExit"), QStringLiteral("&Cancel"), QRect(472, 394, 76, 27));
+    Help = addButton(body, QStringLiteral("Help"), QStringLiteral("&Help"), QRect(554, 394, 76, 27));
+
+    AAPrintPicture1 = new AAPrintPicture(body);
+    AAPrintPicture1->setObjectName(QStringLiteral("AAPrintPicture1"));
+    AAPrintPicture1->hide();
+
+    connect(AAPrintPicture1, &AAPrintPicture::MarginReaded, this, [this](int32_t l, int32_t t, int32_t r, int32_t b) {
+        txtLeft->setText(QString::number(l));
+        txtTop->setText(QString::number(t));
+        txtRight->setText(QString::number(r));
+        txtBottom->setText(QString::number(b));
+    });
+    connect(cmbAlign, &QComboBox::currentIndexChanged, this, [this](int i) {
+        AAPrintPicture1->setAlign(i);
+        GeneratePreview();
+    });
+    connect(cmbPaperSize, &QComboBox::currentIndexChanged, this, [this] { cmbPaperSize_Click(); });
+    connect(cmbPrinter, &QComboBox::currentIndexChanged, this, [this] {
+        AAPrintPicture1->setDefultPrinter(cmbPrinter->currentText());
+        GeneratePreview();
+    });
+    for (QLineEdit *box : {txtWidth, txtHeight})
+        connect(box, &QLineEdit::returnPressed, this, [this, box] {
+            if (takePaperSize(box))
+                GeneratePreview();
+        });
+    connect(chkStretch, &QCheckBox::clicked, this, [this](bool on) {
+        AAPrintPicture1->setStretch(on);
+        cmbAlign->setEnabled(!on);
+        GeneratePreview();
+    });
+    connect(chkShowBorder, &QCheckBox::clicked, this, [this](bool on) {
+        AAPrintPicture1->setShowBorder(on);
+        GeneratePreview();
+    });
+    connect(AASelectColor1, &AASelectColor::Changed, this, [this] {
+        AAPrintPicture1->setBackColor(AASelectColor1->color());
+        GeneratePreview();
+    });
+    connect(AASelectColor2, &AASelectColor::Changed, this, [this] {
+        AAPrintPicture1->setBorderColor(AASelectColor2->color());
+        GeneratePreview();
+    });
+    connect(chkPreview, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            GeneratePreview();
+        else
+            picPreview->clear();
+    });
+    connect(Command1, &QRadioButton::clicked, this, [this] { AAPrintPicture1->Hvprinter(false); });
+    connect(Command2, &QRadioButton::clicked, this, [this] { AAPrintPicture1->Hvprinter(true); });
+    connect(txtCopies, &QLineEdit::textChanged, this, [this] { txtCopies_Change(); });
+    onMouseUp(cmdPrint, [this](int) { cmdPrint_MouseUp(); });
+    onMouseUp(cmdExit, [this](int) { Unload(); });
+    onMouseUp(Help, [](int) { ShowHelp(); });
+}
+
+void frmTemp::Form_Load()
+{
+    for (const char *t : kAlign)
+        cmbAlign->addItem(QString::fromLatin1(t));
+    cmbAlign->setCurrentIndex(4);
+    AAPrintPicture1->setAlign(4);
+    for (const char *t : kPaper)
+        cmbPaperSize->addItem(QString::fromLatin1(t));
+    cmbPaperSize->setCurrentIndex(0);
+    cmbPaperSize_Click();
+    {
+        // Listing the printers chooses none.
+        const QSignalBlocker quiet(cmbPrinter);
+        for (const QString &name : printing::Printer::instance().deviceNames()) {
+            cmbPrinter->addItem(name);
+            if (name == AAPrintPicture1->DefultPrinter())
+                cmbPrinter->setCurrentIndex(cmbPrinter->count() - 1);
+        }
+        if (AAPrintPicture1->DefultPrinter().isEmpty())
+            cmbPrinter->setCurrentIndex(-1);
+    }
+    cmdPrint->setEnabled(cmbPrinter->count() > 0);
+    GeneratePreview();
+}
+
+void frmTemp::GeneratePreview()
+{
+    if (!chkPreview->isChecked())
+        return;
+    picPreview->clear();
+    const QImage page = AAPrintPicture1->GetPreview();
+    QPixmap shown(picPreview->size());
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    p.drawImage(shown.rect(), page);
+    p.end();
+    picPreview->setPixmap(shown);
+}
+
+void frmTemp::cmbPaperSize_Click()
+{
+    const int index = cmbPaperSize->currentIndex();
+    AAPrintPicture1->setPaperSize(index);
+    if (index == 0) {
+        txtWidth->setEnabled(true);
+        txtHeight->setEnabled(true);
+        txtWidth->setText(QString::number(AAPrintPicture1->PaperWidth()));
+        txtHeight->setText(QString::number(AAPrintPicture1->PaperHeight()));
+    } else {
+        int16_t w = 0, h = 0;
+        AAPrintPicture1->GetPaperWH(w, h);
+        txtWidth->setEnabled(false);
+        txtHeight->setEnabled(false);
+        txtWidth->setText(QString::number(w));
+        txtHeight->setText(QString::number(h));
+    }
+    GeneratePreview();
+}
+
+bool frmTemp::takePaperSize(QLineEdit *box)
+{
+    bool ok = false;
+    const int v = boxNumber(box, &ok);
+    const bool width = box == txtWidth;
+    if (!ok || v <= 0 || v > 32767) {
+        box->setText(QString::number(width ? AAPrintPicture1->PaperWidth() : AAPrintPicture1->PaperHeight()));
+        return false;
+    }
+    if (width)
+        AAPrintPicture1->setPaperWidth(static_cast<int16_t>(v));
+    else
+        AAPrintPicture1->setPaperHeight(static_cast<int16_t>(v));
+    return true;
+}
+
+void frmTemp::txtCopies_Change()
+{
+    bool ok = false;
+    const int v = boxNumber(txtCopies, &ok);
+    // Fewer than one copy, or more than the count can hold, is not taken.
+    if (ok && v >= 1 && v <= 32767)
+        AAPrintPicture1->setCopies(static_cast<int16_t>(v));
+}
+
+bool frmTemp::cmdPrint_MouseUp()
+{
+    if (cmbPrinter->currentText().isEmpty()) {
+        forms::MsgBox(QStringLiteral("Please select Printer"), forms::vbCritical | forms::vbOKOnly);
+        return false;
+    }
+    // Sizes typed without Enter count too.
+    if (AAPrintPicture1->PaperSize() == 0) {
+        takePaperSize(txtWidth);
+        takePaperSize(txtHeight);
+    }
+    const bool printed = AAPrintPicture1->PrintPicture();
+    if (!printed)
+        forms::MsgBox(QStringLiteral("Unable to print"), forms::vbCritical | forms::vbOKOnly);
+    Unload();
+    return printed;
+}

@@ -1,0 +1,208 @@
+#include "OutputCommands.h"
+#include "Form1.h"
+#include "Main.h"
+#include "AAPrintPicture.h"
+#include "forms/Error.h"
+#include "forms/Events.h"
+#include "forms/Responder.h"
+#include "frmTemp.h"
+#include "imagecontrol/ImageControl.h"
+#include "qrxPicViewer.h"
+#include "registry/Registry.h"
+#include "shell/Wallpaper.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// Display text and pattern of each Save As type.
+const char *const kTypes[][2] = {
+    {"BMP File(Windows Bitmap)", "*.bmp"},         {"EMF File (EMF)", "*.emf"},       {"GIF File (Compuserve GIF)", "*.gif"},
+    {"JPG File (JPEG)", "*.jpg"},                  {"ICO File (ICO)", "*.ico"},
+    {"PNG File (Portable Network Graphic)", "*.png"}, {"TGA file (Targa)", "*.tga"},  {"TIF file (Tag Image File)", "*.tif"},
+    {"WMF file (WMF)", "*.wmf"},
+};
+
+QImage shownPicture(Form1 &form)
+{
+    const auto pic = form.PS1->Picture();
+    return pic ? pic->toImage() : QImage();
+}
+
+} // namespace
+
+OutputCommands::OutputCommands(Form1 &form) : QObject(&form), form_(form), control_(new ImageControl)
+{
+    control_->setObjectName(QStringLiteral("zendoPicopenOutput"));
+}
+
+OutputCommands::~OutputCommands() { delete control_; }
+
+QString OutputCommands::saveFilter()
+{
+    QStringList parts;
+    for (const auto &t : kTypes)
+        parts << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
+    return parts.join(QStringLiteral(";;"));
+}
+
+bool OutputCommands::SaveGIF()
+{
+    const QImage picture = shownPicture(form_);
+    if (picture.isNull())
+        return false;
+    forms::FileDialogRequest req;
+    req.title = QStringLiteral("Save as");
+    req.filter = saveFilter();
+    QString name = forms::responder().saveFile(req);
+    if (name.isEmpty())
+        return false;
+    QString ext = QFileInfo(name).suffix().toLower();
+    if (ext.isEmpty()) {
+        // The dialog's default type; a chosen type gives its own.
+        const int i = req.filterIndex >= 0 && req.filterIndex < int(std::size(kTypes)) ? req.filterIndex : 0;
+        ext = QString::fromLatin1(kTypes[i][1] + 2);
+        name += u'.' + ext;
+    }
+    if (ext == u"jpeg")
+        ext = QStringLiteral("jpg");
+    else if (ext == u"tiff")
+        ext = QStringLiteral("tif");
+    static const QStringList known = {"bmp", "emf", "gif", "jpg", "ico", "png", "tga", "tif", "wmf"};
+    if (!known.contains(ext)) {
+        forms::MsgBox(QStringLiteral("Unable to save: unknown file type \"%1\"").arg(ext), forms::vbExclamation);
+        return false;
+    }
+    if (QFileInfo::exists(name) &&
+        forms::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
+                      forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as")) != forms::vbYes)
+        return false;
+    try {
+        control_->setImage(picture);
+        if (ext == u"bmp") control_->SaveAsBmp(name);
+        else if (ext == u"emf") control_->SaveAsEmf(name);
+        else if (ext == u"png") control_->SaveAsPng(name);
+        else if (ext == u"tga") control_->SaveAsTga(name);
+        else if (ext == u"tif") control_->SaveAsTif(name);
+        else if (ext == u"wmf") control_->SaveAsWmf(name);
+        else if (ext == u"gif") control_->SaveAsGif(name, false);
+        else if (ext == u"jpg") control_->SaveAsJpeg(name, 90);
+        else if (ext == u"ico") {
+            if (control_->ImageWidth() != 32 || control_->ImageHeight() != 32) {
+                const int answer = forms::MsgBox(
+                    QStringLiteral("Dimensions of this image are incompatible with ICO format\n"
+                                   "(32 by 32 pixels). Would you like to resize it first?"),
+                    forms::vbYesNo | forms::vbQuestion, QStringLiteral("Save to ICO"));
+                if (answer == forms::vbYes)
+                    control_->ResizeImage(32, 32, false);
+            }
+            control_->SaveAsIco(name, true, 0xFFFFFF);
+        }
+    } catch (const forms::Error &e) {
+        forms::MsgBox(QStringLiteral("Unable to save\n") + e.description(), forms::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void OutputCommands::optScreen(int Index)
+{
+    if (Index != 0 && Index != 1)
+        return;
+    try {
+        form_.SaveUndoPicture();
+        control_->ClearImage();
+        if (Index == 0)
+            control_->CaptureScreen();
+        else
+            control_->CaptureActiveWindow();
+        form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(control_->image(), 24)));
+        form_.SaveRedoPicture();
+    } catch (const forms::Error &e) {
+        forms::MsgBox(e.description(), forms::vbExclamation);
+    }
+}
+
+void OutputCommands::CmdWall(int Index)
+{
+    if (Index >= 0 && Index <= 2)
+        SetWallpaper(Index);
+}
+
+// The style is passed along, so nothing left from an earlier failure applies.
+bool OutputCommands::SetWallpaper(int style)
+{
+    const QImage picture = shownPicture(form_);
+    if (picture.isNull())
+        return false;
+    if (!shell::wallpaperSupported()) {
+        forms::MsgBox(QStringLiteral("Setting the wallpaper is not supported on this desktop."), forms::vbInformation);
+        return false;
+    }
+    const forms::Hourglass busy;
+    const QString file = shell::wallpaperFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    try {
+        control_->setImage(picture);
+        control_->SaveAsBmp(file);
+    } catch (const forms::Error &) {
+        return false;
+    }
+    const QString key = QStringLiteral("Control Panel\\Desktop");
+    const char *values[3][2] = {{"0", "0"}, {"0", "1"}, {"2", "0"}}; // center, tile, stretch
+    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("WallpaperStyle"),
+                                  QString::fromLatin1(values[style][0]));
+    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("TileWallpaper"),
+                                  QString::fromLatin1(values[style][1]));
+    const shell::WallpaperStyle styles[] = {shell::WallpaperStyle::Center, shell::WallpaperStyle::Tile,
+                                            shell::WallpaperStyle::Stretch};
+    return shell::SetDesktopWallpaper(file, styles[style]);
+}
+
+void OutputCommands::Propers(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return;
+    // The file manager's own properties window, where one answers on D-Bus.
+    QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri.replace(u',', QStringLiteral("%2C"));
+    const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (!dbus.isEmpty() && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        QProcess p;
+        p.start(dbus, {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                       QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1.ShowItemProperties"),
+                       QStringLiteral("array:string:") + uri, QStringLiteral("string:")});
+        if (p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return;
+    }
+    QImageReader reader(info.absoluteFilePath());
+    const QSize size = reader.size();
+    QString text = QStringLiteral("Name: %1\nFolder: %2\nSize: %3 bytes\nModified: %4")
+                       .arg(info.fileName(), info.absolutePath())
+                       .arg(info.size())
+                       .arg(QLocale().toString(info.lastModified(), QLocale::LongFormat));
+    if (size.isValid())
+        text += QStringLiteral("\nPicture: %1 x %2 pixels").arg(size.width()).arg(size.height());
+    forms::MsgBox(text, forms::vbInformation, QStringLiteral("Properties"));
+}
+
+void OutputCommands::PrintCurrentPicture()
+{
+    forms::setHourglass(true);
+    frmTemp &d = dialog<frmTemp>();
+    d.txtFileName->setText(CurrentFilePath.isEmpty() ? form_.addressText() : CurrentFilePath);
+    d.txtFileName->setCursorPosition(d.txtFileName->text().size());
+    // The picture on screen, whatever its file holds.
+    d.AAPrintPicture1->setPicture(shownPicture(form_));
+    d.GeneratePreview();
+    forms::setHourglass(false);
+    d.ShowModal(&form_);
+}
