@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 QString UndoFiles::defaultTempPath()
 {
@@ -25,6 +28,28 @@ int32_t UndoFiles::newSessionID()
     static std::atomic<int32_t> counter{0};
     const int64_t pid = QCoreApplication::applicationPid();
     return static_cast<int32_t>((pid % (int64_t(1) << 22)) * 256 + (counter++ % 256));
+}
+
+int UndoFiles::removeLeftovers(const QString &folder)
+{
+    // The session number holds the process id above its low 8 bits.
+    static const QRegularExpression snapshot(QStringLiteral("^b(\\d{1,10})_\\d{3}\\.dat$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("b*_*.dat")}, QDir::Files)) {
+        const QRegularExpressionMatch m = snapshot.match(f.fileName());
+        if (!m.hasMatch() || f.ownerId() != getuid())
+            continue;
+        bool ok = false;
+        const qint64 id = m.captured(1).toLongLong(&ok);
+        if (!ok || id > INT32_MAX)
+            continue;
+        const pid_t pid = pid_t(id / 256);
+        const bool running = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+        if (!running && QFile::remove(f.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QString UndoFiles::fileName(int n) const

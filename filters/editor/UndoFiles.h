@@ -21,6 +21,9 @@ public:
     static QString defaultTempPath();
     // A number unique to this window among the running editors.
     static int32_t newSessionID();
+    // Removes the snapshots in `folder` left by editors whose process no
+    // longer runs (killed ones), of this user only; returns how many.
+    static int removeLeftovers(const QString &folder);
 
     void setTempPath(const QString &path) { TempPath = path; }
     void setSessionID(int32_t id) { SessionID = id; }

@@ -8,6 +8,7 @@
 #include "fPrint.h"
 #include "fProperties.h"
 #include "fResize.h"
+#include "fTexturize.h"
 #include "fPanView.h"
 #include "mChooseColor.h"
 #include "ucCoolList.h"
@@ -154,6 +155,7 @@ void fMain::Load()
     connect(DIBDither.get(), &cDIBDither::ProgressEnd, this, [this] { DIBDither_ProgressEnd(); });
     undo_.setSessionID(UndoFiles::newSessionID());
     undo_.setTempPath(UndoFiles::defaultTempPath());
+    UndoFiles::removeLeftovers(undo_.tempPath()); // of editors that were killed
 
     int16_t open = 0;
     mnuFiles(open);
@@ -617,11 +619,6 @@ void fMain::PanViewRepaint()
         fPanView_->Repaint();
 }
 
-void fMain::notReady(const QString &what)
-{
-    forms::MsgBox(QStringLiteral("%1 is not available yet.").arg(what), forms::vbInformation | forms::vbOKOnly);
-}
-
 // ---- picture loading and showing --------------------------------------
 
 std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
@@ -834,7 +831,7 @@ void fMain::ShowFilterBrowser(int FilterID, bool startup)
 
 bool fMain::dialogPreviewing() const
 {
-    return fFilter_ && fFilter_->Previewing();
+    return (fFilter_ && fFilter_->Previewing()) || (Texturize && Texturize->Previewing());
 }
 
 bool fMain::Save()
@@ -1119,7 +1116,12 @@ void fMain::mnuSpecials(int16_t &Index)
     case 1: RUN_FILTER(ScanLines(p, 20, 20)); break;
     case 3: RUN_FILTER(RankFilterMaximum(p)); break;
     case 4: RUN_FILTER(RankFilterMinimum(p)); break;
-    case 6: notReady(QStringLiteral("Texturize")); break;
+    case 6: // Texturize
+        if (hasPicture()) {
+            fTexturize dialog(*this, this);
+            dialog.exec();
+        }
+        break;
     default: break;
     }
     Canvas->Repaint();

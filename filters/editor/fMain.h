@@ -25,6 +25,7 @@ class QLabel;
 class QToolBar;
 class qrxSlider;
 class ucInfo;
+class fTexturize;
 class ucProgress;
 
 // The filter editor's main window. It loads temp.bmp from the program folder
@@ -71,6 +72,9 @@ public:
     QWidget *Tool = nullptr; // brush panel
     std::array<QLabel *, 5> optBrush{}; // 1 ... 4
     QLabel *lblColorV = nullptr, *lblSizeV = nullptr, *lblPressureV = nullptr;
+
+    // The texturize dialog while it is open.
+    fTexturize *Texturize = nullptr;
 
     // Progress handlers; the end handlers take the undo snapshots.
     void Canvas_DIBProgress(int32_t &p);
@@ -164,8 +168,6 @@ private:
     void UpdateCommandState();
     void buildView();
     void layoutView();
-    // A command whose dialog is not part of the editor yet.
-    void notReady(const QString &what);
     void runBrowser(int FilterID);
     void setInfoText();
     void setFileText();

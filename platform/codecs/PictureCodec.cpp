@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <mutex>
+#include <tiffio.h>
 
 namespace codecs {
 
@@ -81,8 +82,23 @@ bool tooLarge(const QSize &size)
     return size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels;
 }
 
+void quietTiffMessage(const char *, const char *, va_list) {}
+
+// libtiff's message handlers are process-wide: another library (ImageMagick's
+// TIFF coder, once loaded) leaves its own there, which abort the process when
+// called outside that library. Ours are set before every TIFF read.
+void setTiffHandlers()
+{
+    TIFFSetErrorHandler(quietTiffMessage);
+    TIFFSetWarningHandler(quietTiffMessage);
+    TIFFSetErrorHandlerExt(nullptr);
+    TIFFSetWarningHandlerExt(nullptr);
+}
+
 QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
 {
+    if (f == PictureFormat::Tiff)
+        setTiffHandlers();
     QBuffer buffer;
     QImageReader reader;
     openReader(reader, buffer, bytes, format);
@@ -259,6 +275,7 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
     case PictureFormat::Bmp:
         return qtEncode(image.convertToFormat(QImage::Format_RGB888), "bmp", -1, -1, error);
     case PictureFormat::Tiff:
+        setTiffHandlers();
         return qtEncode(to32(image), "tiff", -1, 1, error);
     case PictureFormat::Ico:
         if (image.width() > 256 || image.height() > 256)

@@ -178,14 +178,21 @@ ExecResult execute(const QString &application, const QString &topic, const QStri
     if (!peerIsSameUser(s.socketDescriptor()))
         return ExecResult::NoSource;
     const QByteArray body = cmd.toUtf8();
+    // Every source refuses a text this long unread: no need to send it.
+    if (body.size() > Source::kMaxCommand)
+        return ExecResult::Refused;
     QByteArray msg = kMagic;
     char len[4];
     qToBigEndian<quint32>(static_cast<quint32>(body.size()), len);
     msg.append(len, 4).append(body);
     s.write(msg);
     while (s.bytesToWrite() > 0) {
-        if (!s.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
+        if (!s.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            // A source that answered and closed before taking it all refused it.
+            if (s.state() != QLocalSocket::ConnectedState || s.bytesAvailable() > 0)
+                break;
             return ExecResult::TimedOut;
+        }
     }
     while (s.bytesAvailable() < 1) {
         if (deadline.hasExpired())

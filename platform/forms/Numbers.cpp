@@ -70,6 +70,9 @@ double parseNumber(const QString &text, bool *ok)
 {
     bool good = false;
     double v = text.trimmed().toDouble(&good);
+    // "nan", "inf" and "infinity" are read by the text conversion but are
+    // no numbers here.
+    good = good && std::isfinite(v);
     if (ok)
         *ok = good;
     return good ? v : 0.0;

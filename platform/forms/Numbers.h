@@ -22,7 +22,8 @@ inline double single(double v) { return static_cast<double>(static_cast<float>(v
 double leadingNumber(const QString &text);
 
 // Text to number as the settings readers convert it: the whole text must be
-// a number (blanks around allowed); otherwise ok is false.
+// a finite number (blanks around allowed); otherwise ok is false ("nan" and
+// "inf" are no numbers).
 double parseNumber(const QString &text, bool *ok);
 
 // Text to Boolean: "True"/"False" in any case or a number (non-zero is true).

@@ -1,10 +1,15 @@
 #include "ProgramFolder.h"
 
+#include "forms/Responder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace paths {
@@ -18,13 +23,41 @@ bool writableFolder(const QString &dir)
     return ::access(d.constData(), W_OK | X_OK) == 0;
 }
 
+// A folder whose name does not come back as the same bytes cannot be named
+// here: using the decoded text would reach (or make) another folder.
+[[noreturn]] void undecodable(const QByteArray &bytes)
+{
+    const QString text = QStringLiteral("The program folder's name cannot be read in this system's encoding: %1")
+                             .arg(QString::fromLatin1(bytes.toPercentEncoding("/")));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        forms::MsgBox(text, forms::vbCritical);
+    std::exit(2);
+}
+
+bool decodes(const QByteArray &bytes)
+{
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
 QString resolve()
 {
     const QByteArray env = qgetenv("VISTREL_PROGRAM_DIR");
     if (!env.isEmpty()) {
-        QString dir = QDir::cleanPath(QString::fromLocal8Bit(env));
+        if (!decodes(env))
+            undecodable(env);
+        QString dir = QDir::cleanPath(QFile::decodeName(env));
         QDir().mkpath(dir);
         return dir;
+    }
+    // The executable's folder, as the system names it.
+    char link[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
+    if (n > 0 && n < ssize_t(sizeof link)) {
+        QByteArray real(link, int(n));
+        real.truncate(real.lastIndexOf('/') > 0 ? real.lastIndexOf('/') : 1);
+        if (!decodes(real))
+            undecodable(real);
     }
     const QString exeDir = executableFolder();
     if (writableFolder(exeDir))

@@ -36,8 +36,13 @@ TEST(Numbers, LeadingNumber)
 TEST(Numbers, ParseForSettings)
 {
     bool ok = true;
-    parseNumber("ERROR", &ok);
-    EXPECT_FALSE(ok);
+    for (const char *no : {"ERROR", "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", ""}) {
+        ok = true;
+        EXPECT_EQ(parseNumber(QString::fromLatin1(no), &ok), 0) << no;
+        EXPECT_FALSE(ok) << no;
+        parseBoolean(QString::fromLatin1(no), &ok);
+        EXPECT_FALSE(ok) << no;
+    }
     EXPECT_EQ(parseNumber(" 42 ", &ok), 42);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(parseBoolean("True", &ok));

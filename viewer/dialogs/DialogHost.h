@@ -17,6 +17,7 @@ public:
     virtual QString addressText() const = 0;
     virtual void fileOpen(int Index, const QString &FileName) = 0;
     virtual void Pasteebox() {}
+    virtual void StopSlideAll() {}
     virtual void SaveUndoPicture() {}
     virtual void SaveRedoPicture() {}
     virtual void W_menu(int kind) {}

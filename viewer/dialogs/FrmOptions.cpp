@@ -29,7 +29,7 @@ std::optional<uint32_t> colourValue(const QString &text)
 } // namespace
 
 FrmOptions::FrmOptions()
-    : ViewerDialog(QStringLiteral("FrmOptions"), QStringLiteral("Options"), QSize(353, 377), {false, ResetNone})
+    : ViewerDialog(QStringLiteral("FrmOptions"), QStringLiteral("Options"), QSize(353, 330), {false, ResetNone})
 {
 }
 
@@ -53,8 +53,10 @@ void FrmOptions::buildControls(QWidget *body)
     for (int i = 0; i < 6; ++i) {
         if (rows[i].heading) {
             addLabel(body, QStringLiteral("Heading_%1").arg(i), QString::fromLatin1(rows[i].heading),
-                     QRect(12, y, 250, 16));
-            y += 20;
+                     QRect(12, y + 4, 180, 16));
+            // A heading without its own caption shares the swatch's line.
+            if (*rows[i].caption)
+                y += 24;
         }
         if (*rows[i].caption)
             addLabel(body, QStringLiteral("Caption_%1").arg(i), QString::fromLatin1(rows[i].caption),
@@ -74,9 +76,9 @@ void FrmOptions::buildControls(QWidget *body)
     }
     addLabel(body, QStringLiteral("Heading_6"), QStringLiteral(" Dimensions "), QRect(12, y, 250, 16));
     y += 20;
-    addLabel(body, QStringLiteral("Label1"), QStringLiteral("Dimensions:             x"), QRect(24, y + 4, 170, 16));
-    Wi = addTextBox(body, QStringLiteral("Wi"), QStringLiteral(" 60"), QRect(110, y, 60, 22));
-    He = addTextBox(body, QStringLiteral("He"), QStringLiteral(" 60"), QRect(200, y, 60, 22));
+    addLabel(body, QStringLiteral("Label1"), QStringLiteral("Dimensions:             x"), QRect(24, y + 4, 180, 16));
+    Wi = addTextBox(body, QStringLiteral("Wi"), QStringLiteral(" 60"), QRect(110, y, 48, 22));
+    He = addTextBox(body, QStringLiteral("He"), QStringLiteral(" 60"), QRect(200, y, 48, 22));
     y += 40;
     const char *captions[3] = {"&Aplly", "&Cancel", "&Default"};
     for (int i = 0; i < 3; ++i) {

@@ -68,6 +68,12 @@ public:
     void Dragpic();
     void ToggleHotTrack();
     void ToolbarBandToggle(int Index);
+    // The effects dialog's index of an effect item, -1 for other groups.
+    static int effectIndex(const QString &group);
+    void ShowEffect(int Index);
+    // Image > "&Scale..." and Rotate Canvas > "Arbitrary".
+    void Scale();
+    void RotateArbitrary();
     // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
     // "Move to..." in place of the design caption.
     void showMovefile(bool move, bool caption);

@@ -6,12 +6,21 @@
 #include "fPrint.h"
 #include "fProperties.h"
 #include "fResize.h"
+#include "fTexturize.h"
+#include "cDIBDither.h"
+#include "cDIBFilter.h"
+#include "cDIBPal.h"
+#include "codecs/BmpFile.h"
+#include "ucCanvas.h"
 #include "ucInfo.h"
 
 #include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,4 +257,114 @@ TEST(fProperties, SizesAndPaletteKinds)
     p.Load();
     EXPECT_EQ(p.lblPaletteV->text(), "16 greys");
     EXPECT_EQ(p.lblColorsUsedV->text(), "16");
+}
+
+namespace {
+
+std::vector<gdi::COLORREF> pixelsOf(cDIB &d)
+{
+    std::vector<gdi::COLORREF> v;
+    for (int y = 0; y < d.Height(); ++y)
+        for (int x = 0; x < d.Width(); ++x)
+            v.push_back(at(d, x, y));
+    return v;
+}
+
+// The main window, and a folder holding one textured BMP.
+struct TextureCase : Loaded {
+    QTemporaryDir textures;
+    QByteArray texture = makeBmp(7, 5, 24, {}, [](int x, int y) { return bgr((x * 40) % 256, (y * 60) % 256, 90); });
+    TextureCase() : Loaded(picture(40, 30))
+    {
+        QFile f(textures.filePath("Canvas.BMP"));
+        f.open(QIODevice::WriteOnly);
+        f.write(texture);
+        QFile(textures.filePath("notes.txt")).open(QIODevice::WriteOnly);
+    }
+    // What Preview should give: the engine's relief of the texture, then
+    // Texturize on the picture as it was.
+    std::vector<gdi::COLORREF> expected(int weight, bool invert)
+    {
+        cDIB pic;
+        pic.Create(40, 30, 0);
+        const gdi::StdPicture src = codecs::readBmp(picture(40, 30));
+        cDIBPal pal;
+        cDIBDither dither;
+        pic.CreateFromStdPicture(&src, pal, dither);
+        cDIB tex;
+        const gdi::StdPicture t = codecs::readBmp(texture);
+        tex.CreateFromStdPicture(&t, pal, dither);
+        cDIBFilter f;
+        invert ? f.Engrave(tex, weight, true) : f.Emboss(tex, weight, true);
+        f.Texturize(pic, tex);
+        return pixelsOf(pic);
+    }
+};
+
+} // namespace
+
+TEST(fTexturize, PreviewCancelAndApply)
+{
+    TextureCase e;
+    const std::vector<gdi::COLORREF> original = pixelsOf(e.pic());
+    const int undoBefore = e.w->undoFiles().undoPos();
+    {
+        fTexturize d(*e.w);
+        d.Activate();
+        d.setFolder(e.textures.path());
+        ASSERT_EQ(d.flTextures->count(), 1); // *.bmp;*.dib without regard to case
+        EXPECT_FALSE(d.cmdPreview->isEnabled());
+        d.flTextures->setCurrentRow(0);
+        EXPECT_TRUE(d.cmdPreview->isEnabled());
+        d.sbWeight->setValue(40);
+        EXPECT_EQ(d.lblWeightV->text(), "40%");
+        d.cmdPreview_Click();
+        const std::vector<gdi::COLORREF> once = pixelsOf(e.pic());
+        EXPECT_EQ(once, e.expected(40, false));
+        EXPECT_TRUE(d.cmdApply->isEnabled());
+        EXPECT_FALSE(d.cmdPreview->isEnabled());
+        d.cmdPreview_Click();
+        EXPECT_EQ(pixelsOf(e.pic()), once); // each preview starts from the same picture
+        EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore);
+
+        // A change disables Apply; Cancel still takes the preview off.
+        d.chkInvertTexture->click();
+        EXPECT_FALSE(d.cmdApply->isEnabled());
+        d.reject();
+    }
+    EXPECT_EQ(pixelsOf(e.pic()), original);
+    EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore);
+
+    fTexturize d(*e.w);
+    d.Activate();
+    d.setFolder(e.textures.path());
+    d.flTextures->setCurrentRow(0);
+    d.sbWeight->setValue(25);
+    d.chkInvertTexture->setChecked(true);
+    d.cmdPreview_Click();
+    d.cmdApply_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore + 1);
+    EXPECT_EQ(pixelsOf(e.pic()), e.expected(25, true));
+}
+
+TEST(fTexturize, QuarterTurnsAndFolders)
+{
+    TextureCase e;
+    fTexturize d(*e.w);
+    d.setFolder(e.textures.path());
+    d.flTextures->setCurrentRow(0);
+    const std::vector<gdi::COLORREF> chosen = pixelsOf(d.Preview->DIB);
+    d.cmdRotate90_Click();
+    EXPECT_EQ(d.Preview->DIB.Width(), 5);
+    for (int i = 0; i < 3; ++i)
+        d.cmdRotate90_Click();
+    EXPECT_EQ(pixelsOf(d.Preview->DIB), chosen);
+    EXPECT_FALSE(d.cmdApply->isEnabled());
+
+    // A folder that is gone: told, and the program folder is used.
+    d.setFolder(e.textures.filePath("gone"));
+    EXPECT_TRUE(e.responder->prompts.contains(
+        "Last folder not found. Changing current folder to application folder"));
+    EXPECT_EQ(QDir(d.folder()), QDir(e.folder.path()));
 }

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Snapshots hold a text instead of a picture; "shown" is what the last load
@@ -170,3 +173,30 @@ TEST(UndoFiles, SessionsOfOneProcessDiffer)
 }
 
 } // namespace
+
+// Snapshots of editors whose process has ended go; those of running ones,
+// and files not named like snapshots, stay.
+TEST(UndoFiles, LeftoversOfEndedEditorsAreRemoved)
+{
+    QTemporaryDir dir;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const int32_t live = UndoFiles::newSessionID();   // this process
+    const int32_t dead = int32_t(ended) * 256 + 3;
+    auto touch = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return name;
+    };
+    const QStringList gone = {touch(QStringLiteral("b%1_001.dat").arg(dead)), touch(QStringLiteral("b%1_025.dat").arg(dead))};
+    const QStringList kept = {touch(QStringLiteral("b%1_001.dat").arg(live)), touch(QStringLiteral("b%1_1.dat").arg(dead)),
+                              touch(QStringLiteral("b%1_001.txt").arg(dead)), touch(QStringLiteral("bx_001.dat"))};
+    EXPECT_EQ(UndoFiles::removeLeftovers(dir.path()), 2);
+    for (const QString &n : gone)
+        EXPECT_FALSE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    for (const QString &n : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+}

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <sys/resource.h>
+
 using namespace codecs;
 
 namespace {
@@ -389,4 +392,70 @@ TEST(PictureCodec, ExifOrientationIsNotApplied)
     writeBytes(path, jpeg.left(2) + exif + jpeg.mid(2));
     ASSERT_EQ(QImageReader(path).transformation(), QImageIOHandler::TransformationRotate90);
     EXPECT_EQ(readPictureFile(path).size(), QSize(40, 20));
+}
+
+// A damaged TIFF and then a good one, in one process: no reader leaves the
+// process unable to read the next (this once ended in an abort).
+TEST(PictureCodec, DamagedThenValidTiffInOneProcess)
+{
+    QTemporaryDir dir;
+    const QByteArray good = magickBytes(testPicture(9, 6), "TIFF");
+    QByteArray damaged = good;
+    for (qsizetype i = 8; i < damaged.size(); i += 3)
+        damaged[i] = char(0xEE);
+    const QByteArray cut = good.left(40);
+    for (const QByteArray &bad : {damaged, cut, QByteArray("II*\0\xff\xff\xff\x7f", 8)}) {
+        const QString path = dir.filePath(QStringLiteral("bad.tif"));
+        writeBytes(path, bad);
+        QString error;
+        (void)readPictureFile(path, &error);
+        const QString ok = dir.filePath(QStringLiteral("good.tif"));
+        writeBytes(ok, good);
+        const QImage img = readPictureFile(ok, &error);
+        ASSERT_FALSE(img.isNull()) << error.toStdString();
+        EXPECT_EQ(maxDifference(img, testPicture(9, 6)), 0);
+    }
+}
+
+// Tiny files that declare huge pictures are refused as damaged at once,
+// before any pixel memory is taken.
+TEST(PictureCodec, TinyFilesDeclaringHugePicturesAreRefused)
+{
+    QTemporaryDir dir;
+    // A 35-byte GIF of 14000 x 14000: header, screen, image descriptor, a
+    // few bytes of LZW data, trailer.
+    QByteArray gif("GIF89a", 6);
+    gif += QByteArray::fromHex("B036B036" "000000"); // screen 14000 x 14000, no table
+    gif += QByteArray::fromHex("2C" "00000000" "B036B036" "00");
+    gif += QByteArray::fromHex("08" "02" "4C01" "00" "3B");
+    // A JPEG of 14000 x 14000: a real one's header with the size patched.
+    QByteArray jpeg = encodePicture(testPicture(16, 16), PictureFormat::Jpeg, 50);
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    jpeg[sof + 5] = char(0x36);
+    jpeg[sof + 6] = char(0xB0);
+    jpeg[sof + 7] = char(0x36);
+    jpeg[sof + 8] = char(0xB0);
+    // A PNG of 30000 x 30000 with an empty data chunk.
+    QByteArray png = encodePicture(testPicture(4, 4), PictureFormat::Png);
+    png[16] = 0; png[17] = 0; png[18] = char(0x75); png[19] = char(0x30);
+    png[20] = 0; png[21] = 0; png[22] = char(0x75); png[23] = char(0x30);
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto &[name, bytes] : {std::pair{"bomb.gif", gif}, std::pair{"bomb.jpg", jpeg}, std::pair{"bomb.png", png}}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        writeBytes(path, bytes);
+        QString error;
+        EXPECT_TRUE(readPictureFile(path, &error).isNull()) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+        error.clear();
+        EXPECT_TRUE(loadPicture(path, &error).isNull()) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
 }

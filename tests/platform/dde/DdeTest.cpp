@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QLocalSocket>
+#include <QtEndian>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -129,8 +132,28 @@ TEST(Dde, OversizedCommandIsRefusedUnheard)
         ++calls;
         *cancel = false;
     });
-    const QString big(dde::Source::kMaxCommand + 1, QLatin1Char('a'));
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), big, 3000), ExecResult::Refused);
+    // Just over the limit, and far over it: refused, never timed out.
+    for (int size : {dde::Source::kMaxCommand + 1, 16 * 1024 * 1024}) {
+        const QString big(size, QLatin1Char('a'));
+        EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), big, 3000), ExecResult::Refused) << size;
+    }
+    EXPECT_EQ(calls, 0);
+    // A peer that announces an oversized text is answered "refused" by the
+    // source itself, before it sends the text.
+    QLocalSocket raw;
+    raw.connectToServer(dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    ASSERT_TRUE(raw.waitForConnected(3000));
+    QByteArray head("DDX1");
+    char len[4];
+    qToBigEndian<quint32>(quint32(dde::Source::kMaxCommand + 1), len);
+    raw.write(head.append(len, 4));
+    QElapsedTimer timer;
+    timer.start();
+    while (raw.bytesAvailable() < 1 && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        raw.waitForReadyRead(10);
+    }
+    EXPECT_EQ(raw.read(1), QByteArray("R"));
     EXPECT_EQ(calls, 0);
 }
 

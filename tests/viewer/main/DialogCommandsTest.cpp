@@ -71,6 +71,9 @@ TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
         {"Dip", 0, "FrmSwitch", "Configure Editor...", true},
         {"OptFav", 0, "Favorties", "Add Factories...", true},
         {"optTools", 13, "FrmOptions", "Options", true},
+        {"optImage", 6, "Form4", "Resize Images", true},
+        {"Cmdrotate", 3, "frmRotate", "Rotate Canvas", true},
+        {"optWinds", -1, "frmEffect", "", true},
     };
     for (const Case &c : cases) {
         responder->modalDialogs.clear();

@@ -74,6 +74,13 @@ TEST_F(ViewerMainTest, SetLoadAppliesTheStoredSettings)
              EXPECT_EQ(f.Width(), Form1::kDesignWidth + (f.frameGeometry().width() - f.width()) * 15);
              EXPECT_EQ(f.Height(), 6000);
          }},
+        // "nan" and "inf" are no numbers either.
+        {{{"winstate", "0"}, {"mewidth", "nan"}, {"meheight", "inf"}, {"meleft", "-nan"}, {"ass", "1"}},
+         [](ProbeForm &f) {
+             EXPECT_EQ(f.Width(), Form1::kDesignWidth + (f.frameGeometry().width() - f.width()) * 15);
+             EXPECT_NE(f.Height(), 0);
+             EXPECT_GT(f.Height(), 1000);
+         }},
         {{{"lang", "1"}, {"slideshow", "1"}, {"hottrack", "True"}, {"ass", "1"}}, [](ProbeForm &f) {
              EXPECT_TRUE(f.CmdLanguages[1]->isChecked());
              EXPECT_FALSE(f.CmdLanguages[0]->isChecked());
