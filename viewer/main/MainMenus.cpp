@@ -1,6 +1,7 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
 
@@ -8,6 +9,7 @@
 #include "FavortiesModi.h"
 #include "Favorties.h"
 #include "Form4.h"
+#include "FrmBord.h"
 #include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
@@ -415,6 +417,8 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"Cmdslide")
+        form_.Cmdslide_Click(i);
     else if (effectIndex(g) >= 0)
         ShowEffect(effectIndex(g));
     else if (g == u"optImage" && i == 6)
@@ -490,7 +494,11 @@ void MainMenus::optEdit(int Index)
         case 6:
             form_.ShellDeleteFiles(form_.addressText());
             break;
-        case 0: case 1: case 3: case 4: case 15:
+        case 15:
+            form_.StopSlideAll();
+            dialog<FrmBord>().ShowModeless(&form_);
+            break;
+        case 0: case 1: case 3: case 4:
             ShowNotReady();
             break;
         default:
@@ -579,12 +587,18 @@ void MainMenus::optTools(int Index)
         case 0:
             if (form_.PS1->PictureWidth() == 0)
                 return;
-            SlideShowOn = !SlideShowOn;
+        {
+            bool &on = form_.Slides->SlideShowOn;
+            on = !on;
+            if (on)
+                form_.start_slideshow(false);
+            else
+                form_.stop_slideshow();
             for (QAction *a : {item(QStringLiteral("optTools"), 0), item(QStringLiteral("Cmdslide"), 0)})
                 if (a)
-                    a->setText(SlideShowOn ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
-            ShowNotReady();
+                    a->setText(on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
             break;
+        }
         case 3:
             form_.OCbrowse();
             break;
@@ -616,7 +630,7 @@ void MainMenus::optTools(int Index)
             form_.imageBox().SwitchStrip();
             break;
         case 1:
-            ShowNotReady();
+            form_.Cmdslide_Click(1);
             break;
         default:
             break;
