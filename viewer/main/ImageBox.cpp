@@ -1,6 +1,7 @@
 #include "ImageBox.h"
 
 #include "FolderTree.h"
+#include "FrmBasket.h"
 #include "Form1.h"
 #include "MainMenus.h"
 #include "ThumbNailList.h"
@@ -76,11 +77,6 @@ ImageBox::ImageBox(Form1 &form) : f_(form)
                      [this](int Index, short Button, const QString &FileName) {
                          ThumBasket_ThumbClick(Index, Button, FileName);
                      });
-    if (auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget()))
-        QObject::connect(strip, &ThumbNailList::ThumbClick, &f_, [this](int, short Button, const QString &FileName) {
-            if (Button != 1)
-                ThumBottom_Popup(FileName);
-        });
     // A build ends with the basket buttons usable when its folder holds two
     // pictures or more.
     ThumbNailList::setBasketMenuHook([this](bool on) {
@@ -193,9 +189,8 @@ void ImageBox::Delete_Box_Click()
 
 void ImageBox::BasketMenu_Click(int Index)
 {
-    if (Index != 0 && Index != 1)
-        return;
-    f_.Menus->ShowNotReady();
+    if (Index == 0 || Index == 1)
+        FrmBasket::showMode(Index);
 }
 
 void ImageBox::ThumBottom_Popup(const QString &FileName)

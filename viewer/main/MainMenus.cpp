@@ -443,6 +443,9 @@ void MainMenus::optFile(int Index)
             form_.PanViewHide();
             form_.close();
             break;
+        case 0:
+            form_.ShowOpenDialog();
+            break;
         case 4:
             form_.Sendmailfrm();
             break;
@@ -458,9 +461,6 @@ void MainMenus::optFile(int Index)
         case 8:
             forms::setHourglass(false);
             form_.Output->Propers(form_.addressText());
-            break;
-        case 0:
-            ShowNotReady();
             break;
         default:
             break;

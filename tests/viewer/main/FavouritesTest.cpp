@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -107,6 +109,17 @@ TEST_F(FavouritesTest, RecentFilesFillTheAddressList)
     EXPECT_FALSE(f.Xiala->itemIcon(1).isNull());
     EXPECT_EQ(f.Xiala->currentText(), QStringLiteral("/typed"));
     EXPECT_EQ(f.opens, 0);
+
+    // Choosing an entry opens it; Enter opens the typed path, once, and adds
+    // nothing to the list.
+    f.Xiala->setCurrentIndex(1);
+    emit f.Xiala->activated(1);
+    f.Xiala->setEditText(QStringLiteral("/typed/c.png"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Xiala->lineEdit(), &enter);
+    EXPECT_EQ(f.openedTexts, (QStringList{QStringLiteral("/p/b.png"), QStringLiteral("/typed/c.png")}));
+    EXPECT_EQ(f.Xiala->count(), 3);
+    EXPECT_EQ(CurrentFolderPath, QStringLiteral("/typed/"));
 }
 
 } // namespace
