@@ -203,7 +203,7 @@ void Form1::buildControls()
     // The list holds the recent files only; choosing one or Enter goes there.
     Xiala->setInsertPolicy(QComboBox::NoInsert);
     connect(Xiala, &QComboBox::activated, this, [this](int) { Xiala_Click(); });
-    connect(Xiala->lineEdit(), &QLineEdit::returnPressed, this, [this] { Xiala_Click(); });
+    Xiala->lineEdit()->installEventFilter(this); // Enter, see eventFilter
     goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
     goEnter->setColorScheme(2);
@@ -745,6 +745,14 @@ void Form1::keyPressEvent(QKeyEvent *e)
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
+    // Enter in the address box goes there; the box itself never sees it.
+    if (t == QEvent::KeyPress && Xiala && watched->parent() == Xiala && qobject_cast<QLineEdit *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Xiala_Click();
+            return true;
+        }
+    }
     if (watched == client && t == QEvent::Resize) {
         Form_Resize();
         return false;

@@ -119,7 +119,7 @@ TEST_F(FavouritesTest, RecentFilesFillTheAddressList)
     QCoreApplication::sendEvent(f.Xiala->lineEdit(), &enter);
     EXPECT_EQ(f.openedTexts, (QStringList{QStringLiteral("/p/b.png"), QStringLiteral("/typed/c.png")}));
     EXPECT_EQ(f.Xiala->count(), 3);
-    EXPECT_EQ(CurrentFolderPath, QStringLiteral("/typed/"));
+    EXPECT_EQ(CurrentFolderPath, QStringLiteral("/typed"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ThumbNailList.h"
 #include "ViewerMainFixture.h"
 #include "chameleonButton.h"
+#include "forms/FileListBox.h"
 #include "qrxPicViewer.h"
 
 #include <QAction>
@@ -147,7 +148,7 @@ TEST_F(ImageBoxTest, RefreshRebuildsTheStripShown)
     picture(QStringLiteral("a.png"), Qt::red);
     CurrentFolderPath = pics();
     f.Menus->run(QStringLiteral("optBottomMenu"), 0);
-    EXPECT_EQ(f.File1Path, pics());
+    EXPECT_EQ(f.File1->Path(), pics());
     EXPECT_EQ(strip(f.ThumBottom)->path(), pics());
     EXPECT_EQ(strip(f.ThumBottom)->File1, QStringList{QStringLiteral("a.png")});
     EXPECT_TRUE(strip(f.ThumBottom)->AutoUpdateOnPathchange());
