@@ -871,8 +871,6 @@ void Form1::updateUndoItems()
     if (QAction *redo = Menus->item(QStringLiteral("optEdit"), 1))
         redo->setEnabled(undo_->canRedo());
 }
-void Form1::Cont_db() {}
-void Form1::LoadFavourites(int) {}
 void Form1::Cont_db() { database::Cont_db(); }
 void Form1::LoadFavourites(int kind) { FavMenus->LoadFavourites(kind); }
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
