@@ -646,6 +646,10 @@ bool Form1::event(QEvent *e)
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Show)
         watchForFrame();
+    else if (e->type() == QEvent::WindowActivate && Menus) {
+        step([&] { Menus->Form_Activate(); });
+        step([&] { Menus->Form_GotFocus(); });
+    }
     return handled;
 }
 

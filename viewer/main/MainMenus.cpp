@@ -1,6 +1,8 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "Main.h"
+#include "clipboard/Clipboard.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
 
@@ -782,6 +784,21 @@ void MainMenus::optBottomMenu(int Index)
         dialog<FrmOptions>().ShowModal();
     else if (Index >= 0 && Index <= 1)
         ShowNotReady();
+}
+
+void MainMenus::Form_Activate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    form_.W_switchMenu(2);
+    forms::setHourglass(false);
+}
+
+void MainMenus::Form_GotFocus()
+{
+    if (QAction *paste = item(QStringLiteral("optEdit"), 5))
+        paste->setEnabled(clipboard::hasImage());
 }
 
 void MainMenus::ShowNotReady()
