@@ -10,6 +10,7 @@
 #include "FavortiesModi.h"
 #include "Favorties.h"
 #include "Form4.h"
+#include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
 #include "FrmOptions.h"
@@ -412,6 +413,8 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (effectIndex(g) >= 0)
+        ShowEffect(effectIndex(g));
     else if (g == u"optImage" && i == 6)
         Scale();
     else if (g == u"Cmdrotate" && i == 3)
@@ -651,6 +654,23 @@ void MainMenus::Dip(int Index)
         EditorsMode = true;
         dialog<FavortiesModi>().ShowModal();
     }
+}
+
+int MainMenus::effectIndex(const QString &group)
+{
+    static const QHash<QString, int> effects = {{"optButtonStyle", 0}, {"optWinds", 1}, {"optMap", 2},
+                                                {"optSwirl", 3},       {"optSolarize", 5}, {"optRipple", 6},
+                                                {"optPixel", 7},       {"optSharke", 8}};
+    return effects.value(group, -1);
+}
+
+void MainMenus::ShowEffect(int Index)
+{
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    forms::setHourglass(true);
+    dialog<frmEffect>().Filter_no(int16_t(Index));
+    forms::setHourglass(false);
 }
 
 void MainMenus::Scale()

@@ -64,6 +64,9 @@ public:
     void Dragpic();
     void ToggleHotTrack();
     void ToolbarBandToggle(int Index);
+    // The effects dialog's index of an effect item, -1 for other groups.
+    static int effectIndex(const QString &group);
+    void ShowEffect(int Index);
     // Image > "&Scale..." and Rotate Canvas > "Arbitrary".
     void Scale();
     void RotateArbitrary();

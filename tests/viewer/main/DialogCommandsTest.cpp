@@ -73,6 +73,7 @@ TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
         {"optTools", 13, "FrmOptions", "Options", true},
         {"optImage", 6, "Form4", "Resize Images", true},
         {"Cmdrotate", 3, "frmRotate", "Rotate Canvas", true},
+        {"optWinds", -1, "frmEffect", "", true},
     };
     for (const Case &c : cases) {
         responder->modalDialogs.clear();
