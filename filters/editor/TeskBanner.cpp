@@ -1,8 +1,10 @@
 #include "TeskBanner.h"
 
+#include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QWindow>
 
 TeskBanner::TeskBanner(QWidget *parent) : QWidget(parent)
@@ -35,4 +37,18 @@ void TeskBanner::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && window()->windowHandle())
         window()->windowHandle()->startSystemMove();
+}
+
+QHBoxLayout *okCancelRow(QWidget *dialog, const QString &okCaption, QPushButton *&cmdOK, QPushButton *&cmdCancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    cmdOK = new QPushButton(okCaption, dialog);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    return row;
 }

@@ -45,15 +45,7 @@ fOrientation::fOrientation(fMain &main, QWidget *parent) : QDialog(parent), main
     iPreview->setFixedSize(150, 150);
     row->addWidget(iPreview);
     column->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    auto *buttons = okCancelRow(this, QStringLiteral("OK"), cmdOK, cmdCancel);
     column->addLayout(buttons);
     connect(cbOrientation, qOverload<int>(&QComboBox::activated), this, [this] { rxUpdatePreview(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

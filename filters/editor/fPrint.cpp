@@ -82,15 +82,7 @@ fPrint::fPrint(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
     grid->addWidget(chkCenter, 4, 1, 1, 2);
     grid->addWidget(chkFitMode, 5, 1, 1, 2);
     column->addWidget(Frame1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("Print"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    auto *buttons = okCancelRow(this, QStringLiteral("Print"), cmdOK, cmdCancel);
     column->addLayout(buttons);
 
     connect(sbCopies, &QScrollBar::valueChanged, this, [this](int v) { txtCopies->setText(QString::number(v)); });

@@ -78,18 +78,10 @@ fResize::fResize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
     grid->addWidget(chkAspectRatio, 3, 0, 1, 3);
     grid->addWidget(chkResample, 4, 0, 1, 3);
     column->addWidget(fraSize);
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = okCancelRow(this, QStringLiteral("OK"), cmdOK, cmdCancel);
     cmdRestore = new QPushButton(QStringLiteral("Restore"), this);
     cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    buttons->addWidget(cmdRestore);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    buttons->insertWidget(0, cmdRestore);
     column->addLayout(buttons);
 
     for (QObject *o : {static_cast<QObject *>(txtW), static_cast<QObject *>(txtH),

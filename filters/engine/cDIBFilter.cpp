@@ -466,6 +466,53 @@ void cDIBFilter::DespeckleMore(cDIB &DIB)
     despeckle(DIB, true);
 }
 
+namespace {
+
+// One despeckle step of a channel value v against its neighbours a and b.
+template <bool More>
+inline int despeckleStep(int v, int a, int b)
+{
+    if (!More) {
+        v -= a < v - 1;
+        v -= b < v - 1;
+        v += a > v + 1;
+        v += b > v + 1;
+    } else {
+        v -= a < v - 1;
+        v -= a < v && b <= v;
+        v -= b < v && a <= v;
+        v -= b < v - 1;
+        v += a > v + 1;
+        v += a > v && b >= v;
+        v += b > v && a >= v;
+        v += b > v + 1;
+    }
+    return v;
+}
+
+// The inner pixels of one row, bytes first to last; the reserved byte keeps
+// its value. Where the neighbours lie on other rows nothing read is written
+// in the same row, so the bytes are independent and the loop vectorises.
+template <bool More, bool Independent>
+__attribute__((optimize("O3"))) void despeckleRow(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W)
+{
+    const int end = (W - 1) * 4;
+    if constexpr (Independent) {
+#pragma GCC ivdep
+        for (int i = 4; i < end; ++i) {
+            const int v = row[i];
+            const int n = despeckleStep<More>(v, row[i + offA], row[i + offB]);
+            row[i] = uint8_t((i & 3) == 3 ? v : n);
+        }
+    } else {
+        for (int i = 4; i < end; ++i)
+            if ((i & 3) != 3)
+                row[i] = uint8_t(despeckleStep<More>(row[i], row[i + offA], row[i + offB]));
+    }
+}
+
+} // namespace
+
 void cDIBFilter::despeckle(cDIB &DIB, bool more)
 {
     if (!hasBitmap(DIB))
@@ -478,30 +525,14 @@ void cDIBFilter::despeckle(cDIB &DIB, bool more)
     for (const auto &p : passes) {
         const ptrdiff_t offA = (ptrdiff_t(p[1]) * W + p[0]) * 4;
         const ptrdiff_t offB = (ptrdiff_t(p[3]) * W + p[2]) * 4;
+        // Only the left-right pass reads what it has just written in the row.
+        const bool sameRow = p[1] == 0 && p[3] == 0;
         for (int y = 1; y <= H - 2; ++y) {
-            uint8_t *px = pic.at(1, y);
-            for (int x = 1; x <= W - 2; ++x, px += 4) {
-                for (int c = 0; c < 3; ++c) {
-                    int v = px[c];
-                    const int a = px[offA + c], b = px[offB + c];
-                    if (!more) {
-                        if (a < v - 1) --v;
-                        if (b < v - 1) --v;
-                        if (a > v + 1) ++v;
-                        if (b > v + 1) ++v;
-                    } else {
-                        if (a < v - 1) --v;
-                        if (a < v && b <= v) --v;
-                        if (b < v && a <= v) --v;
-                        if (b < v - 1) --v;
-                        if (a > v + 1) ++v;
-                        if (a > v && b >= v) ++v;
-                        if (b > v && a >= v) ++v;
-                        if (b > v + 1) ++v;
-                    }
-                    px[c] = uint8_t(v);
-                }
-            }
+            uint8_t *row = pic.at(0, y);
+            if (sameRow)
+                more ? despeckleRow<true, false>(row, offA, offB, W) : despeckleRow<false, false>(row, offA, offB, W);
+            else
+                more ? despeckleRow<true, true>(row, offA, offB, W) : despeckleRow<false, true>(row, offA, offB, W);
             emit Progress(sweep.next());
         }
     }

@@ -3,6 +3,8 @@
 #include "KeyTable.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
+#include "CommandStates.h"
+#include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "FavouriteMenus.h"
 #include "FolderTree.h"
@@ -264,6 +266,11 @@ void Form1::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(forms::timerInterval(1));
+    Slides = new SlideShowPlayer(*this);
+    Slides->build();
+    Commands = std::make_unique<CommandStates>(*this);
+    // Nothing is open yet.
+    UpdateCommandStates(false);
 
     resize(forms::twipsToPixelsX(kDesignWidth), forms::twipsToPixelsY(kDesignHeight));
 }
@@ -755,7 +762,6 @@ void Form1::prevpic() {}
 void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
 void Form1::fileOpen(int, const QString &) {}
 void Form1::Pasteebox() {}
-void Form1::StopSlideAll() {}
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
 void Form1::W_menu(int kind) { FavMenus->rebuild(QStringLiteral("mnuFav"), kind); }
@@ -820,3 +826,18 @@ void Form1::PanViewHide()
     if (PS1)
         PS1->PanViewHide();
 }
+
+// ---- Slide show, auto-pan and command states ------------------------------------
+
+void Form1::Cmdslide_Click(int Index) { Slides->Cmdslide_Click(Index); }
+void Form1::start_slideshow(bool unused) { Slides->start_slideshow(unused); }
+void Form1::stop_slideshow() { Slides->stop_slideshow(); }
+void Form1::display_pic(bool unused) { Slides->display_pic(unused); }
+void Form1::SlideNext() { Slides->SlideNext(); }
+void Form1::SlidePrevp() { Slides->SlidePrevp(); }
+void Form1::Np(const QString &Folder, int16_t &Result) { Slides->Np(Folder, Result); }
+void Form1::StopSlideAll() { Slides->StopSlideAll(); }
+void Form1::Toolbar_Slide_Click(int Index) { Slides->Toolbar_Slide_Click(Index); }
+void Form1::Timer1_Timer() { Slides->Timer1_Timer(); }
+void Form1::SlideShow(int16_t &Mode) { Slides->SlideShow(Mode); }
+void Form1::UpdateCommandStates(bool flag) { Commands->UpdateCommandStates(flag); }

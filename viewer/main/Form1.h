@@ -18,6 +18,8 @@ class FavouriteMenus;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
+class SlideShowPlayer;
+class CommandStates;
 class OutputCommands;
 class qrxPicViewer;
 namespace dde {
@@ -104,6 +106,8 @@ public:
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
     std::unique_ptr<KeyTable> Keys; // the key-down table of the window and the pane
     QTimer *tim_nextpic = nullptr;  // the slide show's step
+    SlideShowPlayer *Slides = nullptr; // the slide show, auto-pan and their panel
+    std::unique_ptr<CommandStates> Commands; // the commands an open file switches on
     OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
 
     // ---- State -----------------------------------------------------------
@@ -123,6 +127,22 @@ public:
     // The program folder's empty "temp" folder (made when missing).
     static QString emptyTempFolder();
 
+    // ---- Slide show and auto-pan (SlideShowPlayer) ---------------------------
+    void Cmdslide_Click(int Index);
+    void start_slideshow(bool unused);
+    void stop_slideshow();
+    void display_pic(bool unused);
+    void SlideNext();
+    void SlidePrevp();
+    void Np(const QString &Folder, int16_t &Result);
+    void StopSlideAll();
+    void Toolbar_Slide_Click(int Index);
+    void Timer1_Timer();
+    void SlideShow(int16_t &Mode);
+
+    // ---- Command states (CommandStates) ------------------------------------
+    virtual void UpdateCommandStates(bool flag);
+
     // ---- Routines of other parts of the viewer, completed there ----------
     virtual void OpenAddressPath();            // goEnter: open the address box's path
     virtual void nextpic();                    // step forward
@@ -130,7 +150,6 @@ public:
     virtual void frmWebRelease_AssMediaFile(); // file-type association step
     void fileOpen(int Index, const QString &FileName) override;
     void Pasteebox();
-    void StopSlideAll();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
     qrxPicViewer *mainPane() override { return PS1; }

@@ -3,6 +3,7 @@
 #include "MainToolbar.h"
 #include "Main.h"
 #include "clipboard/Clipboard.h"
+#include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
 
@@ -10,6 +11,7 @@
 #include "FavortiesModi.h"
 #include "Favorties.h"
 #include "Form4.h"
+#include "FrmBord.h"
 #include "frmEffect.h"
 #include "Form5rf.h"
 #include "FrmFind.h"
@@ -413,6 +415,8 @@ void MainMenus::run(const QString &g, int i)
         (this->*s)();
     else if (g == u"CmdHide")
         form_.OCbrowse();
+    else if (g == u"Cmdslide")
+        form_.Cmdslide_Click(i);
     else if (effectIndex(g) >= 0)
         ShowEffect(effectIndex(g));
     else if (g == u"optImage" && i == 6)
@@ -485,7 +489,11 @@ void MainMenus::optEdit(int Index)
         case 13:
             dialog<FrmFind>().ShowModal(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6: case 15:
+        case 15:
+            form_.StopSlideAll();
+            dialog<FrmBord>().ShowModeless(&form_);
+            break;
+        case 0: case 1: case 3: case 4: case 6:
             ShowNotReady();
             break;
         default:
@@ -574,12 +582,18 @@ void MainMenus::optTools(int Index)
         case 0:
             if (form_.PS1->PictureWidth() == 0)
                 return;
-            SlideShowOn = !SlideShowOn;
+        {
+            bool &on = form_.Slides->SlideShowOn;
+            on = !on;
+            if (on)
+                form_.start_slideshow(false);
+            else
+                form_.stop_slideshow();
             for (QAction *a : {item(QStringLiteral("optTools"), 0), item(QStringLiteral("Cmdslide"), 0)})
                 if (a)
-                    a->setText(SlideShowOn ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
-            ShowNotReady();
+                    a->setText(on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
             break;
+        }
         case 3:
             form_.OCbrowse();
             break;
@@ -607,7 +621,10 @@ void MainMenus::optTools(int Index)
         case 13:
             dialog<FrmOptions>().ShowModal();
             break;
-        case 1: case 7:
+        case 1:
+            form_.Cmdslide_Click(1);
+            break;
+        case 7:
             ShowNotReady();
             break;
         default:

@@ -81,8 +81,6 @@ public:
     // A command whose window is not part of this build yet.
     void ShowNotReady();
 
-    // The slide show runs (Tools item 0 and the slide popup).
-    bool SlideShowOn = false;
     // Opens one of the web pages below in the user's browser.
     static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.

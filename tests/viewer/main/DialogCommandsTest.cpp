@@ -1,5 +1,6 @@
 #include "Acquire.h"
 #include "FavortiesModi.h"
+#include "FrmBord.h"
 #include "FavouriteMenus.h"
 #include "Movefile.h"
 #include "database/FileDb.h"
@@ -85,6 +86,10 @@ TEST_F(ViewerMainTest, FileAndFavouriteCommandsShowTheirDialogs)
         EXPECT_EQ(modes.value(0), c.mode) << c.group << c.index;
     }
     EXPECT_TRUE(responder->prompts.isEmpty());
+    // "Photo Frames" is modeless.
+    f.Menus->run(QStringLiteral("optEdit"), 15);
+    ASSERT_NE(dialogIfCreated<FrmBord>(), nullptr);
+    EXPECT_TRUE(dialogIfCreated<FrmBord>()->isVisible());
 }
 
 TEST_F(ViewerMainTest, FavouriteMenusListTheRowsOfTheirKind)

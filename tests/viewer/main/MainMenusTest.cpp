@@ -32,7 +32,7 @@ TEST_F(ViewerMainTest, MenuTreeAsTheWindowIsBuilt)
         {"optFile_2", "Save a&s...", "Ctrl+S", true, true, false},
         {"optScreen_1", "Screen Current Window...", "F12", true, true, false},
         {"Dip_S_0", "-", "", true, true, false}, // the first activation built the editors items
-        {"optEdit_0", "Undo", "Ctrl+Z", true, true, false},
+        {"optEdit_0", "Undo", "Ctrl+Z", true, false, false}, // off until a file is open
         {"optEdit_18", "Preferences...", "", false, true, false},
         {"optView_0", "Zoom In" + blanks(11), "", true, true, false},
         {"optView_8", "Slowly", "", true, false, false},
@@ -45,9 +45,9 @@ TEST_F(ViewerMainTest, MenuTreeAsTheWindowIsBuilt)
         {"optTools_3", "Browse" + blanks(16) + "ESC", "", true, true, false}, // a first start folds the panes
         {"optTools_4", "Main Toolbar", "", true, true, true},
         {"CmdLanguages_0", "Engilish", "", true, true, true},
-        {"OptFav_0", "Add to Favorites" + blanks(11), "", true, true, false},
+        {"OptFav_0", "Add to Favorites" + blanks(11), "", true, false, false},
         {"CmdRightView_8", "Zoom Tool", "", false, true, false},
-        {"CmdRight_12", "Add to Favorties...", "", true, true, false},
+        {"CmdRight_12", "Add to Favorties...", "", true, false, false},
         {"Cmdslide_1", "Slide show filters", "", true, true, false},
         {"CmdHide", "Hide Browser", "", true, true, false},
     };

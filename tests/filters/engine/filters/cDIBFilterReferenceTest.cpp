@@ -228,3 +228,45 @@ TEST(Reference, SaltAndPepperWithASeparateCopy)
         EXPECT_EQ(bytesOf(p).b, pic.b) << threshold;
     }
 }
+
+// Despeckle's row kernels against the plain rule: four passes in place, each
+// pixel against two neighbours, the rows and pixels in order.
+TEST(Reference, DespeckleInPlaceInOrder)
+{
+    static const int passes[4][4] = {{0, -1, 0, 1}, {-1, 0, 1, 0}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
+    for (const bool more : {false, true})
+        for (const int w : {3, 4, 5, 17, 40}) {
+            // Few distinct values, so that the steps of one apart come up often.
+            Pic pic = Pic(w, 9, [gen = std::mt19937(unsigned(w))](int, int) mutable {
+                return std::array<uint8_t, 3>{uint8_t(100 + gen() % 5), uint8_t(100 + gen() % 5),
+                                              uint8_t(gen() % 256)};
+            });
+            Bytes want = bytesOf(pic);
+            for (const auto &p : passes)
+                for (int y = 1; y < want.h - 1; ++y)
+                    for (int x = 1; x < want.w - 1; ++x)
+                        for (int c = 0; c < 3; ++c) {
+                            int v = want.at(x, y, c);
+                            const int a = want.at(x + p[0], y + p[1], c), b = want.at(x + p[2], y + p[3], c);
+                            if (!more) {
+                                if (a < v - 1) --v;
+                                if (b < v - 1) --v;
+                                if (a > v + 1) ++v;
+                                if (b > v + 1) ++v;
+                            } else {
+                                if (a < v - 1) --v;
+                                if (a < v && b <= v) --v;
+                                if (b < v && a <= v) --v;
+                                if (b < v - 1) --v;
+                                if (a > v + 1) ++v;
+                                if (a > v && b >= v) ++v;
+                                if (b > v && a >= v) ++v;
+                                if (b > v + 1) ++v;
+                            }
+                            want.at(x, y, c) = uint8_t(v);
+                        }
+            cDIBFilter f;
+            more ? f.DespeckleMore(pic.dib) : f.Despeckle(pic.dib);
+            EXPECT_EQ(bytesOf(pic).b, want.b) << "more " << more << " width " << w;
+        }
+}

@@ -1,0 +1,218 @@
+#include "CommandStates.h"
+#include "MainMenus.h"
+#include "MainToolbar.h"
+#include "SlideShowPlayer.h"
+#include "ViewerMainFixture.h"
+#include "chameleonButton.h"
+#include "forms/Numbers.h"
+#include "qrxPicViewer.h"
+#include "qrxSlider.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+void showPicture(Form1 &f, int w = 1200, int h = 900)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+}
+
+QScrollBar *bar(Form1 &f, const char *name) { return f.PS1->findChild<QScrollBar *>(QLatin1String(name)); }
+
+// The pane's positions as (horizontal, vertical).
+QPoint positions(Form1 &f) { return {bar(f, "hSB")->value(), bar(f, "vSB")->value()}; }
+
+chameleonButton *slideButton(Form1 &f, int i) { return f.Slides->Toolbar_Slide.value(i); }
+
+} // namespace
+
+// One tick of each mode from a known place, with a step of 10 pixels.
+TEST_F(ViewerMainTest, EachAutoPanModeMovesThePaneOneStepPerTick)
+{
+    ProbeForm &f = start();
+    showPicture(f);
+    f.Slides->SlideShowTimer->setValue(10);
+    const int mh = bar(f, "hSB")->maximum(), mv = bar(f, "vSB")->maximum();
+    ASSERT_GT(mh, 40);
+    ASSERT_GT(mv, 40);
+    const int ch = forms::roundEven(mh / 2.0), cv = forms::roundEven(mv / 2.0);
+    struct Case {
+        int mode;
+        int from;       // Go anchor before the tick
+        QPoint after;   // positions after one tick
+        int modeAfter;
+    } cases[] = {
+        {0, 4, {ch, cv - 10}, 0},
+        {1, 4, {ch, cv + 10}, 1},
+        {2, 4, {ch - 10, cv}, 2},
+        {3, 4, {ch + 10, cv}, 3},
+        {0, 0, {ch, 0}, 0},             // at the edge a one-way mode stays
+        {4, 2, {mh, cv}, 4},            // looping left past 0 comes round at the far end
+        {5, 3, {0, cv}, 5},
+        {6, 0, {ch, mv}, 6},
+        {7, 1, {ch, 0}, 7},
+        {10, 4, {ch, cv - 10}, 10},     // repeating modes keep their mode inside the picture
+        {10, 0, {ch, 0}, 12},           // and turn at the edge
+        {12, 1, {ch, mv}, 10},
+        {11, 3, {mh, cv}, 13},
+        {13, 2, {0, cv}, 11},
+        {15, 7, {0, mv}, 16},
+        {16, 8, {mh, mv}, 17},
+        {17, 6, {mh, 0}, 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        f.Toolbar_Slide_Click(9);
+        f.PS1->Go(c.from);
+        if (slideButton(f, c.mode)) {
+            f.Toolbar_Slide_Click(c.mode);
+            EXPECT_TRUE(slideButton(f, 9)->Enabled());
+        } else {
+            f.Slides->AutoPanMode = static_cast<int16_t>(c.mode);
+            f.Timer1_Timer();
+        }
+        EXPECT_EQ(positions(f), c.after);
+        EXPECT_EQ(f.Slides->AutoPanMode, c.modeAfter);
+        EXPECT_TRUE(f.Timer1->isActive());
+    }
+    f.Toolbar_Slide_Click(9);
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.Slides->AutoPanMode, 9);
+    EXPECT_FALSE(slideButton(f, 9)->Enabled());
+    EXPECT_TRUE(f.AutoPanStop);
+}
+
+// Mode 10 climbs to the top, turns into 12, runs down to the bottom edge and
+// turns back into 10 there, one step per tick of the timer.
+TEST_F(ViewerMainTest, RepeatingModeTurnsAtTheBottomEdge)
+{
+    ProbeForm &f = start();
+    showPicture(f, 600, 700);
+    f.Slides->SlideShowTimer->setValue(100);
+    EXPECT_EQ(f.Timer1->interval(), 100);
+    const int mv = bar(f, "vSB")->maximum();
+    ASSERT_GT(mv, 200);
+    f.PS1->Go(4);
+    const int start = bar(f, "vSB")->value();
+
+    f.Toolbar_Slide_Click(10); // the click runs the first tick and returns
+    EXPECT_EQ(bar(f, "vSB")->value(), start - 100);
+    QStringList seen;
+    int ticks = 0;
+    QObject context;
+    QObject::connect(f.Timer1, &QTimer::timeout, &context, [&] {
+        ++ticks;
+        seen << QStringLiteral("%1@%2").arg(f.Slides->AutoPanMode).arg(bar(f, "vSB")->value());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (f.Slides->AutoPanMode != 10 || bar(f, "vSB")->value() != mv) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_LT(clock.elapsed(), 10000) << seen.join(' ').toStdString();
+    }
+    // Up to 0 in 100-pixel steps, turned at the top, down to the maximum.
+    EXPECT_EQ(f.Slides->AutoPanMode, 10);
+    EXPECT_TRUE(seen.contains(QStringLiteral("12@0"))) << seen.join(' ').toStdString();
+    EXPECT_EQ(ticks, (start - 100 + 99) / 100 + (mv + 99) / 100) << seen.join(' ').toStdString();
+    f.StopSlideAll();
+    EXPECT_FALSE(f.Timer1->isActive());
+}
+
+TEST_F(ViewerMainTest, ModeFourteenCirclesFromTheBottomLeft)
+{
+    ProbeForm &f = start();
+    showPicture(f);
+    f.Slides->SlideShowTimer->setValue(100);
+    f.PS1->Go(4);
+    f.Toolbar_Slide_Click(14); // starts at the bottom left: already at the left edge
+    EXPECT_EQ(f.Slides->AutoPanMode, 15);
+    EXPECT_EQ(positions(f), QPoint(0, bar(f, "vSB")->maximum()));
+    QList<int> modes;
+    for (int i = 0; i < 60 && modes.size() < 4; ++i) {
+        const int before = f.Slides->AutoPanMode;
+        f.Timer1_Timer();
+        if (f.Slides->AutoPanMode != before)
+            modes << f.Slides->AutoPanMode;
+    }
+    EXPECT_EQ(modes, QList<int>({16, 17, 14, 15}));
+    f.Toolbar_Slide_Click(9);
+}
+
+TEST_F(ViewerMainTest, AutoPanWithoutAPictureOrWithoutAModeStops)
+{
+    ProbeForm &f = start();
+    f.Toolbar_Slide_Click(2);
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.Slides->AutoPanMode, 9);
+
+    showPicture(f);
+    for (int mode : {8, 9, 18, -1}) {
+        f.Toolbar_Slide_Click(1);
+        int16_t m = static_cast<int16_t>(mode);
+        f.SlideShow(m);
+        EXPECT_EQ(m, 9) << mode;
+        EXPECT_FALSE(f.Timer1->isActive()) << mode;
+    }
+}
+
+TEST_F(ViewerMainTest, SlidePanelCarriesTheAutoPanButtonsAndTheSpeedSlider)
+{
+    ProbeForm &f = start();
+    EXPECT_EQ(f.Slides->Toolbar_Slide.size(), 15);
+    int buttons = 0;
+    for (chameleonButton *b : f.Slides->Toolbar_Slide)
+        buttons += b != nullptr;
+    EXPECT_EQ(buttons, 14);
+    EXPECT_EQ(slideButton(f, 8), nullptr);
+    EXPECT_EQ(slideButton(f, 0)->toolTip(), QStringLiteral("From bottom to top"));
+    EXPECT_EQ(slideButton(f, 14)->toolTip(), QStringLiteral("Repeating(from bottom to top)"));
+    EXPECT_FALSE(slideButton(f, 9)->Enabled());
+    EXPECT_EQ(f.Slides->SlideShowTimer->Min(), 1);
+    EXPECT_EQ(f.Slides->SlideShowTimer->Max(), 100);
+    EXPECT_EQ(f.Slides->SlideShowTimer->Value(), 1);
+
+    // "Slide show filters" shows and hides the panel and ticks both items.
+    QWidget *box = f.SlideShowBox.widget();
+    ASSERT_FALSE(box->isVisible());
+    f.Menus->item(QStringLiteral("optTools"), 1)->setEnabled(true);
+    f.Menus->item(QStringLiteral("optTools"), 1)->trigger();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(f.optTools[1]->isChecked());
+    EXPECT_TRUE(f.Cmdslide[1]->isChecked());
+    EXPECT_EQ(box->pos(), f.PS1->pos() + QPoint(2, 2));
+    f.Menus->item(QStringLiteral("Cmdslide"), 1)->trigger();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(f.optTools[1]->isChecked());
+    EXPECT_FALSE(f.Cmdslide[1]->isChecked());
+}
+
+// Off before anything is open, on after; the Image menu's row names no item
+// and the rows after it are still switched.
+TEST_F(ViewerMainTest, CommandStatesFollowAnOpenFile)
+{
+    ProbeForm &f = start();
+    struct Item {
+        const char *group;
+        int index;
+    } items[] = {{"CmdRight", 0},  {"CmdRight", 1}, {"CmdRight", 12}, {"CmdRight", 15}, {"optEdit", 0},
+                 {"optEdit", 5},   {"optEdit", 4},  {"optEdit", 8},   {"optFile", 8},   {"optTools", 0},
+                 {"optTools", 1},  {"OptFav", 0}};
+    auto expectAll = [&](bool on) {
+        for (const Item &i : items)
+            EXPECT_EQ(f.Menus->item(QLatin1String(i.group), i.index)->isEnabled(), on) << i.group << i.index;
+        for (int b : {5, 6, 7, 8, 10, 11})
+            EXPECT_EQ(f.Toolbar->Tbmenu[b]->Enabled(), on) << "Tbmenu " << b;
+    };
+    expectAll(false);
+    EXPECT_TRUE(f.Toolbar->Tbmenu[0]->Enabled()); // open stays on
+    f.UpdateCommandStates(true);
+    expectAll(true);
+    f.UpdateCommandStates(false);
+    expectAll(false);
+}
