@@ -5,10 +5,10 @@
 #include "fMain.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
+#include "printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,30 +16,16 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kPdf = QStringLiteral("PDF file");
-
 // Dots per inch of the four quality steps (draft, low, medium, high).
 constexpr int kQualityDpi[4] = {150, 300, 600, 1200};
 
 } // namespace
-
-QPrinter &fPrint::printer()
-{
-    static QPrinter p(QPrinter::HighResolution);
-    return p;
-}
-
-bool fPrint::hasPrinters()
-{
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
 
 fPrint::fPrint(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
 {
@@ -86,11 +72,8 @@ fPrint::fPrint(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
     column->addLayout(buttons);
 
     connect(sbCopies, &QScrollBar::valueChanged, this, [this](int v) { txtCopies->setText(QString::number(v)); });
-    connect(cbPrinters, qOverload<int>(&QComboBox::activated), this, [this] {
-        const QString name = cbPrinters->currentText();
-        if (QPrinterInfo::availablePrinterNames().contains(name))
-            printer().setPrinterName(name);
-    });
+    connect(cbPrinters, qOverload<int>(&QComboBox::activated), this,
+            [this] { printing::Printer::instance().setDeviceName(cbPrinters->currentText()); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -99,15 +82,10 @@ fPrint::~fPrint() = default;
 
 void fPrint::Load()
 {
+    printing::Printer &printer = printing::Printer::instance();
     cbPrinters->clear();
-    if (hasPrinters()) {
-        cbPrinters->addItems(QPrinterInfo::availablePrinterNames());
-        if (printer().printerName().isEmpty())
-            printer().setPrinterName(QPrinterInfo::defaultPrinterName());
-        cbPrinters->setCurrentText(printer().printerName());
-    } else {
-        cbPrinters->addItem(kPdf);
-    }
+    cbPrinters->addItems(printer.deviceNames());
+    cbPrinters->setCurrentText(printer.deviceName());
     cbQuality->setCurrentIndex(2);
     const cDIB &pic = main_.Canvas->DIB;
     cbOrientation->setCurrentIndex(pic.Width() >= pic.Height() ? 1 : 0);
@@ -134,38 +112,26 @@ bool fPrint::rxPrintDIB(cDIB &DIB, int orientation, bool centre, bool fit)
 {
     if (!DIB.hDIB())
         return false;
-    QPrinter &p = printer();
-    if (!hasPrinters()) {
-        forms::FileDialogRequest req;
-        req.title = QStringLiteral("Print to a PDF file");
-        req.initialDir = QDir::homePath();
-        req.fileName = QStringLiteral("picture.pdf");
-        req.filter = QStringLiteral("PDF files (*.pdf)");
-        const QString file = forms::responder().saveFile(req);
-        if (file.isEmpty())
-            return true; // no file chosen: nothing to print, nothing failed
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(file);
-    }
+    printing::Printer &printer = printing::Printer::instance();
     // Orientation and copies are set before the job starts.
-    p.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPainter painter;
-    if (!painter.begin(&p))
-        return false;
-    const QRectF page = p.pageRect(QPrinter::DevicePixel);
-    const QRect r = rxLayout(DIB, forms::roundEven(page.width()), forms::roundEven(page.height()), centre, fit);
-    // One sample per target pixel, as COLORONCOLOR draws.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(r, gdi::toImage(DIB.hDIB()));
-    return painter.end();
+    printer.setLandscape(orientation == 2);
+    const QRect page = printer.pageRect();
+    const QRect r = rxLayout(DIB, page.width(), page.height(), centre, fit).translated(page.topLeft());
+    const QImage image = gdi::toImage(DIB.hDIB());
+    return printer.print([&](QPainter &painter) {
+        // One sample per target pixel, as COLORONCOLOR draws.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(r, image);
+        return true;
+    });
 }
 
 void fPrint::cmdOK_Click()
 {
-    QPrinter &p = printer();
-    p.setCopyCount(sbCopies->value());
-    p.setResolution(kQualityDpi[std::clamp(cbQuality->currentIndex(), 0, 3)]);
-    const bool ok = p.copyCount() == sbCopies->value() &&
+    printing::Printer &printer = printing::Printer::instance();
+    printer.device().setCopyCount(sbCopies->value());
+    printer.setResolution(kQualityDpi[std::clamp(cbQuality->currentIndex(), 0, 3)]);
+    const bool ok = printer.device().copyCount() == sbCopies->value() &&
                     rxPrintDIB(main_.Canvas->DIB, cbOrientation->currentIndex() + 1, chkCenter->isChecked(),
                                chkFitMode->isChecked());
     if (!ok)

@@ -5,15 +5,15 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QScrollBar;
 class cDIB;
 class fMain;
 
-// Prints the editor's picture on one page: printer, quality, orientation,
-// copies, centred and fitted. Where no printer is installed the page goes
-// to a PDF file the user names. Modal; the logic runs without exec().
+// Prints the editor's picture on one page through the program-wide printer:
+// printer, quality, orientation, copies, centred and fitted. Where no
+// printer is installed the page becomes a PDF file. Modal; the logic runs
+// without exec().
 class fPrint : public QDialog {
     Q_OBJECT
 public:
@@ -27,11 +27,6 @@ public:
     bool rxPrintDIB(cDIB &DIB, int orientation, bool centre, bool fit);
     // Where DIB goes on a printable area of pageW x pageH device pixels.
     static QRect rxLayout(const cDIB &DIB, int pageW, int pageH, bool centre, bool fit);
-
-    // The program's current printer.
-    static QPrinter &printer();
-    // Whether a printer is installed (else the page goes to a PDF file).
-    static bool hasPrinters();
 
     QComboBox *cbPrinters, *cbQuality, *cbOrientation;
     QLineEdit *txtCopies;

@@ -129,6 +129,13 @@ bool makeFolder(const QString &destination, FileOp &op)
     return false;
 }
 
+// Makes the destination folder and checks the file and its target there;
+// false when nothing more is to be done (op says why).
+bool prepareInto(const QString &file, const QString &destination, FileOp &op)
+{
+    return makeFolder(destination, op) && prepare(file, targetIn(file, destination), op);
+}
+
 } // namespace
 
 QString nameProblem(const QString &name)
@@ -143,13 +150,10 @@ QString nameProblem(const QString &name)
 FileOp ShellCopyFiles(const QString &file, const QString &destination)
 {
     FileOp op;
-    if (!makeFolder(destination, op))
-        return op;
-    const QString target = targetIn(file, destination);
-    if (!prepare(file, target, op))
+    if (!prepareInto(file, destination, op))
         return op;
     QString error;
-    if (!copyOver(file, target, &error))
+    if (!copyOver(file, op.target, &error))
         return failed(error);
     op.result = FileOpResult::Done;
     return op;
@@ -158,11 +162,9 @@ FileOp ShellCopyFiles(const QString &file, const QString &destination)
 FileOp ShellMoveFiles(const QString &file, const QString &destination)
 {
     FileOp op;
-    if (!makeFolder(destination, op))
+    if (!prepareInto(file, destination, op))
         return op;
-    const QString target = targetIn(file, destination);
-    if (!prepare(file, target, op))
-        return op;
+    const QString target = op.target;
     QString error;
     if (const int err = renameOver(file, target, &error)) {
         // Another file system: copy, then remove the source.

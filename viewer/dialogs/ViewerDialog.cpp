@@ -119,7 +119,7 @@ void ViewerDialog::Unload()
     }
 }
 
-void ViewerDialog::ShowModal(QWidget *owner)
+void ViewerDialog::prepareShow(QWidget *owner)
 {
     Load();
     if (owner && parentWidget() != owner)
@@ -129,6 +129,11 @@ void ViewerDialog::ShowModal(QWidget *owner)
         if (QScreen *s = QGuiApplication::primaryScreen())
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void ViewerDialog::ShowModal(QWidget *owner)
+{
+    prepareShow(owner);
     setModal(true);
     QPointer<ViewerDialog> guard(this);
     forms::responder().showModal(*this);
@@ -138,14 +143,7 @@ void ViewerDialog::ShowModal(QWidget *owner)
 
 void ViewerDialog::ShowModeless(QWidget *owner)
 {
-    Load();
-    if (owner && parentWidget() != owner)
-        setParent(owner, windowFlags());
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    prepareShow(owner);
     setModal(false);
     show();
     raise();

@@ -99,6 +99,8 @@ protected:
     void reject() override;
 
 private:
+    // Loads, takes the owner and centres the dialog on its first showing.
+    void prepareShow(QWidget *owner);
     void watchKeys(QWidget *w);
     void bannerStep();
 

@@ -15,6 +15,7 @@
 #include "ucInfo.h"
 
 #include "TestSupport.h"
+#include "printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QFile>
+#include <QPainter>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -198,30 +201,45 @@ TEST(fPrint, LayoutCentresFitsOrTakesTheCorner)
     EXPECT_EQ(fPrint::rxLayout(wide, 4800, 6600, true, false).width(), 4800);
 }
 
-TEST(fPrint, NoPrinterPrintsOnePageToAPdfFile)
+namespace {
+
+// A print sink that fails every document.
+struct FailingSink : printing::PrintSink {
+    bool printDocument(QPrinter &, const std::function<bool(QPainter &)> &) override { return false; }
+};
+
+// Installs a sink for the lifetime of the object.
+struct SinkScope {
+    explicit SinkScope(std::shared_ptr<printing::PrintSink> s) { printing::Printer::instance().setSink(std::move(s)); }
+    ~SinkScope() { printing::Printer::instance().setSink(nullptr); }
+};
+
+} // namespace
+
+TEST(fPrint, PrintsOnePageAndReportsAFailedJob)
 {
-    if (fPrint::hasPrinters())
-        GTEST_SKIP() << "a printer is installed";
     Loaded e(picture(200, 100));
-    const QString pdf = e.tmp.filePath("page.pdf");
-    e.responder->saveAnswers = {pdf};
-    fPrint d(*e.w);
-    d.Load();
-    EXPECT_EQ(d.cbOrientation->currentText(), "Landscape");
-    EXPECT_EQ(d.cbQuality->currentText(), "Medium");
-    d.sbCopies->setValue(2);
-    EXPECT_EQ(d.txtCopies->text(), "2");
-    d.sbCopies->setValue(1);
-    d.cmdOK_Click();
+    auto pdf = std::make_shared<printing::PdfSink>(e.tmp.filePath("printed"));
+    {
+        SinkScope scope(pdf);
+        fPrint d(*e.w);
+        d.Load();
+        EXPECT_EQ(d.cbOrientation->currentText(), "Landscape");
+        EXPECT_EQ(d.cbQuality->currentText(), "Medium");
+        d.sbCopies->setValue(2);
+        EXPECT_EQ(d.txtCopies->text(), "2");
+        d.sbCopies->setValue(1);
+        d.cmdOK_Click();
+    }
     EXPECT_FALSE(e.responder->prompts.contains("Unable to print"));
-    QFile f(pdf);
+    ASSERT_EQ(pdf->documents().size(), 1);
+    QFile f(pdf->documents().front());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
 
-    // A file that cannot be written: "Unable to print".
-    e.responder->saveAnswers = {e.tmp.filePath("no/such/folder/page.pdf")};
+    SinkScope failing(std::make_shared<FailingSink>());
     fPrint again(*e.w);
     again.Load();
     again.cmdOK_Click();
