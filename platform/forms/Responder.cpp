@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -72,6 +76,8 @@ public:
 
     QStringList openFiles(FileDialogRequest &req) override
     {
+        if (req.preview || req.selectionChanged || req.centered)
+            return openWithPreview(req);
         QString selected;
         const QStringList filters = req.filter.split(QStringLiteral(";;"));
         if (req.filterIndex >= 0 && req.filterIndex < filters.size())
@@ -87,6 +93,46 @@ public:
         }
         req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
         return files;
+    }
+
+    // A dialog of our own (not the desktop's) that can hold the preview panel.
+    static QStringList openWithPreview(FileDialogRequest &req)
+    {
+        QFileDialog dlg(nullptr, req.title, req.initialDir, req.filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(req.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        const QStringList filters = req.filter.split(QStringLiteral(";;"));
+        if (req.filterIndex >= 0 && req.filterIndex < filters.size())
+            dlg.selectNameFilter(filters[req.filterIndex]);
+        if (!req.fileName.isEmpty())
+            dlg.selectFile(req.fileName);
+        QWidget *home = req.preview ? req.preview->parentWidget() : nullptr;
+        if (req.preview) {
+            if (auto *grid = qobject_cast<QGridLayout *>(dlg.layout())) {
+                grid->addWidget(req.preview, grid->rowCount(), 0, 1, grid->columnCount());
+                req.preview->show();
+            }
+        }
+        if (req.selectionChanged) {
+            auto changed = req.selectionChanged;
+            QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [changed](const QString &path) {
+                changed(QFileInfo(path).isFile() ? path : QString());
+            });
+        }
+        if (req.centered) {
+            dlg.adjustSize();
+            if (const QScreen *s = QGuiApplication::primaryScreen())
+                dlg.move(s->availableGeometry().center() - dlg.rect().center());
+        }
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        if (req.selectionChanged)
+            req.selectionChanged(QString());
+        if (req.preview) {
+            req.preview->hide();
+            req.preview->setParent(home);
+        }
+        req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dlg.selectedNameFilter())));
+        return ok ? dlg.selectedFiles() : QStringList();
     }
 
     QString saveFile(FileDialogRequest &req) override

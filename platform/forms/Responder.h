@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <array>
 #include <memory>
 
@@ -27,6 +28,12 @@ struct FileDialogRequest {
     QString filter;       // "Pictures (*.bmp *.jpg);;All (*)"
     int filterIndex = 0;  // chosen filter on return
     bool multiSelect = false;
+    // Open dialogs with a preview: the panel is placed in the dialog's layout
+    // while it is open and given back hidden; selectionChanged is called with
+    // the selected path on every change of the selection (empty for none).
+    QWidget *preview = nullptr;
+    std::function<void(const QString &)> selectionChanged;
+    bool centered = false; // centred on the desktop
 };
 
 // A colour dialog with everything the system's colour chooser offers.

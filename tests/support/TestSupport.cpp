@@ -175,7 +175,15 @@ QString ScriptedResponder::inputBox(const QString &prompt, const QString &, cons
 QStringList ScriptedResponder::openFiles(forms::FileDialogRequest &req)
 {
     prompts << req.title;
-    return pop(openAnswers, QStringList());
+    lastOpenRequest = req;
+    const QStringList files = pop(openAnswers, QStringList());
+    // The user's clicks: each chosen file is selected in turn.
+    if (req.selectionChanged) {
+        for (const QString &f : files)
+            req.selectionChanged(f);
+        req.selectionChanged(QString());
+    }
+    return files;
 }
 
 QString ScriptedResponder::saveFile(forms::FileDialogRequest &req)

@@ -3,6 +3,7 @@
 
 class QWidget;
 class qrxPicViewer;
+class ThumbNailList;
 
 // What the viewer's dialogs reach in the main window. The main window
 // derives from this and installs itself with setDialogHost; without a host
@@ -22,6 +23,8 @@ public:
     virtual void SaveRedoPicture() {}
     virtual void W_menu(int kind) {}
     virtual void W_switchMenu(int kind) {}
+    // The list over the basket folder (ThumBasket), or null.
+    virtual ThumbNailList *basketList() { return nullptr; }
 };
 
 void setDialogHost(DialogHost *host);

@@ -1,4 +1,8 @@
 #include "Form1.h"
+#include "FileOpener.h"
+#include "FolderFileList.h"
+#include "ICDLG_FileOpenSaveHandler.h"
+#include "OpenDialog.h"
 #include "LanguageTable.h"
 #include "KeyTable.h"
 #include "MainMenus.h"
@@ -16,13 +20,18 @@
 #include "frmMailSender.h"
 #include "frmWebRelease.h"
 #include "qrxPicViewer.h"
+#include "database/FileDb.h"
 #include "dde/Dde.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
+#include "forms/FileListBox.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
+#include "imagecontrol/ImageControl.h"
+#include "media/FlashPlayer.h"
+#include "media/MediaPlayer.h"
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
 
@@ -34,6 +43,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -137,7 +147,17 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
+    File1 = std::make_unique<forms::FileListBox>();
+    File1->setPattern(FolderFileList::kPattern);
+    File1->PathChange = [this] { File1_PathChange(); };
+    opener_ = std::make_unique<FileOpener>(*this);
+    fileList_ = std::make_unique<FolderFileList>(*this);
     buildControls();
+    openDialog_ = std::make_unique<OpenDialog>(*this);
+    oFileDlg = new ICDLG_FileOpenSaveHandler(this);
+    connect(oFileDlg, &ICDLG_FileOpenSaveHandler::PreviewItemChanged, this,
+            [this](const QString &name, const QString &title) { oFileDlg_PreviewItemChanged(name, title); });
+    connect(PS1, &qrxPicViewer::Zoom, this, [this] { PS1_Zoom(); });
     setPicViewerHost(this);
     setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
@@ -193,13 +213,33 @@ void Form1::buildControls()
     BottomState = TwipBox(box(client, "BottomState"), 0, kDesignHeight - 315, kDesignWidth, 315);
     Lpath = new QLabel(BottomState.widget());
     Lpath->setObjectName(QStringLiteral("Lpath"));
+    {
+        auto *row = new QHBoxLayout(BottomState.widget());
+        row->setContentsMargins(2, 0, 2, 0);
+        const char *texts[] = {" Help, Please Presed F1", " File Name", "", " Zoom", "", "", " Width", " Height",
+                               "     File Size"};
+        for (int i = 0; i < 9; ++i) {
+            auto *l = new QLabel(QString::fromLatin1(texts[i]), BottomState.widget());
+            l->setObjectName(QStringLiteral("StateBar_%1").arg(i));
+            l->setMinimumWidth(0);
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            if (!*texts[i])
+                l->hide();
+            row->addWidget(l, i == 1 ? 4 : 1);
+            StateBar << l;
+        }
+    }
 
     FolderBrowser = TwipBox(box(client, "FolderBrowser"), 1, 810, 3600, 7000);
     folder = TwipBox(box(FolderBrowser.widget(), "folder"), 0, 1, 3600, 4200);
     folderMediaHandle = TwipBox(box(FolderBrowser.widget(), "folderMediaHandle", bar), 1, 4200, 3600, 120);
     mediaBox = TwipBox(box(FolderBrowser.widget(), "mediaBox"), 0, 4320, 3600, 2600);
-    ShockwaveFlash1 = TwipBox(box(mediaBox.widget(), "ShockwaveFlash1"), 5, 5, 3600, 1900);
-    MediaPlayer1 = TwipBox(box(mediaBox.widget(), "MediaPlayer1"), 5, 10, 3600, 1900);
+    auto *flash = new FlashPlayer(mediaBox.widget());
+    flash->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    ShockwaveFlash1 = TwipBox(flash, 5, 5, 3600, 1900);
+    auto *media = new MediaPlayer(mediaBox.widget());
+    media->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1 = TwipBox(media, 5, 10, 3600, 1900);
     MediaPlayer1.widget()->hide();
     MediaForebg = TwipBox(box(folderMediaHandle.widget(), "MediaForebg", QColor(0x90, 0x90, 0x90)), 1350, 0, 900, 120);
 
@@ -213,8 +253,10 @@ void Form1::buildControls()
     auto *strip = new ThumbNailList(BottomBox.widget());
     strip->setObjectName(QStringLiteral("ThumBottom"));
     connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {
-        if (Button == 1)
-            fileOpen(Index, FileName);
+        ThumBottom_ThumbClick(Index, Button, FileName);
+    });
+    connect(strip, &ThumbNailList::ThumbMove, this, [this](float x, float y, int Index, const QString &FileName) {
+        ThumBottom_ThumbMove(forms::roundEven(x), forms::roundEven(y), Index, FileName);
     });
     ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
     auto *basket = new ThumbNailList(BottomBox.widget());
@@ -229,6 +271,9 @@ void Form1::buildControls()
     PS1 = new qrxPicViewer(client);
     PS1->setObjectName(QStringLiteral("qrxPicScroll1"));
     qrxPicScroll1 = TwipBox(PS1, 3720, 810, 8000, 5490);
+    zendoPicopen = new ImageControl(client);
+    zendoPicopen->setObjectName(QStringLiteral("zendoPicopen"));
+    zendoPicopen->hide();
     SlideShowBox = TwipBox(box(client, "SlideShowBox"), 3720, 810, 3000, 600);
     SlideShowBox.widget()->hide();
 
@@ -527,8 +572,9 @@ bool Form1::isReallyMaximized() const
         return false;
     // A window manager that knows no maximizing leaves the window as it was
     // while the state still says maximized: the frame tells the truth.
+    // Without a window system (offscreen) the state is all there is.
     const QScreen *s = screen();
-    if (!s)
+    if (!s || QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return true;
     const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
     constexpr int slack = 16; // panels and borders some managers keep
@@ -563,10 +609,7 @@ void Form1::SetMenuBackground()
 
 void Form1::setFile1Path(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        throw forms::Error(76, QStringLiteral("Form1"), QStringLiteral("Path not found"));
-    File1Path = QFileInfo(path).absoluteFilePath();
-    File1_PathChange();
+    File1->setPath(path);
 }
 
 QString Form1::emptyTempFolder()
@@ -756,11 +799,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 // ---- Routines of other parts of the viewer -------------------------------------
 // Empty here; the parts that own them complete them.
 
-void Form1::OpenAddressPath() {}
-void Form1::nextpic() {}
-void Form1::prevpic() {}
 void Form1::frmWebRelease_AssMediaFile() { dialog<frmWebRelease>().AssMediaFile(); }
-void Form1::fileOpen(int, const QString &) {}
+void Form1::AddFavourite(int kind, const QString &FileName, const QString &Path)
+{
+    database::AddFavourite(kind, FileName, Path);
+}
 void Form1::Pasteebox() {}
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
@@ -793,15 +836,10 @@ void Form1::applyPanViewLanguage(frmPanView &form, int item)
     if (item == 1)
         language::ApplyLanguageWindow(&form, u"frmPanView");
 }
-// The detour through the empty folder rebuilds the strip also for the folder it shows.
-void Form1::File1_PathChange()
-{
-    ThumBottom.widget()->setProperty("path", emptyTempFolder());
-    ThumBottom.widget()->setProperty("path", File1Path);
-}
 void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 
 QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
+ThumbNailList *Form1::basketList() { return qobject_cast<ThumbNailList *>(ThumBasket.widget()); }
 
 void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
@@ -825,6 +863,46 @@ void Form1::PanViewHide()
 {
     if (PS1)
         PS1->PanViewHide();
+}
+
+// ---- Opening, the file list and the open dialog ------------------------------
+
+FlashPlayer *Form1::flashPlayer() const { return static_cast<FlashPlayer *>(ShockwaveFlash1.widget()); }
+MediaPlayer *Form1::mediaPlayer() const { return static_cast<MediaPlayer *>(MediaPlayer1.widget()); }
+
+void Form1::OpenAddressPath() { opener_->OpenAddressPath(); }
+void Form1::fileOpen(int Index, const QString &FileName) { opener_->fileOpen(Index, FileName); }
+void Form1::OpenMediaByExtension(const QString &FileName) { opener_->OpenMediaByExtension(FileName); }
+void Form1::openPsd(const QString &FileName) { opener_->openPsd(FileName); }
+void Form1::ShowPictureInfo(const QString &FileName) { opener_->ShowPictureInfo(FileName); }
+QString Form1::FormatFileSize(int64_t Size) { return FileOpener::FormatFileSize(Size); }
+void Form1::PS1_Zoom() { opener_->PS1_Zoom(); }
+
+void Form1::Xiala_Click()
+{
+    OpenAddressPath();
+    SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+}
+
+void Form1::File1_PathChange() { fileList_->File1_PathChange(); }
+void Form1::nextpic() { fileList_->nextpic(); }
+void Form1::prevpic() { fileList_->prevpic(); }
+void Form1::ThumBottom_ThumbClick(int Index, int Button, const QString &FileName)
+{
+    fileList_->ThumbClick(Index, Button, FileName);
+}
+void Form1::ThumBottom_ThumbMove(int x, int y, int Index, const QString &FileName)
+{
+    fileList_->ThumbMove(x, y, Index, FileName);
+}
+void Form1::ChangePath() { fileList_->ChangePath(); }
+int16_t Form1::CountFolderFiles(const QString &folder) { return FolderFileList::CountFolderFiles(folder); }
+QString Form1::BrowseForFolder() { return FolderFileList::BrowseForFolder(); }
+
+void Form1::ShowOpenDialog() { openDialog_->ShowOpenDialog(); }
+void Form1::oFileDlg_PreviewItemChanged(const QString &sFileName, const QString &sFileTitle)
+{
+    openDialog_->oFileDlg_PreviewItemChanged(sFileName, sFileTitle);
 }
 
 // ---- Slide show, auto-pan and command states ------------------------------------

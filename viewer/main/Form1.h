@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -22,8 +23,18 @@ class SlideShowPlayer;
 class CommandStates;
 class OutputCommands;
 class qrxPicViewer;
+class FileOpener;
+class FolderFileList;
+class OpenDialog;
+class ImageControl;
+class FlashPlayer;
+class MediaPlayer;
+class ICDLG_FileOpenSaveHandler;
 namespace dde {
 class Source;
+}
+namespace forms {
+class FileListBox;
 }
 
 // The viewer's main window: start-up, single instance, the stored window
@@ -101,6 +112,19 @@ public:
     // them over (control arrays by index).
     QVector<QAction *> optView, optTools, Cmdslide, CmdLanguages, CmdRightView;
     QTimer *Timer1 = nullptr; // auto-pan trigger
+    // Status bar labels 0 to 8.
+    QVector<QLabel *> StateBar;
+    // The image-processing control, hidden except during an in-place crop.
+    ImageControl *zendoPicopen = nullptr;
+    // The hidden file list of the current folder.
+    std::unique_ptr<forms::FileListBox> File1;
+    // The open/save dialog handler.
+    ICDLG_FileOpenSaveHandler *oFileDlg = nullptr;
+    // The players placed as ShockwaveFlash1 and MediaPlayer1.
+    FlashPlayer *flashPlayer() const;
+    MediaPlayer *mediaPlayer() const;
+    FolderFileList &folderFileList() const { return *fileList_; }
+    OpenDialog &openDialog() const { return *openDialog_; }
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
     FavouriteMenus *FavMenus = nullptr; // the favourites and editors items
     MainToolbar *Toolbar = nullptr; // Tbmenu and its command routine
@@ -119,7 +143,6 @@ public:
     int16_t SavedStripSplitter = 0;
     bool Tbmenu15_BestFit = false; // best-fit state kept on toolbar button 15
     QString HelpFile;
-    QString File1Path; // the hidden file list's folder
     dde::Source *DdeSource = nullptr;
 
     // The hidden file list's folder; raises error 76 when it is no folder.
@@ -143,22 +166,44 @@ public:
     // ---- Command states (CommandStates) ------------------------------------
     virtual void UpdateCommandStates(bool flag);
 
-    // ---- Routines of other parts of the viewer, completed there ----------
-    virtual void OpenAddressPath();            // goEnter: open the address box's path
-    virtual void nextpic();                    // step forward
-    virtual void prevpic();                    // step back
-    virtual void frmWebRelease_AssMediaFile(); // file-type association step
+    // ---- Opening pictures and media (FileOpener) ---------------------------
+    virtual void OpenAddressPath(); // goEnter: open the address box's path
     void fileOpen(int Index, const QString &FileName) override;
+    void OpenMediaByExtension(const QString &FileName);
+    void openPsd(const QString &FileName);
+    void ShowPictureInfo(const QString &FileName);
+    static QString FormatFileSize(int64_t Size);
+    void PS1_Zoom();
+    // The address box's click: opens its path and selects its folder.
+    void Xiala_Click();
+
+    // ---- Folder file list and stepping (FolderFileList) -------------------
+    virtual void nextpic(); // step forward
+    virtual void prevpic(); // step back
+    void ThumBottom_ThumbClick(int Index, int Button, const QString &FileName);
+    void ThumBottom_ThumbMove(int x, int y, int Index, const QString &FileName);
+    void ChangePath();
+    static int16_t CountFolderFiles(const QString &folder);
+    static QString BrowseForFolder();
+
+    // ---- Open dialog (OpenDialog) ----------------------------------------
+    void ShowOpenDialog();
+    void oFileDlg_PreviewItemChanged(const QString &sFileName, const QString &sFileTitle);
+
+    // ---- Routines of other parts of the viewer, completed there ----------
+    virtual void frmWebRelease_AssMediaFile(); // file-type association step
+    virtual void AddFavourite(int kind, const QString &FileName, const QString &Path);
     void Pasteebox();
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
     qrxPicViewer *mainPane() override { return PS1; }
     QString addressText() const override;
+    ThumbNailList *basketList() override;
     void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
-    void ResetUndo();
+    virtual void ResetUndo();
     void Cont_db();
     void LoadFavourites(int kind);
     void Tbmenu_ButtonClick(int index);
@@ -200,6 +245,9 @@ private:
 
     // Where the strip splitter sat on the status box at the last layout.
     int stripBarBottom_ = -1;
+    std::unique_ptr<FileOpener> opener_;
+    std::unique_ptr<FolderFileList> fileList_;
+    std::unique_ptr<OpenDialog> openDialog_;
     bool firstLoadDone_ = false;
     bool endRequested_ = false;
     bool unloaded_ = false;

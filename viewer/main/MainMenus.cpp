@@ -441,6 +441,9 @@ void MainMenus::optFile(int Index)
             form_.PanViewHide();
             form_.close();
             break;
+        case 0:
+            form_.ShowOpenDialog();
+            break;
         case 4:
             form_.Sendmailfrm();
             break;
@@ -456,9 +459,6 @@ void MainMenus::optFile(int Index)
         case 8:
             forms::setHourglass(false);
             form_.Output->Propers(form_.addressText());
-            break;
-        case 0:
-            ShowNotReady();
             break;
         default:
             break;

@@ -148,10 +148,10 @@ void MainToolbar::ButtonClick(int Index)
     case 14: form_.Sendmailfrm(); break;
     case 16: MainMenus::openPage(MainMenus::kUpdatePage); break;
     case 17: MainMenus::openPage(MainMenus::kTutorialPage); break;
-    case 8: m.OptFav(0); break;
     case 0:
-        m.ShowNotReady();
+        form_.ShowOpenDialog();
         break;
+    case 8: m.OptFav(0); break;
     default:
         break;
     }

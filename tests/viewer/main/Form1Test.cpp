@@ -165,7 +165,7 @@ TEST_F(ViewerMainTest, LinkExecuteOpensMaximizesAndSelectsTheFolder)
     EXPECT_EQ(f.Xiala->currentText(), pic);
     EXPECT_TRUE(f.isMaximized());
     EXPECT_EQ(CurrentFolderPath, dir);
-    EXPECT_EQ(f.File1Path, dir);
+    EXPECT_EQ(f.File1->Path(), dir);
     QTreeView *tree = folderTreeView();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex()), dir);
@@ -182,7 +182,7 @@ TEST_F(ViewerMainTest, LinkExecuteOfAMissingFolderIsRefused)
     } cases[] = {{folder.root() + "/gone/c.jpg"}, {QString()}};
     for (const Case &c : cases) {
         EXPECT_TRUE(f.LinkExecute(c.cmd)) << c.cmd.toStdString();
-        EXPECT_EQ(f.File1Path, paths::programFolder() + "/temp");
+        EXPECT_EQ(f.File1->Path(), paths::programFolder() + "/temp");
     }
 }
 
@@ -194,16 +194,16 @@ TEST_F(ViewerMainTest, SelectingAFolderInTheTreeSetsTheFileList)
     ProbeForm &f = start();
     // The start path is the address box's text.
     EXPECT_EQ(CurrentFolderPath, a);
-    EXPECT_EQ(f.File1Path, a);
+    EXPECT_EQ(f.File1->Path(), a);
     QTreeView *tree = folderTreeView();
     auto *model = static_cast<QFileSystemModel *>(tree->model());
     tree->setCurrentIndex(model->index(b));
     EXPECT_EQ(CurrentFolderPath, b);
-    EXPECT_EQ(f.File1Path, b);
+    EXPECT_EQ(f.File1->Path(), b);
     // A path the tree cannot show changes only the current folder.
     SelectFolderTreePath(folder.root() + "/nope");
     EXPECT_EQ(CurrentFolderPath, folder.root() + "/nope");
-    EXPECT_EQ(f.File1Path, b);
+    EXPECT_EQ(f.File1->Path(), b);
 }
 
 TEST_F(ViewerMainTest, WheelStepsThroughPictures)

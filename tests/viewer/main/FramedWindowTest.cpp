@@ -7,6 +7,7 @@
 #include "profile/ProfileFile.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -119,13 +120,30 @@ TEST(FramedWindow, HandOverRaisesTheRunningViewer)
     ASSERT_TRUE(testsupport::waitFor([&] { return viewerStacking(x.display()).size() == 2; }, 10000));
     ASSERT_EQ(viewerStacking(x.display()).value(0), viewerB.processId());
 
+    // The handed-over picture fills the middle of the viewer's pane.
     QDir().mkpath(a.root() + "/shots");
+    QImage red(500, 400, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(a.root() + "/shots/p.jpg"));
     writeKeys(a, {{"atob", a.root() + "/shots/p.jpg"}});
     QProcess second;
     start(second, a);
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(testsupport::waitFor([&] { return viewerStacking(x.display()).value(0) == viewerA.processId(); }, 10000));
+    if (!QStandardPaths::findExecutable("import").isEmpty()) {
+        // On a grab of the screen the middle of the window (100, 100, 600 x
+        // 500 pixels) shows the picture.
+        const QString grab = a.root() + "/grab.png";
+        auto middle = [&] {
+            testsupport::runOnDisplay(x.display(), "import", {"-window", "root", grab});
+            return QImage(grab).pixelColor(400, 350);
+        };
+        testsupport::waitFor([&] { return middle().red() > 200; }, 5000);
+        const QColor c = middle();
+        EXPECT_GT(c.red(), 200);
+        EXPECT_LT(c.green(), 60);
+    }
 
     for (QProcess *v : {&viewerA, &viewerB}) {
         ::kill(static_cast<pid_t>(v->processId()), SIGTERM);

@@ -1,6 +1,7 @@
 #pragma once
 #include "FolderTree.h"
 #include "Form1.h"
+#include "forms/FileListBox.h"
 #include "Main.h"
 #include "TestSupport.h"
 #include "profile/ConfigFile.h"

@@ -1,0 +1,420 @@
+// Opening pictures and media, stepping through a folder, and the open dialog,
+// on a real main window with real files.
+#include "FileOpener.h"
+#include "FolderFileList.h"
+#include "FolderTree.h"
+#include "Form1.h"
+#include "ICDLG_FileOpenSaveHandler.h"
+#include "Main.h"
+#include "OpenDialog.h"
+#include "TestSupport.h"
+#include "codecs/PictureCodec.h"
+#include "database/FileDb.h"
+#include "forms/Error.h"
+#include "forms/FileListBox.h"
+#include "media/FlashPlayer.h"
+#include "media/MediaPlayer.h"
+#include "profile/ConfigFile.h"
+#include "qrxPicViewer.h"
+#include "shell/ShellOpen.h"
+
+#include <Magick++.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A main window that notes what it hands to the parts still to come.
+class OpeningForm : public Form1 {
+public:
+    int recent = 0, commandStates = 0, undoResets = 0;
+    void AddFavourite(int kind, const QString &FileName, const QString &Path) override
+    {
+        recent += kind == 3;
+        Form1::AddFavourite(kind, FileName, Path);
+    }
+    void UpdateCommandStates(bool) override { ++commandStates; }
+    void ResetUndo() override { ++undoResets; }
+};
+
+class OpeningTest : public ::testing::Test {
+protected:
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    std::unique_ptr<OpeningForm> form;
+    QStringList documentsOpened;
+
+    void SetUp() override
+    {
+        config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+        shell::setOpener([this](const QUrl &u) {
+            documentsOpened << u.toLocalFile();
+            return true;
+        });
+        form = std::make_unique<OpeningForm>();
+        ASSERT_TRUE(form->Show());
+        form->SetLoad();
+        form->undoResets = form->recent = form->commandStates = 0;
+    }
+    void TearDown() override
+    {
+        shell::setOpener({});
+        form.reset();
+    }
+    QString dir(const QString &name) const
+    {
+        const QString d = folder.root() + u'/' + name;
+        QDir().mkpath(d);
+        return d;
+    }
+    // A picture of w x h pixels in one colour, written in the format of its name.
+    static QString picture(const QString &path, int w, int h, QColor c = Qt::red)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(c);
+        const codecs::PictureFormat f = codecs::formatFromExtension(path);
+        EXPECT_TRUE(codecs::writePictureFile(img, path, f == codecs::PictureFormat::Unknown ? codecs::PictureFormat::Bmp : f));
+        return path;
+    }
+    QSize shown() const { return {form->PS1->PictureWidth(), form->PS1->PictureHeight()}; }
+    QString address() const { return form->Xiala->currentText(); }
+    void openAddress(const QString &path)
+    {
+        form->Xiala->setEditText(path);
+        form->OpenAddressPath();
+    }
+    QString status(int i) const { return form->StateBar[i]->text(); }
+};
+
+} // namespace
+
+TEST(FormatFileSize, WritesBytesKbAndMb)
+{
+    struct Case {
+        int64_t size;
+        const char *text;
+    } cases[] = {{0, "0 Bytes"},         {1024, "1024 Bytes"},   {1025, "1.00 Kb"},       {1536, "1.5 Kb"},
+                 {2048, "2 Kb"},         {1048576, "1024 Kb"},   {5000000, "4.76 Mb"},    {1048577, "1.00 Mb"},
+                 {int64_t(5) << 32, "20480 Mb"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(Form1::FormatFileSize(c.size).toStdString(), c.text) << c.size;
+}
+
+// Three pictures step 1, 2, 3; a fourth step opens nothing and clears the
+// selection; the next starts again at the first.
+TEST_F(OpeningTest, NextStepsThroughTheFolderThenStops)
+{
+    const QString d = dir("three");
+    picture(d + "/a.bmp", 10, 10);
+    picture(d + "/b.png", 20, 10);
+    picture(d + "/c.jpg", 30, 10);
+    QFile(d + "/notes.txt").open(QIODevice::WriteOnly);
+    form->setFile1Path(d);
+    ASSERT_EQ(form->File1->ListCount(), 3);
+    EXPECT_EQ(form->folderFileList().SlideCount, 3);
+    for (int w : {10, 20, 30}) {
+        form->nextpic();
+        EXPECT_EQ(shown(), QSize(w, 10));
+    }
+    EXPECT_EQ(address(), d + "/c.jpg");
+    form->nextpic();
+    EXPECT_EQ(form->File1->ListIndex(), -1);
+    EXPECT_EQ(shown(), QSize(30, 10));
+    form->nextpic();
+    EXPECT_EQ(shown(), QSize(10, 10));
+    EXPECT_EQ(form->undoResets, 5 - 1); // every open but the failed one
+}
+
+// Back from the first file opens nothing; the next "previous" selects the
+// last file without opening it; the one after opens the file before it.
+TEST_F(OpeningTest, PreviousPastTheFirstSelectsTheLastWithoutOpening)
+{
+    const QString d = dir("back");
+    picture(d + "/a.bmp", 10, 10);
+    picture(d + "/b.bmp", 20, 10);
+    picture(d + "/c.bmp", 30, 10);
+    form->setFile1Path(d);
+    form->nextpic(); // a
+    form->prevpic();
+    EXPECT_EQ(form->File1->ListIndex(), -1);
+    EXPECT_EQ(shown(), QSize(10, 10));
+    EXPECT_TRUE(responder->prompts.isEmpty()); // a folder is no broken file
+    form->prevpic();
+    EXPECT_EQ(form->File1->ListIndex(), 2);
+    EXPECT_EQ(shown(), QSize(10, 10));
+    form->prevpic();
+    EXPECT_EQ(shown(), QSize(20, 10));
+}
+
+// The formats Qt lacks come through the codecs, from both entry points.
+TEST_F(OpeningTest, PsdAndTgaOpen)
+{
+    const QString d = dir("formats");
+    picture(d + "/t.tga", 12, 7);
+    {
+        Magick::Image img(Magick::Geometry(9, 5), Magick::Color("blue"));
+        img.magick("PSD");
+        img.write((d + "/p.psd").toStdString());
+    }
+    struct Case {
+        const char *name;
+        QSize size;
+    } cases[] = {{"t.tga", {12, 7}}, {"p.psd", {9, 5}}};
+    for (const Case &c : cases) {
+        form->PS1->Clear();
+        openAddress(d + "/" + c.name);
+        EXPECT_EQ(shown(), c.size) << c.name;
+        form->fileOpen(0, d + "/" + c.name);
+        EXPECT_EQ(shown(), c.size) << c.name;
+        EXPECT_EQ(status(1), QStringLiteral("     ") + c.name);
+    }
+    EXPECT_EQ(form->recent, 2);
+    EXPECT_TRUE(responder->prompts.isEmpty());
+}
+
+// A broken file says so and changes nothing: the picture, the current file,
+// the undo store, the recent list and the command states stay.
+TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
+{
+    const QString d = dir("broken");
+    const QString good = picture(d + "/good.png", 14, 3);
+    form->fileOpen(0, good);
+    const int recent = form->recent, states = form->commandStates, resets = form->undoResets;
+    QFile bad(d + "/bad.jpg");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is no picture at all");
+    bad.close();
+    form->fileOpen(1, bad.fileName());
+    openAddress(bad.fileName());
+    EXPECT_EQ(responder->prompts, QStringList(2, "Unexpected error loading image"));
+    EXPECT_EQ(shown(), QSize(14, 3));
+    EXPECT_EQ(CurrentFilePath, good);
+    EXPECT_EQ(form->recent, recent);
+    ASSERT_EQ(database::rows(database::kRecentFiles).size(), 1);
+    EXPECT_EQ(database::rows(database::kRecentFiles)[0].FileName, good);
+    EXPECT_EQ(form->commandStates, states);
+    EXPECT_EQ(form->undoResets, resets);
+    // A path that is no file at all is passed over in silence.
+    openAddress(d + "/missing.jpg");
+    EXPECT_EQ(responder->prompts.size(), 2);
+}
+
+// Address texts are paths, never commands; odd names open as they stand.
+TEST_F(OpeningTest, AddressTextsAreOnlyPaths)
+{
+    const QString work = dir("cwd");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(work);
+    openAddress("|touch vistrel-made-x");
+    openAddress("$(touch vistrel-made-y).jpg");
+    QDir::setCurrent(old);
+    for (const QString &where : {work, folder.path(), folder.path() + "/temp", QDir::tempPath()})
+        for (const char *f : {"vistrel-made-x", "vistrel-made-y"})
+            EXPECT_FALSE(QFileInfo::exists(where + "/" + f)) << where.toStdString();
+
+    const QString odd = picture(dir("odd") + "/a'b\"c;$(x).jpg", 8, 6);
+    openAddress(odd);
+    EXPECT_EQ(shown(), QSize(8, 6));
+    form->fileOpen(0, odd);
+    EXPECT_EQ(CurrentFilePath, odd);
+}
+
+// Typed into the address box, a picture wider or taller than 3000 pixels is
+// halved (ties to even); from the strip it opens at full size.
+TEST_F(OpeningTest, LargePicturesAreHalvedOnlyFromTheAddressBox)
+{
+    const QString d = dir("large");
+    struct Case {
+        QSize size, typed;
+    } cases[] = {{{3001, 100}, {1500, 50}}, {{3000, 3000}, {3000, 3000}}, {{100, 3003}, {50, 1502}}};
+    for (const Case &c : cases) {
+        const QString p = picture(QStringLiteral("%1/%2x%3.bmp").arg(d).arg(c.size.width()).arg(c.size.height()),
+                                  c.size.width(), c.size.height());
+        openAddress(p);
+        EXPECT_EQ(shown(), c.typed);
+        form->fileOpen(0, p);
+        EXPECT_EQ(shown(), c.size);
+    }
+}
+
+TEST_F(OpeningTest, StatusBarDescribesTheFileAndZoom)
+{
+    const QString p = picture(dir("status") + "/s.bmp", 40, 30);
+    openAddress(p);
+    EXPECT_EQ(status(1), p);
+    EXPECT_EQ(status(6), " Width: 40 Pixel");
+    EXPECT_EQ(status(7), " Height: 30 Pixel");
+    EXPECT_EQ(status(8), " Size: " + Form1::FormatFileSize(QFileInfo(p).size()));
+    form->PS1->setZoomFactor(2);
+    EXPECT_EQ(status(3), "      200%");
+}
+
+// Web pages go to the browser only when they are plain existing files;
+// applications written as pages never do. Media play in the media player,
+// Flash movies are said to be unplayable.
+TEST_F(OpeningTest, MediaAndWebPagesGoWhereTheyBelong)
+{
+    const QString d = dir("media");
+    for (const char *f : {"page.htm", "app.hta", "song.wav", "movie.swf"}) {
+        QFile file(d + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    form->fileOpen(0, d + "/page.htm");
+    form->fileOpen(0, d + "/app.hta");
+    form->fileOpen(0, d + "/gone.html");
+    EXPECT_EQ(documentsOpened, QStringList{d + "/page.htm"});
+    EXPECT_EQ(address(), d + "/page.htm");
+
+    form->show();
+    form->fileOpen(0, d + "/song.wav");
+    EXPECT_TRUE(form->MediaPlayer1.widget()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->ShockwaveFlash1.widget()->isVisibleTo(form.get()));
+    EXPECT_EQ(form->mediaPlayer()->FileName(), d + "/song.wav");
+    form->fileOpen(0, d + "/movie.swf");
+    EXPECT_TRUE(form->ShockwaveFlash1.widget()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->MediaPlayer1.widget()->isVisibleTo(form.get()));
+    EXPECT_EQ(form->flashPlayer()->Movie(), d + "/movie.swf");
+    EXPECT_TRUE(responder->prompts.isEmpty());
+}
+
+// An open asked for while one runs (a second click during the first's
+// pending events) is refused, not nested.
+TEST_F(OpeningTest, ASecondOpenDuringTheFirstIsRefused)
+{
+    const QString d = dir("busy");
+    const QString a = picture(d + "/a.bmp", 10, 10), b = picture(d + "/b.bmp", 20, 10);
+    QTimer::singleShot(0, form.get(), [&] { form->fileOpen(1, b); });
+    form->fileOpen(0, a);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QSize(10, 10));
+    EXPECT_EQ(CurrentFilePath, a);
+    EXPECT_EQ(form->recent, 1);
+}
+
+TEST_F(OpeningTest, HotTrackingOpensEachHoveredFileOnce)
+{
+    const QString d = dir("hot");
+    const QString a = picture(d + "/a.bmp", 10, 10), b = picture(d + "/b.bmp", 20, 10);
+    form->optView[16]->setChecked(true);
+    form->ThumBottom_ThumbMove(1, 1, 0, a);
+    form->ThumBottom_ThumbMove(2, 2, 0, a);
+    EXPECT_EQ(form->recent, 1);
+    form->ThumBottom_ThumbMove(3, 3, 1, b);
+    EXPECT_EQ(form->recent, 2);
+    EXPECT_EQ(shown(), QSize(20, 10));
+    // Without hot tracking a hover only describes the file.
+    form->optView[16]->setChecked(false);
+    form->ThumBottom_ThumbMove(1, 1, 0, a);
+    EXPECT_EQ(form->recent, 2);
+    EXPECT_EQ(status(1), a);
+}
+
+// One choice opens it and keeps its folder; several become the steps of
+// "next"; a long selection is no cancel; a cancel keeps the folder.
+TEST_F(OpeningTest, OpenDialogOpensOneOrStepsThroughSeveral)
+{
+    const QString d = dir("chosen");
+    const QString a = picture(d + "/a.bmp", 10, 10), b = picture(d + "/b.bmp", 20, 10), c = picture(d + "/c.bmp", 30, 10);
+    responder->openAnswers.push_back({a});
+    form->ShowOpenDialog();
+    EXPECT_EQ(shown(), QSize(10, 10));
+    EXPECT_EQ(config::ReadConfigValue(config::kSection, "fileopens"), d + "/");
+    EXPECT_TRUE(responder->lastOpenRequest.multiSelect);
+    EXPECT_EQ(responder->lastOpenRequest.title, "Select one or more files");
+    // The preview showed the selection with its details.
+    EXPECT_TRUE(form->openDialog().lblPictureTitle->text().contains("Width: 10 Pixel\r\nHeight: 10 Pixel"));
+    EXPECT_TRUE(form->openDialog().lblPictureTitle->text().startsWith("File Name: " + a + "\r\n"));
+
+    responder->openAnswers.push_back({a, b, c});
+    form->ShowOpenDialog();
+    EXPECT_EQ(shown(), QSize(10, 10));
+    form->nextpic();
+    EXPECT_EQ(shown(), QSize(20, 10));
+    form->nextpic();
+    EXPECT_EQ(shown(), QSize(30, 10));
+    form->nextpic();
+    EXPECT_EQ(shown(), QSize(30, 10));
+
+    // Cancelled: the folder stays as it was.
+    config::WriteConfigValue(d, "fileopens");
+    responder->openAnswers.push_back({});
+    form->ShowOpenDialog();
+    EXPECT_EQ(config::ReadConfigValue(config::kSection, "fileopens"), d);
+
+    // Far more than 255 characters of names.
+    QStringList many;
+    const QString longDir = dir("long");
+    for (int i = 0; i < 40; ++i)
+        many << picture(QStringLiteral("%1/a-rather-long-picture-name-%2.bmp").arg(longDir).arg(i), 5 + i, 5);
+    responder->openAnswers.push_back(many);
+    form->ShowOpenDialog();
+    EXPECT_EQ(shown(), QSize(5, 5));
+    EXPECT_EQ(form->folderFileList().MultiSelectFiles.size(), 41);
+}
+
+TEST(ICDLG_FileOpenSaveHandler, SplitsChoicesAndChecksItsOwner)
+{
+    testsupport::ScopedResponder responder;
+    ICDLG_FileOpenSaveHandler h;
+    EXPECT_FALSE(h.Show(2));
+    EXPECT_TRUE(responder->prompts.isEmpty());
+
+    h.setFlags(0x81204);
+    responder->openAnswers.push_back({"/pics/one.jpg"});
+    ASSERT_TRUE(h.Show(0));
+    EXPECT_EQ(h.FileCount(), 1);
+    EXPECT_EQ(h.SelectedPath(), "/pics/");
+    EXPECT_EQ(h.GetNextFileName(1), h.FileName());
+
+    responder->openAnswers.push_back({"/pics/a.jpg", "/pics/b.jpg", "/pics/c.jpg"});
+    ASSERT_TRUE(h.Show(0));
+    EXPECT_EQ(h.FileCount(), 3);
+    EXPECT_EQ(h.SelectedPath(), "/pics");
+    EXPECT_EQ(h.FileName(), "/pics/a.jpg");
+    EXPECT_EQ(h.GetNextFileName(2), "/pics/b.jpg");
+
+    struct Case {
+        const char *path, *ext;
+    } cases[] = {{"photo.jpeg", ""}, {"a.jpg", "jpg"}, {".jpg", ""}, {"noext", ""}, {" x.t ", "t"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ICDLG_FileOpenSaveHandler::PathExtension(c.path).toStdString(), c.ext) << c.path;
+
+    h.setHWndOwner(0);
+    quintptr closed = 0;
+    {
+        QWidget w;
+        closed = w.winId();
+        h.setHWndOwner(closed);
+    }
+    try {
+        h.setHWndOwner(closed);
+        ADD_FAILURE() << "a closed window was taken";
+    } catch (const forms::Error &e) {
+        EXPECT_EQ(e.number(), ICDLG_FileOpenSaveHandler::kInvalidWindowHandle);
+        EXPECT_EQ(e.description(), "Invalid window handle");
+    }
+}
+
+TEST(ICDLG_FileOpenSaveHandler, RaisesPreviewItemChangedOnEverySelection)
+{
+    testsupport::ScopedResponder responder;
+    ICDLG_FileOpenSaveHandler h;
+    QWidget panel;
+    h.setPreviewObject(&panel);
+    h.setShowPreview(true);
+    h.setCenterDialog(true);
+    QList<QStringList> events;
+    QObject::connect(&h, &ICDLG_FileOpenSaveHandler::PreviewItemChanged,
+                     [&](const QString &n, const QString &t) { events << QStringList{n, t}; });
+    responder->openAnswers.push_back({"/p/a.jpg"});
+    h.Show(0);
+    const QList<QStringList> want{{"", ""}, {"/p/a.jpg", "jpg"}, {"", ""}};
+    EXPECT_EQ(events, want);
+    EXPECT_EQ(responder->lastOpenRequest.preview, &panel);
+}

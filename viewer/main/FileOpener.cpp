@@ -1,0 +1,261 @@
+#include "FileOpener.h"
+#include "Form1.h"
+#include "forms/FileListBox.h"
+#include "imagecontrol/ImageControl.h"
+#include "Main.h"
+#include "qrxPicViewer.h"
+#include "codecs/PictureCodec.h"
+#include "codecs/PictureLoader.h"
+#include "forms/Error.h"
+#include "forms/Events.h"
+#include "forms/Numbers.h"
+#include "forms/Responder.h"
+#include "imagecontrol/ImageControl.h"
+#include "media/FlashPlayer.h"
+#include "media/MediaPlayer.h"
+#include "shell/ShellOpen.h"
+
+#include <QUrl>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+
+const QStringList FileOpener::kNotAPicture{"did", "avi", "dat", "icl", "jif", "mp3",
+                                           "asf", "vod", "htm", "html", "swf"};
+const QStringList FileOpener::kMediaExtensions{"avi", "mpeg", "asf", "dat", "vob", "mp3", "mid",
+                                               "midi", "wm", "wma", "wmv", "wav", "asx", "mpg"};
+const QStringList FileOpener::kImageControlFormats{"psd", "pcx", "tga", "tif", "lbm", "bbm", "png", "wmf", "pcd",
+                                                   "psp", "pbm", "ico", "rle", "sgi", "tiff", "vda", "vst", "dib"};
+// Only plain pages go to the browser; applications written as pages (hta)
+// are never handed to the desktop.
+const QStringList FileOpener::kWebPages{"htm", "html"};
+
+namespace {
+
+constexpr int kLargePictureSide = 3000;
+
+// Nothing was shown, and nothing is to be said about it.
+struct Refused {};
+
+// The picture load of the forms runtime: bitmaps, GIF, JPEG, icons and
+// metafiles, nothing else.
+gdi::StdPicture runtimeLoadPicture(const QString &path)
+{
+    using codecs::PictureFormat;
+    switch (codecs::formatFromExtension(path)) {
+    case PictureFormat::Bmp:
+    case PictureFormat::Gif:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Ico:
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf: break;
+    default:
+        throw forms::Error(481, QStringLiteral("Form1"), QStringLiteral("Invalid picture"));
+    }
+    QString error;
+    gdi::StdPicture p = codecs::loadPicture(path, &error);
+    if (p.isNull())
+        throw forms::Error(481, QStringLiteral("Form1"), error);
+    return p;
+}
+
+QLabel *status(Form1 &f, int i)
+{
+    return f.StateBar.value(i);
+}
+
+} // namespace
+
+QString FileOpener::extensionOf(const QString &path)
+{
+    const int dot = path.lastIndexOf(u'.');
+    return (dot < 0 ? path : path.mid(dot + 1)).toLower();
+}
+
+QString FileOpener::FormatFileSize(int64_t Size)
+{
+    if (Size <= 1024)
+        return QString::number(Size) + QStringLiteral(" Bytes");
+    double v = static_cast<double>(Size) / 1024;
+    QString unit = QStringLiteral(" Kb");
+    if (v > 1024) {
+        v /= 1024;
+        unit = QStringLiteral(" Mb");
+    }
+    QString text = QString::number(v, 'g', 15);
+    const int dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text = text.left(dot + 3);
+    return text + unit;
+}
+
+void FileOpener::reportLoadFailure(const QString &path)
+{
+    if (QFileInfo(path).isFile())
+        forms::MsgBox(QStringLiteral("Unexpected error loading image"), forms::vbExclamation | forms::vbOKOnly);
+}
+
+// The image control's picture into the pane, halved first when a side is
+// longer than maxSide (0: never).
+void FileOpener::showInPane(int maxSide)
+{
+    ImageControl &ic = *f_.zendoPicopen;
+    if (maxSide > 0 && (ic.ImageWidth() > maxSide || ic.ImageHeight() > maxSide))
+        ic.ResizeImage(forms::roundEven(ic.ImageWidth() / 2.0), forms::roundEven(ic.ImageHeight() / 2.0), true);
+    // Handed over directly: the user's clipboard is left alone.
+    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(ic.Picture()));
+}
+
+void FileOpener::OpenAddressPath()
+{
+    forms::ReentryGuard guard(busy_);
+    if (guard.alreadyRunning())
+        return;
+    forms::Hourglass hourglass;
+    const QString path = f_.Xiala->currentText();
+    const QString ext = extensionOf(path);
+    try {
+        if (ext == QStringLiteral("gif")) {
+            f_.flashPlayer()->Stop();
+            f_.mediaPlayer()->Stop();
+            f_.ShockwaveFlash1.widget()->hide();
+            f_.MediaPlayer1.widget()->hide();
+        }
+        if (!kNotAPicture.contains(ext)) {
+            ImageControl &ic = *f_.zendoPicopen;
+            try {
+                ic.ClearImage();
+                ic.LoadImageFile(path);
+            } catch (const forms::Error &) {
+                reportLoadFailure(path);
+                return;
+            }
+            showInPane(kLargePictureSide);
+            ShowPictureInfo(path);
+            f_.ResetUndo();
+        } else {
+            if (!f_.optTools[3]->isChecked())
+                f_.OCbrowse();
+            OpenMediaByExtension(path);
+            ShowPictureInfo(path);
+        }
+    } catch (const forms::Error &) {
+    } catch (const Refused &) {
+    } catch (const std::exception &) {
+    }
+}
+
+void FileOpener::OpenMediaByExtension(const QString &FileName)
+{
+    const QString ext = extensionOf(FileName);
+    forms::Hourglass hourglass;
+    if (ext == QStringLiteral("swf")) {
+        f_.mediaPlayer()->Stop();
+        f_.ShockwaveFlash1.widget()->raise();
+        f_.MediaPlayer1.widget()->hide();
+        f_.ShockwaveFlash1.widget()->show();
+        f_.flashPlayer()->setMovie(FileName);
+    } else if (kMediaExtensions.contains(ext)) {
+        f_.flashPlayer()->Stop();
+        f_.MediaPlayer1.widget()->raise();
+        f_.ShockwaveFlash1.widget()->hide();
+        f_.MediaPlayer1.widget()->show();
+        f_.mediaPlayer()->Stop();
+        f_.mediaPlayer()->Open(FileName);
+    } else if (kWebPages.contains(ext)) {
+        if (!QFileInfo(FileName).isFile())
+            throw Refused{};
+        shell::ShellOpen(QUrl::fromLocalFile(FileName));
+    } else if (ext == QStringLiteral("hta")) {
+        throw Refused{};
+    } else {
+        f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(runtimeLoadPicture(FileName)));
+    }
+    f_.Xiala->setEditText(FileName);
+    ShowPictureInfo(FileName);
+}
+
+void FileOpener::openPsd(const QString &FileName)
+{
+    forms::Hourglass hourglass;
+    ImageControl &ic = *f_.zendoPicopen;
+    ic.ClearImage();
+    ic.LoadImageFile(FileName);
+    showInPane(0);
+    status(f_, 6)->setText(QStringLiteral("     %1 Pixel").arg(f_.PS1->PictureWidth()));
+    status(f_, 7)->setText(QStringLiteral("     %1 Pixel").arg(f_.PS1->PictureHeight()));
+    f_.Xiala->setEditText(FileName);
+}
+
+void FileOpener::fileOpen(int Index, const QString &FileName)
+{
+    forms::ReentryGuard guard(busy_);
+    if (guard.alreadyRunning())
+        return;
+    forms::Hourglass hourglass;
+    const QString before = CurrentFilePath;
+    CurrentFilePath = FileName;
+    const QString ext = extensionOf(FileName);
+    forms::DoEvents();
+
+    bool shown = false, refused = false;
+    try {
+        OpenMediaByExtension(FileName);
+        shown = true;
+    } catch (const Refused &) {
+        refused = true;
+    } catch (const std::exception &) {
+    }
+    if (kImageControlFormats.contains(ext)) {
+        try {
+            openPsd(FileName);
+            shown = true;
+            status(f_, 1)->setText(QStringLiteral("     ") + QFileInfo(FileName).fileName());
+            if (QFileInfo(FileName).isFile())
+                status(f_, 8)->setText(QStringLiteral("     ") + FormatFileSize(QFileInfo(FileName).size()));
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        f_.File1->setListIndex(Index);
+    } catch (const std::exception &) {
+    }
+    if (!shown) {
+        // Nothing changes: no recent entry, the undo store and the picture stay.
+        CurrentFilePath = before;
+        if (!refused)
+            reportLoadFailure(FileName);
+        return;
+    }
+    try {
+        f_.AddFavourite(3, FileName, QStringLiteral("a"));
+        f_.LoadFavourites(3);
+    } catch (const std::exception &) {
+    }
+    try {
+        f_.UpdateCommandStates(true);
+    } catch (const std::exception &) {
+    }
+    try {
+        f_.ResetUndo();
+    } catch (const std::exception &) {
+    }
+}
+
+void FileOpener::ShowPictureInfo(const QString &FileName)
+{
+    status(f_, 1)->setText(FileName);
+    const QFileInfo fi(FileName);
+    if (!fi.exists())
+        return;
+    status(f_, 8)->setText(QStringLiteral(" Size: ") + FormatFileSize(fi.size()));
+    status(f_, 6)->setText(QStringLiteral(" Width: %1 Pixel").arg(f_.PS1->PictureWidth()));
+    status(f_, 7)->setText(QStringLiteral(" Height: %1 Pixel").arg(f_.PS1->PictureHeight()));
+}
+
+void FileOpener::PS1_Zoom()
+{
+    status(f_, 3)->setText(QStringLiteral("      %1%").arg(f_.PS1->ZoomFactor() * 100));
+}

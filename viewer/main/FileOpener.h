@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class Form1;
+
+// Turns a path into what the main window shows: a picture in the picture
+// pane, a sound or video in the media player, a Flash movie in its panel, a
+// web page in the user's browser; writes the status texts that describe it.
+// One open runs at a time: an open asked for while one runs is refused.
+class FileOpener {
+public:
+    explicit FileOpener(Form1 &form) : f_(form) {}
+
+    // The address box's path, by the not-a-picture list.
+    void OpenAddressPath();
+    // A file chosen from the file list, the strip, a drop or a dialog.
+    void fileOpen(int Index, const QString &FileName);
+    // By the media routing table; raises when nothing could be shown.
+    void OpenMediaByExtension(const QString &FileName);
+    // Any file through the image control into the pane; raises on failure.
+    void openPsd(const QString &FileName);
+    void ShowPictureInfo(const QString &FileName);
+    void PS1_Zoom();
+    bool busy() const { return busy_; }
+
+    static QString FormatFileSize(int64_t Size);
+    // The text after the last ".", or the whole path without one; lower case.
+    static QString extensionOf(const QString &path);
+
+    static const QStringList kNotAPicture;
+    static const QStringList kMediaExtensions;
+    static const QStringList kImageControlFormats;
+    static const QStringList kWebPages;
+
+private:
+    // A picture file could not be shown: says so when it is a file at all.
+    static void reportLoadFailure(const QString &path);
+    void showInPane(int maxSide);
+
+    Form1 &f_;
+    bool busy_ = false;
+};
