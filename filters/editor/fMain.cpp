@@ -392,7 +392,7 @@ void fMain::buildView()
         tool->addWidget(slider, row, 1);
         tool->addWidget(value, row, 2);
         connect(slider, &qrxSlider::ValueChanged, value,
-                [value, slider] { value->setText(QString::number(slider->Value())); });
+                [label = value, s = slider] { label->setText(QString::number(s->Value())); });
         ++row;
     }
     Tool->hide();
