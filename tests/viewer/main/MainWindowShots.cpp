@@ -37,13 +37,14 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
                                       {"bottom", "8400"},       {"ObcBrowse", "1"}};
     for (auto it = keys.begin(); it != keys.end(); ++it)
         config::WriteConfigValue(it.value(), it.key());
+    config::WriteConfigValue(picture, QStringLiteral("atob")); // the start opens it
 
     QProcessEnvironment env = folder.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());
     QProcess viewer;
     viewer.setProcessEnvironment(env);
-    viewer.start(testsupport::programPath("Vistrel"), {picture});
+    viewer.start(testsupport::programPath("Vistrel"), {});
     ASSERT_TRUE(viewer.waitForStarted(10000));
     ASSERT_TRUE(testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
     testsupport::waitFor([] { return false; }, 3000);
