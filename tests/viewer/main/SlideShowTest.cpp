@@ -1,4 +1,5 @@
 #include "CommandStates.h"
+#include "DialogHost.h"
 #include "Main.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
@@ -379,4 +380,15 @@ TEST_F(SlideShowRunTest, OpeningFromTheAddressBoxSwitchesTheCommandsOn)
     EXPECT_TRUE(form->Toolbar->Tbmenu[7]->Enabled());
     EXPECT_TRUE(form->Menus->item(QStringLiteral("CmdRight"), 0)->isEnabled());
     EXPECT_TRUE(form->Menus->item(QStringLiteral("optTools"), 0)->isEnabled());
+}
+
+// The dialogs stop both shows through the window they belong to.
+TEST_F(SlideShowRunTest, DialogsReachStopSlideAll)
+{
+    form->Cmdslide_Click(0);
+    ASSERT_TRUE(form->tim_nextpic->isActive());
+    ASSERT_EQ(dialogHost(), form.get());
+    dialogHost()->StopSlideAll();
+    EXPECT_FALSE(form->tim_nextpic->isActive());
+    EXPECT_FALSE(form->Slides->SlideShowOn);
 }
