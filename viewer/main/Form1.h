@@ -16,6 +16,7 @@ class QLabel;
 class chameleonButton;
 class QTimer;
 class FavouriteMenus;
+class ImageBox;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
@@ -212,6 +213,17 @@ public:
     void applyPanViewLanguage(frmPanView &form, int item) override;
     void File1_PathChange();
     void UnloadDialogs();
+
+    // ---- Image Box, shell file operations and text helpers ----------------
+    ImageBox &imageBox() const { return *imageBox_; }
+    void RefreshBottomStrip();
+    void ForwardBasketButton(int Index);
+    // Moves file to the trash after asking; says why when it cannot.
+    bool ShellDeleteFiles(const QString &file);
+    static QString StripPath(const QString &path);
+    static QString GetExtension(const QString &name);
+    // Pointer back to the default and the picture pane redrawn.
+    void setModi();
     // The picture pane, through PS1.
     bool paneMouseScroll() const;
     void paneRefresh();
@@ -243,6 +255,7 @@ private:
     void LinkAndSendPath(const QString &path);
     void alignBars();
 
+    std::unique_ptr<ImageBox> imageBox_;
     // Where the strip splitter sat on the status box at the last layout.
     int stripBarBottom_ = -1;
     std::unique_ptr<FileOpener> opener_;

@@ -54,6 +54,10 @@ public:
     void CmdRightView(int Index);
     void CmdRightEdit(int Index);
     void optBottomMenu(int Index);
+    void optBasket(int Index);
+    // A favourite or an editor of the run-time items (index from 1).
+    void mnuFav(int Index);
+    void Dip_S(int Index);
     void CmdUsinghelp();
     void CmdOnlineUpdate();
     void CmdEnterReg();
