@@ -357,6 +357,7 @@ QMenu *MainMenus::menu(const QString &name) const { return menus_.value(name); }
 const char *const MainMenus::kUpdatePage = "https://www.example.org/vistrel/update";
 const char *const MainMenus::kTutorialPage = "https://www.example.org/vistrel/tutorials";
 const char *const MainMenus::kSupportPage = "https://www.example.org/vistrel/support";
+const char *const MainMenus::kHomePage = "https://www.example.org/vistrel/";
 
 namespace {
 

@@ -89,6 +89,8 @@ public:
     static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.
     static const char *const kUpdatePage, *const kTutorialPage, *const kSupportPage;
+    // The maker's home page (the logo's link).
+    static const char *const kHomePage;
 
 signals:
     // A handler has run (tests follow commands through it).
