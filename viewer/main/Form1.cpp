@@ -301,6 +301,8 @@ void Form1::buildControls()
         w->installEventFilter(this);
     }
     ThumOptions.widget()->installEventFilter(this);
+    Avi.widget()->installEventFilter(this);
+    Avi.widget()->setCursor(Qt::PointingHandCursor);
     folder.widget()->installEventFilter(this);
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
@@ -709,6 +711,10 @@ bool Form1::event(QEvent *e)
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Show)
         watchForFrame();
+    else if (e->type() == QEvent::WindowActivate && Menus) {
+        step([&] { Menus->Form_Activate(); });
+        step([&] { Menus->Form_GotFocus(); });
+    }
     return handled;
 }
 
@@ -782,6 +788,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
             return true;
         }
         return false;
+    }
+    // The logo opens the maker's home page.
+    if (watched == Avi.widget() && t == QEvent::MouseButtonRelease) {
+        MainMenus::openPage(MainMenus::kHomePage);
+        return true;
     }
     // The small options picture beside the strip opens the strip's popup.
     if (watched == ThumOptions.widget()) {

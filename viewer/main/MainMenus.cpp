@@ -1,6 +1,8 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "Main.h"
+#include "clipboard/Clipboard.h"
 #include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
@@ -355,6 +357,7 @@ QMenu *MainMenus::menu(const QString &name) const { return menus_.value(name); }
 const char *const MainMenus::kUpdatePage = "https://www.example.org/vistrel/update";
 const char *const MainMenus::kTutorialPage = "https://www.example.org/vistrel/tutorials";
 const char *const MainMenus::kSupportPage = "https://www.example.org/vistrel/support";
+const char *const MainMenus::kHomePage = "https://www.example.org/vistrel/";
 
 namespace {
 
@@ -837,6 +840,21 @@ void MainMenus::optBottomMenu(int Index)
         optTools(7);
     else if (Index == 2)
         dialog<FrmOptions>().ShowModal();
+}
+
+void MainMenus::Form_Activate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    form_.W_switchMenu(2);
+    forms::setHourglass(false);
+}
+
+void MainMenus::Form_GotFocus()
+{
+    if (QAction *paste = item(QStringLiteral("optEdit"), 5))
+        paste->setEnabled(clipboard::hasImage());
 }
 
 void MainMenus::optBasket(int Index)

@@ -2,10 +2,13 @@
 #include "MainMenus.h"
 #include "ViewerMainFixture.h"
 #include "database/FileDb.h"
+#include "shell/ShellOpen.h"
 
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QLineEdit>
 
 namespace {
@@ -120,6 +123,22 @@ TEST_F(FavouritesTest, RecentFilesFillTheAddressList)
     EXPECT_EQ(f.openedTexts, (QStringList{QStringLiteral("/p/b.png"), QStringLiteral("/typed/c.png")}));
     EXPECT_EQ(f.Xiala->count(), 3);
     EXPECT_EQ(CurrentFolderPath, QStringLiteral("/typed"));
+}
+
+// A click on the logo opens the maker's home page in the browser.
+TEST_F(FavouritesTest, LogoOpensTheHomePage)
+{
+    OpenForm &f = start();
+    QList<QUrl> opened;
+    shell::setOpener([&](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Avi.widget(), &up);
+    shell::setOpener({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(MainMenus::kHomePage))});
 }
 
 } // namespace
