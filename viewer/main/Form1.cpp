@@ -3,6 +3,7 @@
 #include "FolderFileList.h"
 #include "ICDLG_FileOpenSaveHandler.h"
 #include "OpenDialog.h"
+#include "UndoStore.h"
 #include "LanguageTable.h"
 #include "KeyTable.h"
 #include "MainMenus.h"
@@ -156,6 +157,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     File1->setPattern(FolderFileList::kPattern);
     File1->PathChange = [this] { File1_PathChange(); };
     opener_ = std::make_unique<FileOpener>(*this);
+    undo_ = std::make_unique<UndoStore>();
     fileList_ = std::make_unique<FolderFileList>(*this);
     buildControls();
     openDialog_ = std::make_unique<OpenDialog>(*this);
@@ -839,7 +841,47 @@ void Form1::W_switchMenu(int kind)
     FavMenus->rebuild(QStringLiteral("Dip_S"), kind);
     W_menu(1);
 }
-void Form1::ResetUndo() {}
+// The Edit items stay as they are: an open file switches them on, and an
+// Undo with nothing stored does nothing.
+void Form1::ResetUndo()
+{
+    undo_->ResetUndo();
+}
+
+void Form1::SaveUndoPicture()
+{
+    undo_->SaveUndoPicture(PS1->Picture());
+}
+
+void Form1::SaveRedoPicture()
+{
+    undo_->SaveRedoPicture(PS1->Picture());
+    updateUndoItems();
+}
+
+void Form1::UndoPicture()
+{
+    if (auto p = undo_->UndoPicture())
+        PS1->setPicture(p);
+    updateUndoItems();
+}
+
+void Form1::RedoPicture()
+{
+    if (auto p = undo_->RedoPicture())
+        PS1->setPicture(p);
+    updateUndoItems();
+}
+
+void Form1::updateUndoItems()
+{
+    if (!Menus)
+        return;
+    if (QAction *undo = Menus->item(QStringLiteral("optEdit"), 0))
+        undo->setEnabled(undo_->canUndo());
+    if (QAction *redo = Menus->item(QStringLiteral("optEdit"), 1))
+        redo->setEnabled(undo_->canRedo());
+}
 void Form1::Cont_db() { database::Cont_db(); }
 void Form1::LoadFavourites(int kind) { FavMenus->LoadFavourites(kind); }
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }

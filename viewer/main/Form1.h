@@ -25,6 +25,7 @@ class CommandStates;
 class OutputCommands;
 class qrxPicViewer;
 class FileOpener;
+class UndoStore;
 class FolderFileList;
 class OpenDialog;
 class ImageControl;
@@ -204,7 +205,13 @@ public:
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
+    // ---- Undo store (UndoStore) -------------------------------------------
     virtual void ResetUndo();
+    void SaveUndoPicture() override;
+    void SaveRedoPicture() override;
+    void UndoPicture();
+    void RedoPicture();
+    UndoStore &undoStore() const { return *undo_; }
     void Cont_db();
     void LoadFavourites(int kind);
     void Tbmenu_ButtonClick(int index);
@@ -259,6 +266,9 @@ private:
     // Where the strip splitter sat on the status box at the last layout.
     int stripBarBottom_ = -1;
     std::unique_ptr<FileOpener> opener_;
+    std::unique_ptr<UndoStore> undo_;
+    // Edit > Undo and Redo enabled as the store allows.
+    void updateUndoItems();
     std::unique_ptr<FolderFileList> fileList_;
     std::unique_ptr<OpenDialog> openDialog_;
     bool firstLoadDone_ = false;

@@ -482,6 +482,12 @@ void MainMenus::optEdit(int Index)
     forms::setHourglass(true);
     trapped([&] {
         switch (Index) {
+        case 0:
+            form_.UndoPicture();
+            break;
+        case 1:
+            form_.RedoPicture();
+            break;
         case 5:
             form_.Pasteebox();
             break;
@@ -502,7 +508,7 @@ void MainMenus::optEdit(int Index)
             form_.StopSlideAll();
             dialog<FrmBord>().ShowModeless(&form_);
             break;
-        case 0: case 1: case 3: case 4:
+        case 3: case 4:
             ShowNotReady();
             break;
         default:
