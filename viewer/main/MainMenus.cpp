@@ -3,6 +3,7 @@
 #include "MainToolbar.h"
 #include "Main.h"
 #include "clipboard/Clipboard.h"
+#include "forms/FileListBox.h"
 #include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
@@ -847,6 +848,8 @@ void MainMenus::Form_Activate()
     if (!FirstActivation)
         return;
     FirstActivation = false;
+    int16_t count = 0;
+    form_.Np(form_.File1 ? form_.File1->Path() : QString(), count); // the folder list's folder
     form_.W_switchMenu(2);
     forms::setHourglass(false);
 }
