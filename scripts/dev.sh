@@ -48,7 +48,7 @@ sanitize() {
     local name rc=0
     name=$(basename "$f")
     mkdir -p "$scratch/$name"
-    "$f" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 \
+    "$f" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 -artifact_prefix="$scratch/$name-" \
       -print_final_stats=1 "$scratch/$name" "tests/fuzz/corpus/$name" > "$scratch/$name.log" 2>&1 || rc=$?
     echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$scratch/$name.log" || echo 'no stats')"
     if [ "$rc" -ne 0 ]; then
