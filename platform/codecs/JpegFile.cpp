@@ -28,7 +28,7 @@ void onMessage(j_common_ptr, int) {}
 
 } // namespace
 
-JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error)
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove)
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
@@ -58,7 +58,13 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
     else if (!holdsDeclaredSize(PictureFormat::Jpeg, bytes.size(), w, h))
         refusal = "Damaged file: too small for the picture it declares";
     if (!refusal) {
-        *picture = gdi::StdPicture::blank(int(w), int(h), 32);
+        if (halveAbove > 0 && (w > halveAbove || h > halveAbove) && w % 2 == 0 && h % 2 == 0) {
+            cinfo.scale_num = 1;
+            cinfo.scale_denom = 2;
+        }
+        cinfo.out_color_space = JCS_EXT_BGRX;
+        jpeg_calc_output_dimensions(&cinfo);
+        *picture = gdi::StdPicture::blank(int(cinfo.output_width), int(cinfo.output_height), 32);
         if (picture->isNull())
             refusal = "Out of memory";
     }
@@ -79,7 +85,7 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
         jpeg_read_scanlines(&cinfo, &row, 1);
         // The surface's reserved byte is 0; the row is still in the cache.
         uint32_t *p = reinterpret_cast<uint32_t *>(row);
-        for (qint64 x = 0; x < w; ++x)
+        for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
             p[x] &= 0x00FFFFFFu;
     }
     jpeg_finish_decompress(&cinfo);

@@ -11,7 +11,9 @@ namespace codecs {
 
 enum class JpegResult { Done, Failed, NotHandled };
 
-// The picture in *picture on Done; *error says why on Failed.
-JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr);
+// The picture in *picture on Done; *error says why on Failed. With
+// halveAbove > 0 a picture with even sides, one of them longer than
+// halveAbove, is decoded at half its width and height.
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr, int halveAbove = 0);
 
 } // namespace codecs

@@ -103,9 +103,7 @@ void FrmBord::buildControls(QWidget *body)
     selectFrame->setBackColor(0xE0E0E0);
     selectFrame->setBestFitMode(true);
     Label1 = addLabel(body, QStringLiteral("Label1"), QStringLiteral("  Frame Size"), QRect(376, 280, 120, 16));
-    FrameChange = new qrxSlider(body);
-    FrameChange->setObjectName(QStringLiteral("FrameChange"));
-    FrameChange->setGeometry(376, 300, 140, 26);
+    FrameChange = horizontalSlider(body, QStringLiteral("FrameChange"), QRect(376, 300, 140, 0));
     try {
         FrameChange->setMax(kMaxWidth);
         FrameChange->setMin(kMinWidth);
@@ -149,8 +147,21 @@ void FrmBord::Form_Load()
     // Without a Frame folder the list stays empty; the dialog still opens.
     try {
         ThumbNailList1->setpath(frameFolder());
-        ThumbNailList1->Makegallery();
     } catch (const forms::Error &) {
+    }
+    galleryBuilt_ = false;
+}
+
+void FrmBord::showEvent(QShowEvent *e)
+{
+    ViewerDialog::showEvent(e);
+    // The list lays its pages out at its shown size.
+    if (!galleryBuilt_ && isLoaded()) {
+        galleryBuilt_ = true;
+        try {
+            ThumbNailList1->Makegallery();
+        } catch (const forms::Error &) {
+        }
     }
 }
 

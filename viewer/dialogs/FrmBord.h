@@ -45,7 +45,9 @@ protected:
     void buildControls(QWidget *body) override;
     void Form_Load() override;
     void Form_Unload() override;
+    void showEvent(QShowEvent *e) override;
 
 private:
+    bool galleryBuilt_ = false;
     QImage source_; // the pane's picture when the dialog opened
 };

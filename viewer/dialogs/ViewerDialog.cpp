@@ -2,7 +2,9 @@
 
 #include "Acquire.h"
 #include "LanguageTable.h"
+#include "ControlArt.h"
 #include "chameleonButton.h"
+#include "qrxSlider.h"
 #include "forms/Events.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
@@ -239,6 +241,18 @@ QLabel *ViewerDialog::addLabel(QWidget *parent, const QString &name, const QStri
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setGeometry(r);
     return l;
+}
+
+qrxSlider *ViewerDialog::horizontalSlider(QWidget *parent, const QString &name, const QRect &r)
+{
+    auto *s = new qrxSlider(parent);
+    s->setObjectName(name);
+    s->setOrientation(0);
+    s->setRailStyle(2);
+    s->setBackColor(0xE0E0E0);
+    s->setSliderIcon(ControlArt::sliderThumb());
+    s->setGeometry(r.x(), r.y(), r.width(), s->height());
+    return s;
 }
 
 QLineEdit *ViewerDialog::addTextBox(QWidget *parent, const QString &name, const QString &text, const QRect &r)

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class chameleonButton;
+class qrxSlider;
 
 // The behaviour every viewer dialog shares: one program-wide object per
 // dialog class (dialog<T>()), loading without showing, the language step,
@@ -84,6 +85,8 @@ protected:
     void enableBannerDrag(QWidget *banner);
     chameleonButton *addButton(QWidget *body, const QString &name, const QString &caption, const QRect &r);
     QLabel *addLabel(QWidget *body, const QString &name, const QString &caption, const QRect &r);
+    // A horizontal slider of the dialogs' look (its own height).
+    qrxSlider *horizontalSlider(QWidget *body, const QString &name, const QRect &r);
     QLineEdit *addTextBox(QWidget *body, const QString &name, const QString &text, const QRect &r);
     // Handlers on a button's Click (mouse click or Space) or MouseUp (any
     // mouse button released after a press on it; never the keyboard).

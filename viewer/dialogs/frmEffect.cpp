@@ -70,9 +70,7 @@ void frmEffect::buildControls(QWidget *body)
         const int y = 112 + i * 40;
         Label1.append(addLabel(body, QStringLiteral("Label1_%1").arg(i), QString::fromLatin1(captions[i]),
                                QRect(24, y + 4, 120, 16)));
-        auto *s = new qrxSlider(body);
-        s->setObjectName(QString::fromLatin1(sliderNames[i]));
-        s->setGeometry(150, y, 220, 26);
+        qrxSlider *s = horizontalSlider(body, QString::fromLatin1(sliderNames[i]), QRect(150, y + 2, 220, 0));
         trySet([&] { s->setMax(100); });
         s->setShowValueTip(false);
         *sliders[i] = s;
@@ -87,9 +85,7 @@ void frmEffect::buildControls(QWidget *body)
     SaveJPEG->setAutoFillBackground(true);
     SaveJPEG->hide();
     Label4 = addLabel(SaveJPEG, QStringLiteral("Label4"), QStringLiteral(" Adjust "), QRect(8, 8, 200, 16));
-    V4 = new qrxSlider(SaveJPEG);
-    V4->setObjectName(QStringLiteral("V4"));
-    V4->setGeometry(16, 40, 397, 26);
+    V4 = horizontalSlider(SaveJPEG, QStringLiteral("V4"), QRect(16, 44, 397, 0));
     trySet([&] { V4->setMax(100); });
     trySet([&] { V4->setValue(90); });
     V4->setShowValueTip(true);

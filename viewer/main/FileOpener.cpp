@@ -5,6 +5,8 @@
 #include "Main.h"
 #include "qrxPicViewer.h"
 #include "codecs/PictureCodec.h"
+#include "codecs/JpegFile.h"
+#include "codecs/PictureFormat.h"
 #include "codecs/PictureLoader.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -59,6 +62,27 @@ gdi::StdPicture runtimeLoadPicture(const QString &path)
     if (p.isNull())
         throw forms::Error(481, QStringLiteral("Form1"), error);
     return p;
+}
+
+// A JPEG file decoded straight into a picture, halved by the decoder itself
+// when a side is longer than maxSide (the halving the address box asks for,
+// at a fraction of the work); null when it is no such file or still too
+// large (odd sides), which then takes the image control's load.
+gdi::StdPicture directJpeg(const QString &path, int maxSide)
+{
+    if (codecs::formatFromExtension(path) != codecs::PictureFormat::Jpeg || !QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > codecs::kMaxFileBytes)
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (codecs::formatFromContent(bytes.left(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
+        return {};
+    gdi::StdPicture pic;
+    if (codecs::readJpeg(bytes, &pic, nullptr, maxSide) != codecs::JpegResult::Done || pic.width() > maxSide ||
+        pic.height() > maxSide)
+        return {};
+    return pic;
 }
 
 QLabel *status(Form1 &f, int i)
@@ -127,6 +151,14 @@ void FileOpener::OpenAddressPath()
             ImageControl &ic = *f_.zendoPicopen;
             try {
                 ic.ClearImage();
+                gdi::StdPicture jpeg = directJpeg(path, kLargePictureSide);
+                if (!jpeg.isNull()) {
+                    // Shown as decoded: later commands take the pane's picture.
+                    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(std::move(jpeg)));
+                    ShowPictureInfo(path);
+                    f_.ResetUndo();
+                    return;
+                }
                 ic.LoadImageFile(path);
             } catch (const forms::Error &) {
                 reportLoadFailure(path);

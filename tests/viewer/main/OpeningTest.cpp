@@ -230,15 +230,19 @@ TEST_F(OpeningTest, LargePicturesAreHalvedOnlyFromTheAddressBox)
 {
     const QString d = dir("large");
     struct Case {
+        const char *ext;
         QSize size, typed;
-    } cases[] = {{{3001, 100}, {1500, 50}}, {{3000, 3000}, {3000, 3000}}, {{100, 3003}, {50, 1502}}};
+    } cases[] = {{"bmp", {3001, 100}, {1500, 50}}, {"bmp", {3000, 3000}, {3000, 3000}},
+                 {"bmp", {100, 3003}, {50, 1502}}, {"jpg", {3002, 100}, {1501, 50}},
+                 {"jpg", {3001, 101}, {1500, 50}}, {"jpg", {3000, 20}, {3000, 20}}};
     for (const Case &c : cases) {
-        const QString p = picture(QStringLiteral("%1/%2x%3.bmp").arg(d).arg(c.size.width()).arg(c.size.height()),
-                                  c.size.width(), c.size.height());
+        const QString p = picture(
+            QStringLiteral("%1/%2x%3.%4").arg(d).arg(c.size.width()).arg(c.size.height()).arg(c.ext),
+            c.size.width(), c.size.height());
         openAddress(p);
-        EXPECT_EQ(shown(), c.typed);
+        EXPECT_EQ(shown(), c.typed) << p.toStdString();
         form->fileOpen(0, p);
-        EXPECT_EQ(shown(), c.size);
+        EXPECT_EQ(shown(), c.size) << p.toStdString();
     }
 }
 
