@@ -3,6 +3,7 @@
 #include "FrmBasket.h"
 
 #include "chameleonButton.h"
+#include "codecs/PictureCodec.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Responder.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSet>
+#include <future>
 
 const FrmBasket::Format FrmBasket::kFormats[7] = {{"TIF", ".tif"}, {"PNG", ".png"}, {"JPG", ".jpg"}, {"GIF", ".gif"},
                                                   {"BMP", ".bmp"}, {"EMF", ".emf"}, {"TGA", ".tga"}};
@@ -198,6 +200,25 @@ void FrmBasket::ConvertRun()
         return info.exists() && sources.contains(info.canonicalFilePath());
     };
 
+    // Each file is read once per format, in this order; the next one is
+    // read on another core while the current one is worked on.
+    QVector<std::pair<int, int>> jobs; // (format, file)
+    for (int t = 0; t < 7; ++t)
+        if (lstdata->item(t) && lstdata->item(t)->checkState() == Qt::Checked)
+            for (int i = 0; i < n; ++i)
+                jobs.append({t, i});
+    struct Read {
+        QImage picture;
+        QString error;
+    };
+    const auto readFile = [](const QString &path) {
+        Read r;
+        r.picture = codecs::readPictureFile(path, &r.error);
+        return r;
+    };
+    std::future<Read> ahead;
+    int job = 0;
+
     const int quality = V5->Value();
     try {
         for (int t = 0; t < 7; ++t) {
@@ -216,7 +237,11 @@ void FrmBasket::ConvertRun()
                     return;
                 ProceBar[1]->setValue(0);
                 zendoPicopen->ClearImage();
-                zendoPicopen->LoadImageFile(Basket_DirPath + u'/' + Basket_Dir[i]);
+                const Read read = ahead.valid() ? ahead.get() : readFile(Basket_DirPath + u'/' + Basket_Dir[i]);
+                if (++job < jobs.size())
+                    ahead = std::async(std::launch::async, readFile,
+                                       Basket_DirPath + u'/' + Basket_Dir[jobs[job].second]);
+                zendoPicopen->LoadReadImage(read.picture, read.error);
                 CurrentFile->setText(currentFileCaption(i + 1, n, Basket_Dir[i]));
 
                 QString stem = stems[i];
