@@ -3,13 +3,14 @@
 #   bash scripts/dev.sh run    set up, build, start Vistrel
 #   bash scripts/dev.sh test   set up, build, run every test
 #   bash scripts/dev.sh build  set up and build only
+#   bash scripts/dev.sh sanitize  the suite under ASan/UBSan (clang) and the fuzz targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev libgl-dev libmagick++-dev
           qt6-image-formats-plugins libqt6sql6-sqlite qt6-multimedia-dev libsane-dev sane-utils
           googletest libgtest-dev libgmock-dev imagemagick libvips-tools libjpeg-turbo-progs
-          libjpeg62-turbo-dev libtiff-dev netpbm
+          libjpeg62-turbo-dev libtiff-dev netpbm clang libclang-rt-14-dev
           xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils)
 
 setup() {
@@ -29,6 +30,33 @@ build() {
   cmake --build build -j "$(nproc)"
 }
 
+# The suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/, its tests, and each fuzz target for FUZZ_SECONDS (default
+# 20) over its seed corpus.
+sanitize() {
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON
+  cmake --build build-asan -j "$(nproc)"
+  # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+  local scratch
+  scratch=$(mktemp -d)
+  for f in build-asan/fuzz/fuzz_*; do
+    local name rc=0
+    name=$(basename "$f")
+    mkdir -p "$scratch/$name"
+    ASAN_OPTIONS=detect_leaks=0 "$f" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 \
+      -print_final_stats=1 "$scratch/$name" "tests/fuzz/corpus/$name" > "$scratch/$name.log" 2>&1 || rc=$?
+    echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$scratch/$name.log" || echo 'no stats')"
+    if [ "$rc" -ne 0 ]; then
+      tail -40 "$scratch/$name.log"
+      echo "fuzz target $name failed"
+      return 1
+    fi
+  done
+  rm -rf "$scratch"
+}
+
 case "${1:-}" in
   run)
     setup; build
@@ -42,8 +70,11 @@ case "${1:-}" in
   build)
     setup; build
     ;;
+  sanitize)
+    setup; sanitize
+    ;;
   *)
-    echo "usage: bash scripts/dev.sh run|test|build" >&2
+    echo "usage: bash scripts/dev.sh run|test|build|sanitize" >&2
     exit 2
     ;;
 esac

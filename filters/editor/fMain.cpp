@@ -1,6 +1,11 @@
 #include "fMain.h"
 
+#include "Cmd_Menu.h"
 #include "ImageList.h"
+#include "MenuTable.h"
+#include "fDialogEx.h"
+#include "mDialogEx.h"
+#include "clipboard/Clipboard.h"
 #include "QuickFilters.h"
 #include "QuickToolbar.h"
 #include "StartupTable.h"
@@ -47,6 +52,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QGridLayout>
+#include <QShortcut>
 
 namespace {
 
@@ -163,6 +169,11 @@ void fMain::Load()
     sbSize->setValue(25);
     UpdateCommandState();
     Info->setTextZoom(QStringLiteral("100%"));
+    // The JPEG quality starts at the stored one, else 90.
+    const int quality =
+        mINI::ReadIniValue(mSettings::kFile, mSettings::kOptions, QStringLiteral("MainDialogJPEGquality"), QString())
+            .toInt();
+    DialogJPEGquality_ = int16_t(quality >= 1 && quality <= 100 ? quality : 90);
     // A close while the picture loaded (pending events ran) ends the start-up.
     if (!unloaded_)
         RunStartupAction();
@@ -352,9 +363,9 @@ void fMain::buildView()
     Picture1 = new QWidget(central);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFixedHeight(28);
-    auto *top = new QHBoxLayout(Picture1);
-    top->setContentsMargins(4, 2, 4, 2);
-    top->addStretch(1);
+    buildMenus(Picture1);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
 
     Right_Filter = new ucCoolList(central);
     Right_Filter->setObjectName(QStringLiteral("Right_Filter"));
@@ -392,7 +403,7 @@ void fMain::buildView()
         tool->addWidget(slider, row, 1);
         tool->addWidget(value, row, 2);
         connect(slider, &qrxSlider::ValueChanged, value,
-                [value, slider] { value->setText(QString::number(slider->Value())); });
+                [label = value, s = slider] { label->setText(QString::number(s->Value())); });
         ++row;
     }
     Tool->hide();
@@ -447,6 +458,162 @@ void fMain::buildView()
     ImageList1 = std::make_unique<ImageList>();
     ImageList1->Add(editorImage(QStringLiteral("ListItem")));
     set_Sv();
+}
+
+namespace {
+
+// An image button that moves down while pressed and reports its click; some
+// also report the release.
+class PressButton : public QLabel {
+public:
+    PressButton(QWidget *parent, int drop, std::function<void()> onClick, std::function<void()> onRelease = {})
+        : QLabel(parent), drop_(drop), onClick_(std::move(onClick)), onRelease_(std::move(onRelease))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return;
+        move(x(), y() + drop_);
+        down_ = true;
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (!down_)
+            return;
+        down_ = false;
+        move(x(), y() - drop_);
+        if (rect().contains(e->position().toPoint()) && onClick_)
+            onClick_();
+        if (onRelease_)
+            onRelease_();
+    }
+
+private:
+    int drop_;
+    bool down_ = false;
+    std::function<void()> onClick_, onRelease_;
+};
+
+} // namespace
+
+void fMain::buildMenus(QWidget *strip)
+{
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    for (int i = 0; i < MenuTable::kTitles; ++i) {
+        auto *title = new ImageButton(strip, [this, i] { Menu_top_Click(i); });
+        title->setText(MenuTable::title(i));
+        title->setObjectName(QStringLiteral("Menu_top%1").arg(i));
+        title->setMinimumWidth(52);
+        Menu_top[size_t(i)] = title;
+        row->addWidget(title);
+    }
+    row->addSpacing(12);
+    auto edit = [this](int16_t index) {
+        return [this, index] {
+            int16_t i = index;
+            mnuEdits(i);
+        };
+    };
+    Cmd_undo = new PressButton(strip, 1, edit(0));
+    Cmd_undo->setObjectName(QStringLiteral("Cmd_undo"));
+    Cmd_undo->setPixmap(editorImage(QStringLiteral("Undo")));
+    Cmd_undo->setToolTip(QStringLiteral("Undo"));
+    row->addWidget(Cmd_undo);
+    Cmd_redo = new PressButton(strip, 1, edit(1));
+    Cmd_redo->setObjectName(QStringLiteral("Cmd_redo"));
+    Cmd_redo->setPixmap(editorImage(QStringLiteral("Redo")));
+    Cmd_redo->setToolTip(QStringLiteral("Redo"));
+    row->addWidget(Cmd_redo);
+    row->addSpacing(8);
+    struct Button {
+        int index;
+        const char *image;
+        const char *label; // shown beside it
+    };
+    static const Button buttons[] = {{0, "Copy", nullptr},     {1, "Paste", nullptr},    {2, "Scroll", nullptr},
+                                     {3, "Saturation", "Colors"}, {4, "Orientation", "Rotation"},
+                                     {5, "Crop", nullptr},     {6, "ZoomIn", nullptr},   {7, "ZoomOut", nullptr},
+                                     {8, "Contrast", "Contrast"}, {10, "PanView", "Pan"}};
+    for (const Button &b : buttons) {
+        std::function<void()> release;
+        if (b.index == 3 || b.index == 10) {
+            const int title = b.index == 3 ? 3 : 2; // the Colors or Zoom rows
+            release = [this, title] {
+                CmdMenu().ShowMenu_Right();
+                for (QString caption : MenuTable::rows(title))
+                    CmdMenu().CreateMenuButton(caption);
+            };
+        }
+        auto *w = new PressButton(strip, 2, [this, i = b.index] { Cmd_copyPaste_Click(i); }, release);
+        w->setObjectName(QStringLiteral("Cmd_copyPaste%1").arg(b.index));
+        w->setPixmap(editorImage(QString::fromLatin1(b.image)));
+        w->setContentsMargins(3, 0, 3, 0);
+        Cmd_copyPaste[size_t(b.index)] = w;
+        row->addWidget(w);
+        if (b.label)
+            row->addWidget(new QLabel(QString::fromLatin1(b.label), strip));
+    }
+    row->addStretch(1);
+}
+
+Cmd_Menu &fMain::CmdMenu()
+{
+    if (!Cmd_Menu_)
+        Cmd_Menu_ = std::make_unique<Cmd_Menu>([this](const QString &caption) { RunMenuCaption(caption); });
+    return *Cmd_Menu_;
+}
+
+void fMain::Menu_top_Click(int Index)
+{
+    Cmd_Menu &m = CmdMenu();
+    m.ShowMenu();
+    for (QString caption : MenuTable::rows(Index))
+        m.CreateMenuButton(caption);
+    m.move(Menu_top[size_t(Index)]->mapToGlobal(QPoint(0, Menu_top[size_t(Index)]->height())));
+}
+
+void fMain::RunMenuCaption(const QString &caption)
+{
+    using G = MenuTable::Group;
+    const auto c = MenuTable::lookup(caption);
+    if (!c)
+        return;
+    int16_t i = c->index;
+    switch (c->group) {
+    case G::Files: mnuFiles(i); break;
+    case G::Edits: mnuEdits(i); break;
+    case G::Zooms: mnuZooms(i); break;
+    case G::Colorsz: mnuColorsz(i); break;
+    case G::Adjusts: mnuAdjusts(i); break;
+    case G::ColorFilters: mnuColorFilters(i); break;
+    case G::Definitions: mnuDefinitions(i); break;
+    case G::Edgesz: mnuEdgesz(i); break;
+    case G::Specials: mnuSpecials(i); break;
+    }
+}
+
+void fMain::Cmd_copyPaste_Click(int Index)
+{
+    BrushMode = false;
+    struct Click {
+        int index;
+        void (fMain::*group)(int16_t &);
+        int16_t command;
+    };
+    static const Click clicks[] = {{0, &fMain::mnuEdits, 3},  {1, &fMain::mnuEdits, 4},  {2, &fMain::mnuEdits, 9},
+                                   {4, &fMain::mnuEdits, 7},  {5, &fMain::mnuEdits, 10}, {6, &fMain::mnuZooms, 0},
+                                   {7, &fMain::mnuZooms, 1},  {8, &fMain::mnuAdjusts, 1}};
+    for (const Click &c : clicks)
+        if (c.index == Index) {
+            int16_t i = c.command;
+            (this->*c.group)(i);
+        }
 }
 
 bool fMain::eventFilter(QObject *watched, QEvent *event)
@@ -894,6 +1061,9 @@ void fMain::mnuFiles(int16_t &Index)
     case 1: // Save
         Save();
         break;
+    case 2:
+        SaveAs();
+        break;
     case 4: // Print
         if (hasPicture()) {
             fPrint dialog(*this, this);
@@ -907,6 +1077,80 @@ void fMain::mnuFiles(int16_t &Index)
     default:
         break;
     }
+    delete fDialogEx_.data();
+}
+
+void fMain::SaveAs()
+{
+    if (!hasPicture())
+        return;
+    static const QString filter =
+        QStringLiteral("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png");
+    delete fDialogEx_.data();
+    fDialogEx_ = new fDialogEx(*this);
+    QString pattern;
+    QString name = mDialogEx::ShowFileDialog(LastFilename_, filter, 0, QStringLiteral("Save as"), 0,
+                                             fDialogEx_.data(), &pattern);
+    FileExt_ = pattern;
+    if (name.isEmpty())
+        return;
+    const QString ext = FileExt_.right(4);
+    if (name.right(4).compare(ext, Qt::CaseInsensitive) != 0)
+        name += ext;
+    forms::DoEvents();
+    if (unloaded_)
+        return;
+    bool written = false;
+    try {
+        const QString type = FileExt_.toLower();
+        cDIB &p = Canvas->DIB;
+        if (type == QLatin1String("*.bmp")) {
+            if (!DIBSave)
+                DIBSave = std::make_unique<cDIBSave>();
+            DIBSave->Save_BMP(name, p, DIBPal, *DIBDither, DIBbpp);
+            written = true;
+        } else if (type == QLatin1String("*.gif")) {
+            written = mGDIpEx::SavePictureGdip(p, name, 0, 90);
+        } else if (type == QLatin1String("*.jpg")) {
+            written = mGDIpEx::SavePictureGdip(p, name, 1, DialogJPEGquality_);
+        } else if (type == QLatin1String("*.png")) {
+            written = mGDIpEx::SavePictureGdip(p, name, 2, 90);
+        }
+    } catch (const std::exception &) {
+        written = false;
+    }
+    // Saved only when the file was written.
+    if (!written || !QFileInfo::exists(name)) {
+        forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(name),
+                      forms::vbExclamation | forms::vbOKOnly);
+        return;
+    }
+    pictureSaved_ = true;
+    if (FileExt_.compare(QLatin1String("*.bmp"), Qt::CaseInsensitive) == 0)
+        LastFilename_ = name;
+    setFileText();
+}
+
+void fMain::Paste()
+{
+    if (!clipboard::hasImage())
+        return;
+    if (hasPicture() && undo_.undoPos() >= 2 && !pictureSaved_) {
+        const int answer = forms::MsgBox(QStringLiteral("Save changes before Paste ?"),
+                                         forms::vbYesNoCancel | forms::vbInformation);
+        if (answer == forms::vbCancel)
+            return;
+        // Only a picture that was saved is replaced after Yes.
+        if (answer == forms::vbYes && !Save())
+            return;
+    }
+    const gdi::StdPicture pic = clipboard::picture();
+    if (pic.isNull() || !ShowPicture(&pic))
+        return;
+    undo_.clear();
+    rxSaveUndoDIB();
+    LastFilename_ = QStringLiteral("[Unnamed]");
+    setFileText();
 }
 
 void fMain::mnuEdits(int16_t &Index)
@@ -918,6 +1162,7 @@ void fMain::mnuEdits(int16_t &Index)
         if (hasPicture())
             Canvas->DIB.CopyToClipboard();
         break;
+    case 4: Paste(); break;
     case 6: // Resize
         if (hasPicture()) {
             fResize dialog(*this, this);

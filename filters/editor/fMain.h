@@ -1,5 +1,6 @@
 #pragma once
 #include "UndoFiles.h"
+#include "fDialogEx.h"
 #include "cDIBDither.h"
 #include "cDIBPal.h"
 #include "cDIBSave.h"
@@ -8,6 +9,7 @@
 #include "gdi/StdPicture.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "cDIBFilter.h"
 
+class Cmd_Menu;
 class ImageList;
 class QAction;
 class QuickToolbar;
@@ -72,6 +75,9 @@ public:
     QWidget *Tool = nullptr; // brush panel
     std::array<QLabel *, 5> optBrush{}; // 1 ... 4
     QLabel *lblColorV = nullptr, *lblSizeV = nullptr, *lblPressureV = nullptr;
+    std::array<QLabel *, 7> Menu_top{};       // the menu titles
+    std::array<QLabel *, 11> Cmd_copyPaste{}; // image buttons 0 ... 10 (no 9)
+    QLabel *Cmd_undo = nullptr, *Cmd_redo = nullptr;
 
     // The texturize dialog while it is open.
     fTexturize *Texturize = nullptr;
@@ -134,6 +140,15 @@ public:
     // True while a dialog previews on the main picture: no undo snapshot.
     bool dialogPreviewing() const;
 
+    // The menus: a title opens the popup menu with its rows; a row's
+    // caption runs its group command.
+    void Menu_top_Click(int Index);
+    void Cmd_copyPaste_Click(int Index);
+    void RunMenuCaption(const QString &caption);
+    Cmd_Menu &CmdMenu();
+    // The Save As panel while a Save as runs, else null.
+    fDialogEx *dialogEx() const { return fDialogEx_.data(); }
+
     // The window's view: the quick list, toolbar, brush controls, keys.
     void set_Sv();
     void Right_Filter_Click();
@@ -169,6 +184,9 @@ private:
     void buildView();
     void layoutView();
     void runBrowser(int FilterID);
+    void SaveAs();
+    void Paste();
+    void buildMenus(QWidget *strip);
     void setInfoText();
     void setFileText();
     // The picture became true colour (a filter or a canvas edit).
@@ -181,6 +199,10 @@ private:
 
     std::unique_ptr<fFilter> fFilter_;
     std::unique_ptr<fPanView> fPanView_;
+    std::unique_ptr<Cmd_Menu> Cmd_Menu_;
+    // The Save As panel: it lives inside the dialog while that shows, and a
+    // dialog ended by the program's close takes it along.
+    QPointer<fDialogEx> fDialogEx_;
     std::unique_ptr<ImageList> ImageList1;
     UndoFiles undo_;
     int16_t LastFilterID_ = 0;
@@ -192,7 +214,7 @@ private:
     QString FileExt_;
     bool DialogPreview_ = false;
     bool DialogFitMode_ = false;
-    int16_t DialogJPEGquality_ = 0;
+    int16_t DialogJPEGquality_ = 90;
     int prevWidth_ = 0, prevHeight_ = 0;
     bool unloaded_ = false;
     bool unloading_ = false;

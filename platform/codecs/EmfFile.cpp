@@ -83,11 +83,17 @@ struct Record {
         }
         return QByteArray(reinterpret_cast<const char *>(d + at), qsizetype(n));
     }
-    QRect rect(qint64 at) // RECTL, right and bottom excluded as GDI draws them
+    // RECTL, right and bottom excluded as GDI draws them; empty when a
+    // coordinate lies beyond any picture (no integer sum may overflow).
+    QRectF rect(qint64 at)
     {
-        const int l = i32(at), t = i32(at + 4), r = i32(at + 8), b = i32(at + 12);
-        return QRect(QPoint(l, t), QPoint(r - 1, b - 1)).normalized();
+        const qint64 l = i32(at), t = i32(at + 4), r = i32(at + 8), b = i32(at + 12);
+        if (!sane(l) || !sane(t) || !sane(r) || !sane(b))
+            return {};
+        return QRectF(QPointF(l, t), QPointF(r - 1, b - 1)).normalized();
     }
+    static bool sane(qint64 v) { return v > -kFar && v < kFar; }
+    static constexpr qint64 kFar = qint64(1) << 24;
 };
 
 QColor colorOf(uint32_t ref)
@@ -208,10 +214,14 @@ private:
         painter_.strokePath(path, s_.pen);
         s_.current = path.currentPosition();
     }
-    // A DIB of the record drawn into a target rectangle (logical units).
-    void dib(Record &r, qint64 infoAt, qint64 infoSize, qint64 bitsAt, qint64 bitsSize, QRectF target,
-             QRect source)
+    // A DIB of the record drawn into a target rectangle (logical units) from
+    // a source rectangle of its pixels.
+    void dib(Record &r, qint64 infoAt, qint64 infoSize, qint64 bitsAt, qint64 bitsSize, qint64 x, qint64 y,
+             qint64 w, qint64 h, qint64 xs, qint64 ys, qint64 ws, qint64 hs)
     {
+        for (qint64 v : {x, y, w, h, xs, ys, ws, hs})
+            if (!Record::sane(v))
+                return;
         if (infoSize <= 0 || !r.has(infoAt, infoSize) || !r.has(bitsAt, bitsSize))
             return;
         const gdi::StdPicture pic = readPackedDib(r.bytes(infoAt, infoSize), r.bytes(bitsAt, bitsSize));
@@ -220,17 +230,19 @@ private:
         const QImage img = pic.toImage();
         // Source rows count from the bottom in a bottom-up DIB.
         if (r.i32(infoAt + 8) > 0)
-            source.moveTop(img.height() - source.top() - source.height());
-        painter_.drawImage(target, img, source);
+            ys = img.height() - ys - hs;
+        painter_.drawImage(QRectF(x, y, w, h), img, QRectF(xs, ys, ws, hs));
     }
     // BITBLT and STRETCHBLT: a bitmap, or a fill with the brush.
     void blit(Record &r, bool stretch)
     {
-        const int x = r.i32(24), y = r.i32(28), w = r.i32(32), h = r.i32(36);
+        const qint64 x = r.i32(24), y = r.i32(28), w = r.i32(32), h = r.i32(36);
         const uint32_t rop = r.u32(40);
-        const int xs = r.i32(44), ys = r.i32(48);
+        const qint64 xs = r.i32(44), ys = r.i32(48);
         const qint64 offBmi = r.u32(84), cbBmi = r.u32(88), offBits = r.u32(92), cbBits = r.u32(96);
-        const int ws = stretch ? r.i32(100) : w, hs = stretch ? r.i32(104) : h;
+        const qint64 ws = stretch ? r.i32(100) : w, hs = stretch ? r.i32(104) : h;
+        if (!Record::sane(x) || !Record::sane(y) || !Record::sane(w) || !Record::sane(h))
+            return;
         const QRectF target(x, y, w, h);
         if (cbBmi == 0) {
             if (rop == 0x00000042)
@@ -241,7 +253,7 @@ private:
                 painter_.fillRect(target, s_.brush);
             return;
         }
-        dib(r, offBmi, cbBmi, offBits, cbBits, target, QRect(xs, ys, ws, hs));
+        dib(r, offBmi, cbBmi, offBits, cbBits, x, y, w, h, xs, ys, ws, hs);
     }
     void text(Record &r, bool wide)
     {
@@ -440,7 +452,7 @@ void Player::play(Record &r, uint32_t type)
         break;
     case EMR_RECTANGLE: painter_.drawRect(r.rect(8)); break;
     case EMR_ELLIPSE: painter_.drawEllipse(r.rect(8)); break;
-    case EMR_ROUNDRECT: painter_.drawRoundedRect(r.rect(8), r.i32(24) / 2.0, r.i32(28) / 2.0); break;
+    case EMR_ROUNDRECT: painter_.drawRoundedRect(r.rect(8), r.i32(24) / 2.0, r.i32(28) / 2.0, Qt::AbsoluteSize); break;
     case EMR_POLYGON:
     case EMR_POLYGON16: {
         const std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYGON16);
@@ -474,12 +486,12 @@ void Player::play(Record &r, uint32_t type)
     case EMR_BITBLT: blit(r, false); break;
     case EMR_STRETCHBLT: blit(r, true); break;
     case EMR_STRETCHDIBITS:
-        dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), QRectF(r.i32(24), r.i32(28), r.i32(72), r.i32(76)),
-            QRect(r.i32(32), r.i32(36), r.i32(40), r.i32(44)));
+        dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), r.i32(24), r.i32(28), r.i32(72), r.i32(76), r.i32(32),
+            r.i32(36), r.i32(40), r.i32(44));
         break;
     case EMR_SETDIBITSTODEVICE:
-        dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), QRectF(r.i32(24), r.i32(28), r.i32(40), r.i32(44)),
-            QRect(r.i32(32), r.i32(36), r.i32(40), r.i32(44)));
+        dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), r.i32(24), r.i32(28), r.i32(40), r.i32(44), r.i32(32),
+            r.i32(36), r.i32(40), r.i32(44));
         break;
     case EMR_EXTTEXTOUTA: text(r, false); break;
     case EMR_EXTTEXTOUTW: text(r, true); break;

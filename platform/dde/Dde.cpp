@@ -131,29 +131,45 @@ void Source::onConnection()
     }
 }
 
+Frame readFrame(const QByteArray &buffer, QString *cmd, qint64 *used)
+{
+    const qint64 head = kMagic.size() + 4;
+    if (buffer.size() < head)
+        return Frame::Incomplete;
+    if (!buffer.startsWith(kMagic))
+        return Frame::Bad;
+    const quint32 len = qFromBigEndian<quint32>(buffer.constData() + kMagic.size());
+    if (len > static_cast<quint32>(Source::kMaxCommand))
+        return Frame::Oversized;
+    if (buffer.size() < head + static_cast<qint64>(len))
+        return Frame::Incomplete;
+    *cmd = QString::fromUtf8(buffer.constData() + head, static_cast<qsizetype>(len));
+    *used = head + len;
+    return Frame::Complete;
+}
+
 void Source::onData(QLocalSocket *s)
 {
     if (s->property("dde_done").toBool())
         return;
-    if (s->bytesAvailable() < kMagic.size() + 4)
+    QString cmd;
+    qint64 used = 0;
+    switch (readFrame(s->peek(kMagic.size() + 4 + kMaxCommand), &cmd, &used)) {
+    case Frame::Incomplete:
         return;
-    const QByteArray head = s->peek(kMagic.size() + 4);
-    if (!head.startsWith(kMagic)) {
+    case Frame::Bad:
         s->setProperty("dde_done", true);
         s->abort();
         return;
-    }
-    const quint32 len = qFromBigEndian<quint32>(head.constData() + kMagic.size());
-    if (len > static_cast<quint32>(kMaxCommand)) {
+    case Frame::Oversized:
         s->setProperty("dde_done", true);
         s->write(&kRefused, 1);
         s->disconnectFromServer();
         return;
+    case Frame::Complete:
+        break;
     }
-    if (s->bytesAvailable() < kMagic.size() + 4 + static_cast<qint64>(len))
-        return;
-    s->read(kMagic.size() + 4);
-    const QString cmd = QString::fromUtf8(s->read(len));
+    s->read(used);
     s->setProperty("dde_done", true);
 
     QPointer<QLocalSocket> guard(s);

@@ -21,6 +21,16 @@ enum class ExecResult {
 // Application and topic are matched without regard to case.
 QString serverName(const QString &application, const QString &topic);
 
+// One execute message as the source reads it: "DDX1", the text's length
+// (32 bits, big-endian), the text in UTF-8.
+enum class Frame {
+    Incomplete, // more bytes are needed
+    Bad,        // not a message of ours
+    Oversized,  // the text is longer than the source takes
+    Complete,   // *cmd holds the text; *used the bytes it took
+};
+Frame readFrame(const QByteArray &buffer, QString *cmd, qint64 *used);
+
 // The source side of one topic ("Zq1|FormDDE").
 class Source : public QObject {
     Q_OBJECT

@@ -142,6 +142,17 @@ public:
         if (req.filterIndex >= 0 && req.filterIndex < filters.size())
             selected = filters[req.filterIndex];
         const QString start = req.fileName.isEmpty() ? req.initialDir : req.initialDir + "/" + req.fileName;
+        if (req.customize) {
+            QFileDialog d(nullptr, req.title, start, req.filter);
+            d.setOption(QFileDialog::DontUseNativeDialog);
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            if (!selected.isEmpty())
+                d.selectNameFilter(selected);
+            req.customize(d);
+            const bool ok = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
+            req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(d.selectedNameFilter())));
+            return ok ? d.selectedFiles().first() : QString();
+        }
         QString f = QFileDialog::getSaveFileName(nullptr, req.title, start, req.filter, &selected);
         req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
         return f;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Message boxes, input boxes and the common dialogs all go through one
@@ -28,6 +29,9 @@ struct FileDialogRequest {
     QString filter;       // "Pictures (*.bmp *.jpg);;All (*)"
     int filterIndex = 0;  // chosen filter on return
     bool multiSelect = false;
+    // Set: the dialog is Qt's own (not the desktop's), and this runs on it
+    // before it shows, to add panels and follow its selection.
+    std::function<void(QFileDialog &)> customize;
     // Open dialogs with a preview: the panel is placed in the dialog's layout
     // while it is open and given back hidden; selectionChanged is called with
     // the selected path on every change of the selection (empty for none).

@@ -189,6 +189,8 @@ QStringList ScriptedResponder::openFiles(forms::FileDialogRequest &req)
 QString ScriptedResponder::saveFile(forms::FileDialogRequest &req)
 {
     prompts << req.title;
+    if (!filterAnswers.empty())
+        req.filterIndex = pop(filterAnswers, 0);
     return pop(saveAnswers, QString());
 }
 

@@ -67,6 +67,7 @@ public:
     std::deque<QString> inputAnswers;
     std::deque<QStringList> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<int> filterAnswers; // the file type chosen in a save dialog (0-based)
     std::deque<QString> folderAnswers;
     std::deque<QColor> colorAnswers;
     std::deque<int> chooseAnswers;

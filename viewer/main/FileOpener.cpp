@@ -173,6 +173,8 @@ void FileOpener::OpenAddressPath()
             OpenMediaByExtension(path);
             ShowPictureInfo(path);
         }
+        // A file is open: the commands that need one come on.
+        f_.UpdateCommandStates(true);
     } catch (const forms::Error &) {
     } catch (const Refused &) {
     } catch (const std::exception &) {

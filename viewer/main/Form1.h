@@ -158,7 +158,7 @@ public:
     void SlideNext();
     void SlidePrevp();
     void Np(const QString &Folder, int16_t &Result);
-    void StopSlideAll();
+    void StopSlideAll() override;
     void Toolbar_Slide_Click(int Index);
     void Timer1_Timer();
     void SlideShow(int16_t &Mode);

@@ -1,19 +1,24 @@
 #include "SlideShowPlayer.h"
 #include "Form1.h"
-#include "MainMenus.h"
+#include "FolderFileList.h"
+#include "Main.h"
 #include "MainToolbar.h"
 #include "chameleonButton.h"
 #include "ControlArt.h"
 #include "codecs/PictureLoader.h"
 #include "forms/Events.h"
+#include "forms/FileListBox.h"
 #include "paths/ProgramFolder.h"
 #include "qrxPicViewer.h"
 #include "qrxSlider.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -240,9 +245,6 @@ void SlideShowPlayer::setSlideButtonPicture(const QString &file)
 
 void SlideShowPlayer::start_slideshow(bool)
 {
-    // The file list arrives with the opening of pictures.
-    form_.Menus->ShowNotReady();
-    return;
     display_pic(false);
     form_.tim_nextpic->start();
     setSlideButtonPicture(QStringLiteral("SlideShow.ico"));
@@ -255,8 +257,19 @@ void SlideShowPlayer::stop_slideshow()
     SlideIndex = 0;
 }
 
+// Opens what the address box holds, then puts the next slide there: each
+// call shows the slide the call before chose.
 void SlideShowPlayer::display_pic(bool)
 {
+    try {
+        form_.Xiala_Click();
+        forms::FileListBox &list = *form_.File1;
+        list.setListIndex(SlideIndex); // past the end: nothing more
+        CurrentFilePath = form_.ThumBottom.widget()->property("path").toString() + u'/' + list.FileName();
+        form_.Xiala->setEditText(CurrentFilePath);
+        form_.PS1->setFocus();
+    } catch (const std::exception &) {
+    }
 }
 
 void SlideShowPlayer::tim_nextpic_Timer()
@@ -267,17 +280,22 @@ void SlideShowPlayer::tim_nextpic_Timer()
     display_pic(false);
 }
 
+// The show wraps after the last file of the list.
 void SlideShowPlayer::SlideNext()
 {
+    const int16_t last = static_cast<int16_t>(form_.folderFileList().SlideCount - 1);
+    SlideIndex = SlideIndex < last ? static_cast<int16_t>(SlideIndex + 1) : 0;
 }
 
 void SlideShowPlayer::SlidePrevp()
 {
+    const int16_t last = static_cast<int16_t>(form_.folderFileList().SlideCount - 1);
+    SlideIndex = SlideIndex != 0 ? static_cast<int16_t>(SlideIndex - 1) : std::max<int16_t>(last, 0);
 }
 
 void SlideShowPlayer::Np(const QString &Folder, int16_t &Result)
 {
-    Q_UNUSED(Folder);
+    form_.folderFileList().SlideCount = Form1::CountFolderFiles(Folder);
     Result = 0;
 }
 
@@ -301,7 +319,6 @@ void SlideShowPlayer::Toolbar_Slide_Click(int Index)
     if (Index != 9) {
         form_.Timer1->stop();
         form_.AutoPanStop = true;
-        AutoPanMode = 9;
         Toolbar_Slide[9]->setEnabled(true);
         AutoPanMode = static_cast<int16_t>(Index);
         Timer1_Timer();

@@ -106,6 +106,7 @@ TEST(CDIBb, CreateSizesFromStrideAndStartsBlack)
     d.Create(4, 3);
     EXPECT_EQ(d.MapArray(a), 12);
     EXPECT_EQ(d.RGBSize(), 36);
+    d.UnMapArray(a); // the view goes before the picture
 }
 
 TEST(CDIBb, RecreateTakesBackAGivenView)

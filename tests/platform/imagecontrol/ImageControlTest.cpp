@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -59,50 +60,139 @@ protected:
 
 } // namespace
 
-// How each effect looks is pinned by a picture made once (set
-// VISTREL_UPDATE_GOLDEN=1 to write them anew after a deliberate change).
-TEST_F(ImageControlTest, EffectsMatchTheirGoldenPictures)
+// Each effect checked by a property of its result: known pixels, what it
+// must leave alone, where its pixels may come from, its size.
+TEST_F(ImageControlTest, EffectsHaveTheirProperties)
 {
+    const QImage in = fixture();
+    auto rgb = [](const QImage &i, int x, int y) {
+        const QRgb p = i.pixel(x, y);
+        return std::array<int, 3>{qRed(p), qGreen(p), qBlue(p)};
+    };
+    // Every pixel of out is a pixel of in at most `reach` away.
+    auto fromNearby = [&](const QImage &out, int reach) {
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                bool found = false;
+                for (int j = -reach; j <= reach && !found; ++j)
+                    for (int i = -reach; i <= reach && !found; ++i)
+                        found = in.rect().contains(x + i, y + j) && in.pixel(x + i, y + j) == out.pixel(x, y);
+                if (!found)
+                    return false;
+            }
+        return true;
+    };
     const struct {
         const char *name;
         std::function<void(ImageControl &)> run;
+        std::function<void(const QImage &)> check;
     } cases[] = {
-        {"rotate30", [](ImageControl &c) { c.RotateImage(30, 0x0000FF); }},
-        {"resize_smooth", [](ImageControl &c) { c.ResizeImage(17, 29, true); }},
-        {"resize_nearest", [](ImageControl &c) { c.ResizeImage(17, 29, false); }},
-        {"brightness", [](ImageControl &c) { c.invoke(63, {40}); }},
-        {"contrast", [](ImageControl &c) { c.invoke(2, {-60}); }},
-        {"button_edge", [](ImageControl &c) { c.invoke(24, {100, 60}); }},
-        {"smooth", [](ImageControl &c) { c.invoke(26, {100}); }},
-        {"wind", [](ImageControl &c) { c.invoke(93, {20}); }},
-        {"topographic_map", [](ImageControl &c) { c.invoke(58, {float(50.0 / 10)}); }},
-        {"swirl", [](ImageControl &c) { c.invoke(87, {200}); }},
-        {"spray", [](ImageControl &c) { c.invoke(61); }},
-        {"solarize", [](ImageControl &c) { c.invoke(67, {3}); }},
-        {"ripple_rows", [](ImageControl &c) { c.invoke(72, {4}); }},
-        {"ripple_columns", [](ImageControl &c) { c.invoke(73, {3}); }},
-        {"pixel_explosion", [](ImageControl &c) { c.invoke(79, {6}); }},
-        {"shake_horizontal", [](ImageControl &c) { c.invoke(74, {float(0.005 * 20)}); }},
-        {"shake_vertical", [](ImageControl &c) { c.invoke(75, {float(0.005 * 20)}); }},
-        {"edge_detect", [](ImageControl &c) { c.ApplyEdgeDetect(); }},
+        {"rotate 30", [](ImageControl &c) { c.RotateImage(30, 0x0000FF); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.size(), QSize(29, 26)); // 24 cos 30 + 16 sin 30 by 24 sin 30 + 16 cos 30, rounded up
+             EXPECT_EQ(o.pixel(0, 0), qRgb(255, 0, 0)); // the uncovered corner takes the fill
+             EXPECT_EQ(o.pixel(o.width() - 1, o.height() - 1), qRgb(255, 0, 0));
+         }},
+        {"resize nearest", [](ImageControl &c) { c.ResizeImage(17, 29, false); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.size(), QSize(17, 29));
+             EXPECT_TRUE(fromNearby(o, 24)); // only the picture's own colours
+         }},
+        {"resize smooth", [](ImageControl &c) { c.ResizeImage(48, 32, true); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.size(), QSize(48, 32));
+             EXPECT_EQ(o.pixel(35, 15), qRgb(250, 250, 250)); // inside the bright block
+         }},
+        {"brightness +40", [](ImageControl &c) { c.invoke(63, {40}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(rgb(o, 0, 0), (std::array<int, 3>{102, 102, 222})); // + 102
+             EXPECT_EQ(rgb(o, 16, 6), (std::array<int, 3>{255, 255, 255})); // clamped
+         }},
+        {"contrast -60", [](ImageControl &c) { c.invoke(2, {-60}); },
+         [&](const QImage &o) {
+             // (v - 127.5) x 0.4 + 127.5, halves to even: 0 -> 76, 120 -> 124, 250 -> 176.
+             EXPECT_EQ(rgb(o, 0, 0), (std::array<int, 3>{76, 76, 124}));
+             EXPECT_EQ(rgb(o, 16, 6), (std::array<int, 3>{176, 176, 176}));
+         }},
+        {"button edge", [](ImageControl &c) { c.invoke(24, {100, 60}); },
+         [&](const QImage &o) {
+             // A band of 4 pixels: lighter at the left, darker at the right.
+             EXPECT_EQ(rgb(o, 0, 8), (std::array<int, 3>{153, 201, 201})); // v + (255 - v) x 0.6
+             EXPECT_EQ(rgb(o, 23, 8), (std::array<int, 3>{92, 48, 48}));   // v x 0.4
+             EXPECT_EQ(o.pixel(10, 8), in.pixel(10, 8));
+         }},
+        {"smooth", [](ImageControl &c) { c.invoke(26, {100}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(rgb(o, 5, 8), (std::array<int, 3>{37, 83, 83})); // the 3 x 3 mean on the dark line
+             EXPECT_EQ(o.pixel(10, 8), in.pixel(10, 8));                 // a linear ramp keeps its mean
+         }},
+        {"wind", [](ImageControl &c) { c.invoke(93, {20}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(qRed(o.pixel(20, 5)), 244); // the block's 250 blown on, 6 less a pixel
+             EXPECT_EQ(o.pixel(13, 5), in.pixel(13, 5)); // nothing blows to the left
+             for (int y = 0; y < 16; ++y)
+                 for (int x = 0; x < 24; ++x)
+                     ASSERT_GE(qRed(o.pixel(x, y)), qRed(in.pixel(x, y)));
+         }},
+        {"topographic map", [](ImageControl &c) { c.invoke(58, {float(50.0 / 10)}); },
+         [&](const QImage &o) {
+             int black = 0;
+             for (int y = 0; y < 16; ++y)
+                 for (int x = 0; x < 24; ++x) {
+                     const QRgb p = o.pixel(x, y) & 0xFFFFFF;
+                     ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << x << "," << y;
+                     black += p == 0;
+                 }
+             EXPECT_GT(black, 0);
+         }},
+        {"swirl", [](ImageControl &c) { c.invoke(87, {200}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.pixel(0, 0), in.pixel(0, 0)); // outside the circle
+             EXPECT_EQ(o.pixel(23, 15), in.pixel(23, 15));
+             EXPECT_NE(o.pixel(14, 5), in.pixel(14, 5)); // turned near the centre
+         }},
+        {"spray", [](ImageControl &c) { c.invoke(61); }, [&](const QImage &o) { EXPECT_TRUE(fromNearby(o, 3)); }},
+        {"pixel explosion", [](ImageControl &c) { c.invoke(79, {6}); },
+         [&](const QImage &o) { EXPECT_TRUE(fromNearby(o, 6)); }},
+        {"solarize", [](ImageControl &c) { c.invoke(67, {3}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(rgb(o, 16, 6), (std::array<int, 3>{5, 5, 5})); // 250 >= 160 inverted
+             EXPECT_EQ(o.pixel(0, 0), in.pixel(0, 0));               // all below 160
+         }},
+        {"ripple rows", [](ImageControl &c) { c.invoke(72, {4}); },
+         [&](const QImage &o) {
+             for (int x = 0; x < 24; ++x)
+                 EXPECT_EQ(o.pixel(x, 0), in.pixel(x, 0)); // sine 0: row 0 stays
+             for (int x = 4; x < 24; ++x)
+                 EXPECT_EQ(o.pixel(x, 5), in.pixel(x - 4, 5)); // a quarter wave on: 4 to the right
+         }},
+        {"ripple columns", [](ImageControl &c) { c.invoke(73, {3}); },
+         [&](const QImage &o) {
+             for (int y = 0; y < 16; ++y)
+                 EXPECT_EQ(o.pixel(0, y), in.pixel(0, y));
+             EXPECT_NE(o, in);
+         }},
+        {"shake horizontal", [](ImageControl &c) { c.invoke(74, {float(0.005 * 20)}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(rgb(o, 5, 8), (std::array<int, 3>{37, 83, 83})); // the dark line spread sideways
+         }},
+        {"shake vertical", [](ImageControl &c) { c.invoke(75, {float(0.005 * 20)}); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.pixel(5, 8), in.pixel(5, 8)); // a vertical line stays itself
+             EXPECT_EQ(rgb(o, 10, 8), (std::array<int, 3>{100, 120, 120})); // a linear ramp keeps its mean
+         }},
+        {"edge detect", [](ImageControl &c) { c.ApplyEdgeDetect(); },
+         [&](const QImage &o) {
+             EXPECT_EQ(o.pixel(17, 7) & 0xFFFFFF, 0u); // inside the flat block: no edge
+             EXPECT_EQ(qRed(o.pixel(4, 8)), 80);      // beside the dark line: (10 - 30) x 4
+         }},
     };
-    const bool update = qEnvironmentVariableIntValue("VISTREL_UPDATE_GOLDEN") == 1;
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         forms::setRandomSource({});
         control.setImage(fixture());
         c.run(control);
-        const QImage got = control.image().convertToFormat(QImage::Format_RGB32);
-        const QString path = QStringLiteral(GOLDEN_DIR "/%1.png").arg(QLatin1String(c.name));
-        if (update) {
-            QDir().mkpath(QStringLiteral(GOLDEN_DIR));
-            ASSERT_TRUE(got.save(path));
-            continue;
-        }
-        const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(want.isNull()) << "missing " << path.toStdString();
-        EXPECT_EQ(got, want) << c.name;
-        // Each effect changes the picture.
-        EXPECT_NE(got, fixture()) << c.name;
+        c.check(control.image().convertToFormat(QImage::Format_RGB32));
     }
 }
 

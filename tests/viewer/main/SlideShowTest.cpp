@@ -1,4 +1,6 @@
 #include "CommandStates.h"
+#include "DialogHost.h"
+#include "Main.h"
 #include "MainMenus.h"
 #include "MainToolbar.h"
 #include "SlideShowPlayer.h"
@@ -9,6 +11,8 @@
 #include "qrxSlider.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
@@ -211,8 +215,180 @@ TEST_F(ViewerMainTest, CommandStatesFollowAnOpenFile)
     };
     expectAll(false);
     EXPECT_TRUE(f.Toolbar->Tbmenu[0]->Enabled()); // open stays on
-    f.UpdateCommandStates(true);
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString file = folder.root() + QStringLiteral("/one.png");
+    ASSERT_TRUE(img.save(file));
+    f.fileOpen(0, file);
+    ASSERT_EQ(f.PS1->PictureWidth(), 8);
     expectAll(true);
     f.UpdateCommandStates(false);
     expectAll(false);
+}
+
+namespace {
+
+// A real main window over a folder of three pictures 10, 20 and 30 pixels
+// wide, the first one open.
+class SlideShowRunTest : public ::testing::Test {
+protected:
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    std::unique_ptr<Form1> form;
+    QString dir;
+
+    void SetUp() override
+    {
+        config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+        dir = folder.root() + QStringLiteral("/three");
+        QDir().mkpath(dir);
+        for (int w : {10, 20, 30}) {
+            QImage img(w, 10, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            ASSERT_TRUE(img.save(QStringLiteral("%1/p%2.png").arg(dir).arg(w)));
+        }
+        form = std::make_unique<Form1>();
+        ASSERT_TRUE(form->Show());
+        form->SetLoad();
+        form->setFile1Path(dir);
+        form->Xiala->setEditText(dir + QStringLiteral("/p10.png"));
+        form->OpenAddressPath();
+        ASSERT_EQ(shown(), 10);
+    }
+    void TearDown() override { form.reset(); }
+    int shown() const { return form->PS1->PictureWidth(); }
+    // One tick of the slide timer: the picture then shown.
+    int tick()
+    {
+        form->Slides->tim_nextpic_Timer();
+        return shown();
+    }
+};
+
+} // namespace
+
+// The first tick shows the picture the start chose; the show wraps after the
+// last file and a file gone from the list re-opens the address.
+TEST_F(SlideShowRunTest, ShowStepsThroughTheFolderEveryTick)
+{
+    Form1 &f = *form;
+    for (int i = 0; i < 4; ++i)
+        f.Tbmenu_ButtonClick(11);
+    EXPECT_EQ(f.tim_nextpic->interval(), 1000);
+    f.Cmdslide_Click(0);
+    EXPECT_TRUE(f.Slides->SlideShowOn);
+    EXPECT_TRUE(f.tim_nextpic->isActive());
+    EXPECT_TRUE(f.optView[9]->isEnabled()); // "Faster"
+    EXPECT_EQ(shown(), 10);
+    EXPECT_EQ(f.Xiala->currentText(), dir + QStringLiteral("/p10.png"));
+
+    QList<int> seen;
+    for (int i = 0; i < 7; ++i)
+        seen << tick();
+    EXPECT_EQ(seen, QList<int>({10, 20, 30, 10, 20, 30, 10}));
+    EXPECT_EQ(CurrentFilePath, dir + QStringLiteral("/p20.png")); // chosen, shown at the next tick
+
+    // The real timer steps too.
+    QElapsedTimer clock;
+    clock.start();
+    while (shown() != 20 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(shown(), 20);
+    EXPECT_GE(clock.elapsed(), 500);
+
+    f.Cmdslide_Click(0);
+    EXPECT_FALSE(f.Slides->SlideShowOn);
+    EXPECT_FALSE(f.tim_nextpic->isActive());
+    EXPECT_FALSE(f.optView[9]->isEnabled());
+    EXPECT_EQ(f.Slides->SlideIndex, 0);
+}
+
+TEST_F(SlideShowRunTest, MinimizedWindowShowsNoNextSlide)
+{
+    Form1 &f = *form;
+    f.start_slideshow(false);
+    EXPECT_EQ(tick(), 10);
+    f.showMinimized();
+    ASSERT_TRUE(f.isMinimized());
+    EXPECT_EQ(tick(), 10);
+    EXPECT_EQ(tick(), 10);
+    EXPECT_EQ(f.Slides->SlideIndex, 1);
+    f.showNormal();
+    EXPECT_EQ(tick(), 20);
+    EXPECT_EQ(tick(), 30);
+}
+
+// At the end of a folder that lost files the show keeps the address until the
+// position wraps.
+TEST_F(SlideShowRunTest, PositionPastTheListReopensTheAddress)
+{
+    Form1 &f = *form;
+    f.start_slideshow(false);
+    f.Slides->SlideIndex = 5;
+    f.display_pic(false);
+    EXPECT_EQ(shown(), 10);
+    EXPECT_EQ(f.Xiala->currentText(), dir + QStringLiteral("/p10.png"));
+    f.SlideNext();
+    EXPECT_EQ(f.Slides->SlideIndex, 0);
+    f.SlidePrevp();
+    EXPECT_EQ(f.Slides->SlideIndex, 2);
+}
+
+// Stepping and the editing commands end both shows.
+TEST_F(SlideShowRunTest, StopSlideAllEndsTheShowAndAutoPan)
+{
+    Form1 &f = *form;
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(big)));
+    f.Cmdslide_Click(0);
+    f.Toolbar_Slide_Click(1);
+    ASSERT_TRUE(f.Timer1->isActive());
+    ASSERT_TRUE(f.tim_nextpic->isActive());
+    f.StopSlideAll();
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f.tim_nextpic->isActive());
+    EXPECT_FALSE(f.Slides->SlideShowOn);
+    EXPECT_EQ(f.Slides->AutoPanMode, 9);
+
+    f.start_slideshow(false);
+    f.nextpic();
+    EXPECT_FALSE(f.tim_nextpic->isActive());
+}
+
+TEST_F(SlideShowRunTest, SlideButtonShowsWhetherAShowRuns)
+{
+    Form1 &f = *form;
+    // The icons the build draws into the program folder.
+    for (const char *name : {"SlideShow.ico", "SlideShow-Stop.ico"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VISTREL_BIN_DIR "/") + QLatin1String(name), folder.file(QLatin1String(name))));
+    chameleonButton *b = f.Toolbar->Tbmenu[7];
+    const QImage design = b->PictureNormal().toImage();
+    f.start_slideshow(false);
+    const QImage running = b->PictureNormal().toImage();
+    f.stop_slideshow();
+    const QImage stopped = b->PictureNormal().toImage();
+    EXPECT_NE(running, design);
+    EXPECT_NE(stopped, running);
+    EXPECT_EQ(running, QImage(folder.file(QStringLiteral("SlideShow.ico"))).convertToFormat(running.format()));
+}
+
+// Every road that opens a file switches the commands on, the address box too.
+TEST_F(SlideShowRunTest, OpeningFromTheAddressBoxSwitchesTheCommandsOn)
+{
+    EXPECT_TRUE(form->Toolbar->Tbmenu[5]->Enabled());
+    EXPECT_TRUE(form->Toolbar->Tbmenu[7]->Enabled());
+    EXPECT_TRUE(form->Menus->item(QStringLiteral("CmdRight"), 0)->isEnabled());
+    EXPECT_TRUE(form->Menus->item(QStringLiteral("optTools"), 0)->isEnabled());
+}
+
+// The dialogs stop both shows through the window they belong to.
+TEST_F(SlideShowRunTest, DialogsReachStopSlideAll)
+{
+    form->Cmdslide_Click(0);
+    ASSERT_TRUE(form->tim_nextpic->isActive());
+    ASSERT_EQ(dialogHost(), form.get());
+    dialogHost()->StopSlideAll();
+    EXPECT_FALSE(form->tim_nextpic->isActive());
+    EXPECT_FALSE(form->Slides->SlideShowOn);
 }

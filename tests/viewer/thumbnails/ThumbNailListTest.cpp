@@ -177,7 +177,7 @@ TEST_F(ThumbFixture, SimplePitchCounts)
 // runs to its end and leaves its flags clear.
 TEST_F(ThumbFixture, BrokenMediaAndPsdFilesAllGetCells)
 {
-    writeBytes(QStringLiteral("a-broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+    writeBytes(QStringLiteral("a-broken.jpg"), QByteArrayLiteral("\xFF\xD8\xFF\xE0 not really a jpeg"));
     writeBytes(QStringLiteral("b-song.mp3"), QByteArray("ID3 nothing"));
     writeBytes(QStringLiteral("c-layers.psd"), magickBytes(30, 30, "red", "PSD"));
     writeSolid(QStringLiteral("d-plain.png"), 30, 30, Qt::red);
