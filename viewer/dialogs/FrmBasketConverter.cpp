@@ -22,10 +22,15 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
+#include <deque>
 #include <future>
 
-const FrmBasket::Format FrmBasket::kFormats[7] = {{"TIF", ".tif"}, {"PNG", ".png"}, {"JPG", ".jpg"}, {"GIF", ".gif"},
-                                                  {"BMP", ".bmp"}, {"EMF", ".emf"}, {"TGA", ".tga"}};
+using codecs::PictureFormat;
+const FrmBasket::Format FrmBasket::kFormats[7] = {
+    {"TIF", ".tif", PictureFormat::Tiff}, {"PNG", ".png", PictureFormat::Png}, {"JPG", ".jpg", PictureFormat::Jpeg},
+    {"GIF", ".gif", PictureFormat::Gif},  {"BMP", ".bmp", PictureFormat::Bmp}, {"EMF", ".emf", PictureFormat::Emf},
+    {"TGA", ".tga", PictureFormat::Tga}};
 
 namespace {
 
@@ -218,6 +223,19 @@ void FrmBasket::ConvertRun()
     };
     std::future<Read> ahead;
     int job = 0;
+    // Encoding is the long part: a few pictures are written at once on
+    // other cores, each from its own copy. An error shows when its save is
+    // collected.
+    const size_t inFlight = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
+    std::deque<std::future<QString>> saving;
+    const auto collect = [&](size_t keep) {
+        while (saving.size() > keep) {
+            const QString error = saving.front().get();
+            saving.pop_front();
+            if (!error.isEmpty())
+                throw forms::Error(ImageControl::kErrorNumber, QStringLiteral("zendoPicopen"), error);
+        }
+    };
 
     const int quality = V5->Value();
     try {
@@ -273,12 +291,21 @@ void FrmBasket::ConvertRun()
                     }
                     write = answer == forms::vbYes;
                 }
-                if (write)
-                    saveByType(ext.mid(1), target, quality);
+                if (write) {
+                    collect(inFlight - 1);
+                    saving.push_back(std::async(std::launch::async, [picture = zendoPicopen->image(), target,
+                                                                     format = kFormats[t].format, quality] {
+                        QString error;
+                        if (!codecs::writePictureFile(picture, target, format, quality, &error) && error.isEmpty())
+                            error = QStringLiteral("Cannot write ") + target;
+                        return error;
+                    }));
+                }
                 ProceBar[1]->setValue(100);
                 ProceBar[0]->setValue(i + 1);
             }
         }
+        collect(0);
     } catch (const forms::Error &e) {
         forms::MsgBox(e.description());
         return;
