@@ -100,7 +100,10 @@ void AddFavourite(int MediaId, const QString &FileName, const QString &Path)
         raise(db.lastError().text());
 }
 
-QList<FavouriteRow> rows(int MediaId)
+namespace {
+
+// The rows of one kind, or only the one with the id when id > 0.
+QList<FavouriteRow> select(int MediaId, qint64 id)
 {
     QList<FavouriteRow> list;
     Connection c;
@@ -108,14 +111,36 @@ QList<FavouriteRow> rows(int MediaId)
         return list;
     QSqlQuery q(c.db());
     q.prepare(QStringLiteral("SELECT ID, MediaId, FileName, Path, FileSize FROM tblFileName "
-                             "WHERE MediaId = :kind ORDER BY ID"));
+                             "WHERE MediaId = :kind AND (:id <= 0 OR ID = :id2) ORDER BY ID"));
     q.bindValue(QStringLiteral(":kind"), MediaId);
+    q.bindValue(QStringLiteral(":id"), id);
+    q.bindValue(QStringLiteral(":id2"), id);
     if (!q.exec())
         return list;
     while (q.next())
         list.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
                      q.value(4).toString()});
     return list;
+}
+
+} // namespace
+
+QList<FavouriteRow> rows(int MediaId)
+{
+    return select(MediaId, 0);
+}
+
+std::optional<FavouriteRow> row(int MediaId, qint64 id)
+{
+    if (id <= 0)
+        return std::nullopt;
+    const QList<FavouriteRow> list = select(MediaId, id);
+    return list.isEmpty() ? std::nullopt : std::optional<FavouriteRow>(list.first());
+}
+
+bool Cont_db()
+{
+    return Connection().ok();
 }
 
 bool deleteRow(int MediaId, qint64 id)

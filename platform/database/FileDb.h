@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The favourites database: favourite pictures, editor programs and recent
 // files, one table in an SQLite file in the program folder (made, with its
@@ -27,6 +28,10 @@ QString databaseFile();
 void AddFavourite(int MediaId, const QString &FileName, const QString &Path);
 // The rows of one kind, oldest first; empty when the database cannot be read.
 QList<FavouriteRow> rows(int MediaId);
+// The row with this id, when it belongs to the kind.
+std::optional<FavouriteRow> row(int MediaId, qint64 id);
+// Makes the database file and its table when missing; false when it cannot.
+bool Cont_db();
 // Deletes exactly the row with this id and kind; false when there was none
 // or the database cannot be written.
 bool deleteRow(int MediaId, qint64 id);

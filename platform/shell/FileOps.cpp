@@ -179,6 +179,28 @@ FileOp ShellMoveFiles(const QString &file, const QString &destination)
     return op;
 }
 
+FileOp ShellDeleteFiles(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (file.isEmpty() || !fi.isAbsolute() || !fi.exists() || fi.isDir())
+        return failed(QStringLiteral("Cannot delete \"%1\": the file was not found.").arg(file));
+    FileOp op;
+    op.target = file;
+    const QString prompt =
+        QStringLiteral("Are you sure you want to move \"%1\" to the Trash?").arg(fi.fileName());
+    if (forms::MsgBox(prompt, forms::vbYesNo | forms::vbQuestion, QStringLiteral("Confirm File Delete")) !=
+        forms::vbYes) {
+        op.result = FileOpResult::Declined;
+        return op;
+    }
+    QString trashed;
+    if (!QFile::moveToTrash(file, &trashed))
+        return failed(QStringLiteral("Cannot move \"%1\" to the Trash.").arg(file));
+    op.target = trashed;
+    op.result = FileOpResult::Done;
+    return op;
+}
+
 FileOp RenameFile(const QString &file, const QString &newName)
 {
     const QString why = nameProblem(newName);

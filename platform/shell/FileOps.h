@@ -25,6 +25,9 @@ FileOp ShellCopyFiles(const QString &file, const QString &destination);
 // Moves file into the folder destination (made when missing): a rename on
 // one file system, else a copy that is checked before the source goes.
 FileOp ShellMoveFiles(const QString &file, const QString &destination);
+// Moves file to the desktop's trash after asking. Only an absolute path
+// of an existing file is taken.
+FileOp ShellDeleteFiles(const QString &file);
 // Gives file the name newName in its own folder.
 FileOp RenameFile(const QString &file, const QString &newName);
 

@@ -1,6 +1,7 @@
 #include "FolderFileList.h"
 #include "FolderTree.h"
 #include "Form1.h"
+#include "ImageBox.h"
 #include "forms/Error.h"
 #include "forms/FileListBox.h"
 #include "forms/Responder.h"
@@ -30,14 +31,8 @@ template <class F> bool attempt(F &&f)
 void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
-    if (BasketShowing) {
-        f_.ThumBottom.widget()->show();
-        f_.ThumBasket.widget()->hide();
-        f_.Thumbasket_Menu.widget()->hide();
-        BasketShowing = false;
-        if (QAction *a = f_.optTools.value(7))
-            a->setChecked(false);
-    }
+    if (f_.imageBox().BasketShowing)
+        f_.imageBox().ShowFolderStrip();
     // Through the empty folder first, so the strip rebuilds even for the
     // folder it shows.
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", Form1::emptyTempFolder()); });
@@ -95,6 +90,8 @@ void FolderFileList::ThumbClick(int Index, int Button, const QString &FileName)
     MultiSelectActive = false;
     if (Button == 1)
         attempt([&] { f_.fileOpen(Index, FileName); });
+    else
+        attempt([&] { f_.imageBox().ThumBottom_Popup(FileName); });
 }
 
 void FolderFileList::ThumbMove(int, int, int Index, const QString &FileName)

@@ -30,7 +30,6 @@ public:
     int16_t MultiSelectPos = 0;
     int16_t FileListPos = 0;
     QString LastHotTrackFile;
-    bool BasketShowing = false;
     // Where the slide show wraps: the number of listed files.
     int16_t SlideCount = 0;
 

@@ -3,6 +3,7 @@
 #include "FolderFileList.h"
 #include "ICDLG_FileOpenSaveHandler.h"
 #include "OpenDialog.h"
+#include "UndoStore.h"
 #include "LanguageTable.h"
 #include "KeyTable.h"
 #include "MainMenus.h"
@@ -11,6 +12,7 @@
 #include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "FavouriteMenus.h"
+#include "ImageBox.h"
 #include "FolderTree.h"
 #include "Main.h"
 #include "ViewerDialog.h"
@@ -29,11 +31,14 @@
 #include "forms/Numbers.h"
 #include "forms/Responder.h"
 #include "forms/Twips.h"
+#include "database/FileDb.h"
 #include "imagecontrol/ImageControl.h"
 #include "media/FlashPlayer.h"
 #include "media/MediaPlayer.h"
 #include "paths/ProgramFolder.h"
 #include "profile/ConfigFile.h"
+#include "shell/FileOps.h"
+#include "shell/PathText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +51,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -151,6 +157,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     File1->setPattern(FolderFileList::kPattern);
     File1->PathChange = [this] { File1_PathChange(); };
     opener_ = std::make_unique<FileOpener>(*this);
+    undo_ = std::make_unique<UndoStore>();
     fileList_ = std::make_unique<FolderFileList>(*this);
     buildControls();
     openDialog_ = std::make_unique<OpenDialog>(*this);
@@ -175,6 +182,7 @@ Form1::~Form1()
     RemoveWheelHook(*this);
     delete FavMenus;
     FavMenus = nullptr;
+    imageBox_.reset();
     // The controls go while this window can still hear their events.
     delete client;
     client = nullptr;
@@ -194,6 +202,10 @@ void Form1::buildControls()
     Xiala = new QComboBox(cool);
     Xiala->setObjectName(QStringLiteral("Xiala"));
     Xiala->setEditable(true);
+    // The list holds the recent files only; choosing one or Enter goes there.
+    Xiala->setInsertPolicy(QComboBox::NoInsert);
+    connect(Xiala, &QComboBox::activated, this, [this](int) { Xiala_Click(); });
+    Xiala->lineEdit()->installEventFilter(this); // Enter, see eventFilter
     goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
     goEnter->setColorScheme(2);
@@ -261,9 +273,9 @@ void Form1::buildControls()
     ThumBottom = TwipBox(strip, 0, 0, 8000, 1200);
     auto *basket = new ThumbNailList(BottomBox.widget());
     basket->setObjectName(QStringLiteral("ThumBasket"));
-    ThumBasket = TwipBox(basket, 0, 0, 7390, 1200);
+    ThumBasket = TwipBox(basket, 0, 0, 6190, 1200);
     ThumBasket.widget()->hide();
-    Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 7390, 0, 600, 1200);
+    Thumbasket_Menu = TwipBox(box(BottomBox.widget(), "Thumbasket_Menu"), 6190, 0, 1800, 1200);
     Thumbasket_Menu.widget()->hide();
     for (QWidget *t : {ThumBottom.widget(), ThumBasket.widget()})
         t->setProperty("AutoUpdateOnPathchange", true);
@@ -289,6 +301,8 @@ void Form1::buildControls()
         w->installEventFilter(this);
     }
     ThumOptions.widget()->installEventFilter(this);
+    Avi.widget()->installEventFilter(this);
+    Avi.widget()->setCursor(Qt::PointingHandCursor);
     folder.widget()->installEventFilter(this);
     client->installEventFilter(this);
     ShockwaveFlash1.widget()->installEventFilter(this);
@@ -297,7 +311,8 @@ void Form1::buildControls()
     tim_nextpic->setObjectName(QStringLiteral("tim_nextpic"));
     tim_nextpic->setInterval(5000);
     Menus = new MainMenus(*this, menuBar());
-    FavMenus = new FavouriteMenus(*Menus);
+    FavMenus = new FavouriteMenus(*this, *Menus);
+    imageBox_ = std::make_unique<ImageBox>(*this);
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
     Output = new OutputCommands(*this);
@@ -696,6 +711,10 @@ bool Form1::event(QEvent *e)
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Show)
         watchForFrame();
+    else if (e->type() == QEvent::WindowActivate && Menus) {
+        step([&] { Menus->Form_Activate(); });
+        step([&] { Menus->Form_GotFocus(); });
+    }
     return handled;
 }
 
@@ -734,6 +753,14 @@ void Form1::keyPressEvent(QKeyEvent *e)
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
+    // Enter in the address box goes there; the box itself never sees it.
+    if (t == QEvent::KeyPress && Xiala && watched->parent() == Xiala && qobject_cast<QLineEdit *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Xiala_Click();
+            return true;
+        }
+    }
     if (watched == client && t == QEvent::Resize) {
         Form_Resize();
         return false;
@@ -761,6 +788,11 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
             return true;
         }
         return false;
+    }
+    // The logo opens the maker's home page.
+    if (watched == Avi.widget() && t == QEvent::MouseButtonRelease) {
+        MainMenus::openPage(MainMenus::kHomePage);
+        return true;
     }
     // The small options picture beside the strip opens the strip's popup.
     if (watched == ThumOptions.widget()) {
@@ -809,9 +841,49 @@ void Form1::W_switchMenu(int kind)
     FavMenus->rebuild(QStringLiteral("Dip_S"), kind);
     W_menu(1);
 }
-void Form1::ResetUndo() {}
-void Form1::Cont_db() {}
-void Form1::LoadFavourites(int) {}
+// The Edit items stay as they are: an open file switches them on, and an
+// Undo with nothing stored does nothing.
+void Form1::ResetUndo()
+{
+    undo_->ResetUndo();
+}
+
+void Form1::SaveUndoPicture()
+{
+    undo_->SaveUndoPicture(PS1->Picture());
+}
+
+void Form1::SaveRedoPicture()
+{
+    undo_->SaveRedoPicture(PS1->Picture());
+    updateUndoItems();
+}
+
+void Form1::UndoPicture()
+{
+    if (auto p = undo_->UndoPicture())
+        PS1->setPicture(p);
+    updateUndoItems();
+}
+
+void Form1::RedoPicture()
+{
+    if (auto p = undo_->RedoPicture())
+        PS1->setPicture(p);
+    updateUndoItems();
+}
+
+void Form1::updateUndoItems()
+{
+    if (!Menus)
+        return;
+    if (QAction *undo = Menus->item(QStringLiteral("optEdit"), 0))
+        undo->setEnabled(undo_->canUndo());
+    if (QAction *redo = Menus->item(QStringLiteral("optEdit"), 1))
+        redo->setEnabled(undo_->canRedo());
+}
+void Form1::Cont_db() { database::Cont_db(); }
+void Form1::LoadFavourites(int kind) { FavMenus->LoadFavourites(kind); }
 void Form1::Tbmenu_ButtonClick(int index) { Toolbar->ButtonClick(index); }
 void Form1::Tbmenu_ButtonType(int index, int type)
 {
@@ -859,6 +931,28 @@ void Form1::PanViewHide()
 {
     if (PS1)
         PS1->PanViewHide();
+}
+
+// ---- Image Box, shell file operations and text helpers --------------------------
+
+void Form1::RefreshBottomStrip() { imageBox_->RefreshBottomStrip(); }
+void Form1::ForwardBasketButton(int Index) { imageBox_->ForwardBasketButton(Index); }
+
+bool Form1::ShellDeleteFiles(const QString &file)
+{
+    const shell::FileOp op = shell::ShellDeleteFiles(file);
+    if (op.result == shell::FileOpResult::Failed)
+        forms::MsgBox(op.error, forms::vbExclamation);
+    return op.done();
+}
+
+QString Form1::StripPath(const QString &path) { return shell::StripPath(path); }
+QString Form1::GetExtension(const QString &name) { return shell::GetExtension(name); }
+
+void Form1::setModi()
+{
+    forms::setHourglass(false);
+    paneRefresh();
 }
 
 // ---- Opening, the file list and the open dialog ------------------------------

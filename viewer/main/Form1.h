@@ -16,6 +16,7 @@ class QLabel;
 class chameleonButton;
 class QTimer;
 class FavouriteMenus;
+class ImageBox;
 class MainMenus;
 class MainToolbar;
 class KeyTable;
@@ -24,6 +25,7 @@ class CommandStates;
 class OutputCommands;
 class qrxPicViewer;
 class FileOpener;
+class UndoStore;
 class FolderFileList;
 class OpenDialog;
 class ImageControl;
@@ -203,7 +205,13 @@ public:
     void Scrollshow();
     void W_menu(int kind);
     void W_switchMenu(int kind);
+    // ---- Undo store (UndoStore) -------------------------------------------
     virtual void ResetUndo();
+    void SaveUndoPicture() override;
+    void SaveRedoPicture() override;
+    void UndoPicture();
+    void RedoPicture();
+    UndoStore &undoStore() const { return *undo_; }
     void Cont_db();
     void LoadFavourites(int kind);
     void Tbmenu_ButtonClick(int index);
@@ -212,6 +220,17 @@ public:
     void applyPanViewLanguage(frmPanView &form, int item) override;
     void File1_PathChange();
     void UnloadDialogs();
+
+    // ---- Image Box, shell file operations and text helpers ----------------
+    ImageBox &imageBox() const { return *imageBox_; }
+    void RefreshBottomStrip();
+    void ForwardBasketButton(int Index);
+    // Moves file to the trash after asking; says why when it cannot.
+    bool ShellDeleteFiles(const QString &file);
+    static QString StripPath(const QString &path);
+    static QString GetExtension(const QString &name);
+    // Pointer back to the default and the picture pane redrawn.
+    void setModi();
     // The picture pane, through PS1.
     bool paneMouseScroll() const;
     void paneRefresh();
@@ -243,9 +262,13 @@ private:
     void LinkAndSendPath(const QString &path);
     void alignBars();
 
+    std::unique_ptr<ImageBox> imageBox_;
     // Where the strip splitter sat on the status box at the last layout.
     int stripBarBottom_ = -1;
     std::unique_ptr<FileOpener> opener_;
+    std::unique_ptr<UndoStore> undo_;
+    // Edit > Undo and Redo enabled as the store allows.
+    void updateUndoItems();
     std::unique_ptr<FolderFileList> fileList_;
     std::unique_ptr<OpenDialog> openDialog_;
     bool firstLoadDone_ = false;

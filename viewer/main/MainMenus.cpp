@@ -1,6 +1,9 @@
 #include "MainMenus.h"
 #include "Form1.h"
 #include "MainToolbar.h"
+#include "Main.h"
+#include "clipboard/Clipboard.h"
+#include "forms/FileListBox.h"
 #include "SlideShowPlayer.h"
 #include "OutputCommands.h"
 #include "frmWebRelease.h"
@@ -15,6 +18,8 @@
 #include "FrmFind.h"
 #include "FrmOptions.h"
 #include "FrmSwitch.h"
+#include "FavouriteMenus.h"
+#include "ImageBox.h"
 #include "Movefile.h"
 #include "frmRotate.h"
 #include "forms/Error.h"
@@ -353,6 +358,7 @@ QMenu *MainMenus::menu(const QString &name) const { return menus_.value(name); }
 const char *const MainMenus::kUpdatePage = "https://www.example.org/vistrel/update";
 const char *const MainMenus::kTutorialPage = "https://www.example.org/vistrel/tutorials";
 const char *const MainMenus::kSupportPage = "https://www.example.org/vistrel/support";
+const char *const MainMenus::kHomePage = "https://www.example.org/vistrel/";
 
 namespace {
 
@@ -402,6 +408,8 @@ void MainMenus::run(const QString &g, int i)
         {"CmdRight", &MainMenus::CmdRight},         {"CmdRightmdi", &MainMenus::CmdRightmdi},
         {"CmdRightView", &MainMenus::CmdRightView}, {"CmdRightEdit", &MainMenus::CmdRightEdit},
         {"optBottomMenu", &MainMenus::optBottomMenu}, {"Dip", &MainMenus::Dip},
+        {"optBasket", &MainMenus::optBasket},       {"mnuFav", &MainMenus::mnuFav},
+        {"Dip_S", &MainMenus::Dip_S},
     };
     static const QHash<QString, void (MainMenus::*)()> single = {
         {"CmdUsinghelp", &MainMenus::CmdUsinghelp}, {"CmdOnlineUpdate", &MainMenus::CmdOnlineUpdate},
@@ -474,6 +482,12 @@ void MainMenus::optEdit(int Index)
     forms::setHourglass(true);
     trapped([&] {
         switch (Index) {
+        case 0:
+            form_.UndoPicture();
+            break;
+        case 1:
+            form_.RedoPicture();
+            break;
         case 5:
             form_.Pasteebox();
             break;
@@ -487,11 +501,14 @@ void MainMenus::optEdit(int Index)
         case 13:
             dialog<FrmFind>().ShowModal(&form_);
             break;
+        case 6:
+            form_.ShellDeleteFiles(form_.addressText());
+            break;
         case 15:
             form_.StopSlideAll();
             dialog<FrmBord>().ShowModeless(&form_);
             break;
-        case 0: case 1: case 3: case 4: case 6:
+        case 3: case 4:
             ShowNotReady();
             break;
         default:
@@ -619,11 +636,11 @@ void MainMenus::optTools(int Index)
         case 13:
             dialog<FrmOptions>().ShowModal();
             break;
+        case 7:
+            form_.imageBox().SwitchStrip();
+            break;
         case 1:
             form_.Cmdslide_Click(1);
-            break;
-        case 7:
-            ShowNotReady();
             break;
         default:
             break;
@@ -750,7 +767,7 @@ void MainMenus::CmdRight(int Index)
         forms::setHourglass(false);
         break;
     case 13:
-        ShowNotReady();
+        form_.imageBox().AddToBasket(form_.addressText());
         break;
     default:
         break;
@@ -805,7 +822,10 @@ void MainMenus::CmdRightEdit(int Index)
         forms::setHourglass(true);
         dialog<Form5rf>().ShowModal();
         break;
-    case 2: case 4:
+    case 2:
+        form_.ShellDeleteFiles(form_.addressText());
+        break;
+    case 4:
         ShowNotReady();
         break;
     default:
@@ -815,11 +835,44 @@ void MainMenus::CmdRightEdit(int Index)
 
 void MainMenus::optBottomMenu(int Index)
 {
-    if (Index == 2)
+    if (Index == 0)
+        form_.imageBox().Refresh();
+    else if (Index == 1)
+        optTools(7);
+    else if (Index == 2)
         dialog<FrmOptions>().ShowModal();
-    else if (Index >= 0 && Index <= 1)
-        ShowNotReady();
 }
+
+void MainMenus::Form_Activate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    int16_t count = 0;
+    form_.Np(form_.File1 ? form_.File1->Path() : QString(), count); // the folder list's folder
+    form_.W_switchMenu(2);
+    forms::setHourglass(false);
+}
+
+void MainMenus::Form_GotFocus()
+{
+    if (QAction *paste = item(QStringLiteral("optEdit"), 5))
+        paste->setEnabled(clipboard::hasImage());
+}
+
+void MainMenus::optBasket(int Index)
+{
+    // An error ends the command with its description.
+    try {
+        form_.imageBox().optBasket(Index);
+    } catch (const forms::Error &e) {
+        forms::MsgBox(e.description());
+    }
+    forms::setHourglass(false);
+}
+
+void MainMenus::mnuFav(int Index) { form_.FavMenus->mnuFav(Index); }
+void MainMenus::Dip_S(int Index) { form_.FavMenus->Dip_S(Index); }
 
 void MainMenus::ShowNotReady()
 {

@@ -54,6 +54,10 @@ public:
     void CmdRightView(int Index);
     void CmdRightEdit(int Index);
     void optBottomMenu(int Index);
+    void optBasket(int Index);
+    // A favourite or an editor of the run-time items (index from 1).
+    void mnuFav(int Index);
+    void Dip_S(int Index);
     void CmdUsinghelp();
     void CmdOnlineUpdate();
     void CmdEnterReg();
@@ -73,6 +77,11 @@ public:
     // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
     // "Move to..." in place of the design caption.
     void showMovefile(bool move, bool caption);
+    // The window was activated: the first time after the load it builds the
+    // slide list and the editors menu.
+    void Form_Activate();
+    // The window took the focus: Paste is on while the clipboard holds a picture.
+    void Form_GotFocus();
     // A command whose window is not part of this build yet.
     void ShowNotReady();
 
@@ -80,6 +89,8 @@ public:
     static void openPage(const char *address);
     // The addresses of the update, tutorial and support pages.
     static const char *const kUpdatePage, *const kTutorialPage, *const kSupportPage;
+    // The maker's home page (the logo's link).
+    static const char *const kHomePage;
 
 signals:
     // A handler has run (tests follow commands through it).

@@ -5,6 +5,7 @@
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Responder.h"
+#include "frmEffect.h"
 #include "frmTemp.h"
 #include "imagecontrol/ImageControl.h"
 #include "qrxPicViewer.h"
@@ -93,7 +94,13 @@ bool OutputCommands::SaveGIF()
         else if (ext == u"tif") control_->SaveAsTif(name);
         else if (ext == u"wmf") control_->SaveAsWmf(name);
         else if (ext == u"gif") control_->SaveAsGif(name, false);
-        else if (ext == u"jpg") control_->SaveAsJpeg(name, 90);
+        else if (ext == u"jpg") {
+            // The effects dialog's JPEG panel asks for the quality and writes the file.
+            frmEffect &jpeg = dialog<frmEffect>();
+            jpeg.SaveAsFilename(name);
+            jpeg.Filter_no(9);
+            return QFileInfo::exists(name);
+        }
         else if (ext == u"ico") {
             if (control_->ImageWidth() != 32 || control_->ImageHeight() != 32) {
                 const int answer = forms::MsgBox(

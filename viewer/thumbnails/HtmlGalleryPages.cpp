@@ -1,4 +1,5 @@
 #include "HtmlGalleryPages.h"
+#include "shell/PathText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -46,11 +47,7 @@ HtmlGalleryPages::~HtmlGalleryPages() = default;
 
 QString HtmlGalleryPages::ColorToHtml(uint32_t colour)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(colour & 0xFF, 2, 16, QChar(u'0'))
-        .arg((colour >> 8) & 0xFF, 2, 16, QChar(u'0'))
-        .arg((colour >> 16) & 0xFF, 2, 16, QChar(u'0'))
-        .toUpper();
+    return shell::ColorToHtml(colour);
 }
 
 QString HtmlGalleryPages::escape(const QString &text)

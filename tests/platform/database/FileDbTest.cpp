@@ -43,7 +43,11 @@ TEST(FileDb, DeleteTakesExactlyTheRowOfItsKind)
                 return r.id;
         return -1;
     };
-    // A row of another kind is not deleted through this kind.
+    // A row of another kind is neither found nor deleted through this kind.
+    EXPECT_FALSE(database::row(database::kFavourites, idOf(database::kEditors, "/p/a.jpg")));
+    ASSERT_TRUE(database::row(database::kEditors, idOf(database::kEditors, "/p/a.jpg")));
+    EXPECT_EQ(database::row(database::kEditors, idOf(database::kEditors, "/p/a.jpg"))->FileName,
+              QStringLiteral("/p/a.jpg"));
     EXPECT_FALSE(database::deleteRow(database::kFavourites, idOf(database::kEditors, "/p/a.jpg")));
     EXPECT_TRUE(database::deleteRow(database::kFavourites, idOf(database::kFavourites, "/p/a.jpg2")));
     EXPECT_TRUE(database::deleteRow(database::kFavourites, idOf(database::kFavourites, "/p/o'k.jpg")));

@@ -108,4 +108,34 @@ TEST_F(FileOpsTest, MoveAndCopyIntoFolders)
     EXPECT_TRUE(responder->prompts.isEmpty());
 }
 
+// Delete goes to the desktop's trash ($XDG_DATA_HOME/Trash) and only after
+// a Yes; what is no absolute path of an existing file is refused unasked.
+TEST_F(FileOpsTest, DeleteMovesToTheTrashAfterAsking)
+{
+    // The home trash serves files on the home's file system.
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", folder.root().toUtf8());
+    const QString a = dir(QStringLiteral("p/a b.png"));
+    put(a, "A");
+    for (const QString &bad : {QString(), QStringLiteral("p/a b.png"), dir(QStringLiteral("p/none.png")), dir(QStringLiteral("p"))})
+        EXPECT_EQ(shell::ShellDeleteFiles(bad).result, FileOpResult::Failed) << bad.toStdString();
+    EXPECT_TRUE(responder->prompts.isEmpty());
+
+    responder->msgBoxAnswers = {forms::vbNo};
+    EXPECT_EQ(shell::ShellDeleteFiles(a).result, FileOpResult::Declined);
+    EXPECT_EQ(bytes(a), "A");
+
+    responder->msgBoxAnswers = {forms::vbYes};
+    const shell::FileOp op = shell::ShellDeleteFiles(a);
+    qputenv("HOME", oldHome);
+    ASSERT_EQ(op.result, FileOpResult::Done) << op.error.toStdString();
+    EXPECT_FALSE(QFile::exists(a));
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    EXPECT_EQ(op.target, trash + QStringLiteral("/files/a b.png"));
+    EXPECT_EQ(bytes(op.target), "A");
+    const QByteArray info = bytes(trash + QStringLiteral("/info/a b.png.trashinfo"));
+    EXPECT_TRUE(info.contains("Path=")) << info.toStdString();
+    EXPECT_EQ(responder->prompts.size(), 2);
+}
+
 } // namespace

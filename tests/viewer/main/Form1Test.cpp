@@ -33,7 +33,10 @@ TEST_F(ViewerMainTest, LoadOpensAtobOnceAndRunsTheAssociationStepUntilDone)
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.HelpFile, paths::programFolder() + "/HelpDocuments.chm");
     EXPECT_TRUE(f.CmdRightView[7]->isChecked());
-    EXPECT_TRUE(FirstActivation);
+    // The load leaves the first activation to come; activating consumes it.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f, &activate);
+    EXPECT_FALSE(FirstActivation);
 }
 
 TEST_F(ViewerMainTest, UnsetAtobOpensNothing)

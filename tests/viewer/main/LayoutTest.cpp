@@ -85,8 +85,8 @@ TEST_F(ViewerMainTest, StoredSplittersGiveThePaneGeometry)
     EXPECT_EQ(rect(f.qrxPicScroll1), (Rect{3120, 810, 5740, 6000 - 810}));
     EXPECT_EQ(rect(f.BottomBox), (Rect{3120, 6120, 5740, 5705 - 5190 + 120 - 630}));
     EXPECT_EQ(rect(f.ThumBottom), (Rect{0, 0, 5740, 5}));
-    EXPECT_EQ(rect(f.ThumBasket), (Rect{0, 0, 5740 - 600 - 10, 5}));
-    EXPECT_EQ(f.Thumbasket_Menu.Left(), 5740 - 600 - 10);
+    EXPECT_EQ(rect(f.ThumBasket), (Rect{0, 0, 5740 - 1800 - 10, 5}));
+    EXPECT_EQ(f.Thumbasket_Menu.Left(), 5740 - 1800 - 10);
     EXPECT_EQ(f.HandleMiddle_L.Top(), 5705 / 2 - 900);
     EXPECT_EQ(f.HandleMiddle_B.Left(), 5740 - 900);
     EXPECT_EQ(f.ThumOptions.Left(), 5740 - 900 - 300);

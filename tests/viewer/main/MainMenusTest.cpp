@@ -1,4 +1,5 @@
 #include "MainMenus.h"
+#include "clipboard/Clipboard.h"
 #include "ViewerMainFixture.h"
 
 #include "qrxPicViewer.h"
@@ -145,4 +146,26 @@ TEST_F(ViewerMainTest, TheStripOptionsPictureOpensTheStripPopup)
         items << a->text();
     EXPECT_EQ(items, QStringList({"Refresh", "Image Box", "Options"}));
     popup->hide();
+}
+
+TEST_F(ViewerMainTest, ActivationFollowsTheClipboardForPaste)
+{
+    ProbeForm &f = start();
+    QAction *paste = f.Menus->item(QStringLiteral("optEdit"), 5);
+    struct Row { bool picture; bool enabled; };
+    for (const Row &r : {Row{true, true}, Row{false, false}}) {
+        if (r.picture) {
+            QImage img(8, 8, QImage::Format_RGB32);
+            img.fill(Qt::blue);
+            ASSERT_TRUE(clipboard::setImage(img));
+        } else {
+            ASSERT_TRUE(clipboard::OpenClipboard());
+            clipboard::EmptyClipboard();
+            clipboard::CloseClipboard();
+        }
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&f, &activate);
+        EXPECT_EQ(paste->isEnabled(), r.enabled) << r.picture;
+    }
+    clipboard::flushPersisted();
 }

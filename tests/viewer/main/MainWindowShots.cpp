@@ -27,8 +27,10 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x)
             pic.setPixelColor(x, y, QColor(40 + x / 6, 90 + y / 5, 200 - x / 8));
-    const QString picture = folder.root() + QStringLiteral("/photos/lake.jpg");
-    QDir().mkpath(folder.root() + QStringLiteral("/photos"));
+    // A fixed path, so the status bar and the shot are the same every run.
+    const QString photos = QDir::tempPath() + QStringLiteral("/vistrel-docs/photos");
+    const QString picture = photos + QStringLiteral("/lake.jpg");
+    QDir().mkpath(photos);
     ASSERT_TRUE(pic.save(picture, "JPEG", 90));
     const QMap<QString, QString> keys{{"ass", "1"},           {"winstate", "0"},       {"meleft", "0"},
                                       {"metop", "0"},         {"mewidth", "15000"},    {"meheight", "11000"},
@@ -37,13 +39,14 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
                                       {"bottom", "8400"},       {"ObcBrowse", "1"}};
     for (auto it = keys.begin(); it != keys.end(); ++it)
         config::WriteConfigValue(it.value(), it.key());
+    config::WriteConfigValue(picture, QStringLiteral("atob")); // the start opens it
 
     QProcessEnvironment env = folder.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());
     QProcess viewer;
     viewer.setProcessEnvironment(env);
-    viewer.start(testsupport::programPath("Vistrel"), {picture});
+    viewer.start(testsupport::programPath("Vistrel"), {});
     ASSERT_TRUE(viewer.waitForStarted(10000));
     ASSERT_TRUE(testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
     testsupport::waitFor([] { return false; }, 3000);

@@ -1,4 +1,5 @@
 #include "OutputCommands.h"
+#include "frmEffect.h"
 #include "codecs/PictureCodec.h"
 #include "ViewerMainFixture.h"
 #include "qrxPicViewer.h"
@@ -46,6 +47,11 @@ TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
     ProbeForm &f = start();
     showPicture(f, 64, 48);
     QTemporaryDir out;
+    // The JPEG panel of the effects dialog: its Ok writes the file.
+    responder->modalHook = [](QDialog &d) {
+        if (auto *jpeg = qobject_cast<frmEffect *>(&d))
+            jpeg->CmdOpen_Click();
+    };
     for (const char *ext : {"bmp", "emf", "gif", "jpg", "ico", "png", "tga", "tif", "wmf", "jpeg", "tiff"}) {
         const QString name = out.filePath(QStringLiteral("pic.%1").arg(QString::fromLatin1(ext)));
         responder->saveAnswers.push_back(name);
