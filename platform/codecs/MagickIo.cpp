@@ -20,7 +20,9 @@ void initMagick()
         SetMagickResourceLimit(WidthResource, MagickSizeType(kMaxSide));
         SetMagickResourceLimit(HeightResource, MagickSizeType(kMaxSide));
         SetMagickResourceLimit(ListLengthResource, 64);
-        SetMagickResourceLimit(TimeResource, 120);
+        // No time limit: Magick counts it from the first decode of the
+        // process and then ends the whole process, so a viewer open for a
+        // few minutes would quit on its next picture.
     });
 }
 

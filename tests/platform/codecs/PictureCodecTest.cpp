@@ -459,3 +459,11 @@ TEST(PictureCodec, TinyFilesDeclaringHugePicturesAreRefused)
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
 }
+
+// Magick's time limit runs from the process's first decode and then ends the
+// process: a program open for minutes would quit on its next picture.
+TEST(PictureCodec, MagickHasNoProcessTimeLimit)
+{
+    initMagick();
+    EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickSizeType(1) << 62);
+}
