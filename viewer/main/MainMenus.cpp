@@ -395,10 +395,6 @@ bool isPictureCommand(const QString &g)
 
 void MainMenus::openPage(const char *address) { shell::ShellOpen(QUrl(QString::fromLatin1(address))); }
 
-namespace {
-
-} // namespace
-
 void MainMenus::run(const QString &g, int i)
 {
     static const QHash<QString, void (MainMenus::*)(int)> indexed = {
