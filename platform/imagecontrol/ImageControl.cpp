@@ -64,6 +64,11 @@ void ImageControl::LoadImageFile(const QString &fileName)
 {
     QString error;
     const QImage img = codecs::readPictureFile(fileName, &error);
+    LoadReadImage(img, error);
+}
+
+void ImageControl::LoadReadImage(const QImage &img, const QString &error)
+{
     if (img.isNull())
         fail(error);
     // Transparent parts show over white, as a picture box shows them.

@@ -28,6 +28,9 @@ public:
 
     void ClearImage();
     void LoadImageFile(const QString &fileName);
+    // The second half of LoadImageFile, for a file read elsewhere: img as
+    // codecs::readPictureFile gave it (null with its error text).
+    void LoadReadImage(const QImage &img, const QString &error);
     void PasteImage();
     void CopyImage();
     void CopyShownPicture();

@@ -30,6 +30,7 @@ QFrame *addPage(QWidget *body, const QString &name, const QRect &r)
     auto *f = new QFrame(body);
     f->setObjectName(name);
     f->setFrameShape(QFrame::StyledPanel);
+    f->setAutoFillBackground(true); // pages stack: each hides the ones below
     f->setGeometry(r);
     return f;
 }

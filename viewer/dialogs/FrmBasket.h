@@ -1,5 +1,6 @@
 #pragma once
 #include "ViewerDialog.h"
+#include "codecs/PictureFormat.h"
 
 #include <QStringList>
 #include <QVector>
@@ -112,6 +113,7 @@ public:
     struct Format {
         const char *text;      // list text
         const char *extension; // written
+        codecs::PictureFormat format;
     };
     static const Format kFormats[7];
     // The name a converted file takes: the source's name without its

@@ -3,6 +3,7 @@
 #include "FrmBasket.h"
 
 #include "chameleonButton.h"
+#include "codecs/PictureCodec.h"
 #include "forms/Error.h"
 #include "forms/Events.h"
 #include "forms/Responder.h"
@@ -21,9 +22,15 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
+#include <deque>
+#include <future>
 
-const FrmBasket::Format FrmBasket::kFormats[7] = {{"TIF", ".tif"}, {"PNG", ".png"}, {"JPG", ".jpg"}, {"GIF", ".gif"},
-                                                  {"BMP", ".bmp"}, {"EMF", ".emf"}, {"TGA", ".tga"}};
+using codecs::PictureFormat;
+const FrmBasket::Format FrmBasket::kFormats[7] = {
+    {"TIF", ".tif", PictureFormat::Tiff}, {"PNG", ".png", PictureFormat::Png}, {"JPG", ".jpg", PictureFormat::Jpeg},
+    {"GIF", ".gif", PictureFormat::Gif},  {"BMP", ".bmp", PictureFormat::Bmp}, {"EMF", ".emf", PictureFormat::Emf},
+    {"TGA", ".tga", PictureFormat::Tga}};
 
 namespace {
 
@@ -198,6 +205,38 @@ void FrmBasket::ConvertRun()
         return info.exists() && sources.contains(info.canonicalFilePath());
     };
 
+    // Each file is read once per format, in this order; the next one is
+    // read on another core while the current one is worked on.
+    QVector<std::pair<int, int>> jobs; // (format, file)
+    for (int t = 0; t < 7; ++t)
+        if (lstdata->item(t) && lstdata->item(t)->checkState() == Qt::Checked)
+            for (int i = 0; i < n; ++i)
+                jobs.append({t, i});
+    struct Read {
+        QImage picture;
+        QString error;
+    };
+    const auto readFile = [](const QString &path) {
+        Read r;
+        r.picture = codecs::readPictureFile(path, &r.error);
+        return r;
+    };
+    std::future<Read> ahead;
+    int job = 0;
+    // Encoding is the long part: a few pictures are written at once on
+    // other cores, each from its own copy. An error shows when its save is
+    // collected.
+    const size_t inFlight = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
+    std::deque<std::future<QString>> saving;
+    const auto collect = [&](size_t keep) {
+        while (saving.size() > keep) {
+            const QString error = saving.front().get();
+            saving.pop_front();
+            if (!error.isEmpty())
+                throw forms::Error(ImageControl::kErrorNumber, QStringLiteral("zendoPicopen"), error);
+        }
+    };
+
     const int quality = V5->Value();
     try {
         for (int t = 0; t < 7; ++t) {
@@ -216,7 +255,11 @@ void FrmBasket::ConvertRun()
                     return;
                 ProceBar[1]->setValue(0);
                 zendoPicopen->ClearImage();
-                zendoPicopen->LoadImageFile(Basket_DirPath + u'/' + Basket_Dir[i]);
+                const Read read = ahead.valid() ? ahead.get() : readFile(Basket_DirPath + u'/' + Basket_Dir[i]);
+                if (++job < jobs.size())
+                    ahead = std::async(std::launch::async, readFile,
+                                       Basket_DirPath + u'/' + Basket_Dir[jobs[job].second]);
+                zendoPicopen->LoadReadImage(read.picture, read.error);
                 CurrentFile->setText(currentFileCaption(i + 1, n, Basket_Dir[i]));
 
                 QString stem = stems[i];
@@ -248,12 +291,21 @@ void FrmBasket::ConvertRun()
                     }
                     write = answer == forms::vbYes;
                 }
-                if (write)
-                    saveByType(ext.mid(1), target, quality);
+                if (write) {
+                    collect(inFlight - 1);
+                    saving.push_back(std::async(std::launch::async, [picture = zendoPicopen->image(), target,
+                                                                     format = kFormats[t].format, quality] {
+                        QString error;
+                        if (!codecs::writePictureFile(picture, target, format, quality, &error) && error.isEmpty())
+                            error = QStringLiteral("Cannot write ") + target;
+                        return error;
+                    }));
+                }
                 ProceBar[1]->setValue(100);
                 ProceBar[0]->setValue(i + 1);
             }
         }
+        collect(0);
     } catch (const forms::Error &e) {
         forms::MsgBox(e.description());
         return;

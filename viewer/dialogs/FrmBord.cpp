@@ -196,6 +196,8 @@ void FrmBord::Buttons_Click(int Index)
     switch (Index) {
     case 0:
         CmdPreview_Click();
+        if (DialogHost *host = dialogHost())
+            host->SaveRedoPicture();
         Unload();
         break;
     case 1:

@@ -395,10 +395,6 @@ bool isPictureCommand(const QString &g)
 
 void MainMenus::openPage(const char *address) { shell::ShellOpen(QUrl(QString::fromLatin1(address))); }
 
-namespace {
-
-} // namespace
-
 void MainMenus::run(const QString &g, int i)
 {
     static const QHash<QString, void (MainMenus::*)(int)> indexed = {
@@ -505,11 +501,19 @@ void MainMenus::optEdit(int Index)
             form_.ShellDeleteFiles(form_.addressText());
             break;
         case 15:
+            // The frames dialog stores the after-picture when it applies.
+            form_.SaveUndoPicture();
             form_.StopSlideAll();
             dialog<FrmBord>().ShowModeless(&form_);
             break;
-        case 3: case 4:
-            ShowNotReady();
+        case 3: // cut
+            form_.SaveUndoPicture();
+            copyShownPicture();
+            form_.PS1->Clear();
+            form_.SaveRedoPicture();
+            break;
+        case 4:
+            copyShownPicture();
             break;
         default:
             break;
@@ -826,11 +830,19 @@ void MainMenus::CmdRightEdit(int Index)
         form_.ShellDeleteFiles(form_.addressText());
         break;
     case 4:
-        ShowNotReady();
+        copyShownPicture();
+        forms::setHourglass(true);
         break;
     default:
         break;
     }
+}
+
+// The picture on screen, not its file, goes to the clipboard.
+void MainMenus::copyShownPicture()
+{
+    if (const auto pic = form_.PS1->Picture())
+        clipboard::setImage(pic->toImage());
 }
 
 void MainMenus::optBottomMenu(int Index)

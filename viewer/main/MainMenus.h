@@ -101,6 +101,7 @@ signals:
 
 private:
     void setBandVisible(int band, bool on);
+    void copyShownPicture();
     Form1 &form_;
     QHash<QString, QAction *> actions_;
     QHash<QString, QMenu *> menus_;

@@ -169,3 +169,19 @@ TEST_F(ViewerMainTest, ActivationFollowsTheClipboardForPaste)
     }
     clipboard::flushPersisted();
 }
+
+TEST_F(ViewerMainTest, CutPutsTheShownPictureOnTheClipboardAndUndoBringsItBack)
+{
+    ProbeForm &f = start();
+    QImage img(12, 9, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+    f.Menus->run(QStringLiteral("optEdit"), 3);
+    const auto copied = clipboard::image();
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->size(), QSize(12, 9));
+    EXPECT_EQ(copied->pixelColor(3, 3), QColor(10, 200, 30));
+    f.UndoPicture();
+    EXPECT_EQ(f.PS1->PictureWidth(), 12);
+    clipboard::flushPersisted();
+}
