@@ -157,6 +157,7 @@ void FileOpener::OpenAddressPath()
                     f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(std::move(jpeg)));
                     ShowPictureInfo(path);
                     f_.ResetUndo();
+                    f_.UpdateCommandStates(true);
                     return;
                 }
                 ic.LoadImageFile(path);

@@ -129,3 +129,18 @@ TEST_F(ViewerMainTest, ToolbarButtonsAsTheWindowIsBuilt)
     emit f.Toolbar->Tbmenu[0]->Click();
     EXPECT_EQ(t.ran, QStringList({"Tbmenu 0"}));
 }
+
+TEST_F(ViewerMainTest, AJpegOpenedAtStartSwitchesTheCommandsOn)
+{
+    const QString pic = folder.root() + QStringLiteral("/start.jpg");
+    QImage img(50, 40, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pic, "JPEG"));
+    config::WriteConfigValue(pic, QStringLiteral("atob"));
+    Form1 f; // the real opening road, not the probe's
+    ASSERT_TRUE(f.Show());
+    f.SetLoad();
+    ASSERT_GT(f.PS1->PictureWidth(), 0);
+    EXPECT_TRUE(f.Toolbar->Tbmenu[7]->isEnabled());
+    EXPECT_TRUE(f.Menus->item(QStringLiteral("optFile"), 8)->isEnabled());
+}
