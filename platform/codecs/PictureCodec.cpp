@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <cstring>
 #include <mutex>
 #include <tiffio.h>
 
@@ -95,8 +96,30 @@ void setTiffHandlers()
     TIFFSetWarningHandlerExt(nullptr);
 }
 
+// True when every chunk of a PNG file lies inside the file: the PNG reader
+// takes memory for a chunk by its declared length before reading it.
+bool pngChunksFit(const QByteArray &bytes)
+{
+    qint64 pos = 8;
+    const qint64 size = bytes.size();
+    while (pos + 8 <= size) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + pos);
+        const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+        if (length > 0x7FFFFFFFu || pos + 12 + qint64(length) > size)
+            return false;
+        if (memcmp(p + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + qint64(length);
+    }
+    return true;
+}
+
 QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
 {
+    if (f == PictureFormat::Png && !pngChunksFit(bytes)) {
+        setError(error, QStringLiteral("Damaged file: a part runs past the end of the file"));
+        return {};
+    }
     if (f == PictureFormat::Tiff)
         setTiffHandlers();
     QBuffer buffer;

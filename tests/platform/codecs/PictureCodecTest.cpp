@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include "codecs/ColorReduce.h"
 #include "codecs/MagickIo.h"
 #include "codecs/PictureCodec.h"
@@ -466,4 +467,23 @@ TEST(PictureCodec, MagickHasNoProcessTimeLimit)
 {
     initMagick();
     EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::TimeResource), MagickCore::MagickSizeType(1) << 62);
+}
+
+// A chunk whose declared length runs past the end would make the PNG reader
+// take that much memory first.
+TEST(PictureCodec, PngChunkPastTheEndIsRefusedUnread)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "PNG"));
+    ASSERT_FALSE(codecs::decodePicture(png, codecs::PictureFormat::Png).isNull());
+    // A text chunk claiming about 2 GB, right after the header chunk.
+    const QByteArray chunk = QByteArray::fromHex("7FFF0000") + "tEXt" + "Comment\0x";
+    QByteArray bad = png.left(33) + chunk + png.mid(33);
+    QString error;
+    EXPECT_TRUE(codecs::decodePicture(bad, codecs::PictureFormat::Png, &error).isNull());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Damaged file"))) << error.toStdString();
 }
