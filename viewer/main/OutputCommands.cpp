@@ -39,12 +39,9 @@ QImage shownPicture(Form1 &form)
 
 } // namespace
 
-OutputCommands::OutputCommands(Form1 &form) : QObject(&form), form_(form), control_(new ImageControl)
-{
-    control_->setObjectName(QStringLiteral("zendoPicopenOutput"));
-}
+OutputCommands::OutputCommands(Form1 &form) : QObject(&form), form_(form) {}
 
-OutputCommands::~OutputCommands() { delete control_; }
+OutputCommands::~OutputCommands() = default;
 
 QString OutputCommands::saveFilter()
 {
@@ -86,14 +83,14 @@ bool OutputCommands::SaveGIF()
                       forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as")) != forms::vbYes)
         return false;
     try {
-        control_->setImage(picture);
-        if (ext == u"bmp") control_->SaveAsBmp(name);
-        else if (ext == u"emf") control_->SaveAsEmf(name);
-        else if (ext == u"png") control_->SaveAsPng(name);
-        else if (ext == u"tga") control_->SaveAsTga(name);
-        else if (ext == u"tif") control_->SaveAsTif(name);
-        else if (ext == u"wmf") control_->SaveAsWmf(name);
-        else if (ext == u"gif") control_->SaveAsGif(name, false);
+        form_.zendoPicopen->setImage(picture);
+        if (ext == u"bmp") form_.zendoPicopen->SaveAsBmp(name);
+        else if (ext == u"emf") form_.zendoPicopen->SaveAsEmf(name);
+        else if (ext == u"png") form_.zendoPicopen->SaveAsPng(name);
+        else if (ext == u"tga") form_.zendoPicopen->SaveAsTga(name);
+        else if (ext == u"tif") form_.zendoPicopen->SaveAsTif(name);
+        else if (ext == u"wmf") form_.zendoPicopen->SaveAsWmf(name);
+        else if (ext == u"gif") form_.zendoPicopen->SaveAsGif(name, false);
         else if (ext == u"jpg") {
             // The effects dialog's JPEG panel asks for the quality and writes the file.
             frmEffect &jpeg = dialog<frmEffect>();
@@ -102,15 +99,15 @@ bool OutputCommands::SaveGIF()
             return QFileInfo::exists(name);
         }
         else if (ext == u"ico") {
-            if (control_->ImageWidth() != 32 || control_->ImageHeight() != 32) {
+            if (form_.zendoPicopen->ImageWidth() != 32 || form_.zendoPicopen->ImageHeight() != 32) {
                 const int answer = forms::MsgBox(
                     QStringLiteral("Dimensions of this image are incompatible with ICO format\n"
                                    "(32 by 32 pixels). Would you like to resize it first?"),
                     forms::vbYesNo | forms::vbQuestion, QStringLiteral("Save to ICO"));
                 if (answer == forms::vbYes)
-                    control_->ResizeImage(32, 32, false);
+                    form_.zendoPicopen->ResizeImage(32, 32, false);
             }
-            control_->SaveAsIco(name, true, 0xFFFFFF);
+            form_.zendoPicopen->SaveAsIco(name, true, 0xFFFFFF);
         }
     } catch (const forms::Error &e) {
         forms::MsgBox(QStringLiteral("Unable to save\n") + e.description(), forms::vbExclamation);
@@ -125,12 +122,12 @@ void OutputCommands::optScreen(int Index)
         return;
     try {
         form_.SaveUndoPicture();
-        control_->ClearImage();
+        form_.zendoPicopen->ClearImage();
         if (Index == 0)
-            control_->CaptureScreen();
+            form_.zendoPicopen->CaptureScreen();
         else
-            control_->CaptureActiveWindow();
-        form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(control_->image(), 24)));
+            form_.zendoPicopen->CaptureActiveWindow();
+        form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(form_.zendoPicopen->image(), 24)));
         form_.SaveRedoPicture();
     } catch (const forms::Error &e) {
         forms::MsgBox(e.description(), forms::vbExclamation);
@@ -157,8 +154,8 @@ bool OutputCommands::SetWallpaper(int style)
     const QString file = shell::wallpaperFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
-        control_->setImage(picture);
-        control_->SaveAsBmp(file);
+        form_.zendoPicopen->setImage(picture);
+        form_.zendoPicopen->SaveAsBmp(file);
     } catch (const forms::Error &) {
         return false;
     }

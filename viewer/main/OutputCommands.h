@@ -3,7 +3,6 @@
 #include <QString>
 
 class Form1;
-class ImageControl;
 
 // The main window's output commands: Save As in nine formats, screen
 // capture, wallpaper, the file's properties and printing.
@@ -30,5 +29,4 @@ public:
 private:
     bool SetWallpaper(int style);
     Form1 &form_;
-    ImageControl *control_;
 };
