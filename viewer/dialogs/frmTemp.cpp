@@ -19,15 +19,22 @@
 
 namespace {
 
+// A control of the dialog: made, named and placed.
+template <class T, class... Args> T *placed(QWidget *parent, const char *name, const QRect &r, Args &&...args)
+{
+    auto *w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(r);
+    return w;
+}
+
 const char *const kAlign[] = {"Top - Left",    "Top - Center",    "Top - Right",  "Middle - Left", "Middle - Center",
                               "Middle - Right", "Bottom - Left", "Bottom - Center", "Bottom - Right"};
 const char *const kPaper[] = {"Manual ->", "A5", "A4", "A3"};
 
-QLineEdit *marginBox(QWidget *parent, const QString &name, const QRect &r)
+QLineEdit *marginBox(QWidget *parent, const char *name, const QRect &r)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(r);
+    auto *box = placed<QLineEdit>(parent, name, r);
     box->setReadOnly(true);
     box->setStyleSheet(QStringLiteral("background: #E0E0E0"));
     return box;
@@ -51,77 +58,47 @@ frmTemp::frmTemp() : ViewerDialog(QStringLiteral("frmTemp"), QStringLiteral("Pri
 
 void frmTemp::buildControls(QWidget *body)
 {
-    auto *setup = new QGroupBox(QStringLiteral(" Printer Setup "), body);
-    setup->setObjectName(QStringLiteral("Label1"));
-    setup->setGeometry(8, 8, 300, 250);
+    auto *setup = placed<QGroupBox>(body, "Label1", QRect(8, 8, 300, 250), QStringLiteral(" Printer Setup "));
     addLabel(setup, QStringLiteral("lblPrinter"), QStringLiteral(" Select Printer: "), QRect(8, 22, 110, 20));
-    cmbPrinter = new QComboBox(setup);
-    cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
-    cmbPrinter->setGeometry(120, 20, 170, 24);
+    cmbPrinter = placed<QComboBox>(setup, "cmbPrinter", QRect(120, 20, 170, 24));
     addLabel(setup, QStringLiteral("lblPaperSize"), QStringLiteral("Paper Size:"), QRect(8, 54, 110, 20));
-    cmbPaperSize = new QComboBox(setup);
-    cmbPaperSize->setObjectName(QStringLiteral("cmbPaperSize"));
-    cmbPaperSize->setGeometry(120, 52, 170, 24);
+    cmbPaperSize = placed<QComboBox>(setup, "cmbPaperSize", QRect(120, 52, 170, 24));
     addLabel(setup, QStringLiteral("lblPaperWidth"), QStringLiteral("Width:"), QRect(8, 86, 50, 20));
     txtWidth = addTextBox(setup, QStringLiteral("txtWidth"), QString(), QRect(60, 84, 60, 24));
     addLabel(setup, QStringLiteral("lblPaperHeight"), QStringLiteral("Height:"), QRect(150, 86, 60, 20));
     txtHeight = addTextBox(setup, QStringLiteral("txtHeight"), QString(), QRect(210, 84, 60, 24));
     for (QLineEdit *b : {txtWidth, txtHeight})
         b->setMaxLength(3);
-    Command1 = new QRadioButton(QStringLiteral("P&ortrait"), setup);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(8, 116, 120, 22);
-    Command2 = new QRadioButton(QStringLiteral("L&andscape"), setup);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(150, 116, 130, 22);
+    Command1 = placed<QRadioButton>(setup, "Command1", QRect(8, 116, 120, 22), QStringLiteral("P&ortrait"));
+    Command2 = placed<QRadioButton>(setup, "Command2", QRect(150, 116, 130, 22), QStringLiteral("L&andscape"));
     addLabel(setup, QStringLiteral("lblAlign"), QStringLiteral("Picture Align:"), QRect(8, 148, 110, 20));
-    cmbAlign = new QComboBox(setup);
-    cmbAlign->setObjectName(QStringLiteral("cmbAlign"));
-    cmbAlign->setGeometry(120, 146, 170, 24);
-    chkStretch = new QCheckBox(QStringLiteral("Stretch"), setup);
-    chkStretch->setObjectName(QStringLiteral("chkStretch"));
-    chkStretch->setGeometry(8, 180, 120, 22);
-    chkShowBorder = new QCheckBox(QStringLiteral("Show Border"), setup);
-    chkShowBorder->setObjectName(QStringLiteral("chkShowBorder"));
-    chkShowBorder->setGeometry(150, 180, 130, 22);
+    cmbAlign = placed<QComboBox>(setup, "cmbAlign", QRect(120, 146, 170, 24));
+    chkStretch = placed<QCheckBox>(setup, "chkStretch", QRect(8, 180, 120, 22), QStringLiteral("Stretch"));
+    chkShowBorder = placed<QCheckBox>(setup, "chkShowBorder", QRect(150, 180, 130, 22), QStringLiteral("Show Border"));
     chkShowBorder->setChecked(true);
     addLabel(setup, QStringLiteral("lblCopies"), QStringLiteral("Copies:"), QRect(8, 214, 60, 20));
     txtCopies = addTextBox(setup, QStringLiteral("txtCopies"), QStringLiteral("1"), QRect(70, 212, 60, 24));
 
-    auto *colours = new QGroupBox(QStringLiteral(" Colors "), body);
-    colours->setObjectName(QStringLiteral("Label2_1"));
-    colours->setGeometry(8, 264, 300, 60);
+    auto *colours = placed<QGroupBox>(body, "Label2_1", QRect(8, 264, 300, 60), QStringLiteral(" Colors "));
     addLabel(colours, QStringLiteral("lblBGColor"), QStringLiteral("BackGround:"), QRect(8, 26, 80, 20));
-    AASelectColor1 = new AASelectColor(colours);
-    AASelectColor1->setObjectName(QStringLiteral("AASelectColor1"));
-    AASelectColor1->setGeometry(90, 24, 50, 24);
+    AASelectColor1 = placed<AASelectColor>(colours, "AASelectColor1", QRect(90, 24, 50, 24));
     addLabel(colours, QStringLiteral("lblBorderColor"), QStringLiteral("Border:"), QRect(160, 26, 60, 20));
-    AASelectColor2 = new AASelectColor(colours);
-    AASelectColor2->setObjectName(QStringLiteral("AASelectColor2"));
-    AASelectColor2->setGeometry(222, 24, 50, 24);
+    AASelectColor2 = placed<AASelectColor>(colours, "AASelectColor2", QRect(222, 24, 50, 24));
 
-    auto *margins = new QGroupBox(QStringLiteral(" Printer Margins (Pixel) "), body);
-    margins->setObjectName(QStringLiteral("fraMargins"));
-    margins->setGeometry(8, 330, 300, 56);
+    auto *margins = placed<QGroupBox>(body, "fraMargins", QRect(8, 330, 300, 56), QStringLiteral(" Printer Margins (Pixel) "));
     const char *marginNames[] = {"Top:", "Left:", "Right:", "Bottom:"};
     QLineEdit **boxes[] = {&txtTop, &txtLeft, &txtRight, &txtBottom};
     const char *boxNames[] = {"txtTop", "txtLeft", "txtRight", "txtBottom"};
     for (int i = 0; i < 4; ++i) {
         auto *l = new QLabel(QString::fromLatin1(marginNames[i]), margins);
         l->setGeometry(6 + i * 73, 26, 34, 20);
-        *boxes[i] = marginBox(margins, QString::fromLatin1(boxNames[i]), QRect(40 + i * 73, 24, 36, 22));
+        *boxes[i] = marginBox(margins, boxNames[i], QRect(40 + i * 73, 24, 36, 22));
     }
 
-    auto *preview = new QGroupBox(QStringLiteral("Preview"), body);
-    preview->setObjectName(QStringLiteral("Label2_0"));
-    preview->setGeometry(316, 8, 316, 346);
-    picPreview = new QLabel(preview);
-    picPreview->setObjectName(QStringLiteral("picPreview"));
-    picPreview->setGeometry(10, 22, 296, 314);
+    auto *preview = placed<QGroupBox>(body, "Label2_0", QRect(316, 8, 316, 346), QStringLiteral("Preview"));
+    picPreview = placed<QLabel>(preview, "picPreview", QRect(10, 22, 296, 314));
     picPreview->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray"));
-    chkPreview = new QCheckBox(QStringLiteral("Preview"), body);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    chkPreview->setGeometry(326, 360, 100, 22);
+    chkPreview = placed<QCheckBox>(body, "chkPreview", QRect(326, 360, 100, 22), QStringLiteral("Preview"));
     chkPreview->setChecked(true);
 
     addLabel(body, QStringLiteral("lblFileName"), QStringLiteral("File Name:"), QRect(8, 398, 70, 20));
