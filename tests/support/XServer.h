@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -17,15 +16,25 @@ public:
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("twm").isEmpty())
             return;
-        // A display number of our own, from the process id.
-        display_ = QStringLiteral(":%1").arg(200 + ::getpid() % 500);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // The server picks a free display and prints its number once it
+        // accepts clients.
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         if (!xvfb_.waitForStarted(5000))
             return;
+        QByteArray number;
+        testsupport::waitFor(
+            [&] {
+                xvfb_.waitForReadyRead(100);
+                number += xvfb_.readAllStandardOutput();
+                return number.contains('\n') || xvfb_.state() != QProcess::Running;
+            },
+            10000);
+        if (!number.contains('\n') || xvfb_.state() != QProcess::Running)
+            return;
+        display_ = QStringLiteral(":%1").arg(number.trimmed().toInt());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
-        testsupport::waitFor([] { return false; }, 500); // let the server come up
         // Place windows where they ask to be, never interactively.
         rc_.open();
         rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
@@ -36,9 +45,13 @@ public:
     }
     ~XServer()
     {
+        // Ended politely, the server takes its lock file away.
         for (QProcess *p : {&wm_, &xvfb_}) {
-            p->kill();
-            p->waitForFinished(3000);
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
         }
     }
     bool ready() const { return ready_; }

@@ -110,13 +110,13 @@ TEST(FramedWindow, HandOverRaisesTheRunningViewer)
     writeKeys(a, window);
     QProcess viewerA;
     start(viewerA, a);
-    ASSERT_TRUE(up());
+    ASSERT_TRUE(up()) << viewerA.readAllStandardError().toStdString();
     // Another window over it: a viewer of another program folder.
     testsupport::ProgramFolder b;
     writeKeys(b, window);
     QProcess viewerB;
     start(viewerB, b);
-    ASSERT_TRUE(up());
+    ASSERT_TRUE(up()) << viewerB.readAllStandardError().toStdString();
     ASSERT_TRUE(testsupport::waitFor([&] { return viewerStacking(x.display()).size() == 2; }, 10000));
     ASSERT_EQ(viewerStacking(x.display()).value(0), viewerB.processId());
 
