@@ -571,42 +571,45 @@ void cDIBFilter::emboss(cDIB &DIB, int32_t Level, bool ConnectMargins, bool inve
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, false))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
     const double f = forms::single(double(Level) / 100.0);
-    // Relief value of each difference -255 ... 255.
-    std::array<uint8_t, 511> relief{};
+    // Grey share of each channel's relief value, by difference -255 ... 255.
+    static const ReliefGrey grey;
+    std::array<double, 511> gd, rd, bd;
     for (int d = -255; d <= 255; ++d) {
         const double v = std::fabs(f * d + 128.0);
-        relief[size_t(d + 255)] = uint8_t(forms::roundEvenClamp(v, 0, 255));
+        const size_t r = size_t(forms::roundEvenClamp(v, 0, 255));
+        gd[size_t(d + 255)] = grey.g[r];
+        rd[size_t(d + 255)] = grey.r[r];
+        bd[size_t(d + 255)] = grey.b[r];
     }
     const int lastCol = ConnectMargins ? W - 1 : W - 2;
     const int lastRow = ConnectMargins ? H - 1 : H - 2;
+    // Row y of the relief reads rows y and y + 1 as they were, the last one
+    // row 0 in place of y + 1. Rows are done bottom to top, each relief and
+    // grey at once, so only row 0 is kept.
+    const std::vector<uint8_t> first(pic.row(0), pic.row(0) + size_t(W) * 4);
     Sweep sweep(2);
-    for (int y = 0; y <= lastRow; ++y) {
-        const int ny = y == lastRow ? 0 : y + 1;
-        const uint8_t *s = src.row(y), *ns = src.row(ny);
-        uint8_t *d = pic.row(y);
-        for (int x = 0; x <= lastCol; ++x) {
-            const int nx = x == 0 ? 0 : x - 1;
-            for (int c = 0; c < 3; ++c) {
-                const int a = s[x * 4 + c], b = ns[nx * 4 + c];
-                const int diff = invert ? b - a : a - b;
-                d[x * 4 + c] = relief[size_t(diff + 255)];
-            }
-        }
-        emit Progress(sweep.next());
-    }
-    static const ReliefGrey grey;
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
-        for (int x = 0; x < W; ++x, d += 4) {
-            const uint8_t v = uint8_t(roundHalfEven(grey.g[d[1]] + grey.r[d[2]] + grey.b[d[0]]));
-            d[0] = d[1] = d[2] = v;
+        int x = 0;
+        if (y <= lastRow) {
+            const uint8_t *ns = y == lastRow ? first.data() : pic.row(y + 1);
+            const int sign = invert ? -1 : 1;
+            for (; x <= lastCol; ++x) {
+                const int nx = x == 0 ? 0 : x - 1;
+                const uint8_t *a = d + x * 4, *b = ns + nx * 4;
+                const size_t db = size_t(sign * (a[0] - b[0]) + 255);
+                const size_t dg = size_t(sign * (a[1] - b[1]) + 255);
+                const size_t dr = size_t(sign * (a[2] - b[2]) + 255);
+                d[x * 4] = d[x * 4 + 1] = d[x * 4 + 2] = uint8_t(roundHalfEven(gd[dg] + rd[dr] + bd[db]));
+            }
+            emit Progress(sweep.next());
+        }
+        for (; x < W; ++x) {
+            uint8_t *p = d + x * 4;
+            p[0] = p[1] = p[2] = uint8_t(roundHalfEven(grey.g[p[1]] + grey.r[p[2]] + grey.b[p[0]]));
         }
         emit Progress(sweep.next());
     }
