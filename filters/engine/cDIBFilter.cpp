@@ -137,18 +137,6 @@ bool hasBitmap(cDIB &DIB)
     return DIB.hDIB() != nullptr;
 }
 
-// A copy of the picture made with LoadBlt (byBlt) or LoadDIBBlt.
-bool makeWorkingCopy(cDIB &DIB, cDIB &copy, bool byBlt)
-{
-    if (!copy.Create(DIB.Width(), DIB.Height(), 0))
-        return false;
-    if (byBlt)
-        copy.LoadBlt(DIB.hDIBDC(), 0, 0);
-    else
-        copy.LoadDIBBlt(DIB);
-    return hasBitmap(copy);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -660,44 +648,78 @@ void cDIBFilter::Contour(cDIB &DIB)
     emit ProgressEnd();
 }
 
+namespace {
+
+// The largest of each colour byte's 3 x 3 block less the centre, for bytes
+// 4 ... n - 5 of a row.
+void peakRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *out, size_t n)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        __m128i M = _mm_max_epu8(_mm_max_epu8(load(dn + i - 4), load(dn + i)), load(dn + i + 4));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(md + i - 4), c), load(md + i + 4)));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(up + i - 4), load(up + i)), load(up + i + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_sub_epi8(M, c));
+    }
+#endif
+    for (; i < n - 4; ++i)
+        out[i] = uint8_t(std::max({dn[i - 4], dn[i], dn[i + 4], md[i - 4], md[i], md[i + 4], up[i - 4], up[i],
+                                   up[i + 4]}) -
+                         md[i]);
+}
+
+} // namespace
+
 void cDIBFilter::Outline(cDIB &DIB, int32_t Level, int32_t Shift)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
-    const ptrdiff_t rowBytes = ptrdiff_t(W) * 4;
-    Sweep sweep(2);
-    for (int y = 1; y <= H - 2; ++y) {
-        uint8_t *s = src.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                uint8_t *p = s + x * 4 + c;
-                *p = uint8_t((p[-rowBytes] + p[rowBytes] + p[-4] + p[4] + p[0]) / 5);
-            }
-        }
-        emit Progress(sweep.next());
-    }
+    const size_t n = size_t(W) * 4;
     const double f = forms::single(double(-int64_t(Level)) / 50.0);
-    for (int y = 1; y <= H - 2; ++y) {
-        const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
+    // Result of each pixel value d and block peak over the smoothed centre k.
+    std::vector<uint8_t> result(256 * 256);
+    for (int k = 0; k < 256; ++k)
+        for (int d = 0; d < 256; ++d)
+            result[size_t(k) * 256 + size_t(d)] = forms::roundByte(double(d) - f * double(k) + double(Shift));
+    // The smoothed picture: its inner rows are smoothed bottom to top, each
+    // from the smoothed row below and the rows above as they were, and the
+    // outline of a row is written once the row above it is smoothed. Three
+    // smoothed rows are all that is kept.
+    std::vector<uint8_t> ring(H >= 3 ? 3 * n : 0), peak(n);
+    auto smoothed = [&](int y) { return ring.data() + size_t(y % 3) * n; };
+    Sweep sweep(2);
+    auto outline = [&](int y) {
         uint8_t *d = pic.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = size_t(x) * 4 + c;
-                int M = 0;
-                for (ptrdiff_t k = -4; k <= 4; k += 4)
-                    M = std::max({M, int(dn[i + k]), int(md[i + k]), int(up[i + k])});
-                const double v = double(d[i]) - f * double(M - md[i]) + double(Shift);
-                d[i] = forms::roundByte(v);
-            }
+        if (W >= 3) {
+            peakRow(smoothed(y - 1), smoothed(y), smoothed(y + 1), peak.data(), n);
+            for (size_t i = 4; i < n - 4; ++i)
+                if ((i & 3) != 3)
+                    d[i] = result[size_t(peak[i]) * 256 + d[i]];
         }
         emit Progress(sweep.next());
+    };
+    if (H < 3) {
+        emit ProgressEnd();
+        return;
     }
+    std::memcpy(smoothed(0), pic.row(0), n);
+    for (int y = 1; y <= H - 2; ++y) {
+        uint8_t *s = smoothed(y);
+        std::memcpy(s, pic.row(y), n);
+        const uint8_t *dn = smoothed(y - 1), *up = pic.row(y + 1);
+        for (size_t i = 4; i + 4 < n; i += 4)
+            for (size_t c = i; c < i + 3; ++c)
+                s[c] = uint8_t((dn[c] + up[c] + s[c - 4] + s[c + 4] + s[c]) / 5);
+        emit Progress(sweep.next());
+        if (y >= 2)
+            outline(y - 1);
+    }
+    std::memcpy(smoothed(H - 1), pic.row(H - 1), n);
+    outline(H - 2);
     emit ProgressEnd();
 }
 
