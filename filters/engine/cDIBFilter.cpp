@@ -762,33 +762,37 @@ void cDIBFilter::Negative(cDIB &DIB)
     emit ProgressEnd();
 }
 
-void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
+namespace {
+
+// Sum of (B + G + R) \ 3 over the n pixels of a row.
+int64_t rowThirds(const uint8_t *s, int n)
 {
-    if (!hasBitmap(DIB))
-        return;
-    View pic = viewOf(DIB);
-    const int W = pic.W, H = pic.H;
-    Sweep sweep(2);
-    // The grey sum of a whole picture is 64-bit.
     int64_t sum = 0;
-    std::array<uint8_t, 766> third{};
-    for (int i = 0; i < 766; ++i)
-        third[size_t(i)] = uint8_t(i / 3);
-    for (int y = 0; y < H; ++y) {
-        const uint8_t *s = pic.row(y);
-        int64_t rowSum = 0;
-        for (int x = 0; x < W; ++x, s += 4)
-            rowSum += third[size_t(s[0] + s[1] + s[2])];
-        sum += rowSum;
-        emit Progress(sweep.next());
+    int x = 0;
+#ifdef __SSE2__
+    // (v * 21846) >> 16 is v \ 3 for every v up to 765.
+    const __m128i byte = _mm_set1_epi32(0xFF), third = _mm_set1_epi32(21846);
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = load(s + size_t(x) * 4);
+        __m128i v = _mm_add_epi32(_mm_and_si128(p, byte), _mm_and_si128(_mm_srli_epi32(p, 8), byte));
+        v = _mm_add_epi32(v, _mm_and_si128(_mm_srli_epi32(p, 16), byte));
+        acc = _mm_add_epi32(acc, _mm_mulhi_epu16(v, third));
     }
-    const int64_t mean = sum / (int64_t(W) * H);
-    const double f = forms::single(double(int64_t(Level) + 100) / 100.0);
-    std::array<int32_t, 256> T{};
-    for (int i = 0; i < 256; ++i)
-        T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
-    // Half of a channel's excess or deficit goes to each of the other two
-    // (in 64 bits, so that no level can overflow the hand-over).
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum = int64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (const uint8_t *p = s + size_t(x) * 4; x < n; ++x, p += 4)
+        sum += (p[0] + p[1] + p[2]) / 3;
+    return sum;
+}
+
+// Contrast's hand-over: while a channel lies outside 0 ... 255, half of its
+// excess or deficit goes to each of the other two (in 64 bits, so that no
+// level can overflow it).
+void handOver(int64_t &b, int64_t &g, int64_t &r)
+{
     auto spill = [](int64_t &c, int64_t &o1, int64_t &o2) {
         int64_t t;
         if (c < 0) {
@@ -804,30 +808,132 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
         o2 += t;
     };
     auto outside = [](int64_t v) { return v < 0 || v > 255; };
+    while (outside(b) || outside(g) || outside(r)) {
+        if (b <= 0 && g <= 0 && r <= 0)
+            b = g = r = 0;
+        if (b >= 255 && g >= 255 && r >= 255)
+            b = g = r = 255;
+        spill(b, g, r);
+        spill(g, b, r);
+        spill(r, g, b);
+    }
+}
+
+#ifdef __SSE2__
+// The hand-over on eight pixels at once in 16-bit lanes, for values within
+// -kReach ... 255 + kReach: one round of it moves no value more than
+// 2.25 x kReach outside, well inside 16 bits. Before a round that would start
+// outside the reach it gives up (false) and the caller takes the 64-bit way.
+// Lanes already within 0 ... 255 are left alone by every step.
+constexpr int kReach = 4096;
+
+bool handOver8(__m128i &b, __m128i &g, __m128i &r)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), top = _mm_set1_epi16(255),
+                  below = _mm_set1_epi16(-kReach), above = _mm_set1_epi16(255 + kReach),
+                  least = _mm_set1_epi16(-32768), most = _mm_set1_epi16(32767);
+    auto spill = [&](__m128i &c, __m128i &o1, __m128i &o2) {
+        const __m128i low = _mm_min_epi16(c, zero);
+        const __m128i high = _mm_max_epi16(_mm_sub_epi16(c, top), zero);
+        // Halves truncated toward zero, as the integer division does.
+        const __m128i t = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 15)), 1),
+                                        _mm_srai_epi16(high, 1));
+        c = _mm_min_epi16(_mm_max_epi16(c, zero), top);
+        o1 = _mm_add_epi16(o1, t);
+        o2 = _mm_add_epi16(o2, t);
+    };
+    for (;;) {
+        const __m128i mn = _mm_min_epi16(_mm_min_epi16(b, g), r);
+        const __m128i mx = _mm_max_epi16(_mm_max_epi16(b, g), r);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(mn, zero), _mm_cmpgt_epi16(mx, top))))
+            return true;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(mn, below), _mm_cmpgt_epi16(mx, above))))
+            return false;
+        // All three at or below 0 become 0; all three at or above 255 become 255.
+        const __m128i floor = _mm_andnot_si128(_mm_cmplt_epi16(mx, one), least);
+        const __m128i ceiling = _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi16(mn, _mm_sub_epi16(top, one)), most), top);
+        b = _mm_min_epi16(_mm_max_epi16(b, floor), ceiling);
+        g = _mm_min_epi16(_mm_max_epi16(g, floor), ceiling);
+        r = _mm_min_epi16(_mm_max_epi16(r, floor), ceiling);
+        spill(b, g, r);
+        spill(g, b, r);
+        spill(r, g, b);
+    }
+}
+#endif
+
+} // namespace
+
+void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    Sweep sweep(2);
+    // The grey sum of a whole picture is 64-bit.
+    int64_t sum = 0;
+    for (int y = 0; y < H; ++y) {
+        sum += rowThirds(pic.row(y), W);
+        emit Progress(sweep.next());
+    }
+    const int64_t mean = sum / (int64_t(W) * H);
+    const double f = forms::single(double(int64_t(Level) + 100) / 100.0);
+    std::array<int32_t, 256> T{};
+    for (int i = 0; i < 256; ++i)
+        T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
+    auto pixel = [&](uint8_t *d) {
+        const int32_t tb = T[d[0]], tg = T[d[1]], tr = T[d[2]];
+        if ((uint32_t(tb) | uint32_t(tg) | uint32_t(tr)) < 256) {
+            d[0] = uint8_t(tb);
+            d[1] = uint8_t(tg);
+            d[2] = uint8_t(tr);
+            return;
+        }
+        int64_t b = tb, g = tg, r = tr;
+        handOver(b, g, r);
+        d[0] = uint8_t(b);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(r);
+    };
+#ifdef __SSE2__
+    const auto [lo, hi] = std::minmax_element(T.begin(), T.end());
+    const bool narrow = *lo >= -kReach && *hi <= 255 + kReach;
+    std::array<int16_t, 256> T16{};
+    for (size_t i = 0; i < 256; ++i)
+        T16[i] = int16_t(narrow ? T[i] : 0);
+#endif
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
-        for (int x = 0; x < W; ++x, d += 4) {
-            const int32_t tb = T[d[0]], tg = T[d[1]], tr = T[d[2]];
-            if ((uint32_t(tb) | uint32_t(tg) | uint32_t(tr)) < 256) {
-                d[0] = uint8_t(tb);
-                d[1] = uint8_t(tg);
-                d[2] = uint8_t(tr);
+        int x = 0;
+#ifdef __SSE2__
+        for (; narrow && x + 8 <= W; x += 8, d += 32) {
+            auto gather = [&](int c) {
+                const uint8_t *p = d + c;
+                return _mm_setr_epi16(T16[p[0]], T16[p[4]], T16[p[8]], T16[p[12]], T16[p[16]], T16[p[20]],
+                                      T16[p[24]], T16[p[28]]);
+            };
+            __m128i b = gather(0), g = gather(1), r = gather(2);
+            // Any value outside 0 ... 255 has a bit above the lowest eight.
+            const __m128i over = _mm_srli_epi16(_mm_or_si128(_mm_or_si128(b, g), r), 8);
+            const bool any = _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF;
+            if (any && !handOver8(b, g, r)) {
+                for (int k = 0; k < 8; ++k)
+                    pixel(d + k * 4);
                 continue;
             }
-            int64_t b = tb, g = tg, r = tr;
-            while (outside(b) || outside(g) || outside(r)) {
-                if (b <= 0 && g <= 0 && r <= 0)
-                    b = g = r = 0;
-                if (b >= 255 && g >= 255 && r >= 255)
-                    b = g = r = 255;
-                spill(b, g, r);
-                spill(g, b, r);
-                spill(r, g, b);
+            const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+            const __m128i keep = _mm_set1_epi32(int32_t(~kColourMask));
+            uint8_t *q = d;
+            for (const __m128i &v : {_mm_unpacklo_epi16(bg, r), _mm_unpackhi_epi16(bg, r)}) {
+                const __m128i old = load(q);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(q), _mm_or_si128(v, _mm_and_si128(old, keep)));
+                q += 16;
             }
-            d[0] = uint8_t(b);
-            d[1] = uint8_t(g);
-            d[2] = uint8_t(r);
         }
+#endif
+        for (; x < W; ++x, d += 4)
+            pixel(d);
         emit Progress(sweep.next());
     }
     emit ProgressEnd();
