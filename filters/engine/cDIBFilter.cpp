@@ -478,26 +478,117 @@ inline int despeckleStep(int v, int a, int b)
     return v;
 }
 
-// The inner pixels of one row, bytes first to last; the reserved byte keeps
-// its value. Where the neighbours lie on other rows nothing read is written
-// in the same row, so the bytes are independent and the loop vectorises.
-template <bool More, bool Independent>
-__attribute__((optimize("O3"))) void despeckleRow(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W)
+// The inner pixels of one row, bytes first to last from byte `from`; the
+// reserved byte keeps its value. Each step reads the value just written to
+// its left.
+template <bool More>
+void despeckleRowSerial(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W, int from = 4)
 {
     const int end = (W - 1) * 4;
-    if constexpr (Independent) {
-#pragma GCC ivdep
-        for (int i = 4; i < end; ++i) {
-            const int v = row[i];
-            const int n = despeckleStep<More>(v, row[i + offA], row[i + offB]);
-            row[i] = uint8_t((i & 3) == 3 ? v : n);
+    for (int i = from; i < end; ++i)
+        if ((i & 3) != 3)
+            row[i] = uint8_t(despeckleStep<More>(row[i], row[i + offA], row[i + offB]));
+}
+
+#ifdef __SSE2__
+// The step on sixteen bytes at once. Values are biased by 0x80 so that the
+// signed byte comparisons order them as unsigned; v - 1 and v + 1 saturate,
+// which keeps each comparison's outcome (a value never passes 0 or 255).
+template <bool More>
+inline __m128i despeckleStep16(__m128i v, __m128i a, __m128i b)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    auto gt = [](__m128i x, __m128i y) { return _mm_cmpgt_epi8(x, y); };
+    // v -= condition: adding the all-ones mask; v += condition: subtracting it.
+    v = _mm_add_epi8(v, gt(_mm_subs_epi8(v, one), a));
+    if (More)
+        v = _mm_add_epi8(v, _mm_andnot_si128(gt(b, v), gt(v, a)));
+    if (More)
+        v = _mm_add_epi8(v, _mm_andnot_si128(gt(a, v), gt(v, b)));
+    v = _mm_add_epi8(v, gt(_mm_subs_epi8(v, one), b));
+    v = _mm_sub_epi8(v, gt(a, _mm_adds_epi8(v, one)));
+    if (More)
+        v = _mm_sub_epi8(v, _mm_andnot_si128(gt(v, b), gt(a, v)));
+    if (More)
+        v = _mm_sub_epi8(v, _mm_andnot_si128(gt(v, a), gt(b, v)));
+    v = _mm_sub_epi8(v, gt(b, _mm_adds_epi8(v, one)));
+    return v;
+}
+
+inline __m128i biased(const uint8_t *p)
+{
+    return _mm_xor_si128(load(p), _mm_set1_epi8(char(0x80)));
+}
+
+// A pass whose neighbours lie on other rows: nothing read is written in the
+// same row, so sixteen bytes go at once.
+template <bool More>
+void despeckleRowAcross(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W)
+{
+    size_t i = 4;
+    const size_t n = size_t(W) * 4;
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i v = despeckleStep16<More>(biased(row + i), biased(row + i + offA), biased(row + i + offB));
+        storeColours(row + i, _mm_xor_si128(v, _mm_set1_epi8(char(0x80))), load(row + i));
+    }
+    despeckleRowSerial<More>(row, offA, offB, W, int(i));
+}
+
+// Sixteen by sixteen bytes turned over their diagonal.
+inline void transpose16(__m128i r[16])
+{
+    for (int s = 0; s < 4; ++s) {
+        __m128i t[16];
+        for (int k = 0; k < 8; ++k) {
+            t[2 * k] = _mm_unpacklo_epi8(r[k], r[k + 8]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(r[k], r[k + 8]);
         }
-    } else {
-        for (int i = 4; i < end; ++i)
-            if ((i & 3) != 3)
-                row[i] = uint8_t(despeckleStep<More>(row[i], row[i + offA], row[i + offB]));
+        for (int k = 0; k < 16; ++k)
+            r[k] = t[k];
     }
 }
+
+// The left-right pass over sixteen rows at once: blocks of four pixels are
+// turned so that each vector holds one byte of the block from every row,
+// and the pixels are stepped left to right as in a single row.
+template <bool More>
+void despeckleRowsAlong(uint8_t *first, size_t stride, int W)
+{
+    // Every block but the row's last whole one, whose first pixel the block
+    // before it reads.
+    const int blocks = std::max(W / 4 - 1, 0);
+    auto fetch = [&](int k, __m128i r[16]) {
+        for (int j = 0; j < 16; ++j)
+            r[j] = biased(first + j * stride + size_t(k) * 16);
+        transpose16(r);
+    };
+    __m128i cur[16], next[16], left[3] = {};
+    if (blocks > 0)
+        fetch(0, cur);
+    for (int k = 0; k < blocks; ++k) {
+        fetch(k + 1, next);
+        for (int p = 0; p < 4; ++p) {
+            const int x = k * 4 + p;
+            if (x < 1)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const __m128i a = p > 0 ? cur[(p - 1) * 4 + c] : left[c];
+                const __m128i b = p < 3 ? cur[(p + 1) * 4 + c] : next[c];
+                cur[p * 4 + c] = despeckleStep16<More>(cur[p * 4 + c], a, b);
+            }
+        }
+        for (int c = 0; c < 3; ++c)
+            left[c] = cur[12 + c];
+        transpose16(cur);
+        for (int j = 0; j < 16; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(first + j * stride + size_t(k) * 16),
+                             _mm_xor_si128(cur[j], _mm_set1_epi8(char(0x80))));
+        std::copy(next, next + 16, cur);
+    }
+    for (int j = 0; j < 16; ++j)
+        despeckleRowSerial<More>(first + j * stride, -4, 4, W, std::max(4, blocks * 16));
+}
+#endif
 
 } // namespace
 
@@ -513,14 +604,28 @@ void cDIBFilter::despeckle(cDIB &DIB, bool more)
     for (const auto &p : passes) {
         const ptrdiff_t offA = (ptrdiff_t(p[1]) * W + p[0]) * 4;
         const ptrdiff_t offB = (ptrdiff_t(p[3]) * W + p[2]) * 4;
-        // Only the left-right pass reads what it has just written in the row.
-        const bool sameRow = p[1] == 0 && p[3] == 0;
-        for (int y = 1; y <= H - 2; ++y) {
-            uint8_t *row = pic.at(0, y);
-            if (sameRow)
-                more ? despeckleRow<true, false>(row, offA, offB, W) : despeckleRow<false, false>(row, offA, offB, W);
-            else
-                more ? despeckleRow<true, true>(row, offA, offB, W) : despeckleRow<false, true>(row, offA, offB, W);
+        // Only the left-right pass reads what it has just written in the
+        // row; its rows do not read each other.
+        const bool along = p[1] == 0 && p[3] == 0;
+        int y = 1;
+#ifdef __SSE2__
+        for (; along && y + 16 <= H - 1; y += 16) {
+            more ? despeckleRowsAlong<true>(pic.row(y), size_t(W) * 4, W)
+                 : despeckleRowsAlong<false>(pic.row(y), size_t(W) * 4, W);
+            for (int j = 0; j < 16; ++j)
+                emit Progress(sweep.next());
+        }
+#endif
+        for (; y <= H - 2; ++y) {
+            uint8_t *row = pic.row(y);
+#ifdef __SSE2__
+            if (!along) {
+                more ? despeckleRowAcross<true>(row, offA, offB, W) : despeckleRowAcross<false>(row, offA, offB, W);
+                emit Progress(sweep.next());
+                continue;
+            }
+#endif
+            more ? despeckleRowSerial<true>(row, offA, offB, W) : despeckleRowSerial<false>(row, offA, offB, W);
             emit Progress(sweep.next());
         }
     }
