@@ -606,7 +606,7 @@ void cDIBFilter::despeckle(cDIB &DIB, bool more)
         const ptrdiff_t offB = (ptrdiff_t(p[3]) * W + p[2]) * 4;
         // Only the left-right pass reads what it has just written in the
         // row; its rows do not read each other.
-        const bool along = p[1] == 0 && p[3] == 0;
+        [[maybe_unused]] const bool along = p[1] == 0 && p[3] == 0;
         int y = 1;
 #ifdef __SSE2__
         for (; along && y + 16 <= H - 1; y += 16) {
@@ -1371,42 +1371,93 @@ void cDIBFilter::rank(cDIB &DIB, bool maximum)
     emit ProgressEnd();
 }
 
+namespace {
+
+// (v * 5462) >> 16 is v \ 12 for every ring sum v up to 12 x 255.
+constexpr bool exactTwelfths()
+{
+    for (uint32_t v = 0; v <= 12 * 255; ++v)
+        if (((v * 5462) >> 16) != v / 12)
+            return false;
+    return true;
+}
+static_assert(exactTwelfths());
+
+} // namespace
+
 void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
 {
     if (!hasBitmap(DIB))
         return;
-    // Every repair is written to the picture and to the working copy alike,
-    // so the copy never differs from the picture: the picture serves as both.
+    // Each window is an inner two by two pixels and the ring of twelve around
+    // it. Repairs are written to the picture at once and read by the windows
+    // after them. A window's ring is its four column sums less the inner
+    // pixels; the column sums (blue, green, red, 0) of a row of windows are
+    // taken as the row starts and follow every repair.
     View pic = viewOf(DIB);
-    const View &src = pic;
     const int W = pic.W, H = pic.H;
+    std::vector<uint16_t> cols(size_t(std::max(W, 0)) * 4);
+    const int T = std::clamp<int32_t>(Threshold, -1, 255);
     for (int y = 1; y <= H - 3; ++y) {
+        if (W < 4) {
+            emit Progress(y);
+            continue;
+        }
+        for (int x = 0; x < W; ++x) {
+            for (int c = 0; c < 3; ++c)
+                cols[size_t(x) * 4 + c] = uint16_t(pic.at(x, y - 1)[c] + pic.at(x, y)[c] + pic.at(x, y + 1)[c] +
+                                                   pic.at(x, y + 2)[c]);
+        }
+        uint8_t *r0 = pic.row(y), *r1 = pic.row(y + 1);
+        // A repair: the pixel takes the average, its column sum follows.
+        auto repair = [&](uint8_t *s, int col, const uint16_t *avg) {
+            for (int c = 0; c < 3; ++c) {
+                cols[size_t(col) * 4 + c] = uint16_t(cols[size_t(col) * 4 + c] + avg[c] - s[c]);
+                s[c] = uint8_t(avg[c]);
+            }
+        };
         for (int x = 1; x <= W - 3; ++x) {
-            int ring[3] = {0, 0, 0};
-            for (int j = y - 1; j <= y + 2; ++j) {
-                const bool inner = j == y || j == y + 1;
-                for (int i = x - 1; i <= x + 2; ++i) {
-                    if (inner && (i == x || i == x + 1))
-                        continue;
-                    const uint8_t *s = src.at(i, j);
-                    ring[0] += s[0];
-                    ring[1] += s[1];
-                    ring[2] += s[2];
-                }
+            uint8_t *p[4] = {r0 + x * 4, r0 + x * 4 + 4, r1 + x * 4, r1 + x * 4 + 4};
+#ifdef __SSE2__
+            const __m128i zero = _mm_setzero_si128();
+            const uint16_t *cs = &cols[size_t(x - 1) * 4];
+            __m128i block = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cs)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(cs + 8)));
+            block = _mm_add_epi16(block, _mm_unpackhi_epi64(block, block));
+            const __m128i u0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p[0])), zero);
+            const __m128i u1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p[2])), zero);
+            __m128i inner = _mm_add_epi16(u0, u1);
+            inner = _mm_add_epi16(inner, _mm_unpackhi_epi64(inner, inner));
+            __m128i avg = _mm_mulhi_epu16(_mm_sub_epi16(block, inner), _mm_set1_epi16(5462));
+            avg = _mm_unpacklo_epi64(avg, avg);
+            const __m128i limit = _mm_set1_epi16(int16_t(T));
+            auto far = [&](__m128i u) {
+                return _mm_cmpgt_epi16(_mm_sub_epi16(_mm_max_epi16(u, avg), _mm_min_epi16(u, avg)), limit);
+            };
+            // Four bits a pixel, the reserved lane's left out.
+            const int bits = _mm_movemask_epi8(_mm_packs_epi16(far(u0), far(u1))) & 0x7777;
+            if (!bits)
+                continue;
+            alignas(16) uint16_t a[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(a), avg);
+            for (int k = 0; k < 4; ++k)
+                if (bits & (0xF << (k * 4)))
+                    repair(p[k], x + (k & 1), a);
+#else
+            uint16_t a[3];
+            for (int c = 0; c < 3; ++c) {
+                const int block = cols[size_t(x - 1) * 4 + c] + cols[size_t(x) * 4 + c] +
+                                  cols[size_t(x + 1) * 4 + c] + cols[size_t(x + 2) * 4 + c];
+                a[c] = uint16_t((block - p[0][c] - p[1][c] - p[2][c] - p[3][c]) / 12);
             }
-            const int avg[3] = {ring[0] / 12, ring[1] / 12, ring[2] / 12};
-            static const int inner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-            for (const auto &o : inner) {
-                uint8_t *s = src.at(x + o[0], y + o[1]);
-                bool repair = false;
+            for (int k = 0; k < 4; ++k) {
+                bool far = false;
                 for (int c = 0; c < 3; ++c)
-                    if (std::abs(avg[c] - s[c]) > Threshold)
-                        repair = true;
-                if (!repair)
-                    continue;
-                for (int c = 0; c < 3; ++c)
-                    s[c] = uint8_t(avg[c]);
+                    far = far || std::abs(a[c] - p[k][c]) > T;
+                if (far)
+                    repair(p[k], x + (k & 1), a);
             }
+#endif
         }
         emit Progress(y);
     }
