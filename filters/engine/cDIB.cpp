@@ -2,6 +2,7 @@
 
 #include "cDIBDither.h"
 #include "cDIBPal.h"
+#include "codecs/BmpFile.h"
 #include "gdi/StdPicture.h"
 
 #include <cstring>
@@ -41,6 +42,26 @@ int cDIB::CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDI
         std::memcpy(rows, src.data(), std::min(bytes, src.size()));
     }
     return bpp <= 8 ? bpp : 24;
+}
+
+int cDIB::CreateFromBmpFile(const QString &path)
+{
+    Pending p{};
+    const codecs::BmpRows r = codecs::readBmpRows(path, [&](int w, int h) -> uint8_t * {
+        if (hDIB_ && w == Width() && h == Height())
+            return bits_; // no new memory to fault in
+        p.header.biWidth = w;
+        p.header.biHeight = h;
+        p.header.biSizeImage = uint32_t(w) * uint32_t(h) * 4u;
+        return makePending(p) ? p.bits : nullptr;
+    });
+    if (r == codecs::BmpRows::Done) {
+        if (p.dib)
+            adopt(p);
+        return 24;
+    }
+    dropPending(p);
+    return r == codecs::BmpRows::Other ? -1 : 0;
 }
 
 void cDIB::LoadDIBBlt(cDIB &DIB)
