@@ -793,7 +793,8 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
     std::optional<gdi::StdPicture> result;
     ignoringErrors([&] {
         const bool png = fileName.right(3).compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-        gdi::StdPicture pic = png ? mGDIpEx::LoadPictureGdip(fileName) : codecs::loadPicture(fileName);
+        gdi::StdPicture pic =
+            png ? mGDIpEx::LoadPictureGdip(fileName) : codecs::loadPicture(fileName, nullptr, gdi::RowOrder::BottomUp);
         if (!pic.isNull())
             result = std::move(pic);
     });
@@ -802,14 +803,14 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
     return result;
 }
 
-bool fMain::ShowPicture(const gdi::StdPicture *picture)
+bool fMain::ShowPicture(gdi::StdPicture *picture)
 {
     if (!picture)
         return false;
     prevWidth_ = Canvas->DIB.Width();
     prevHeight_ = Canvas->DIB.Height();
     DIBPal.Clear();
-    const int bpp = Canvas->DIB.CreateFromStdPicture(picture, DIBPal, *DIBDither);
+    const int bpp = Canvas->DIB.CreateFromStdPicture(std::move(*picture), DIBPal, *DIBDither);
     if (bpp == 0)
         return false;
     DIBbpp = static_cast<uint8_t>(bpp == 1 || bpp == 4 || bpp == 8 ? bpp : 24);
@@ -942,7 +943,7 @@ void fMain::Undo()
     if (!hasPicture())
         return;
     undo_.undo([this](const QString &name) {
-        const gdi::StdPicture pic = codecs::loadBmpFile(name);
+        gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);
     });
     CheckUndoRedoState();
@@ -953,7 +954,7 @@ void fMain::Redo()
     if (!hasPicture())
         return;
     undo_.redo([this](const QString &name) {
-        const gdi::StdPicture pic = codecs::loadBmpFile(name);
+        gdi::StdPicture pic = codecs::loadBmpFile(name);
         return !pic.isNull() && ShowPicture(&pic);
     });
     CheckUndoRedoState();
@@ -1144,7 +1145,7 @@ void fMain::Paste()
         if (answer == forms::vbYes && !Save())
             return;
     }
-    const gdi::StdPicture pic = clipboard::picture();
+    gdi::StdPicture pic = clipboard::picture();
     if (pic.isNull() || !ShowPicture(&pic))
         return;
     undo_.clear();

@@ -178,8 +178,9 @@ private:
     void ReturnToViewer(bool save);
     std::optional<gdi::StdPicture> LoadPictureFile(const QString &fileName);
     // Shows a picture; nothing for none. Returns false when it could not be
-    // taken over (the canvas keeps what it had).
-    bool ShowPicture(const gdi::StdPicture *picture);
+    // taken over (the canvas keeps what it had). A bottom-up surface moves
+    // into the canvas, leaving the picture empty.
+    bool ShowPicture(gdi::StdPicture *picture);
     void UpdateCommandState();
     void buildView();
     void layoutView();

@@ -10,16 +10,31 @@ cDIB::cDIB(QObject *parent) : QObject(parent) {}
 
 bool cDIB::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
 {
+    if (!make(NewWidth, NewHeight, nullptr))
+        return false;
+    if (BackColor != 0) // a new surface starts black
+        fill(BackColor);
+    return true;
+}
+
+bool cDIB::make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface)
+{
     Destroy();
     header_ = gdi::BITMAPINFOHEADER{};
     header_.biWidth = NewWidth;
     header_.biHeight = NewHeight;
     header_.biSizeImage = uint32_t(NewWidth) * uint32_t(NewHeight) * 4u;
-    if (NewHeight <= 0 || !makeSurface())
-        return false;
-    if (BackColor != 0) // a new surface starts black
-        fill(BackColor);
-    return true;
+    return NewHeight > 0 && makeSurface(std::move(surface));
+}
+
+int cDIB::CreateFromStdPicture(gdi::StdPicture &&Picture, cDIBPal &Pal, cDIBDither &Dither)
+{
+    const gdi::HBITMAP s = Picture.Handle();
+    if (Picture.objectType() != gdi::OBJ_BITMAP || !s || !s->bottomUp() || s->bitsPerPixel() != 32 ||
+        Picture.sourceBpp() <= 8)
+        return CreateFromStdPicture(&Picture, Pal, Dither);
+    const int w = Picture.width(), h = Picture.height();
+    return make(w, h, Picture.takeHandle()) ? 24 : 0;
 }
 
 int cDIB::CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDIBDither &Dither)

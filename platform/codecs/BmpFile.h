@@ -11,9 +11,12 @@
 // colour table and index rows.
 namespace codecs {
 
-// An empty picture on failure; *error (when given) says why.
-gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr);
-gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr);
+// An empty picture on failure; *error (when given) says why. Pictures of
+// more than 8 bits per pixel are read into a surface of the given row order.
+gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr,
+                        gdi::RowOrder rows = gdi::RowOrder::TopDown);
+gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr,
+                            gdi::RowOrder rows = gdi::RowOrder::TopDown);
 // True when the bytes start like a BMP file.
 bool looksLikeBmp(const QByteArray &bytes);
 // A picture as a packed 24-bit DIB: its 40-byte info header, then the rows
