@@ -65,6 +65,26 @@ void MainToolbar::build()
         connect(button, &chameleonButton::Click, this, [this, i] { ButtonClick(i); });
         Tbmenu << button;
     }
+    // The filter toolbar at the left end of band 2, buttons 1 to 8.
+    static const char *const kFilterTips[9] = {"",      "Contrast",     "Brightess",
+                                               "Scan lines", "Blur", "Emboss",
+                                               "Photo Frames", "Hue/Saturation/Lightness", "Crop Image"};
+    form_.Toolbar_Filter.resize(9);
+    for (int i = 1; i <= 8; ++i) {
+        auto *button = new chameleonButton(band_[1]);
+        button->setObjectName(QStringLiteral("Toolbar_Filter_%1").arg(i));
+        button->setColorScheme(2);
+        button->setBackColor(0xE0E0E0);
+        button->setBackOver(0xE0E0E0);
+        button->setMaskColor(0xE0E0E0);
+        button->setShowFocusRect(i != 8);
+        button->setButtonType(9);
+        button->setPictureNormal(gdi::StdPicture::fromImage(ToolbarArt::filterIcon(i, false), 24));
+        button->setPictureOver(gdi::StdPicture::fromImage(ToolbarArt::filterIcon(i, true), 24));
+        button->setToolTip(QString::fromLatin1(kFilterTips[i]));
+        connect(button, &chameleonButton::Click, this, [this, i] { form_.Toolbar_Filter_Click(i); });
+        form_.Toolbar_Filter[i] = button;
+    }
     form_.Xiala->setParent(band_[1]);
     form_.goEnter->setParent(band_[1]);
 }
@@ -98,11 +118,20 @@ void MainToolbar::layoutBands()
     if (!band_[1]->isHidden()) {
         const int h = std::max(0, cool->height() - y);
         band_[1]->setGeometry(0, y, w, h);
-        // The open button at the right end, the address box up to it.
+        // The filter toolbar at the left, the open button at the right end,
+        // the address box between them.
         const int bw = 28, bh = std::max(0, std::min(h - 4, 24));
+        int x = 4;
+        for (chameleonButton *b : form_.Toolbar_Filter) {
+            if (!b)
+                continue;
+            b->setGeometry(x, 2, bh, bh);
+            x += bh + kGap;
+        }
+        x += 4;
         form_.goEnter->setGeometry(w - bw - 4, 2, bw, bh);
         const int xh = std::min(bh, form_.Xiala->sizeHint().height());
-        form_.Xiala->setGeometry(4, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 12), xh);
+        form_.Xiala->setGeometry(x, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 8 - x), xh);
     }
 }
 
