@@ -195,6 +195,8 @@ void EditCommands::imageControlCommand(bool edgeDetect)
         c.CopyImage();
         form_.Pasteebox();
     });
+    if (!CropMode)
+        c.ClearImage(); // the control holds no copy it does not show
     form_.SaveRedoPicture();
 }
 

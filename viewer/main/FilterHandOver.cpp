@@ -55,6 +55,7 @@ void FilterHandOver::goeBox(int16_t operation)
         clearClipboard();
         config::WriteConfigValue(QString::number(operation), config::keys::Filter);
         control.SaveAsBmp(tempBmpPath());
+        control.ClearImage();
     } catch (const forms::Error &e) {
         forms::MsgBox(e.description(), forms::vbExclamation);
         return;

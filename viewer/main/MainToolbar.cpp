@@ -36,6 +36,19 @@ const ButtonDesign kButtons[18] = {
 
 constexpr int kBandHeight = 30, kGap = 2;
 
+// A toolbar button: flat on the bar's grey, its icon drawn here.
+void styleButton(chameleonButton *b, const QImage &normal, const QImage &over)
+{
+    b->setColorScheme(2);
+    b->setBackColor(0xE0E0E0);
+    b->setBackOver(0xE0E0E0);
+    b->setForeColor(0);
+    b->setForeOver(0);
+    b->setMaskColor(0xE0E0E0);
+    b->setPictureNormal(gdi::StdPicture::fromImage(normal, 24));
+    b->setPictureOver(gdi::StdPicture::fromImage(over, 24));
+}
+
 } // namespace
 
 MainToolbar::MainToolbar(Form1 &form) : QObject(&form), form_(form) {}
@@ -50,16 +63,9 @@ void MainToolbar::build()
     for (int i = 0; i < 18; ++i) {
         auto *button = new chameleonButton(band_[0]);
         button->setObjectName(QStringLiteral("Tbmenu_%1").arg(i));
-        button->setColorScheme(2);
-        button->setBackColor(0xE0E0E0);
-        button->setBackOver(0xE0E0E0);
-        button->setForeColor(0);
-        button->setForeOver(0);
-        button->setMaskColor(0xE0E0E0);
+        styleButton(button, ToolbarArt::icon(i, false), ToolbarArt::icon(i, true));
         button->setShowFocusRect(false);
         button->setButtonType(i == 12 ? 8 : 9);
-        button->setPictureNormal(gdi::StdPicture::fromImage(ToolbarArt::icon(i, false), 24));
-        button->setPictureOver(gdi::StdPicture::fromImage(ToolbarArt::icon(i, true), 24));
         button->setCaption(QString::fromLatin1(kButtons[i].caption));
         button->setToolTip(QString::fromLatin1(kButtons[i].tip));
         connect(button, &chameleonButton::Click, this, [this, i] { ButtonClick(i); });
@@ -73,14 +79,9 @@ void MainToolbar::build()
     for (int i = 1; i <= 8; ++i) {
         auto *button = new chameleonButton(band_[1]);
         button->setObjectName(QStringLiteral("Toolbar_Filter_%1").arg(i));
-        button->setColorScheme(2);
-        button->setBackColor(0xE0E0E0);
-        button->setBackOver(0xE0E0E0);
-        button->setMaskColor(0xE0E0E0);
+        styleButton(button, ToolbarArt::filterIcon(i, false), ToolbarArt::filterIcon(i, true));
         button->setShowFocusRect(i != 8);
         button->setButtonType(9);
-        button->setPictureNormal(gdi::StdPicture::fromImage(ToolbarArt::filterIcon(i, false), 24));
-        button->setPictureOver(gdi::StdPicture::fromImage(ToolbarArt::filterIcon(i, true), 24));
         button->setToolTip(QString::fromLatin1(kFilterTips[i]));
         connect(button, &chameleonButton::Click, this, [this, i] { form_.Toolbar_Filter_Click(i); });
         form_.Toolbar_Filter[i] = button;

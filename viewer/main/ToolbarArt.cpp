@@ -29,16 +29,25 @@ void lens(QPainter &p, double s, int sign)
         p.drawLine(QPointF(c, c - r), QPointF(c, c + r));
 }
 
+// A square on the button colour.
+QImage blank(int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    return img;
+}
+
+QColor inkOf(bool over) { return over ? QColor(0x1A, 0x5F, 0xC8) : QColor(0x20, 0x3A, 0x68); }
+
 } // namespace
 
 QImage icon(int index, bool over, int size)
 {
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QImage img = blank(size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
-    const QColor ink = over ? QColor(0x1A, 0x5F, 0xC8) : QColor(0x20, 0x3A, 0x68);
+    const QColor ink = inkOf(over);
     const QColor fill = over ? QColor(0xF4, 0xC4, 0x30) : QColor(0xD8, 0xA0, 0x20);
     p.setPen(QPen(ink, std::max(1.5, s / 12)));
     p.setBrush(fill);
@@ -134,12 +143,11 @@ QImage icon(int index, bool over, int size)
 
 QImage filterIcon(int index, bool over, int size)
 {
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QImage img = blank(size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
-    const QColor ink = over ? QColor(0x1A, 0x5F, 0xC8) : QColor(0x20, 0x3A, 0x68);
+    const QColor ink = inkOf(over);
     p.setPen(QPen(ink, std::max(1.2, s / 14)));
     p.setBrush(Qt::NoBrush);
     const QRectF disc(s * 0.15, s * 0.15, s * 0.7, s * 0.7);

@@ -299,3 +299,22 @@ TEST_F(EditCommandsTest, ThePictureIsTakenOnceItIsThere)
     EXPECT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
     clipboard::flushPersisted();
 }
+
+// Edge Detect runs in the image control and comes back through the
+// clipboard, which it leaves empty; Undo brings the picture back.
+TEST_F(EditCommandsTest, EdgeDetectThroughTheImageControl)
+{
+    ProbeForm &f = start();
+    const QImage src = numbered(8, 6);
+    show(f, src);
+    ImageControl reference;
+    reference.setImage(src);
+    reference.ApplyEdgeDetect();
+    f.Menus->run(QStringLiteral("optEdgeDetect"), -1);
+    EXPECT_EQ(shown(f), reference.image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(clipboard::hasImage());
+    EXPECT_TRUE(f.zendoPicopen->image().isNull());
+    f.Menus->run(QStringLiteral("optEdit"), 0);
+    EXPECT_EQ(shown(f), src);
+    clipboard::flushPersisted();
+}
