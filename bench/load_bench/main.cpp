@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000, kRuns = 5;
+constexpr int kWidth = 6000, kHeight = 4000, kRuns = 9;
 
 // A photo-like picture: smooth light with grain and some edges.
 QImage photo()
@@ -46,19 +46,22 @@ QImage photo()
     return img;
 }
 
+// As the programs do: the editor loads in its picture's row order and hands
+// the picture over; the pane keeps the picture and shows it in the viewer form.
 double child(const QString &kind, const QString &file)
 {
     QElapsedTimer t;
     t.start();
-    const gdi::StdPicture pic = codecs::loadPicture(file);
     if (kind == QLatin1String("editor")) {
+        gdi::StdPicture pic = codecs::loadPicture(file, nullptr, gdi::RowOrder::BottomUp);
         cDIB dib;
         cDIBPal pal;
         cDIBDither dither;
-        if (!dib.CreateFromStdPicture(&pic, pal, dither))
+        if (!dib.CreateFromStdPicture(std::move(pic), pal, dither))
             return -1;
     } else {
-        cDIB32 dib;
+        const gdi::StdPicture pic = codecs::loadPicture(file);
+        cDIB32 dib(cDIB32::Form::Viewer);
         if (!dib.CreateFromStdPicture(&pic))
             return -1;
     }
@@ -74,30 +77,35 @@ double median(std::vector<double> v)
 // Our side: the child's own time of its first load.
 double ours(const QString &kind, const QString &file)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {kind, file});
-        p.waitForFinished(-1);
-        times.push_back(p.readAllStandardOutput().trimmed().toDouble());
-    }
-    return median(times);
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {kind, file});
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput().trimmed().toDouble();
 }
 
 // The peer: the whole process, writing its output nowhere.
 double peer(const QString &program, const QStringList &args)
 {
-    std::vector<double> times;
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Medians of both sides, run in turns so that a change in the machine's
+// load falls on both alike.
+std::pair<double, double> sideBySide(const QString &kind, const QString &file, const QString &program,
+                                       const QStringList &args)
+{
+    std::vector<double> a, b;
     for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        t.start();
-        p.start(program, args);
-        p.waitForFinished(-1);
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        a.push_back(ours(kind, file));
+        b.push_back(peer(program, args));
     }
-    return median(times);
+    return {median(a), median(b)};
 }
 
 void report(const char *name, double a, double b)
@@ -146,15 +154,18 @@ int main(int argc, char **argv)
     Magick::InitializeMagick(argv[0]);
     QTemporaryDir dir;
     const QImage img = photo();
-    std::printf("# %dx%d, first load in a fresh process, median of %d\n", kWidth, kHeight, kRuns);
+    std::printf("# %dx%d, first load in a fresh process, median of %d runs in turns with the peer\n", kWidth, kHeight, kRuns);
     for (const auto &[name, sampling] : {std::pair{"jpeg420", "2x2,1x1,1x1"}, std::pair{"jpeg444", "1x1,1x1,1x1"}}) {
         const QString file = writeJpeg(img, dir.filePath(QString::fromLatin1(name) + ".jpg"), sampling);
-        const double djpeg = peer(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), QProcess::nullDevice(), file});
-        report((std::string(name) + "_pane_vs_djpeg").c_str(), ours(QStringLiteral("pane"), file), djpeg);
-        report((std::string(name) + "_editor_vs_djpeg").c_str(), ours(QStringLiteral("editor"), file), djpeg);
+        const QStringList djpeg{QStringLiteral("-outfile"), QProcess::nullDevice(), file};
+        for (const char *kind : {"pane", "editor"}) {
+            const auto [a, b] = sideBySide(QString::fromLatin1(kind), file, QStringLiteral("djpeg"), djpeg);
+            report((std::string(name) + "_" + kind + "_vs_djpeg").c_str(), a, b);
+        }
     }
     const QString bmp = dir.filePath(QStringLiteral("temp.bmp"));
     codecs::writePictureFile(img, bmp, codecs::PictureFormat::Bmp);
-    report("bmp24_editor_vs_bmptopnm", ours(QStringLiteral("editor"), bmp), peer(QStringLiteral("bmptopnm"), {bmp}));
+    const auto [a, b] = sideBySide(QStringLiteral("editor"), bmp, QStringLiteral("bmptopnm"), {bmp});
+    report("bmp24_editor_vs_bmptopnm", a, b);
     return 0;
 }

@@ -801,7 +801,8 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
     std::optional<gdi::StdPicture> result;
     ignoringErrors([&] {
         const bool png = fileName.right(3).compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-        gdi::StdPicture pic = png ? mGDIpEx::LoadPictureGdip(fileName) : codecs::loadPicture(fileName);
+        gdi::StdPicture pic =
+            png ? mGDIpEx::LoadPictureGdip(fileName) : codecs::loadPicture(fileName, nullptr, gdi::RowOrder::BottomUp);
         if (!pic.isNull())
             result = std::move(pic);
     });
@@ -810,14 +811,14 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
     return result;
 }
 
-bool fMain::ShowPicture(const gdi::StdPicture *picture)
+bool fMain::ShowPicture(gdi::StdPicture *picture)
 {
     if (!picture)
         return false;
     prevWidth_ = Canvas->DIB.Width();
     prevHeight_ = Canvas->DIB.Height();
     DIBPal.Clear();
-    const int bpp = Canvas->DIB.CreateFromStdPicture(picture, DIBPal, *DIBDither);
+    const int bpp = Canvas->DIB.CreateFromStdPicture(std::move(*picture), DIBPal, *DIBDither);
     if (bpp == 0)
         return false;
     PictureTaken(bpp);
@@ -842,7 +843,7 @@ bool fMain::ShowSnapshot(const QString &fileName)
     const int direct = ShowBmpFile(fileName);
     if (direct >= 0)
         return direct == 1;
-    const gdi::StdPicture pic = codecs::loadBmpFile(fileName);
+    gdi::StdPicture pic = codecs::loadBmpFile(fileName, nullptr, gdi::RowOrder::BottomUp);
     return !pic.isNull() && ShowPicture(&pic);
 }
 
@@ -1186,7 +1187,7 @@ void fMain::Paste()
         if (answer == forms::vbYes && !Save())
             return;
     }
-    const gdi::StdPicture pic = clipboard::picture();
+    gdi::StdPicture pic = clipboard::picture();
     if (pic.isNull() || !ShowPicture(&pic))
         return;
     undo_.clear();

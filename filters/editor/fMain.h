@@ -179,8 +179,9 @@ private:
     void ReturnToViewer(bool save);
     std::optional<gdi::StdPicture> LoadPictureFile(const QString &fileName);
     // Shows a picture; nothing for none. Returns false when it could not be
-    // taken over (the canvas keeps what it had).
-    bool ShowPicture(const gdi::StdPicture *picture);
+    // taken over (the canvas keeps what it had). A bottom-up surface moves
+    // into the canvas, leaving the picture empty.
+    bool ShowPicture(gdi::StdPicture *picture);
     // Shows a plain 24- or 32-bit BMP file read straight into the canvas:
     // 1 shown, 0 not readable (the canvas keeps what it had), -1 a file of
     // another kind.

@@ -7,14 +7,21 @@
 
 #include <algorithm>
 
-bool DIBSurface::makeSurface()
+bool DIBSurface::makeSurface(std::unique_ptr<gdi::Bitmap> surface)
 {
     hDC_ = gdi::CreateCompatibleDC(nullptr);
     if (!hDC_)
         return false;
     void *bits = nullptr;
-    if (header_.biWidth > 0 && header_.biHeight != 0)
+    if (surface) {
+        if (surface->width() == header_.biWidth && surface->height() == rows() && surface->bitsPerPixel() == 32 &&
+            surface->bottomUp() == (header_.biHeight > 0)) {
+            bits = surface->bits();
+            hDIB_ = surface.release();
+        }
+    } else if (header_.biWidth > 0 && header_.biHeight != 0) {
         hDIB_ = gdi::CreateDIBSection(hDC_, header_, &bits);
+    }
     if (!hDIB_) {
         Destroy();
         return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace gdi {
 class StdPicture;
@@ -36,8 +37,9 @@ protected:
 
     int32_t rows() const { return std::abs(header_.biHeight); }
     // Makes the device context and the section from header_ and selects it;
-    // on failure nothing is left behind.
-    bool makeSurface();
+    // on failure nothing is left behind. A given surface is selected instead
+    // when it has header_'s size, 32 bits per pixel and header_'s row order.
+    bool makeSurface(std::unique_ptr<gdi::Bitmap> surface = nullptr);
     void fill(gdi::COLORREF color);
     // Copies the picture's bitmap to (0, 0); false when no device context.
     bool blitFrom(const gdi::StdPicture &picture);

@@ -3,6 +3,7 @@
 #include "cDIBDither.h"
 #include "cDIBPal.h"
 #include "codecs/BmpFile.h"
+#include "gdi/PixelPrefault.h"
 #include "gdi/StdPicture.h"
 
 #include <cstring>
@@ -11,16 +12,31 @@ cDIB::cDIB(QObject *parent) : QObject(parent) {}
 
 bool cDIB::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
 {
+    if (!make(NewWidth, NewHeight, nullptr))
+        return false;
+    if (BackColor != 0) // a new surface starts black
+        fill(BackColor);
+    return true;
+}
+
+bool cDIB::make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface)
+{
     Destroy();
     header_ = gdi::BITMAPINFOHEADER{};
     header_.biWidth = NewWidth;
     header_.biHeight = NewHeight;
     header_.biSizeImage = uint32_t(NewWidth) * uint32_t(NewHeight) * 4u;
-    if (NewHeight <= 0 || !makeSurface())
-        return false;
-    if (BackColor != 0) // a new surface starts black
-        fill(BackColor);
-    return true;
+    return NewHeight > 0 && makeSurface(std::move(surface));
+}
+
+int cDIB::CreateFromStdPicture(gdi::StdPicture &&Picture, cDIBPal &Pal, cDIBDither &Dither)
+{
+    const gdi::HBITMAP s = Picture.Handle();
+    if (Picture.objectType() != gdi::OBJ_BITMAP || !s || !s->bottomUp() || s->bitsPerPixel() != 32 ||
+        Picture.sourceBpp() <= 8)
+        return CreateFromStdPicture(&Picture, Pal, Dither);
+    const int w = Picture.width(), h = Picture.height();
+    return make(w, h, Picture.takeHandle()) ? 24 : 0;
 }
 
 int cDIB::CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDIBDither &Dither)
@@ -47,14 +63,19 @@ int cDIB::CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDI
 int cDIB::CreateFromBmpFile(const QString &path)
 {
     Pending p{};
+    gdi::PixelPrefault prefault; // a new surface is faulted in beside the read
     const codecs::BmpRows r = codecs::readBmpRows(path, [&](int w, int h) -> uint8_t * {
         if (hDIB_ && w == Width() && h == Height())
             return bits_; // no new memory to fault in
         p.header.biWidth = w;
         p.header.biHeight = h;
         p.header.biSizeImage = uint32_t(w) * uint32_t(h) * 4u;
-        return makePending(p) ? p.bits : nullptr;
+        if (!makePending(p))
+            return nullptr;
+        prefault.start(p.bits, size_t(p.header.biSizeImage), false);
+        return p.bits;
     });
+    prefault.finish();
     if (r == codecs::BmpRows::Done) {
         if (p.dib)
             adopt(p);

@@ -23,6 +23,9 @@ public:
     // Returns the source's bits per pixel (1, 4, 8, else 24); 0 on failure.
     // Picture null = nothing.
     int CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDIBDither &Dither);
+    // The same, taking over a 32-bit bottom-up surface of more than 8 bits
+    // per pixel (a loader's RowOrder::BottomUp) instead of copying it.
+    int CreateFromStdPicture(gdi::StdPicture &&Picture, cDIBPal &Pal, cDIBDither &Dither);
     // Reads a BMP file of 24 or 32 bits per pixel without compression
     // straight into the picture: into its own memory when the size is the
     // same, else into a new surface that replaces it once whole. Returns 24
@@ -44,4 +47,7 @@ signals:
     void Progress(int Value);
     void ProgressEnd();
 
+private:
+    // Create's surface: a new one, or the given one when it fits.
+    bool make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface);
 };

@@ -11,6 +11,19 @@ cDIB32::cDIB32(Form form, QObject *parent) : QObject(parent), form_(form) {}
 
 bool cDIB32::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
 {
+    if (!make(NewWidth, NewHeight, nullptr))
+        return false;
+    if (BackColor == 0) // a new surface starts black
+        return true;
+    if (reduced())
+        fill(BackColor);
+    else
+        Cls(BackColor);
+    return true;
+}
+
+bool cDIB32::make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface)
+{
     Destroy();
     header_ = gdi::BITMAPINFOHEADER{};
     header_.biWidth = NewWidth;
@@ -24,15 +37,7 @@ bool cDIB32::Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor)
         header_.biSizeImage = uint32_t(int32_t(bytes));
     }
     header_.biHeight = -NewHeight;
-    if (NewHeight <= 0 || !makeSurface())
-        return false;
-    if (BackColor == 0) // a new surface starts black
-        return true;
-    if (reduced())
-        fill(BackColor);
-    else
-        Cls(BackColor);
-    return true;
+    return NewHeight > 0 && makeSurface(std::move(surface));
 }
 
 bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
@@ -40,6 +45,9 @@ bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
     if (!Picture || Picture->objectType() != gdi::OBJ_BITMAP || !Picture->Handle())
         return false;
     const int w = Picture->width(), h = Picture->height();
+    const gdi::HBITMAP s = Picture->Handle();
+    if (reduced() && s->bitsPerPixel() == 32 && !s->bottomUp())
+        return make(w, h, std::unique_ptr<gdi::Bitmap>(gdi::CreateSharedBitmap(s)));
     return Create(w, h, 0) && blitFrom(*Picture);
 }
 

@@ -15,6 +15,8 @@ class StdPicture;
 // viewer: Create checks the size for overflow (error 6) and records the
 // image size, Stretch always uses HALFTONE, and in the viewer's form
 // CreateFromStdPicture shows an error in a message box and returns false.
+// The pane never draws on its copy, so a reduced form made from a 32-bit
+// top-down picture shows the picture's own pixel memory instead of a copy.
 class cDIB32 : public QObject, public DIBSurface {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ signals:
 
 private:
     bool createFromPicture(const gdi::StdPicture *Picture);
+    // Create's surface: a new one, or the given one when it fits.
+    bool make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface);
 
     Form form_;
 };

@@ -1,5 +1,6 @@
 #include "BmpFile.h"
 #include "PictureCodec.h"
+#include "gdi/PixelPrefault.h"
 
 #include <QFile>
 #include <algorithm>
@@ -110,7 +111,7 @@ std::vector<uint8_t> decodeRle(const uint8_t *d, int64_t size, int64_t at, int64
 
 } // namespace
 
-gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
+gdi::StdPicture readBmp(const QByteArray &bytes, QString *error, gdi::RowOrder rows)
 {
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
     const qint64 size = bytes.size();
@@ -219,12 +220,17 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error)
         fb = field(0x001F);
     }
     // Straight into the picture's surface.
-    gdi::StdPicture picture = gdi::StdPicture::blank(int(width), int(height), bpp);
+    gdi::StdPicture picture = gdi::StdPicture::blank(int(width), int(height), bpp, rows);
     if (picture.isNull())
         return fail(error, "out of memory");
     gdi::Bitmap &surface = *picture.Handle();
-    for (int64_t y = 0; y < height; ++y) {
-        const int64_t src = topDown ? y : height - 1 - y; // y counted from the top
+    // In stored order, so that a surface in the file's order is written
+    // front to back, faulted in ahead of the writes.
+    gdi::PixelPrefault prefault;
+    prefault.start(surface.bits(), surface.byteSize(), false);
+    for (int64_t row = 0; row < height; ++row) {
+        const int64_t y = surface.storedRow(int(row)); // counted from the top
+        const int64_t src = topDown ? y : height - 1 - y;
         const uint8_t *in = pixels + src * stride;
         uint32_t *out = reinterpret_cast<uint32_t *>(surface.scanLine(int(y)));
         if (bpp == 24) {
@@ -336,14 +342,14 @@ BmpRows readBmpRows(const QString &path, const std::function<uint8_t *(int width
     return BmpRows::Done;
 }
 
-gdi::StdPicture loadBmpFile(const QString &path, QString *error)
+gdi::StdPicture loadBmpFile(const QString &path, QString *error, gdi::RowOrder rows)
 {
     if (!isPlainFileOrMissing(path))
         return fail(error, "not a plain file");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, "cannot open the file");
-    return readBmp(f.readAll(), error);
+    return readBmp(f.readAll(), error, rows);
 }
 
 } // namespace codecs

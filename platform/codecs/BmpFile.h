@@ -13,9 +13,12 @@
 // colour table and index rows.
 namespace codecs {
 
-// An empty picture on failure; *error (when given) says why.
-gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr);
-gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr);
+// An empty picture on failure; *error (when given) says why. Pictures of
+// more than 8 bits per pixel are read into a surface of the given row order.
+gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr,
+                        gdi::RowOrder rows = gdi::RowOrder::TopDown);
+gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr,
+                            gdi::RowOrder rows = gdi::RowOrder::TopDown);
 // Reads a BMP file of 24 or 32 bits per pixel without compression or bit
 // fields straight into 32-bit rows (blue, green, red, 0), stored bottom row
 // first: surface(width, height) gives memory for height rows of width * 4

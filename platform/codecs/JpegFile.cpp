@@ -3,9 +3,14 @@
 #include "MagickIo.h"
 #include "PictureFormat.h"
 
+#include "gdi/PixelPrefault.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace codecs {
 
@@ -26,19 +31,39 @@ void onError(j_common_ptr cinfo)
 
 void onMessage(j_common_ptr, int) {}
 
+// The surface's reserved byte is 0 where libjpeg writes 0xFF.
+void clearReserved(uint8_t *row, JDIMENSION width)
+{
+    JDIMENSION x = 0;
+#ifdef __SSE2__
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= width; x += 4) {
+        auto *q = reinterpret_cast<__m128i *>(row + size_t(x) * 4);
+        _mm_storeu_si128(q, _mm_and_si128(_mm_loadu_si128(q), keep));
+    }
+#endif
+    for (; x < width; ++x)
+        row[size_t(x) * 4 + 3] = 0;
+}
+
 } // namespace
 
-JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove)
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove,
+                    gdi::RowOrder rows)
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;
+    // Faults the surface in beside the decode; made before the jump point,
+    // so a longjmp leaves it alive to be stopped before the surface goes.
+    gdi::PixelPrefault prefault;
     // Nothing below the jump point holds anything with a destructor: a
     // longjmp back here leaves only libjpeg's state, which jpeg_destroy frees,
     // and the picture, which is filled in place.
     if (setjmp(err.jump)) {
+        prefault.finish();
         jpeg_destroy_decompress(&cinfo);
         *picture = gdi::StdPicture();
         if (error)
@@ -64,7 +89,7 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
         }
         cinfo.out_color_space = JCS_EXT_BGRX;
         jpeg_calc_output_dimensions(&cinfo);
-        *picture = gdi::StdPicture::blank(int(cinfo.output_width), int(cinfo.output_height), 32);
+        *picture = gdi::StdPicture::blank(int(cinfo.output_width), int(cinfo.output_height), 32, rows);
         if (picture->isNull())
             refusal = "Out of memory";
     }
@@ -77,17 +102,16 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
         return JpegResult::Failed;
     }
     cinfo.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
     gdi::Bitmap &surface = *picture->Handle();
+    prefault.start(surface.bits(), surface.byteSize(), surface.bottomUp());
+    jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
         JSAMPROW row = surface.scanLine(y);
         jpeg_read_scanlines(&cinfo, &row, 1);
-        // The surface's reserved byte is 0; the row is still in the cache.
-        uint32_t *p = reinterpret_cast<uint32_t *>(row);
-        for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
-            p[x] &= 0x00FFFFFFu;
+        clearReserved(row, cinfo.output_width); // still in the cache
     }
+    prefault.finish();
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return JpegResult::Done;

@@ -5,7 +5,7 @@
 #include <QString>
 
 // JPEG files decoded with libjpeg straight into a picture object's 32-bit
-// surface, row by row, with no copy in between. Colour (YCbCr, RGB) and grey
+// surface, row by row, with no copy in between, in the row order asked for. Colour (YCbCr, RGB) and grey
 // files; the others (CMYK) are left to the general reader.
 namespace codecs {
 
@@ -14,6 +14,7 @@ enum class JpegResult { Done, Failed, NotHandled };
 // The picture in *picture on Done; *error says why on Failed. With
 // halveAbove > 0 a picture with even sides, one of them longer than
 // halveAbove, is decoded at half its width and height.
-JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr, int halveAbove = 0);
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr, int halveAbove = 0,
+                    gdi::RowOrder rows = gdi::RowOrder::TopDown);
 
 } // namespace codecs

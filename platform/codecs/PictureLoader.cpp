@@ -52,7 +52,7 @@ QImage flattenOnBlack(const QImage &image)
     return out;
 }
 
-gdi::StdPicture loadPicture(const QString &path, QString *error)
+gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder rows)
 {
     const QByteArray bytes = readFile(path, error);
     if (bytes.isEmpty()) {
@@ -64,10 +64,10 @@ gdi::StdPicture loadPicture(const QString &path, QString *error)
     const PictureFormat fromName = formatFromExtension(path);
     const PictureFormat proven = chooseFormat(bytes, fromName);
     if (proven == PictureFormat::Bmp)
-        return readBmp(bytes, error);
+        return readBmp(bytes, error, rows);
     if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
         gdi::StdPicture jpeg;
-        const JpegResult r = readJpeg(bytes, &jpeg, error);
+        const JpegResult r = readJpeg(bytes, &jpeg, error, 0, rows);
         if (r == JpegResult::Done)
             return jpeg;
         if (r == JpegResult::Failed)

@@ -10,8 +10,10 @@ namespace codecs {
 
 // Any picture file of the list: BMP through our own reader (a palette is
 // kept), ICO as an icon, WMF and EMF as metafiles with their rendering, the rest as
-// bitmaps. Empty on failure, with *error set.
-gdi::StdPicture loadPicture(const QString &path, QString *error = nullptr);
+// bitmaps. Empty on failure, with *error set. BMP and JPEG bitmaps of more
+// than 8 bits per pixel come in the row order asked for, the rest top-down.
+gdi::StdPicture loadPicture(const QString &path, QString *error = nullptr,
+                            gdi::RowOrder rows = gdi::RowOrder::TopDown);
 
 // Any picture file as a bitmap; transparent parts come out black.
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error = nullptr);

@@ -29,10 +29,16 @@ Bitmap::Bitmap(const Bitmap &other)
         std::memcpy(bits(), other.bits(), byteSize());
 }
 
+Bitmap::Bitmap(const Bitmap &other, SharePixels)
+    : width_(other.width_), height_(other.height_), bpp_(other.bpp_), bottomUp_(other.bottomUp_),
+      stride_(other.stride_), memory_(other.memory_)
+{
+}
+
 void Bitmap::allocate(size_t bytes)
 {
-    memory_ = PixelMemory(bytes);
-    if (!memory_)
+    memory_ = std::make_shared<PixelMemory>(bytes);
+    if (!*memory_)
         throw std::bad_alloc();
 }
 
@@ -95,6 +101,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER &h, void **bits)
     if (bits)
         *bits = b->bits();
     return b;
+}
+
+HBITMAP CreateSharedBitmap(HBITMAP source)
+{
+    if (!source)
+        return nullptr;
+    return new Bitmap(*source, Bitmap::SharePixels{});
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTransform>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Pixel surfaces and device contexts. A surface is 32-bit pixel memory (blue,
@@ -50,16 +51,21 @@ class Bitmap {
 public:
     // Throws std::bad_alloc when the memory cannot be had. Pixels start at 0.
     Bitmap(int width, int height, int bitsPerPixel, bool bottomUp);
+    // A copy of other's pixels.
     Bitmap(const Bitmap &other);
+    struct SharePixels {};
+    // A surface over other's pixel memory, which lives as long as either
+    // surface does: what is drawn on one shows on the other.
+    Bitmap(const Bitmap &other, SharePixels);
     Bitmap &operator=(const Bitmap &) = delete;
     int width() const { return width_; }
     int height() const { return height_; }
     int bitsPerPixel() const { return bpp_; }
     bool bottomUp() const { return bottomUp_; }
     int stride() const { return stride_; }
-    uint8_t *bits() { return memory_.get(); }
-    const uint8_t *bits() const { return memory_.get(); }
-    size_t byteSize() const { return memory_.size(); }
+    uint8_t *bits() { return memory_->get(); }
+    const uint8_t *bits() const { return memory_->get(); }
+    size_t byteSize() const { return memory_->size(); }
     // The row y counted from the top as shown.
     uint8_t *scanLine(int y) { return bits() + size_t(storedRow(y)) * stride_; }
     const uint8_t *scanLine(int y) const { return bits() + size_t(storedRow(y)) * stride_; }
@@ -72,7 +78,7 @@ private:
     int width_, height_, bpp_;
     bool bottomUp_;
     int stride_;
-    PixelMemory memory_;
+    std::shared_ptr<PixelMemory> memory_;
     void allocate(size_t bytes);
 };
 
@@ -117,6 +123,8 @@ HDC CreateCompatibleDC(HDC reference);
 bool DeleteDC(HDC dc);
 // 32- or 24-bit surface from a header; *bits receives the pixel memory.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFOHEADER &header, void **bits);
+// A surface over the pixel memory of source (Bitmap::SharePixels).
+HBITMAP CreateSharedBitmap(HBITMAP source);
 // A 32-bit top-down surface.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Selects a surface; returns the one selected before.

@@ -30,6 +30,13 @@ int StdPicture::objectType() const
     }
 }
 
+std::unique_ptr<Bitmap> StdPicture::takeHandle()
+{
+    std::unique_ptr<Bitmap> surface = std::move(pixels_);
+    *this = StdPicture();
+    return surface;
+}
+
 int StdPicture::indexStride() const
 {
     return sourceBpp_ <= 8 && pixels_ ? packedStride(pixels_->width(), sourceBpp_) : 0;
@@ -160,13 +167,13 @@ StdPicture StdPicture::fromPixels(int width, int height, const uint8_t *bgrx, in
     return p;
 }
 
-StdPicture StdPicture::blank(int width, int height, int sourceBpp)
+StdPicture StdPicture::blank(int width, int height, int sourceBpp, RowOrder rows)
 {
     StdPicture p;
     if (width <= 0 || height <= 0)
         return p;
     try {
-        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, false);
+        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, rows == RowOrder::BottomUp);
     } catch (const std::bad_alloc &) {
         return p;
     }

@@ -17,11 +17,16 @@ constexpr int OBJ_BITMAP = 7;
 constexpr int OBJ_ICON = 0;       // not a GDI object
 constexpr int OBJ_METAFILE = 9;
 
+// Row order of a picture's surface: readers that fill a surface themselves
+// can fill it in the order of the picture class that takes it over.
+enum class RowOrder { TopDown, BottomUp };
+
 // A platform picture object: a bitmap, an icon or a metafile, with its
-// pixels as a 32-bit top-down surface (blue, green, red, reserved; for an
-// icon the reserved byte is the alpha), the bits per pixel of its source
-// and, for sources of 8 bits or fewer, the colour table and the packed
-// index rows (bottom-up, rows padded to 4 bytes, packed from the high bits).
+// pixels as a 32-bit surface (blue, green, red, reserved; for an icon the
+// reserved byte is the alpha), top-down unless made bottom-up, the bits per
+// pixel of its source and, for sources of 8 bits or fewer, the colour table
+// and the packed index rows (bottom-up, rows padded to 4 bytes, packed from
+// the high bits).
 class StdPicture {
 public:
     StdPicture() = default;
@@ -43,7 +48,7 @@ public:
     static StdPicture fromPixels(int width, int height, const uint8_t *bgrx, int sourceBpp = 32);
     // A bitmap of width x height black pixels, to be filled through Handle();
     // empty when the memory cannot be had.
-    static StdPicture blank(int width, int height, int sourceBpp = 32);
+    static StdPicture blank(int width, int height, int sourceBpp = 32, RowOrder rows = RowOrder::TopDown);
     // An icon from its image (alpha kept).
     static StdPicture icon(const QImage &image);
     // A metafile: its data and a rendering of it.
@@ -55,6 +60,8 @@ public:
     int objectType() const;
     // The pixel surface (null for an empty picture).
     HBITMAP Handle() const { return pixels_.get(); }
+    // Takes the pixel surface out of a bitmap, leaving an empty picture.
+    std::unique_ptr<Bitmap> takeHandle();
     int width() const { return pixels_ ? pixels_->width() : 0; }
     int height() const { return pixels_ ? pixels_->height() : 0; }
     int sourceBpp() const { return sourceBpp_; }

@@ -222,3 +222,24 @@ TEST(Gdi, StretchPartlyOutsideTheTarget)
             EXPECT_EQ(dst.at(i, 0), c.expect[i]) << c.x << " " << c.width << " column " << i;
     }
 }
+
+// A shared surface draws on the same memory as its source and keeps that
+// memory after the source is gone; a copy stays apart.
+TEST(Gdi, SharedSurfaceUsesItsSourcesMemory)
+{
+    auto *source = new Bitmap(3, 2, 32, false);
+    source->setPixel(1, 1, 0x123456);
+    HBITMAP shared = CreateSharedBitmap(source);
+    ASSERT_NE(shared, nullptr);
+    const Bitmap copy(*source);
+    EXPECT_EQ(shared->bits(), source->bits());
+    EXPECT_FALSE(shared->bottomUp());
+    shared->setPixel(0, 0, 0xABCDEF);
+    EXPECT_EQ(source->pixel(0, 0), 0xABCDEFu);
+    EXPECT_EQ(copy.pixel(0, 0), 0u);
+    DeleteObject(source);
+    EXPECT_EQ(shared->pixel(1, 1), 0x123456u);
+    EXPECT_EQ(shared->pixel(0, 0), 0xABCDEFu);
+    DeleteObject(shared);
+    EXPECT_EQ(CreateSharedBitmap(nullptr), nullptr);
+}

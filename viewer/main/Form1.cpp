@@ -4,6 +4,8 @@
 #include "ICDLG_FileOpenSaveHandler.h"
 #include "OpenDialog.h"
 #include "UndoStore.h"
+#include "EditCommands.h"
+#include "FilterHandOver.h"
 #include "LanguageTable.h"
 #include "KeyTable.h"
 #include "MainMenus.h"
@@ -158,6 +160,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     File1->PathChange = [this] { File1_PathChange(); };
     opener_ = std::make_unique<FileOpener>(*this);
     undo_ = std::make_unique<UndoStore>();
+    handOver_ = std::make_unique<FilterHandOver>(*this);
     fileList_ = std::make_unique<FolderFileList>(*this);
     buildControls();
     openDialog_ = std::make_unique<OpenDialog>(*this);
@@ -316,6 +319,9 @@ void Form1::buildControls()
     Toolbar = new MainToolbar(*this);
     Toolbar->build();
     Output = new OutputCommands(*this);
+    Edits = new EditCommands(*this);
+    connect(PS1, &qrxPicViewer::MouseDown, this,
+            [this](short Button, short, short, short) { handOver_->paneMouseDown(Button); });
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -832,7 +838,19 @@ void Form1::AddFavourite(int kind, const QString &FileName, const QString &Path)
 {
     database::AddFavourite(kind, FileName, Path);
 }
-void Form1::Pasteebox() {}
+void Form1::goeBox(int16_t operation) { handOver_->goeBox(operation); }
+void Form1::Pasteebox() { handOver_->Pasteebox(); }
+void Form1::CopyPictureToClipboard() { handOver_->CopyPictureToClipboard(); }
+void Form1::zendoPicopen_SelectionDone() { Edits->SelectionDone(); }
+void Form1::Toolbar_Filter_Click(int Index) { Edits->Toolbar_Filter_Click(Index); }
+void Form1::setPictureSizeText()
+{
+    PictureSizeText = QStringLiteral("Size: %1x%2").arg(PS1->PictureWidth()).arg(PS1->PictureHeight());
+    if (QLabel *w = StateBar.value(6))
+        w->setText(QStringLiteral(" Width: %1 Pixel").arg(PS1->PictureWidth()));
+    if (QLabel *h = StateBar.value(7))
+        h->setText(QStringLiteral(" Height: %1 Pixel").arg(PS1->PictureHeight()));
+}
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
 void Form1::W_menu(int kind) { FavMenus->rebuild(QStringLiteral("mnuFav"), kind); }

@@ -23,6 +23,8 @@ class KeyTable;
 class SlideShowPlayer;
 class CommandStates;
 class OutputCommands;
+class EditCommands;
+class FilterHandOver;
 class qrxPicViewer;
 class FileOpener;
 class UndoStore;
@@ -135,6 +137,10 @@ public:
     SlideShowPlayer *Slides = nullptr; // the slide show, auto-pan and their panel
     std::unique_ptr<CommandStates> Commands; // the commands an open file switches on
     OutputCommands *Output = nullptr; // save as, capture, wallpaper, properties, printing
+    EditCommands *Edits = nullptr;    // the commands that change the shown picture, the crop
+    QVector<chameleonButton *> Toolbar_Filter; // the filter toolbar, buttons 1 to 8 (0 unused)
+    // "Size: " width "x" height of the picture last taken in.
+    QString PictureSizeText;
 
     // ---- State -----------------------------------------------------------
     bool SplitterDragging = false;
@@ -195,7 +201,16 @@ public:
     // ---- Routines of other parts of the viewer, completed there ----------
     virtual void frmWebRelease_AssMediaFile(); // file-type association step
     virtual void AddFavourite(int kind, const QString &FileName, const QString &Path);
-    void Pasteebox();
+    // ---- Hand-over to the filter editor (FilterHandOver) and edits ----------
+    void goeBox(int16_t operation);
+    void Pasteebox() override;
+    void CopyPictureToClipboard();
+    // The image control's SelectionDone: ends a crop under way.
+    void zendoPicopen_SelectionDone();
+    void Toolbar_Filter_Click(int Index);
+    // PictureSizeText and the status bar's width and height from the pane.
+    void setPictureSizeText();
+    FilterHandOver &handOver() const { return *handOver_; }
     void Smallfrm() override;
     QWidget *mainWindow() override { return this; }
     qrxPicViewer *mainPane() override { return PS1; }
@@ -267,6 +282,7 @@ private:
     int stripBarBottom_ = -1;
     std::unique_ptr<FileOpener> opener_;
     std::unique_ptr<UndoStore> undo_;
+    std::unique_ptr<FilterHandOver> handOver_;
     // Edit > Undo and Redo enabled as the store allows.
     void updateUndoItems();
     std::unique_ptr<FolderFileList> fileList_;

@@ -6,6 +6,7 @@
 #include "forms/FileListBox.h"
 #include "SlideShowPlayer.h"
 #include "OutputCommands.h"
+#include "EditCommands.h"
 #include "frmWebRelease.h"
 
 #include "Acquire.h"
@@ -380,17 +381,6 @@ template <class F> void trapped(F &&f)
     forms::setHourglass(false);
 }
 
-// The Image and Filters items and their submenus: the editing commands.
-bool isPictureCommand(const QString &g)
-{
-    static const QSet<QString> groups = {"optColor", "optColorsub", "optImage", "Cmdrotate", "optBlur",
-                                         "optEdgeDetect", "optSpeia", "optNegative", "optSolarize", "optNoise",
-                                         "optRemoveNoise", "optEmboss", "optEmbossColor", "optCrosshatch",
-                                         "optPencilDrawing", "optPosterize", "optPixel", "optWinds", "optRipple",
-                                         "optSharke", "optMap", "optSwirl", "optSpray", "optButtonStyle"};
-    return groups.contains(g);
-}
-
 } // namespace
 
 void MainMenus::openPage(const char *address) { shell::ShellOpen(QUrl(QString::fromLatin1(address))); }
@@ -419,18 +409,11 @@ void MainMenus::run(const QString &g, int i)
         form_.OCbrowse();
     else if (g == u"Cmdslide")
         form_.Cmdslide_Click(i);
-    else if (effectIndex(g) >= 0)
-        ShowEffect(effectIndex(g));
-    else if (g == u"optImage" && i == 6)
-        Scale();
-    else if (g == u"Cmdrotate" && i == 3)
-        RotateArbitrary();
-    else if (g == u"optScreen")
+    else if (form_.Edits->run(g, i)) {
+    } else if (g == u"optScreen")
         form_.Output->optScreen(i);
     else if (g == u"CmdWall" || g == u"CmdWall2")
         form_.Output->CmdWall(i);
-    else if (isPictureCommand(g) && !(item(g, i) && item(g, i)->menu()))
-        ShowNotReady();
     emit commandRan(g, i);
 }
 
@@ -479,9 +462,11 @@ void MainMenus::optEdit(int Index)
     trapped([&] {
         switch (Index) {
         case 0:
+            form_.zendoPicopen_SelectionDone();
             form_.UndoPicture();
             break;
         case 1:
+            form_.zendoPicopen_SelectionDone();
             form_.RedoPicture();
             break;
         case 5:
@@ -502,18 +487,19 @@ void MainMenus::optEdit(int Index)
             break;
         case 15:
             // The frames dialog stores the after-picture when it applies.
+            form_.zendoPicopen_SelectionDone();
             form_.SaveUndoPicture();
             form_.StopSlideAll();
             dialog<FrmBord>().ShowModeless(&form_);
             break;
         case 3: // cut
             form_.SaveUndoPicture();
-            copyShownPicture();
+            form_.CopyPictureToClipboard();
             form_.PS1->Clear();
             form_.SaveRedoPicture();
             break;
         case 4:
-            copyShownPicture();
+            form_.CopyPictureToClipboard();
             break;
         default:
             break;
@@ -524,6 +510,7 @@ void MainMenus::optEdit(int Index)
 void MainMenus::optView(int Index)
 {
     forms::setHourglass(true);
+    form_.zendoPicopen_SelectionDone();
     switch (Index) {
     case 0: form_.PS1->ZoomIn(); break;
     case 1: form_.PS1->ZoomOut(); break;
@@ -700,33 +687,6 @@ int MainMenus::effectIndex(const QString &group)
     return effects.value(group, -1);
 }
 
-void MainMenus::ShowEffect(int Index)
-{
-    if (form_.PS1->PictureWidth() == 0)
-        return;
-    forms::setHourglass(true);
-    dialog<frmEffect>().Filter_no(int16_t(Index));
-    forms::setHourglass(false);
-}
-
-void MainMenus::Scale()
-{
-    if (form_.PS1->PictureWidth() == 0)
-        return;
-    ResizeWidth = form_.PS1->PictureWidth();
-    ResizeHeight = form_.PS1->PictureHeight();
-    dialog<Form4>().ShowModal(&form_);
-}
-
-void MainMenus::RotateArbitrary()
-{
-    if (form_.PS1->PictureWidth() == 0)
-        return;
-    forms::setHourglass(true);
-    dialog<frmRotate>().ShowModal();
-    forms::setHourglass(false);
-}
-
 void MainMenus::showMovefile(bool move, bool caption)
 {
     MoveFileMode = move;
@@ -830,19 +790,12 @@ void MainMenus::CmdRightEdit(int Index)
         form_.ShellDeleteFiles(form_.addressText());
         break;
     case 4:
-        copyShownPicture();
+        form_.CopyPictureToClipboard();
         forms::setHourglass(true);
         break;
     default:
         break;
     }
-}
-
-// The picture on screen, not its file, goes to the clipboard.
-void MainMenus::copyShownPicture()
-{
-    if (const auto pic = form_.PS1->Picture())
-        clipboard::setImage(pic->toImage());
 }
 
 void MainMenus::optBottomMenu(int Index)

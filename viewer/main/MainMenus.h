@@ -70,10 +70,6 @@ public:
     void ToolbarBandToggle(int Index);
     // The effects dialog's index of an effect item, -1 for other groups.
     static int effectIndex(const QString &group);
-    void ShowEffect(int Index);
-    // Image > "&Scale..." and Rotate Canvas > "Arbitrary".
-    void Scale();
-    void RotateArbitrary();
     // Shows the copy/move dialog; caption: the Edit menu's "Copy to..." or
     // "Move to..." in place of the design caption.
     void showMovefile(bool move, bool caption);
@@ -101,7 +97,6 @@ signals:
 
 private:
     void setBandVisible(int band, bool on);
-    void copyShownPicture();
     Form1 &form_;
     QHash<QString, QAction *> actions_;
     QHash<QString, QMenu *> menus_;

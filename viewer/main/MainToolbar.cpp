@@ -36,6 +36,19 @@ const ButtonDesign kButtons[18] = {
 
 constexpr int kBandHeight = 30, kGap = 2;
 
+// A toolbar button: flat on the bar's grey, its icon drawn here.
+void styleButton(chameleonButton *b, const QImage &normal, const QImage &over)
+{
+    b->setColorScheme(2);
+    b->setBackColor(0xE0E0E0);
+    b->setBackOver(0xE0E0E0);
+    b->setForeColor(0);
+    b->setForeOver(0);
+    b->setMaskColor(0xE0E0E0);
+    b->setPictureNormal(gdi::StdPicture::fromImage(normal, 24));
+    b->setPictureOver(gdi::StdPicture::fromImage(over, 24));
+}
+
 } // namespace
 
 MainToolbar::MainToolbar(Form1 &form) : QObject(&form), form_(form) {}
@@ -50,20 +63,28 @@ void MainToolbar::build()
     for (int i = 0; i < 18; ++i) {
         auto *button = new chameleonButton(band_[0]);
         button->setObjectName(QStringLiteral("Tbmenu_%1").arg(i));
-        button->setColorScheme(2);
-        button->setBackColor(0xE0E0E0);
-        button->setBackOver(0xE0E0E0);
-        button->setForeColor(0);
-        button->setForeOver(0);
-        button->setMaskColor(0xE0E0E0);
+        styleButton(button, ToolbarArt::icon(i, false), ToolbarArt::icon(i, true));
         button->setShowFocusRect(false);
         button->setButtonType(i == 12 ? 8 : 9);
-        button->setPictureNormal(gdi::StdPicture::fromImage(ToolbarArt::icon(i, false), 24));
-        button->setPictureOver(gdi::StdPicture::fromImage(ToolbarArt::icon(i, true), 24));
         button->setCaption(QString::fromLatin1(kButtons[i].caption));
         button->setToolTip(QString::fromLatin1(kButtons[i].tip));
         connect(button, &chameleonButton::Click, this, [this, i] { ButtonClick(i); });
         Tbmenu << button;
+    }
+    // The filter toolbar at the left end of band 2, buttons 1 to 8.
+    static const char *const kFilterTips[9] = {"",      "Contrast",     "Brightess",
+                                               "Scan lines", "Blur", "Emboss",
+                                               "Photo Frames", "Hue/Saturation/Lightness", "Crop Image"};
+    form_.Toolbar_Filter.resize(9);
+    for (int i = 1; i <= 8; ++i) {
+        auto *button = new chameleonButton(band_[1]);
+        button->setObjectName(QStringLiteral("Toolbar_Filter_%1").arg(i));
+        styleButton(button, ToolbarArt::filterIcon(i, false), ToolbarArt::filterIcon(i, true));
+        button->setShowFocusRect(i != 8);
+        button->setButtonType(9);
+        button->setToolTip(QString::fromLatin1(kFilterTips[i]));
+        connect(button, &chameleonButton::Click, this, [this, i] { form_.Toolbar_Filter_Click(i); });
+        form_.Toolbar_Filter[i] = button;
     }
     form_.Xiala->setParent(band_[1]);
     form_.goEnter->setParent(band_[1]);
@@ -98,11 +119,20 @@ void MainToolbar::layoutBands()
     if (!band_[1]->isHidden()) {
         const int h = std::max(0, cool->height() - y);
         band_[1]->setGeometry(0, y, w, h);
-        // The open button at the right end, the address box up to it.
+        // The filter toolbar at the left, the open button at the right end,
+        // the address box between them.
         const int bw = 28, bh = std::max(0, std::min(h - 4, 24));
+        int x = 4;
+        for (chameleonButton *b : form_.Toolbar_Filter) {
+            if (!b)
+                continue;
+            b->setGeometry(x, 2, bh, bh);
+            x += bh + kGap;
+        }
+        x += 4;
         form_.goEnter->setGeometry(w - bw - 4, 2, bw, bh);
         const int xh = std::min(bh, form_.Xiala->sizeHint().height());
-        form_.Xiala->setGeometry(4, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 12), xh);
+        form_.Xiala->setGeometry(x, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 8 - x), xh);
     }
 }
 

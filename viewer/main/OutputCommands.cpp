@@ -95,6 +95,7 @@ bool OutputCommands::SaveGIF()
             // The effects dialog's JPEG panel asks for the quality and writes the file.
             frmEffect &jpeg = dialog<frmEffect>();
             jpeg.SaveAsFilename(name);
+            form_.zendoPicopen_SelectionDone();
             jpeg.Filter_no(9);
             return QFileInfo::exists(name);
         }

@@ -29,16 +29,25 @@ void lens(QPainter &p, double s, int sign)
         p.drawLine(QPointF(c, c - r), QPointF(c, c + r));
 }
 
+// A square on the button colour.
+QImage blank(int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    return img;
+}
+
+QColor inkOf(bool over) { return over ? QColor(0x1A, 0x5F, 0xC8) : QColor(0x20, 0x3A, 0x68); }
+
 } // namespace
 
 QImage icon(int index, bool over, int size)
 {
-    QImage img(size, size, QImage::Format_RGB32);
-    img.fill(QColor(0xE0, 0xE0, 0xE0));
+    QImage img = blank(size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = size;
-    const QColor ink = over ? QColor(0x1A, 0x5F, 0xC8) : QColor(0x20, 0x3A, 0x68);
+    const QColor ink = inkOf(over);
     const QColor fill = over ? QColor(0xF4, 0xC4, 0x30) : QColor(0xD8, 0xA0, 0x20);
     p.setPen(QPen(ink, std::max(1.5, s / 12)));
     p.setBrush(fill);
@@ -125,6 +134,75 @@ QImage icon(int index, bool over, int size)
         p.drawLine(QPointF(s * 0.12, s / 2), QPointF(s * 0.88, s / 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(s * 0.32, s * 0.12, s * 0.36, s * 0.76));
+        break;
+    default:
+        break;
+    }
+    return img;
+}
+
+QImage filterIcon(int index, bool over, int size)
+{
+    QImage img = blank(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    const QColor ink = inkOf(over);
+    p.setPen(QPen(ink, std::max(1.2, s / 14)));
+    p.setBrush(Qt::NoBrush);
+    const QRectF disc(s * 0.15, s * 0.15, s * 0.7, s * 0.7);
+    switch (index) {
+    case 1: // contrast: a half-dark disc
+        p.setBrush(QColor(0xF8, 0xF8, 0xF8));
+        p.drawEllipse(disc);
+        p.setBrush(ink);
+        p.drawPie(disc, 90 * 16, 180 * 16);
+        break;
+    case 2: // brightness: a sun
+        p.setBrush(QColor(0xF4, 0xC4, 0x30));
+        p.drawEllipse(QRectF(s * 0.32, s * 0.32, s * 0.36, s * 0.36));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(s / 2 + s * 0.26 * std::cos(a), s / 2 + s * 0.26 * std::sin(a)),
+                       QPointF(s / 2 + s * 0.42 * std::cos(a), s / 2 + s * 0.42 * std::sin(a)));
+        }
+        break;
+    case 3: // scan lines
+        for (int i = 0; i < 5; ++i)
+            p.drawLine(QPointF(s * 0.15, s * (0.2 + i * 0.15)), QPointF(s * 0.85, s * (0.2 + i * 0.15)));
+        break;
+    case 4: { // blur: a soft spot
+        QRadialGradient g(QPointF(s / 2, s / 2), s * 0.4);
+        g.setColorAt(0, ink);
+        g.setColorAt(1, QColor(0xE0, 0xE0, 0xE0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        break;
+    }
+    case 5: // emboss: a raised square
+        p.setPen(QPen(Qt::white, s / 10));
+        p.drawPolyline(QPolygonF{QPointF(s * 0.2, s * 0.8), QPointF(s * 0.2, s * 0.2), QPointF(s * 0.8, s * 0.2)});
+        p.setPen(QPen(ink, s / 10));
+        p.drawPolyline(QPolygonF{QPointF(s * 0.8, s * 0.2), QPointF(s * 0.8, s * 0.8), QPointF(s * 0.2, s * 0.8)});
+        break;
+    case 6: // photo frames
+        p.setBrush(QColor(0xD8, 0xA0, 0x20));
+        p.drawRect(QRectF(s * 0.12, s * 0.15, s * 0.76, s * 0.7));
+        p.setBrush(QColor(0x80, 0xC0, 0xF0));
+        p.drawRect(QRectF(s * 0.27, s * 0.3, s * 0.46, s * 0.4));
+        break;
+    case 7: // hue, saturation, lightness: a colour wheel
+        for (int i = 0; i < 6; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv(i * 60, 200, over ? 255 : 220));
+            p.drawPie(disc, i * 60 * 16, 60 * 16);
+        }
+        break;
+    case 8: // crop: two crossing corners
+        p.setPen(QPen(ink, s / 10));
+        p.drawPolyline(QPolygonF{QPointF(s * 0.3, s * 0.1), QPointF(s * 0.3, s * 0.7), QPointF(s * 0.9, s * 0.7)});
+        p.drawPolyline(QPolygonF{QPointF(s * 0.1, s * 0.3), QPointF(s * 0.7, s * 0.3), QPointF(s * 0.7, s * 0.9)});
         break;
     default:
         break;

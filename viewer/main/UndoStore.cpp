@@ -4,6 +4,11 @@ void UndoStore::SaveRedoPicture(Picture after)
 {
     if (!pending_ || !after)
         return;
+    // A command that changed nothing (a dialog cancelled) is no edit.
+    if (after == pending_) {
+        pending_.reset();
+        return;
+    }
     if (history_.isEmpty())
         history_ << pending_;
     else

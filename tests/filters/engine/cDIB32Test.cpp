@@ -93,3 +93,27 @@ TEST(cDIB32, CreateFromStdPicture)
         EXPECT_EQ(at(dib, 0, 1), 0x00060504u);
     }
 }
+
+// The pane's reduced forms show the picture's own pixel memory, which stays
+// theirs after the picture is gone; the editor's form draws on a copy.
+TEST(cDIB32, ReducedFormsShowThePicturesOwnPixels)
+{
+    for (cDIB32::Form form : {cDIB32::Form::Editor, cDIB32::Form::Viewer, cDIB32::Form::QuickViewer}) {
+        SCOPED_TRACE(int(form));
+        cDIB32 dib(form);
+        const uint8_t *memory = nullptr;
+        {
+            const uint8_t px[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+            const gdi::StdPicture pic = gdi::StdPicture::fromPixels(2, 1, px, 24);
+            memory = pic.Handle()->bits();
+            ASSERT_TRUE(dib.CreateFromStdPicture(&pic));
+            EXPECT_EQ(dib.DIBitsPtr() == memory, dib.reduced());
+        }
+        EXPECT_EQ(at(dib, 0, 0), 0x00030201u);
+        EXPECT_EQ(at(dib, 1, 0), 0x00060504u);
+        cDIB32 target;
+        ASSERT_TRUE(target.Create(2, 1, 0));
+        EXPECT_EQ(dib.Stretch(target.hDIBDC(), 0, 0, 2, 1, 0, 0, 2, 1), 1);
+        EXPECT_EQ(at(target, 1, 0), 0x00060504u);
+    }
+}

@@ -388,3 +388,53 @@ TEST(cDIB, CreateFromBmpFileInPlaceOrNewAndOtherFiles)
     EXPECT_EQ(dib.CreateFromBmpFile(dir.filePath(QStringLiteral("none.bmp"))), -1);
     EXPECT_EQ(fx::pixels(dib), expected);
 }
+
+// Handing a picture over: a 32-bit bottom-up surface of a true-colour
+// picture becomes the DIB's own (the picture is left empty); any other is
+// copied, with its palette, and the picture keeps its pixels.
+TEST(cDIB, CreateFromAHandedOverPicture)
+{
+    auto numbered = [](gdi::StdPicture pic) {
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                pic.Handle()->setPixel(x, y, bgrx(x * 40, y * 50, 7));
+        return pic;
+    };
+    const std::vector<uint8_t> rows4 = {0x12, 0x30, 0, 0, 0xF0, 0x70, 0, 0};
+    std::vector<uint32_t> table16(16);
+    for (int i = 0; i < 16; ++i)
+        table16[size_t(i)] = bgrx(i * 16, 0, 255 - i);
+    struct Case {
+        const char *name;
+        gdi::StdPicture pic;
+        bool takenOver;
+        int result;
+    } cases[] = {
+        {"bottom-up", numbered(gdi::StdPicture::blank(3, 2, 24, gdi::RowOrder::BottomUp)), true, 24},
+        {"top-down", numbered(gdi::StdPicture::blank(3, 2, 24)), false, 24},
+        {"4 bit", gdi::StdPicture::fromIndexed(3, 2, 4, table16, rows4), false, 4},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gdi::StdPicture before = c.pic;
+        const gdi::HBITMAP surface = c.pic.Handle();
+        cDIB dib;
+        cDIBPal pal;
+        cDIBDither dither;
+        ASSERT_EQ(dib.CreateFromStdPicture(std::move(c.pic), pal, dither), c.result);
+        EXPECT_EQ(dib.hDIB() == surface, c.takenOver);
+        EXPECT_EQ(c.pic.isNull(), c.takenOver);
+        EXPECT_EQ(dib.Width(), 3);
+        EXPECT_EQ(dib.Height(), 2);
+        EXPECT_EQ(dib.header().biHeight, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(at(dib, x, y), before.Handle()->pixel(x, y)) << x << "," << y;
+        if (c.result == 4)
+            EXPECT_EQ(dither.PalID(), before.indexRows());
+        // The DIB draws on its own surface, and is freed once.
+        gdi::SetPixel(dib.hDIBDC(), 0, 0, 0x0000FF);
+        if (!c.takenOver)
+            EXPECT_EQ(c.pic.Handle()->pixel(0, 0), before.Handle()->pixel(0, 0));
+    }
+}

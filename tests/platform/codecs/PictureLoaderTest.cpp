@@ -193,3 +193,37 @@ TEST(PictureLoader, JpegIntoItsOwnSurface)
     QByteArray broken("\xFF\xD8\xFF\xE0 not really", 15);
     EXPECT_TRUE(loadBitmapPicture(write(dir, QStringLiteral("broken.jpg"), broken)).isNull());
 }
+
+// A photo-sized JPEG (its surface faulted in beside the decode) comes out as
+// Qt decodes it, in either row order; other formats stay top-down.
+TEST(PictureLoader, LargeJpegInEitherRowOrderAsQtDecodesIt)
+{
+    QTemporaryDir dir;
+    QImage img(1600, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7 + y) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255));
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(img.save(jpeg, "JPEG", 90));
+    const QImage reference = QImage(jpeg).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), img.size());
+    const QString png = dir.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(img.copy(0, 0, 40, 30).save(png, "PNG"));
+    for (gdi::RowOrder rows : {gdi::RowOrder::TopDown, gdi::RowOrder::BottomUp}) {
+        const bool bottomUp = rows == gdi::RowOrder::BottomUp;
+        SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+        const gdi::StdPicture pic = loadPicture(jpeg, nullptr, rows);
+        ASSERT_EQ(pic.Type(), gdi::PictureType::Bitmap);
+        EXPECT_EQ(pic.Handle()->bottomUp(), bottomUp);
+        ASSERT_EQ(pic.width(), 1600);
+        ASSERT_EQ(pic.height(), 1500);
+        int wrong = 0;
+        for (int y = 0; y < 1500; ++y) {
+            const QRgb *want = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+            for (int x = 0; x < 1600; ++x)
+                wrong += pic.Handle()->pixel(x, y) != (want[x] & 0x00FFFFFFu) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_FALSE(loadPicture(png, nullptr, rows).Handle()->bottomUp());
+    }
+}

@@ -157,13 +157,18 @@ TEST(BmpFile, DirectDepthsAndBitFields)
         SCOPED_TRACE(c.name);
         const QByteArray file = makeBmp(c.spec, c.raw, {});
         QString err;
+        // Into a surface of either row order, whatever the file's.
+        for (gdi::RowOrder rows : {gdi::RowOrder::BottomUp, gdi::RowOrder::TopDown}) {
+            const gdi::StdPicture pic = codecs::readBmp(file, &err, rows);
+            ASSERT_FALSE(pic.isNull()) << err.toStdString();
+            EXPECT_EQ(pic.Handle()->bottomUp(), rows == gdi::RowOrder::BottomUp);
+            EXPECT_EQ(pic.sourceBpp(), c.spec.bpp);
+            EXPECT_TRUE(pic.colorTable().empty());
+            for (int y = 0; y < c.spec.h; ++y)
+                for (int x = 0; x < c.spec.w; ++x)
+                    ASSERT_EQ(pic.Handle()->pixel(x, y), c.expected(c.raw(x, y))) << x << "," << y;
+        }
         const gdi::StdPicture pic = codecs::readBmp(file, &err);
-        ASSERT_FALSE(pic.isNull()) << err.toStdString();
-        EXPECT_EQ(pic.sourceBpp(), c.spec.bpp);
-        EXPECT_TRUE(pic.colorTable().empty());
-        for (int y = 0; y < c.spec.h; ++y)
-            for (int x = 0; x < c.spec.w; ++x)
-                ASSERT_EQ(pic.Handle()->pixel(x, y), c.expected(c.raw(x, y))) << x << "," << y;
         // Qt reads the same file to the same colours (it widens 5-bit
         // channels by shifting, we scale them, so only 24 and 32 bits).
         if (c.spec.bpp == 16)

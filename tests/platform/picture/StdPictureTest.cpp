@@ -78,3 +78,23 @@ TEST(StdPicture, IndexedImagesAtAChosenDepth)
     EXPECT_EQ(four.indexRows(), (std::vector<uint8_t>{0x20, 0x10, 0, 0}));
     EXPECT_EQ(four.Handle()->pixel(0, 0), 0x00030303u);
 }
+
+// A blank bitmap in either row order; taking its surface out leaves no picture.
+TEST(StdPicture, BlankInARowOrderAndTakingTheSurface)
+{
+    for (gdi::RowOrder rows : {gdi::RowOrder::TopDown, gdi::RowOrder::BottomUp}) {
+        gdi::StdPicture pic = gdi::StdPicture::blank(3, 2, 24, rows);
+        ASSERT_EQ(pic.Type(), gdi::PictureType::Bitmap);
+        EXPECT_EQ(pic.sourceBpp(), 24);
+        EXPECT_EQ(pic.Handle()->bottomUp(), rows == gdi::RowOrder::BottomUp);
+        pic.Handle()->setPixel(0, 0, 0x00ABCDEF);
+        EXPECT_EQ(pic.toImage().pixel(0, 0), 0xFFABCDEFu); // row order is the surface's concern
+        const std::unique_ptr<gdi::Bitmap> surface = pic.takeHandle();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->pixel(0, 0), 0x00ABCDEFu);
+        EXPECT_TRUE(pic.isNull());
+        EXPECT_EQ(pic.Handle(), nullptr);
+        EXPECT_EQ(pic.width(), 0);
+        EXPECT_EQ(pic.sourceBpp(), 0);
+    }
+}

@@ -15,9 +15,11 @@
 
 namespace {
 
-// Starts the viewer on the display with a picture and a menu open, grabs
-// the screen into docs/<name> and ends the viewer.
-void shoot(const testsupport::XServer &x, const QString &lang, const QString &name)
+// Starts the viewer on the display with a picture, opens a menu with the
+// keys given (or rests the pointer at a point), grabs the screen into
+// docs/<name> and ends the viewer.
+void shoot(const testsupport::XServer &x, const QString &lang, const QString &name,
+           const QString &keys = QStringLiteral("alt+f"), const QPoint &pointer = QPoint(500, 400))
 {
     testsupport::ProgramFolder folder;
     QDir().mkpath(folder.path() + QStringLiteral("/Lang"));
@@ -32,12 +34,12 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     const QString picture = photos + QStringLiteral("/lake.jpg");
     QDir().mkpath(photos);
     ASSERT_TRUE(pic.save(picture, "JPEG", 90));
-    const QMap<QString, QString> keys{{"ass", "1"},           {"winstate", "0"},       {"meleft", "0"},
+    const QMap<QString, QString> settings{{"ass", "1"},           {"winstate", "0"},       {"meleft", "0"},
                                       {"metop", "0"},         {"mewidth", "15000"},    {"meheight", "11000"},
                                       {"lang", lang},         {"Panview", "1"},        {"BestFit", "1"},
                                       {"folderbrowser", "0"}, {"bottombrowser", "0"},  {"folderleft", "3000"},
                                       {"bottom", "8400"},       {"ObcBrowse", "1"}};
-    for (auto it = keys.begin(); it != keys.end(); ++it)
+    for (auto it = settings.begin(); it != settings.end(); ++it)
         config::WriteConfigValue(it.value(), it.key());
     config::WriteConfigValue(picture, QStringLiteral("atob")); // the start opens it
 
@@ -50,12 +52,13 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     ASSERT_TRUE(viewer.waitForStarted(10000));
     ASSERT_TRUE(testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
     testsupport::waitFor([] { return false; }, 3000);
-    // The File menu opened from the keyboard, the pointer in the window.
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (!xdotool.isEmpty()) {
-        testsupport::runOnDisplay(x.display(), xdotool, {"mousemove", "500", "400"});
-        testsupport::runOnDisplay(x.display(), xdotool, {"key", "alt+f"});
-        testsupport::waitFor([] { return false; }, 1000);
+        testsupport::runOnDisplay(x.display(), xdotool,
+                                  {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+        if (!keys.isEmpty())
+            testsupport::runOnDisplay(x.display(), xdotool, {"key", keys});
+        testsupport::waitFor([] { return false; }, 1500); // a tooltip comes up
     }
     const QString out = QStringLiteral(VISTREL_SOURCE_DIR "/docs/") + name;
     QProcess grab;
@@ -80,4 +83,7 @@ TEST(MainWindowShots, EnglishAndChinese)
         GTEST_SKIP() << "needs Xvfb, twm and ImageMagick's import";
     shoot(x, QStringLiteral("0"), QStringLiteral("vistrel-main.png"));
     shoot(x, QStringLiteral("1"), QStringLiteral("vistrel-main-chinese.png"));
+    // No menu: the filter toolbar left of the address box, the pointer on
+    // its crop button.
+    shoot(x, QStringLiteral("0"), QStringLiteral("vistrel-filter-toolbar.png"), QString(), QPoint(170, 90));
 }

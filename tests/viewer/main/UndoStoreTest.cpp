@@ -61,6 +61,13 @@ TEST(UndoStore, RedoOnlyWhereAnAfterPictureExists)
         {"one edit undone", [](UndoStore &s) { edits(s, 1, 1); s.UndoPicture(); }, false, true, 0},
         // A cancelled edit (no picture after) leaves no half entry.
         {"cancelled edit", [](UndoStore &s) { s.SaveUndoPicture(pic(1)); }, false, false, 0},
+        {"picture left as it was",
+         [](UndoStore &s) {
+             const Picture same = pic(1);
+             s.SaveUndoPicture(same);
+             s.SaveRedoPicture(same);
+         },
+         false, false, 0},
         {"cancelled after an edit",
          [](UndoStore &s) {
              edits(s, 1, 1);

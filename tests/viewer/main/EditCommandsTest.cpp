@@ -1,0 +1,320 @@
+// The commands that change the shown picture: the hand-over to the real
+// filter editor and back, rotations, flips, mirrors, the in-place crop and
+// their undo steps.
+#include "EditCommands.h"
+#include "FilterHandOver.h"
+#include "MainMenus.h"
+#include "ViewerMainFixture.h"
+#include "cDIB.h"
+#include "cDIBDither.h"
+#include "cDIBFilter.h"
+#include "cDIBPal.h"
+#include "cDIBSave.h"
+#include "chameleonButton.h"
+#include "clipboard/Clipboard.h"
+#include "codecs/BmpFile.h"
+#include "codecs/PictureCodec.h"
+#include "imagecontrol/ImageControl.h"
+#include "qrxPicViewer.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+QImage shown(const Form1 &f)
+{
+    const auto p = f.PS1->Picture();
+    return p ? p->toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+void show(Form1 &f, const QImage &img)
+{
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(img)));
+}
+
+// A picture whose every pixel differs: red from x, green from y.
+QImage numbered(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(10 + x * 20, 10 + y * 20, 128));
+    return img;
+}
+
+// Sepia as the editor's engine makes it of the picture the viewer hands over.
+QImage sepiaOf(const QImage &source)
+{
+    QTemporaryDir d;
+    const QString in = d.filePath("in.bmp"), out = d.filePath("out.bmp");
+    EXPECT_TRUE(codecs::writePictureFile(source, in, codecs::PictureFormat::Bmp));
+    QFile f(in);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    gdi::StdPicture pic = codecs::readBmp(f.readAll());
+    cDIB dib;
+    cDIBPal pal;
+    cDIBDither dither;
+    dib.CreateFromStdPicture(&pic, pal, dither);
+    cDIBFilter().Colorize(dib, 0.5f, 0.25f, 1.0f);
+    cDIBSave().Save_BMP(out, dib, pal, dither, 24);
+    QFile o(out);
+    EXPECT_TRUE(o.open(QIODevice::ReadOnly));
+    return codecs::readBmp(o.readAll()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void press(Form1 &f, short button) { emit f.PS1->MouseDown(button, 0, 5, 5); }
+
+class EditCommandsTest : public ViewerMainTest {
+protected:
+    // Waits until the editor has handed its picture back.
+    bool returned()
+    {
+        return testsupport::waitFor([&] { return key("WinState") == "1" && clipboard::hasImage(); }, 60000);
+    }
+};
+
+} // namespace
+
+// The picture goes to the real editor for sepia and comes back at the next
+// left press on the pane, not at a right one; Undo and Redo switch between
+// before and after.
+TEST_F(EditCommandsTest, SepiaThroughTheEditorComesBackAtTheNextLeftPress)
+{
+    ProbeForm &f = start();
+    f.handOver().setEditorPath(QStringLiteral(VISTREL_BIN_DIR "/Filters"));
+    const QImage before = numbered(12, 8);
+    show(f, before);
+    f.Menus->run(QStringLiteral("optSpeia"), -1);
+    EXPECT_TRUE(responder->prompts.isEmpty()) << responder->prompts.join('|').toStdString();
+    ASSERT_TRUE(returned());
+    EXPECT_EQ(key("Filter"), "ERROR"); // the editor has read it
+
+    press(f, 2);
+    f.Menus->menu(QStringLiteral("CmdRm"))->hide();
+    EXPECT_EQ(shown(f), before);
+    EXPECT_EQ(key("WinState"), "1");
+
+    press(f, 1);
+    const QImage after = shown(f);
+    EXPECT_EQ(after, sepiaOf(before));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(key("WinState"), "0");
+    EXPECT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
+    EXPECT_EQ(f.PictureSizeText, "Size: 12x8");
+
+    f.Menus->run(QStringLiteral("optEdit"), 0);
+    EXPECT_EQ(shown(f), before);
+    f.Menus->run(QStringLiteral("optEdit"), 1);
+    EXPECT_EQ(shown(f), after);
+    clipboard::flushPersisted();
+}
+
+// A picture handed back for a picture that is no longer shown is not put
+// over the one shown now.
+TEST_F(EditCommandsTest, APictureForAnotherShownPictureIsNotPasted)
+{
+    ProbeForm &f = start();
+    f.handOver().setEditorPath(QStringLiteral(VISTREL_BIN_DIR "/Filters"));
+    show(f, numbered(6, 4));
+    f.Menus->run(QStringLiteral("optSpeia"), -1);
+    ASSERT_TRUE(returned());
+    const QImage other = numbered(3, 5);
+    show(f, other);
+    press(f, 1);
+    EXPECT_EQ(shown(f), other);
+    EXPECT_EQ(key("WinState"), "0");
+    clipboard::flushPersisted();
+}
+
+// Each command hands its operation number over; without a picture nothing
+// is written; an editor that cannot start is reported.
+TEST_F(EditCommandsTest, CommandsHandTheirOperationNumberOver)
+{
+    ProbeForm &f = start();
+    f.handOver().setEditorPath(folder.file("no-such-editor"));
+    const QString temp = FilterHandOver::tempBmpPath();
+
+    f.Menus->run(QStringLiteral("optBlur"), -1);
+    EXPECT_EQ(key("Filter"), "ERROR");
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_TRUE(responder->prompts.isEmpty());
+
+    show(f, numbered(4, 4));
+    struct Row {
+        const char *group;
+        int index;
+        const char *operation; // "" when the item sends nothing
+    } rows[] = {
+        {"optBlur", -1, "18"},       {"optCrosshatch", -1, "16"},  {"optEmboss", -1, "20"},
+        {"optEmbossColor", -1, "21"}, {"optPencilDrawing", -1, "6"}, {"optPosterize", -1, "25"},
+        {"optSpeia", -1, "15"},      {"optNegative", -1, "27"},    {"optNoise", -1, "26"},
+        {"optRemoveNoise", -1, "28"}, {"optColor", 0, "19"},        {"optColor", 2, "17"},
+        {"optColor", 3, "23"},       {"optColor", 5, "29"},        {"optColor", 6, "22"},
+        {"optColor", 1, ""},         {"optColorsub", 0, "8"},      {"optColorsub", 1, "9"},
+        {"optColorsub", 2, "10"},    {"optColorsub", 3, ""},       {"optColorsub", 4, "11"},
+        {"optColorsub", 5, "12"},    {"optColorsub", 6, "13"},     {"optColorsub", 7, "14"},
+        {"Toolbar", 1, "22"},        {"Toolbar", 2, "29"},         {"Toolbar", 3, "16"},
+        {"Toolbar", 4, "18"},        {"Toolbar", 5, "20"},         {"Toolbar", 7, "17"},
+    };
+    for (const Row &r : rows) {
+        config::WriteConfigValue(QStringLiteral("none"), QStringLiteral("Filter"));
+        QFile::remove(temp);
+        responder->prompts.clear();
+        if (QLatin1StringView(r.group) == u"Toolbar")
+            emit f.Toolbar_Filter[r.index]->Click();
+        else
+            f.Menus->run(QString::fromLatin1(r.group), r.index);
+        const QString what = QStringLiteral("%1 %2").arg(r.group).arg(r.index);
+        if (!*r.operation) {
+            EXPECT_EQ(key("Filter"), "none") << what.toStdString();
+            continue;
+        }
+        EXPECT_EQ(key("Filter"), r.operation) << what.toStdString();
+        EXPECT_TRUE(QFile::exists(temp)) << what.toStdString();
+        ASSERT_EQ(responder->prompts.size(), 1) << what.toStdString();
+        EXPECT_TRUE(responder->prompts[0].contains("could not be started")) << what.toStdString();
+    }
+    clipboard::flushPersisted();
+}
+
+// Turns, flips and mirrors of a 4 x 2 picture, each undone and redone.
+TEST_F(EditCommandsTest, TurnsFlipsAndMirrors)
+{
+    ProbeForm &f = start();
+    const QImage src = numbered(4, 2);
+    auto at = [&](int x, int y) { return src.pixel(x, y); };
+    struct Row {
+        const char *group;
+        int index;
+        QSize size;
+        // Pixel (x, y) of the result is pixel from(x, y) of the source.
+        std::function<QRgb(int, int)> from;
+    } rows[] = {
+        {"Cmdrotate", 1, {2, 4}, [&](int x, int y) { return at(y, 1 - x); }},     // 90 CW
+        {"Cmdrotate", 2, {2, 4}, [&](int x, int y) { return at(3 - y, x); }},     // 90 CCW
+        {"Cmdrotate", 0, {4, 2}, [&](int x, int y) { return at(3 - x, 1 - y); }}, // 180
+        {"optImage", 1, {4, 2}, [&](int x, int y) { return at(x, 1 - y); }},      // flip vertical
+        {"optImage", 2, {4, 2}, [&](int x, int y) { return at(3 - x, y); }},      // flip horizontal
+        {"optImage", 3, {4, 2}, [&](int x, int y) { return at(x < 2 ? x : 3 - x, y); }}, // left half mirrored
+        {"optImage", 4, {4, 2}, [&](int x, int y) { return at(x < 2 ? 3 - x : x, y); }}, // right half mirrored
+    };
+    for (const Row &r : rows) {
+        const QString what = QStringLiteral("%1 %2").arg(r.group).arg(r.index);
+        f.ResetUndo();
+        show(f, src);
+        f.Menus->run(QString::fromLatin1(r.group), r.index);
+        const QImage out = shown(f);
+        ASSERT_EQ(out.size(), r.size) << what.toStdString();
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                EXPECT_EQ(out.pixel(x, y), r.from(x, y)) << what.toStdString() << " at " << x << "," << y;
+        f.Menus->run(QStringLiteral("optEdit"), 0);
+        EXPECT_EQ(shown(f), src) << what.toStdString();
+        f.Menus->run(QStringLiteral("optEdit"), 1);
+        EXPECT_EQ(shown(f), out) << what.toStdString();
+    }
+    // A flip twice gives the picture back; a mirror twice is a mirror once.
+    show(f, src);
+    f.Menus->run(QStringLiteral("optImage"), 1);
+    f.Menus->run(QStringLiteral("optImage"), 1);
+    EXPECT_EQ(shown(f), src);
+    f.Menus->run(QStringLiteral("optImage"), 3);
+    const QImage once = shown(f);
+    f.Menus->run(QStringLiteral("optImage"), 3);
+    EXPECT_EQ(shown(f), once);
+    clipboard::flushPersisted();
+}
+
+// The crop button covers the pane with the image control; the selection
+// becomes the picture. A command during a crop ends it first, so its undo
+// step goes back to the cropped picture.
+TEST_F(EditCommandsTest, CropEndsBeforeTheNextCommand)
+{
+    ProbeForm &f = start();
+    const QImage src = numbered(6, 4);
+    show(f, src);
+    emit f.Toolbar_Filter[8]->Click();
+    EXPECT_TRUE(f.Edits->CropMode);
+    EXPECT_FALSE(f.zendoPicopen->isHidden());
+    EXPECT_TRUE(f.zendoPicopen->SelectionActive());
+    f.zendoPicopen->setSelection(QRect(1, 1, 3, 2));
+
+    f.Menus->run(QStringLiteral("optImage"), 2); // flip horizontal
+    EXPECT_FALSE(f.Edits->CropMode);
+    EXPECT_TRUE(f.zendoPicopen->isHidden());
+    const QImage crop = src.copy(1, 1, 3, 2);
+    EXPECT_EQ(shown(f), crop.mirrored(true, false));
+
+    f.Menus->run(QStringLiteral("optEdit"), 0);
+    EXPECT_EQ(shown(f), crop);
+    f.Menus->run(QStringLiteral("optEdit"), 0);
+    EXPECT_EQ(shown(f), src);
+    clipboard::flushPersisted();
+}
+
+// The filter toolbar: eight buttons with their tooltips; without a picture
+// they do nothing.
+TEST_F(EditCommandsTest, FilterToolbarButtons)
+{
+    ProbeForm &f = start();
+    const char *tips[9] = {"", "Contrast", "Brightess", "Scan lines", "Blur", "Emboss", "Photo Frames",
+                           "Hue/Saturation/Lightness", "Crop Image"};
+    ASSERT_EQ(f.Toolbar_Filter.size(), 9);
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(f.Toolbar_Filter[i]->toolTip(), tips[i]) << i;
+    emit f.Toolbar_Filter[8]->Click();
+    EXPECT_FALSE(f.Edits->CropMode);
+    EXPECT_TRUE(f.zendoPicopen->isHidden());
+}
+
+// "WinState" comes just before the editor's picture: a press in between
+// leaves it for the next one. A value that is no number means nothing.
+TEST_F(EditCommandsTest, ThePictureIsTakenOnceItIsThere)
+{
+    ProbeForm &f = start();
+    const QImage before = numbered(5, 5);
+    show(f, before);
+    for (const char *value : {"ERROR", "x", "2"}) {
+        config::WriteConfigValue(QString::fromLatin1(value), QStringLiteral("WinState"));
+        ASSERT_TRUE(clipboard::setImage(numbered(2, 2)));
+        press(f, 1);
+        EXPECT_EQ(shown(f), before) << value;
+    }
+    ASSERT_TRUE(clipboard::OpenClipboard());
+    clipboard::EmptyClipboard();
+    clipboard::CloseClipboard();
+    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState"));
+    press(f, 1);
+    EXPECT_EQ(shown(f), before);
+    EXPECT_EQ(key("WinState"), "1");
+
+    const QImage back = numbered(3, 2);
+    ASSERT_TRUE(clipboard::setImage(back));
+    press(f, 1);
+    EXPECT_EQ(shown(f), back);
+    EXPECT_EQ(key("WinState"), "0");
+    EXPECT_FALSE(clipboard::hasImage());
+    EXPECT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
+    clipboard::flushPersisted();
+}
+
+// Edge Detect runs in the image control and comes back through the
+// clipboard, which it leaves empty; Undo brings the picture back.
+TEST_F(EditCommandsTest, EdgeDetectThroughTheImageControl)
+{
+    ProbeForm &f = start();
+    const QImage src = numbered(8, 6);
+    show(f, src);
+    ImageControl reference;
+    reference.setImage(src);
+    reference.ApplyEdgeDetect();
+    f.Menus->run(QStringLiteral("optEdgeDetect"), -1);
+    EXPECT_EQ(shown(f), reference.image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(clipboard::hasImage());
+    EXPECT_TRUE(f.zendoPicopen->image().isNull());
+    f.Menus->run(QStringLiteral("optEdit"), 0);
+    EXPECT_EQ(shown(f), src);
+    clipboard::flushPersisted();
+}

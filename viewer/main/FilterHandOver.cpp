@@ -1,0 +1,116 @@
+#include "FilterHandOver.h"
+#include "Form1.h"
+#include "MainMenus.h"
+#include "clipboard/Clipboard.h"
+#include "codecs/PictureCodec.h"
+#include "forms/Events.h"
+#include "forms/Responder.h"
+#include "imagecontrol/ImageControl.h"
+#include "paths/ProgramFolder.h"
+#include "profile/ConfigFile.h"
+#include "qrxPicViewer.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+
+namespace {
+
+void clearClipboard()
+{
+    clipboard::OpenClipboard();
+    clipboard::EmptyClipboard();
+    clipboard::CloseClipboard();
+}
+
+} // namespace
+
+FilterHandOver::FilterHandOver(Form1 &form) : form_(form), editor_(paths::programPath(QStringLiteral("Filters"))) {}
+
+QString FilterHandOver::tempBmpPath() { return paths::programFolder() + QStringLiteral("/temp.bmp"); }
+
+void FilterHandOver::CopyPictureToClipboard()
+{
+    clearClipboard();
+    if (const auto pic = form_.PS1->Picture(); pic && !pic->isNull())
+        clipboard::setImage(pic->toImage());
+}
+
+void FilterHandOver::goeBox(int16_t operation)
+{
+    forms::Hourglass busy;
+    if (form_.PS1->PictureWidth() == 0)
+        return;
+    form_.StopSlideAll();
+    form_.SaveUndoPicture();
+    ImageControl &control = *form_.zendoPicopen;
+    try {
+        CopyPictureToClipboard();
+        control.ClearImage();
+        control.PasteImage();
+        // The clipboard has carried the picture; what is found there later
+        // is the editor's.
+        clearClipboard();
+        config::WriteConfigValue(QString::number(operation), config::keys::Filter);
+        control.SaveAsBmp(tempBmpPath());
+        control.ClearImage();
+    } catch (const forms::Error &e) {
+        forms::MsgBox(e.description(), forms::vbExclamation);
+        return;
+    }
+    if (!QProcess::startDetached(editor_, {}, paths::programFolder())) {
+        forms::MsgBox(QStringLiteral("The filter editor could not be started:\n%1").arg(editor_),
+                      forms::vbExclamation);
+        return;
+    }
+    handedOver_ = form_.PS1->Picture();
+    handing_ = true;
+}
+
+void FilterHandOver::paneMouseDown(short Button)
+{
+    if (Button == 2) {
+        if (QMenu *popup = form_.Menus->menu(QStringLiteral("CmdRm")))
+            popup->popup(QCursor::pos());
+        return;
+    }
+    bool ok = false;
+    if (config::ReadConfigValue(config::kSection, config::keys::WinState).trimmed().toInt(&ok) != 1 || !ok)
+        return;
+    // A picture handed over from one shown picture is not put over another.
+    const bool stale = handing_ && handedOver_.lock() != form_.PS1->Picture();
+    // The editor says so just before it puts the picture on the clipboard:
+    // until it is there, the next press looks again.
+    if (!stale && !clipboard::hasImage())
+        return;
+    forms::Hourglass busy;
+    QLabel *state = form_.StateBar.value(0);
+    const QString caption = state ? state->text() : QString();
+    if (!stale) {
+        if (state)
+            state->setText(QStringLiteral("Loading..."));
+        Pasteebox();
+    }
+    config::WriteConfigValue(QStringLiteral("0"), config::keys::WinState);
+    if (state)
+        state->setText(caption);
+    handing_ = false;
+    handedOver_.reset();
+    if (!stale)
+        form_.SaveRedoPicture();
+}
+
+void FilterHandOver::Pasteebox()
+{
+    const std::optional<QImage> img = clipboard::image();
+    if (!img || img->isNull())
+        return;
+    const QString path = tempBmpPath();
+    codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp);
+    form_.Xiala->setEditText(path);
+    form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(*img)));
+    clearClipboard();
+    form_.setPictureSizeText();
+}

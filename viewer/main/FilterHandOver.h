@@ -1,0 +1,41 @@
+#pragma once
+#include "gdi/StdPicture.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class Form1;
+
+// The shown picture handed to the filter editor and taken back: the editor
+// is started with the picture in temp.bmp and an operation number under
+// "Filter"; it leaves the changed picture on the clipboard and "WinState"
+// at 1, and the next press of a mouse button other than the right one on
+// the picture pane takes it in.
+class FilterHandOver {
+public:
+    explicit FilterHandOver(Form1 &form);
+
+    // Hands the shown picture over with an operation number; nothing
+    // happens without a picture.
+    void goeBox(int16_t operation);
+    // A mouse button went down on the picture pane.
+    void paneMouseDown(short Button);
+    // The clipboard's picture becomes the shown picture, saved as temp.bmp.
+    void Pasteebox();
+    // The shown picture goes to the clipboard.
+    void CopyPictureToClipboard();
+    // temp.bmp in the program folder.
+    static QString tempBmpPath();
+    // The editor started; Filters beside this program unless set.
+    QString editorPath() const { return editor_; }
+    void setEditorPath(const QString &path) { editor_ = path; }
+
+private:
+    Form1 &form_;
+    QString editor_;
+    // The picture shown when the editor was last started; a picture coming
+    // back for it is not pasted over another one.
+    std::weak_ptr<gdi::StdPicture> handedOver_;
+    bool handing_ = false;
+};
