@@ -9,8 +9,8 @@
 //   undo_step, redo_step  one step, against reading its snapshot (limit 2)
 //   snapshot_bytes  a snapshot's size against the picture's pixel bytes (1)
 //   peak_memory     the direct run's peak against the pixel memory (limit 3)
-// Children of this program (--show-editor, --show-empty, --undo) do the
-// parts that must run in a process of their own.
+// Children of this program (--write-picture, --show-editor, --show-empty,
+// --undo) do the parts that must run in a process of their own.
 #include "cDIB.h"
 #include "cDIBDither.h"
 #include "cDIBFilter.h"
@@ -125,6 +125,12 @@ void waitShown(QWidget &w)
 int child(int argc, char **argv)
 {
     const std::string mode = argv[1];
+    if (mode == "--write-picture" && argc > 2) {
+        cDIB source;
+        fillPicture(source);
+        saveBmp(source, QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     QApplication app(argc, argv);
     if (mode == "--show-empty") {
         QWidget w;
@@ -189,9 +195,14 @@ int main(int argc, char **argv)
     };
 
     std::printf("# %dx%d 24-bit picture; name ours peer ratio limit peer-operation\n", W, H);
-    cDIB source;
-    fillPicture(source);
-    saveBmp(source, temp);
+    // A spawned child starts with this process's peak memory as its own, so
+    // this process holds no picture until the direct run has been measured.
+    spawn({self, "--write-picture", temp.toStdString()});
+    config("Filter=28\n");
+    const Run direct = spawn({filters});
+    if (direct.status != 0)
+        std::printf("# Filters ended with status %d\n", direct.status);
+    spawn({self, "--write-picture", temp.toStdString()});
     const QByteArray original = [&] {
         QFile f(temp);
         f.open(QIODevice::ReadOnly);
@@ -211,12 +222,8 @@ int main(int argc, char **argv)
     const double filterMs = timeMs([&] { engine.Despeckle(work); });
     const double writeMs = timeMs([&] { saveBmp(work, dir.filePath("out.bmp")); });
 
-    config("Filter=28\n");
-    const Run direct = spawn({filters});
     line("direct_code_28", direct.ms, pnm.ms + filterMs + writeMs, 1.5, "bmptopnm + engine Despeckle + BMP write");
     line("peak_memory", direct.maxrssMB, W * double(H) * 4 / (1024 * 1024), 3.0, "pixel memory");
-    if (direct.status != 0)
-        std::printf("# Filters ended with status %d\n", direct.status);
 
     restore();
     config("");
