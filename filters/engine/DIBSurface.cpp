@@ -3,6 +3,7 @@
 
 #include "clipboard/Clipboard.h"
 #include "forms/Numbers.h"
+#include "gdi/PixelPrefault.h"
 #include "gdi/StdPicture.h"
 
 #include <algorithm>
@@ -211,7 +212,11 @@ void DIBSurface::CopyToClipboard()
         return;
     }
     gdi::HBITMAP old = gdi::SelectObject(dc, bmp);
-    Paint(dc, 0, 0, 1);
+    {
+        gdi::PixelPrefault prefault; // the new bitmap faulted in beside the copy
+        prefault.start(bmp->bits(), bmp->byteSize(), false);
+        Paint(dc, 0, 0, 1);
+    }
     gdi::SelectObject(dc, old);
     clipboard::EmptyClipboard();
     clipboard::SetClipboardData(clipboard::CF_BITMAP, bmp);

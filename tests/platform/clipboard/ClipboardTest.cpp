@@ -2,7 +2,9 @@
 #include "clipboard/Clipboard.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -83,6 +85,9 @@ TEST(Clipboard, OpenCloseEmptyAndOwnership)
     EXPECT_TRUE(clipboard::flushPersisted());
     EXPECT_TRUE(QFile::exists(clipboard::persistedFile()));
     EXPECT_EQ(QFile::permissions(clipboard::persistedFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    // Written beside and renamed: no temporary file is left.
+    EXPECT_EQ(QFileInfo(clipboard::persistedFile()).dir().entryList(QDir::Files),
+              QStringList{QFileInfo(clipboard::persistedFile()).fileName()});
     EXPECT_EQ(clipboard::image()->size(), QSize(3, 1));
     ASSERT_TRUE(clipboard::OpenClipboard());
     EXPECT_TRUE(clipboard::EmptyClipboard());
