@@ -10,25 +10,50 @@ namespace codecs {
 
 namespace {
 
-QByteArray readFile(const QString &path, QString *error)
+// Opens a picture file: a plain file within the size limit.
+bool openFile(QFile &file, const QString &path, QString *error)
 {
     if (!isPlainFileOrMissing(path)) {
         if (error)
             *error = QStringLiteral("Not a picture file: ") + path;
-        return {};
+        return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("File not found: ") + path;
-        return {};
+        return false;
     }
     if (file.size() > kMaxFileBytes) {
         if (error)
             *error = QStringLiteral("File too large");
-        return {};
+        return false;
     }
-    return file.readAll();
+    return true;
+}
+
+// A file whose first bytes prove a JPEG is decoded as it is read, never held
+// whole; one the decoder leaves to the general reader is rewound.
+JpegResult readJpegFile(QFile &file, PictureFormat fromName, gdi::StdPicture *picture, QString *error,
+                        gdi::RowOrder rows)
+{
+    if (chooseFormat(file.peek(kSniffBytes), fromName) != PictureFormat::Jpeg)
+        return JpegResult::NotHandled;
+    const JpegResult r = readJpeg(file, file.size(), picture, error, 0, rows);
+    if (r == JpegResult::NotHandled && !file.seek(0)) {
+        if (error)
+            *error = QStringLiteral("Cannot read the file");
+        return JpegResult::Failed;
+    }
+    return r;
+}
+
+QByteArray readRest(QFile &file, QString *error)
+{
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() && error && error->isEmpty())
+        *error = QStringLiteral("Empty file");
+    return bytes;
 }
 
 } // namespace
@@ -54,25 +79,22 @@ QImage flattenOnBlack(const QImage &image)
 
 gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder rows)
 {
-    const QByteArray bytes = readFile(path, error);
-    if (bytes.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("Empty file");
+    QFile file;
+    if (!openFile(file, path, error))
         return {};
-    }
-    PictureFormat as = PictureFormat::Unknown;
     const PictureFormat fromName = formatFromExtension(path);
-    const PictureFormat proven = chooseFormat(bytes, fromName);
-    if (proven == PictureFormat::Bmp)
-        return readBmp(bytes, error, rows);
-    if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
-        gdi::StdPicture jpeg;
-        const JpegResult r = readJpeg(bytes, &jpeg, error, 0, rows);
-        if (r == JpegResult::Done)
-            return jpeg;
-        if (r == JpegResult::Failed)
-            return {};
+    gdi::StdPicture jpeg;
+    switch (readJpegFile(file, fromName, &jpeg, error, rows)) {
+    case JpegResult::Done: return jpeg;
+    case JpegResult::Failed: return {};
+    case JpegResult::NotHandled: break;
     }
+    const QByteArray bytes = readRest(file, error);
+    if (bytes.isEmpty())
+        return {};
+    if (chooseFormat(bytes, fromName) == PictureFormat::Bmp)
+        return readBmp(bytes, error, rows);
+    PictureFormat as = PictureFormat::Unknown;
     const QImage img = decodePicture(bytes, fromName, error, &as);
     if (img.isNull())
         return {};
@@ -85,21 +107,19 @@ gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder r
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
 {
-    const QByteArray bytes = readFile(path, error);
-    if (bytes.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("Empty file");
+    QFile file;
+    if (!openFile(file, path, error))
         return {};
-    }
     const PictureFormat fromName = formatFromExtension(path);
-    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) { // straight into the picture's surface
-        gdi::StdPicture jpeg;
-        const JpegResult r = readJpeg(bytes, &jpeg, error);
-        if (r == JpegResult::Done)
-            return jpeg;
-        if (r == JpegResult::Failed)
-            return {};
+    gdi::StdPicture jpeg;
+    switch (readJpegFile(file, fromName, &jpeg, error, gdi::RowOrder::TopDown)) {
+    case JpegResult::Done: return jpeg;
+    case JpegResult::Failed: return {};
+    case JpegResult::NotHandled: break;
     }
+    const QByteArray bytes = readRest(file, error);
+    if (bytes.isEmpty())
+        return {};
     const QImage img = decodePicture(bytes, fromName, error);
     if (img.isNull())
         return {};
