@@ -32,28 +32,34 @@ bool openFile(QFile &file, const QString &path, QString *error)
     return true;
 }
 
-// A file whose first bytes prove a JPEG is decoded as it is read, never held
-// whole; one the decoder leaves to the general reader is rewound.
-JpegResult readJpegFile(QFile &file, PictureFormat fromName, gdi::StdPicture *picture, QString *error,
-                        gdi::RowOrder rows)
+// A file whose first bytes prove a JPEG is decoded into *jpeg as it is read,
+// never held whole; any other file (or a JPEG the decoder leaves to the
+// general reader, rewound) comes whole in *bytes. False on failure.
+bool readPictureFile(const QString &path, gdi::RowOrder rows, gdi::StdPicture *jpeg, QByteArray *bytes,
+                     QString *error)
 {
-    if (chooseFormat(file.peek(kSniffBytes), fromName) != PictureFormat::Jpeg)
-        return JpegResult::NotHandled;
-    const JpegResult r = readJpeg(file, file.size(), picture, error, 0, rows);
-    if (r == JpegResult::NotHandled && !file.seek(0)) {
-        if (error)
-            *error = QStringLiteral("Cannot read the file");
-        return JpegResult::Failed;
+    QFile file;
+    if (!openFile(file, path, error))
+        return false;
+    if (chooseFormat(file.peek(kSniffBytes), formatFromExtension(path)) == PictureFormat::Jpeg) {
+        switch (readJpeg(file, file.size(), jpeg, error, 0, rows)) {
+        case JpegResult::Done: return true;
+        case JpegResult::Failed: return false;
+        case JpegResult::NotHandled: break;
+        }
+        if (!file.seek(0)) {
+            if (error)
+                *error = QStringLiteral("Cannot read the file");
+            return false;
+        }
     }
-    return r;
-}
-
-QByteArray readRest(QFile &file, QString *error)
-{
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() && error && error->isEmpty())
-        *error = QStringLiteral("Empty file");
-    return bytes;
+    *bytes = file.readAll();
+    if (bytes->isEmpty()) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("Empty file");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,19 +85,13 @@ QImage flattenOnBlack(const QImage &image)
 
 gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder rows)
 {
-    QFile file;
-    if (!openFile(file, path, error))
-        return {};
-    const PictureFormat fromName = formatFromExtension(path);
     gdi::StdPicture jpeg;
-    switch (readJpegFile(file, fromName, &jpeg, error, rows)) {
-    case JpegResult::Done: return jpeg;
-    case JpegResult::Failed: return {};
-    case JpegResult::NotHandled: break;
-    }
-    const QByteArray bytes = readRest(file, error);
-    if (bytes.isEmpty())
+    QByteArray bytes;
+    if (!readPictureFile(path, rows, &jpeg, &bytes, error))
         return {};
+    if (!jpeg.isNull())
+        return jpeg;
+    const PictureFormat fromName = formatFromExtension(path);
     if (chooseFormat(bytes, fromName) == PictureFormat::Bmp)
         return readBmp(bytes, error, rows);
     PictureFormat as = PictureFormat::Unknown;
@@ -107,20 +107,13 @@ gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder r
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
 {
-    QFile file;
-    if (!openFile(file, path, error))
-        return {};
-    const PictureFormat fromName = formatFromExtension(path);
     gdi::StdPicture jpeg;
-    switch (readJpegFile(file, fromName, &jpeg, error, gdi::RowOrder::TopDown)) {
-    case JpegResult::Done: return jpeg;
-    case JpegResult::Failed: return {};
-    case JpegResult::NotHandled: break;
-    }
-    const QByteArray bytes = readRest(file, error);
-    if (bytes.isEmpty())
+    QByteArray bytes;
+    if (!readPictureFile(path, gdi::RowOrder::TopDown, &jpeg, &bytes, error))
         return {};
-    const QImage img = decodePicture(bytes, fromName, error);
+    if (!jpeg.isNull())
+        return jpeg;
+    const QImage img = decodePicture(bytes, formatFromExtension(path), error);
     if (img.isNull())
         return {};
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);
