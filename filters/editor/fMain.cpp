@@ -163,6 +163,10 @@ void fMain::Load()
     undo_.setTempPath(UndoFiles::defaultTempPath());
     UndoFiles::removeLeftovers(undo_.tempPath()); // of editors that were killed
 
+    const QString startup = config::ReadConfigValue(config::kSection, config::keys::Filter);
+    const StartupTable::Lookup l = StartupTable::lookup(startup);
+    keepHistory_ = !(l.action == StartupTable::Action::Unknown ||
+                     (l.action == StartupTable::Action::Row && !l.row->dialog));
     int16_t open = 0;
     mnuFiles(open);
     sbPressure->setValue(50);
@@ -176,13 +180,13 @@ void fMain::Load()
     DialogJPEGquality_ = int16_t(quality >= 1 && quality <= 100 ? quality : 90);
     // A close while the picture loaded (pending events ran) ends the start-up.
     if (!unloaded_)
-        RunStartupAction();
+        RunStartupAction(startup);
+    keepHistory_ = true;
     forms::setHourglass(false);
 }
 
-void fMain::RunStartupAction()
+void fMain::RunStartupAction(const QString &value)
 {
-    const QString value = config::ReadConfigValue(config::kSection, config::keys::Filter);
     // The key asks for one operation: a later start by hand must not repeat it.
     if (!config::isMissing(value))
         ignoringErrors([] { config::RemoveConfigValue(config::keys::Filter); });
@@ -788,6 +792,10 @@ void fMain::PanViewRepaint()
 
 // ---- picture loading and showing --------------------------------------
 
+namespace {
+const QString kLoadError = QStringLiteral("Unexpected error loading image");
+} // namespace
+
 std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
 {
     std::optional<gdi::StdPicture> result;
@@ -799,7 +807,7 @@ std::optional<gdi::StdPicture> fMain::LoadPictureFile(const QString &fileName)
             result = std::move(pic);
     });
     if (!result)
-        forms::MsgBox(QStringLiteral("Unexpected error loading image"), forms::vbExclamation | forms::vbOKOnly);
+        forms::MsgBox(kLoadError, forms::vbExclamation | forms::vbOKOnly);
     return result;
 }
 
@@ -813,6 +821,34 @@ bool fMain::ShowPicture(gdi::StdPicture *picture)
     const int bpp = Canvas->DIB.CreateFromStdPicture(std::move(*picture), DIBPal, *DIBDither);
     if (bpp == 0)
         return false;
+    PictureTaken(bpp);
+    return true;
+}
+
+int fMain::ShowBmpFile(const QString &fileName)
+{
+    const int w = Canvas->DIB.Width(), h = Canvas->DIB.Height();
+    const int bpp = Canvas->DIB.CreateFromBmpFile(fileName);
+    if (bpp <= 0)
+        return bpp;
+    prevWidth_ = w;
+    prevHeight_ = h;
+    DIBPal.Clear();
+    PictureTaken(bpp);
+    return 1;
+}
+
+bool fMain::ShowSnapshot(const QString &fileName)
+{
+    const int direct = ShowBmpFile(fileName);
+    if (direct >= 0)
+        return direct == 1;
+    gdi::StdPicture pic = codecs::loadBmpFile(fileName, nullptr, gdi::RowOrder::BottomUp);
+    return !pic.isNull() && ShowPicture(&pic);
+}
+
+void fMain::PictureTaken(int bpp)
+{
     DIBbpp = static_cast<uint8_t>(bpp == 1 || bpp == 4 || bpp == 8 ? bpp : 24);
     UpdateCommandState();
     Canvas->RemoveCropRectangle();
@@ -824,7 +860,6 @@ bool fMain::ShowPicture(gdi::StdPicture *picture)
     Progress->setMax(std::max(1, Canvas->DIB.Height()));
     setInfoText();
     Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
-    return true;
 }
 
 void fMain::UpdateCommandState()
@@ -925,6 +960,8 @@ void fMain::DIBDither_ProgressEnd()
 
 void fMain::rxSaveUndoDIB()
 {
+    if (!keepHistory_)
+        return;
     if (!DIBSave)
         DIBSave = std::make_unique<cDIBSave>();
     const bool saved = undo_.save([this](const QString &name) {
@@ -943,8 +980,7 @@ void fMain::Undo()
     if (!hasPicture())
         return;
     undo_.undo([this](const QString &name) {
-        gdi::StdPicture pic = codecs::loadBmpFile(name);
-        return !pic.isNull() && ShowPicture(&pic);
+        return ShowSnapshot(name);
     });
     CheckUndoRedoState();
 }
@@ -954,8 +990,7 @@ void fMain::Redo()
     if (!hasPicture())
         return;
     undo_.redo([this](const QString &name) {
-        gdi::StdPicture pic = codecs::loadBmpFile(name);
-        return !pic.isNull() && ShowPicture(&pic);
+        return ShowSnapshot(name);
     });
     CheckUndoRedoState();
 }
@@ -1047,9 +1082,16 @@ void fMain::mnuFiles(int16_t &Index)
         bool shown = false;
         {
             forms::Hourglass hourglass;
-            pic = LoadPictureFile(file);
-            if (pic)
-                shown = ShowPicture(&*pic);
+            // A plain BMP file goes straight into the canvas.
+            const int direct = ShowBmpFile(file);
+            if (direct < 0) {
+                pic = LoadPictureFile(file);
+                shown = pic && ShowPicture(&*pic);
+            } else if (direct == 0) {
+                forms::MsgBox(kLoadError, forms::vbExclamation | forms::vbOKOnly);
+            } else {
+                shown = true;
+            }
         }
         if (shown) {
             undo_.clear();

@@ -173,7 +173,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void RunStartupAction();
+    // Runs what the key "Filter" (read at start) asks for.
+    void RunStartupAction(const QString &value);
     void ClosingSteps();
     void ReturnToViewer(bool save);
     std::optional<gdi::StdPicture> LoadPictureFile(const QString &fileName);
@@ -181,6 +182,14 @@ private:
     // taken over (the canvas keeps what it had). A bottom-up surface moves
     // into the canvas, leaving the picture empty.
     bool ShowPicture(gdi::StdPicture *picture);
+    // Shows a plain 24- or 32-bit BMP file read straight into the canvas:
+    // 1 shown, 0 not readable (the canvas keeps what it had), -1 a file of
+    // another kind.
+    int ShowBmpFile(const QString &fileName);
+    // Shows an undo snapshot; false when it could not be loaded.
+    bool ShowSnapshot(const QString &fileName);
+    // What follows a new picture in the canvas, at its source depth.
+    void PictureTaken(int bpp);
     void UpdateCommandState();
     void buildView();
     void layoutView();
@@ -211,6 +220,9 @@ private:
     QString LastPath_;
     bool pictureSaved_ = false;
     bool directRun_ = false;
+    // Off while a start-up operation runs without the window: nobody can
+    // step back through its pictures, so no snapshot is written.
+    bool keepHistory_ = true;
     bool handedBack_ = false;
     QString FileExt_;
     bool DialogPreview_ = false;

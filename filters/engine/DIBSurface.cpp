@@ -62,7 +62,11 @@ void DIBSurface::Paint(gdi::HDC hDstDC, int X, int Y, double ScaleFactor)
         return;
     const int w = forms::roundEven(Width() * ScaleFactor);
     const int h = forms::roundEven(rows() * ScaleFactor);
-    gdi::StretchBlt(hDstDC, X, Y, w, h, hDC_, 0, 0, Width(), rows(), gdi::SRCCOPY);
+    // At full size a stretch is a plain copy of the rows.
+    if (w == Width() && h == rows())
+        gdi::BitBlt(hDstDC, X, Y, w, h, hDC_, 0, 0, gdi::SRCCOPY);
+    else
+        gdi::StretchBlt(hDstDC, X, Y, w, h, hDC_, 0, 0, Width(), rows(), gdi::SRCCOPY);
 }
 
 int DIBSurface::stretchTo(gdi::HDC hDstDC, int X, int Y, int nWidth, int nHeight, int xSrc, int ySrc,
@@ -107,6 +111,15 @@ bool DIBSurface::makePending(Pending &p)
     }
     p.bits = static_cast<uint8_t *>(bits);
     return true;
+}
+
+void DIBSurface::dropPending(Pending &p)
+{
+    if (p.dib)
+        gdi::DeleteObject(p.dib);
+    if (p.dc)
+        gdi::DeleteDC(p.dc);
+    p = Pending{};
 }
 
 void DIBSurface::adopt(Pending &p)

@@ -62,6 +62,8 @@ protected:
         uint8_t *bits = nullptr;
     };
     static bool makePending(Pending &p);
+    // Releases a pending surface that is not wanted (any part of it made).
+    static void dropPending(Pending &p);
     // Replaces the picture with a pending surface.
     void adopt(Pending &p);
 

@@ -2,6 +2,8 @@
 
 #include "cDIBDither.h"
 #include "cDIBPal.h"
+#include "codecs/BmpFile.h"
+#include "gdi/PixelPrefault.h"
 #include "gdi/StdPicture.h"
 
 #include <cstring>
@@ -56,6 +58,31 @@ int cDIB::CreateFromStdPicture(const gdi::StdPicture *Picture, cDIBPal &Pal, cDI
         std::memcpy(rows, src.data(), std::min(bytes, src.size()));
     }
     return bpp <= 8 ? bpp : 24;
+}
+
+int cDIB::CreateFromBmpFile(const QString &path)
+{
+    Pending p{};
+    gdi::PixelPrefault prefault; // a new surface is faulted in beside the read
+    const codecs::BmpRows r = codecs::readBmpRows(path, [&](int w, int h) -> uint8_t * {
+        if (hDIB_ && w == Width() && h == Height())
+            return bits_; // no new memory to fault in
+        p.header.biWidth = w;
+        p.header.biHeight = h;
+        p.header.biSizeImage = uint32_t(w) * uint32_t(h) * 4u;
+        if (!makePending(p))
+            return nullptr;
+        prefault.start(p.bits, size_t(p.header.biSizeImage), false);
+        return p.bits;
+    });
+    prefault.finish();
+    if (r == codecs::BmpRows::Done) {
+        if (p.dib)
+            adopt(p);
+        return 24;
+    }
+    dropPending(p);
+    return r == codecs::BmpRows::Other ? -1 : 0;
 }
 
 void cDIB::LoadDIBBlt(cDIB &DIB)

@@ -26,6 +26,14 @@ public:
     // The same, taking over a 32-bit bottom-up surface of more than 8 bits
     // per pixel (a loader's RowOrder::BottomUp) instead of copying it.
     int CreateFromStdPicture(gdi::StdPicture &&Picture, cDIBPal &Pal, cDIBDither &Dither);
+    // Reads a BMP file of 24 or 32 bits per pixel without compression
+    // straight into the picture: into its own memory when the size is the
+    // same, else into a new surface that replaces it once whole. Returns 24
+    // when done, 0 when the file could not be read and -1 for any other
+    // file. A new surface that fails leaves the picture as it was; a read
+    // in place that fails part way (the file checked, the disk failing)
+    // keeps the rows read so far.
+    int CreateFromBmpFile(const QString &path);
     void LoadDIBBlt(cDIB &DIB);
 
     int32_t BytesPerScanLine() const { return header_.biWidth * 4; }

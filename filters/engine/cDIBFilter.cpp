@@ -137,18 +137,6 @@ bool hasBitmap(cDIB &DIB)
     return DIB.hDIB() != nullptr;
 }
 
-// A copy of the picture made with LoadBlt (byBlt) or LoadDIBBlt.
-bool makeWorkingCopy(cDIB &DIB, cDIB &copy, bool byBlt)
-{
-    if (!copy.Create(DIB.Width(), DIB.Height(), 0))
-        return false;
-    if (byBlt)
-        copy.LoadBlt(DIB.hDIBDC(), 0, 0);
-    else
-        copy.LoadDIBBlt(DIB);
-    return hasBitmap(copy);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -490,26 +478,117 @@ inline int despeckleStep(int v, int a, int b)
     return v;
 }
 
-// The inner pixels of one row, bytes first to last; the reserved byte keeps
-// its value. Where the neighbours lie on other rows nothing read is written
-// in the same row, so the bytes are independent and the loop vectorises.
-template <bool More, bool Independent>
-__attribute__((optimize("O3"))) void despeckleRow(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W)
+// The inner pixels of one row, bytes first to last from byte `from`; the
+// reserved byte keeps its value. Each step reads the value just written to
+// its left.
+template <bool More>
+void despeckleRowSerial(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W, int from = 4)
 {
     const int end = (W - 1) * 4;
-    if constexpr (Independent) {
-#pragma GCC ivdep
-        for (int i = 4; i < end; ++i) {
-            const int v = row[i];
-            const int n = despeckleStep<More>(v, row[i + offA], row[i + offB]);
-            row[i] = uint8_t((i & 3) == 3 ? v : n);
+    for (int i = from; i < end; ++i)
+        if ((i & 3) != 3)
+            row[i] = uint8_t(despeckleStep<More>(row[i], row[i + offA], row[i + offB]));
+}
+
+#ifdef __SSE2__
+// The step on sixteen bytes at once. Values are biased by 0x80 so that the
+// signed byte comparisons order them as unsigned; v - 1 and v + 1 saturate,
+// which keeps each comparison's outcome (a value never passes 0 or 255).
+template <bool More>
+inline __m128i despeckleStep16(__m128i v, __m128i a, __m128i b)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    auto gt = [](__m128i x, __m128i y) { return _mm_cmpgt_epi8(x, y); };
+    // v -= condition: adding the all-ones mask; v += condition: subtracting it.
+    v = _mm_add_epi8(v, gt(_mm_subs_epi8(v, one), a));
+    if (More)
+        v = _mm_add_epi8(v, _mm_andnot_si128(gt(b, v), gt(v, a)));
+    if (More)
+        v = _mm_add_epi8(v, _mm_andnot_si128(gt(a, v), gt(v, b)));
+    v = _mm_add_epi8(v, gt(_mm_subs_epi8(v, one), b));
+    v = _mm_sub_epi8(v, gt(a, _mm_adds_epi8(v, one)));
+    if (More)
+        v = _mm_sub_epi8(v, _mm_andnot_si128(gt(v, b), gt(a, v)));
+    if (More)
+        v = _mm_sub_epi8(v, _mm_andnot_si128(gt(v, a), gt(b, v)));
+    v = _mm_sub_epi8(v, gt(b, _mm_adds_epi8(v, one)));
+    return v;
+}
+
+inline __m128i biased(const uint8_t *p)
+{
+    return _mm_xor_si128(load(p), _mm_set1_epi8(char(0x80)));
+}
+
+// A pass whose neighbours lie on other rows: nothing read is written in the
+// same row, so sixteen bytes go at once.
+template <bool More>
+void despeckleRowAcross(uint8_t *row, ptrdiff_t offA, ptrdiff_t offB, int W)
+{
+    size_t i = 4;
+    const size_t n = size_t(W) * 4;
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i v = despeckleStep16<More>(biased(row + i), biased(row + i + offA), biased(row + i + offB));
+        storeColours(row + i, _mm_xor_si128(v, _mm_set1_epi8(char(0x80))), load(row + i));
+    }
+    despeckleRowSerial<More>(row, offA, offB, W, int(i));
+}
+
+// Sixteen by sixteen bytes turned over their diagonal.
+inline void transpose16(__m128i r[16])
+{
+    for (int s = 0; s < 4; ++s) {
+        __m128i t[16];
+        for (int k = 0; k < 8; ++k) {
+            t[2 * k] = _mm_unpacklo_epi8(r[k], r[k + 8]);
+            t[2 * k + 1] = _mm_unpackhi_epi8(r[k], r[k + 8]);
         }
-    } else {
-        for (int i = 4; i < end; ++i)
-            if ((i & 3) != 3)
-                row[i] = uint8_t(despeckleStep<More>(row[i], row[i + offA], row[i + offB]));
+        for (int k = 0; k < 16; ++k)
+            r[k] = t[k];
     }
 }
+
+// The left-right pass over sixteen rows at once: blocks of four pixels are
+// turned so that each vector holds one byte of the block from every row,
+// and the pixels are stepped left to right as in a single row.
+template <bool More>
+void despeckleRowsAlong(uint8_t *first, size_t stride, int W)
+{
+    // Every block but the row's last whole one, whose first pixel the block
+    // before it reads.
+    const int blocks = std::max(W / 4 - 1, 0);
+    auto fetch = [&](int k, __m128i r[16]) {
+        for (int j = 0; j < 16; ++j)
+            r[j] = biased(first + j * stride + size_t(k) * 16);
+        transpose16(r);
+    };
+    __m128i cur[16], next[16], left[3] = {};
+    if (blocks > 0)
+        fetch(0, cur);
+    for (int k = 0; k < blocks; ++k) {
+        fetch(k + 1, next);
+        for (int p = 0; p < 4; ++p) {
+            const int x = k * 4 + p;
+            if (x < 1)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const __m128i a = p > 0 ? cur[(p - 1) * 4 + c] : left[c];
+                const __m128i b = p < 3 ? cur[(p + 1) * 4 + c] : next[c];
+                cur[p * 4 + c] = despeckleStep16<More>(cur[p * 4 + c], a, b);
+            }
+        }
+        for (int c = 0; c < 3; ++c)
+            left[c] = cur[12 + c];
+        transpose16(cur);
+        for (int j = 0; j < 16; ++j)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(first + j * stride + size_t(k) * 16),
+                             _mm_xor_si128(cur[j], _mm_set1_epi8(char(0x80))));
+        std::copy(next, next + 16, cur);
+    }
+    for (int j = 0; j < 16; ++j)
+        despeckleRowSerial<More>(first + j * stride, -4, 4, W, std::max(4, blocks * 16));
+}
+#endif
 
 } // namespace
 
@@ -525,14 +604,28 @@ void cDIBFilter::despeckle(cDIB &DIB, bool more)
     for (const auto &p : passes) {
         const ptrdiff_t offA = (ptrdiff_t(p[1]) * W + p[0]) * 4;
         const ptrdiff_t offB = (ptrdiff_t(p[3]) * W + p[2]) * 4;
-        // Only the left-right pass reads what it has just written in the row.
-        const bool sameRow = p[1] == 0 && p[3] == 0;
-        for (int y = 1; y <= H - 2; ++y) {
-            uint8_t *row = pic.at(0, y);
-            if (sameRow)
-                more ? despeckleRow<true, false>(row, offA, offB, W) : despeckleRow<false, false>(row, offA, offB, W);
-            else
-                more ? despeckleRow<true, true>(row, offA, offB, W) : despeckleRow<false, true>(row, offA, offB, W);
+        // Only the left-right pass reads what it has just written in the
+        // row; its rows do not read each other.
+        [[maybe_unused]] const bool along = p[1] == 0 && p[3] == 0;
+        int y = 1;
+#ifdef __SSE2__
+        for (; along && y + 16 <= H - 1; y += 16) {
+            more ? despeckleRowsAlong<true>(pic.row(y), size_t(W) * 4, W)
+                 : despeckleRowsAlong<false>(pic.row(y), size_t(W) * 4, W);
+            for (int j = 0; j < 16; ++j)
+                emit Progress(sweep.next());
+        }
+#endif
+        for (; y <= H - 2; ++y) {
+            uint8_t *row = pic.row(y);
+#ifdef __SSE2__
+            if (!along) {
+                more ? despeckleRowAcross<true>(row, offA, offB, W) : despeckleRowAcross<false>(row, offA, offB, W);
+                emit Progress(sweep.next());
+                continue;
+            }
+#endif
+            more ? despeckleRowSerial<true>(row, offA, offB, W) : despeckleRowSerial<false>(row, offA, offB, W);
             emit Progress(sweep.next());
         }
     }
@@ -571,42 +664,45 @@ void cDIBFilter::emboss(cDIB &DIB, int32_t Level, bool ConnectMargins, bool inve
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, false))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
     const double f = forms::single(double(Level) / 100.0);
-    // Relief value of each difference -255 ... 255.
-    std::array<uint8_t, 511> relief{};
+    // Grey share of each channel's relief value, by difference -255 ... 255.
+    static const ReliefGrey grey;
+    std::array<double, 511> gd, rd, bd;
     for (int d = -255; d <= 255; ++d) {
         const double v = std::fabs(f * d + 128.0);
-        relief[size_t(d + 255)] = uint8_t(forms::roundEvenClamp(v, 0, 255));
+        const size_t r = size_t(forms::roundEvenClamp(v, 0, 255));
+        gd[size_t(d + 255)] = grey.g[r];
+        rd[size_t(d + 255)] = grey.r[r];
+        bd[size_t(d + 255)] = grey.b[r];
     }
     const int lastCol = ConnectMargins ? W - 1 : W - 2;
     const int lastRow = ConnectMargins ? H - 1 : H - 2;
+    // Row y of the relief reads rows y and y + 1 as they were, the last one
+    // row 0 in place of y + 1. Rows are done bottom to top, each relief and
+    // grey at once, so only row 0 is kept.
+    const std::vector<uint8_t> first(pic.row(0), pic.row(0) + size_t(W) * 4);
     Sweep sweep(2);
-    for (int y = 0; y <= lastRow; ++y) {
-        const int ny = y == lastRow ? 0 : y + 1;
-        const uint8_t *s = src.row(y), *ns = src.row(ny);
-        uint8_t *d = pic.row(y);
-        for (int x = 0; x <= lastCol; ++x) {
-            const int nx = x == 0 ? 0 : x - 1;
-            for (int c = 0; c < 3; ++c) {
-                const int a = s[x * 4 + c], b = ns[nx * 4 + c];
-                const int diff = invert ? b - a : a - b;
-                d[x * 4 + c] = relief[size_t(diff + 255)];
-            }
-        }
-        emit Progress(sweep.next());
-    }
-    static const ReliefGrey grey;
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
-        for (int x = 0; x < W; ++x, d += 4) {
-            const uint8_t v = uint8_t(roundHalfEven(grey.g[d[1]] + grey.r[d[2]] + grey.b[d[0]]));
-            d[0] = d[1] = d[2] = v;
+        int x = 0;
+        if (y <= lastRow) {
+            const uint8_t *ns = y == lastRow ? first.data() : pic.row(y + 1);
+            const int sign = invert ? -1 : 1;
+            for (; x <= lastCol; ++x) {
+                const int nx = x == 0 ? 0 : x - 1;
+                const uint8_t *a = d + x * 4, *b = ns + nx * 4;
+                const size_t db = size_t(sign * (a[0] - b[0]) + 255);
+                const size_t dg = size_t(sign * (a[1] - b[1]) + 255);
+                const size_t dr = size_t(sign * (a[2] - b[2]) + 255);
+                d[x * 4] = d[x * 4 + 1] = d[x * 4 + 2] = uint8_t(roundHalfEven(gd[dg] + rd[dr] + bd[db]));
+            }
+            emit Progress(sweep.next());
+        }
+        for (; x < W; ++x) {
+            uint8_t *p = d + x * 4;
+            p[0] = p[1] = p[2] = uint8_t(roundHalfEven(grey.g[p[1]] + grey.r[p[2]] + grey.b[p[0]]));
         }
         emit Progress(sweep.next());
     }
@@ -657,44 +753,78 @@ void cDIBFilter::Contour(cDIB &DIB)
     emit ProgressEnd();
 }
 
+namespace {
+
+// The largest of each colour byte's 3 x 3 block less the centre, for bytes
+// 4 ... n - 5 of a row.
+void peakRow(const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *out, size_t n)
+{
+    size_t i = 4;
+#ifdef __SSE2__
+    for (; i < vectorEnd(n); i += 16) {
+        const __m128i c = load(md + i);
+        __m128i M = _mm_max_epu8(_mm_max_epu8(load(dn + i - 4), load(dn + i)), load(dn + i + 4));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(md + i - 4), c), load(md + i + 4)));
+        M = _mm_max_epu8(M, _mm_max_epu8(_mm_max_epu8(load(up + i - 4), load(up + i)), load(up + i + 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_sub_epi8(M, c));
+    }
+#endif
+    for (; i < n - 4; ++i)
+        out[i] = uint8_t(std::max({dn[i - 4], dn[i], dn[i + 4], md[i - 4], md[i], md[i + 4], up[i - 4], up[i],
+                                   up[i + 4]}) -
+                         md[i]);
+}
+
+} // namespace
+
 void cDIBFilter::Outline(cDIB &DIB, int32_t Level, int32_t Shift)
 {
     if (!hasBitmap(DIB))
         return;
-    cDIB copy;
-    if (!makeWorkingCopy(DIB, copy, true))
-        return;
     View pic = viewOf(DIB);
-    View src = viewOf(copy);
     const int W = pic.W, H = pic.H;
-    const ptrdiff_t rowBytes = ptrdiff_t(W) * 4;
-    Sweep sweep(2);
-    for (int y = 1; y <= H - 2; ++y) {
-        uint8_t *s = src.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                uint8_t *p = s + x * 4 + c;
-                *p = uint8_t((p[-rowBytes] + p[rowBytes] + p[-4] + p[4] + p[0]) / 5);
-            }
-        }
-        emit Progress(sweep.next());
-    }
+    const size_t n = size_t(W) * 4;
     const double f = forms::single(double(-int64_t(Level)) / 50.0);
-    for (int y = 1; y <= H - 2; ++y) {
-        const uint8_t *dn = src.row(y - 1), *md = src.row(y), *up = src.row(y + 1);
+    // Result of each pixel value d and block peak over the smoothed centre k.
+    std::vector<uint8_t> result(256 * 256);
+    for (int k = 0; k < 256; ++k)
+        for (int d = 0; d < 256; ++d)
+            result[size_t(k) * 256 + size_t(d)] = forms::roundByte(double(d) - f * double(k) + double(Shift));
+    // The smoothed picture: its inner rows are smoothed bottom to top, each
+    // from the smoothed row below and the rows above as they were, and the
+    // outline of a row is written once the row above it is smoothed. Three
+    // smoothed rows are all that is kept.
+    std::vector<uint8_t> ring(H >= 3 ? 3 * n : 0), peak(n);
+    auto smoothed = [&](int y) { return ring.data() + size_t(y % 3) * n; };
+    Sweep sweep(2);
+    auto outline = [&](int y) {
         uint8_t *d = pic.row(y);
-        for (int x = 1; x <= W - 2; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = size_t(x) * 4 + c;
-                int M = 0;
-                for (ptrdiff_t k = -4; k <= 4; k += 4)
-                    M = std::max({M, int(dn[i + k]), int(md[i + k]), int(up[i + k])});
-                const double v = double(d[i]) - f * double(M - md[i]) + double(Shift);
-                d[i] = forms::roundByte(v);
-            }
+        if (W >= 3) {
+            peakRow(smoothed(y - 1), smoothed(y), smoothed(y + 1), peak.data(), n);
+            for (size_t i = 4; i < n - 4; ++i)
+                if ((i & 3) != 3)
+                    d[i] = result[size_t(peak[i]) * 256 + d[i]];
         }
         emit Progress(sweep.next());
+    };
+    if (H < 3) {
+        emit ProgressEnd();
+        return;
     }
+    std::memcpy(smoothed(0), pic.row(0), n);
+    for (int y = 1; y <= H - 2; ++y) {
+        uint8_t *s = smoothed(y);
+        std::memcpy(s, pic.row(y), n);
+        const uint8_t *dn = smoothed(y - 1), *up = pic.row(y + 1);
+        for (size_t i = 4; i + 4 < n; i += 4)
+            for (size_t c = i; c < i + 3; ++c)
+                s[c] = uint8_t((dn[c] + up[c] + s[c - 4] + s[c + 4] + s[c]) / 5);
+        emit Progress(sweep.next());
+        if (y >= 2)
+            outline(y - 1);
+    }
+    std::memcpy(smoothed(H - 1), pic.row(H - 1), n);
+    outline(H - 2);
     emit ProgressEnd();
 }
 
@@ -737,33 +867,37 @@ void cDIBFilter::Negative(cDIB &DIB)
     emit ProgressEnd();
 }
 
-void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
+namespace {
+
+// Sum of (B + G + R) \ 3 over the n pixels of a row.
+int64_t rowThirds(const uint8_t *s, int n)
 {
-    if (!hasBitmap(DIB))
-        return;
-    View pic = viewOf(DIB);
-    const int W = pic.W, H = pic.H;
-    Sweep sweep(2);
-    // The grey sum of a whole picture is 64-bit.
     int64_t sum = 0;
-    std::array<uint8_t, 766> third{};
-    for (int i = 0; i < 766; ++i)
-        third[size_t(i)] = uint8_t(i / 3);
-    for (int y = 0; y < H; ++y) {
-        const uint8_t *s = pic.row(y);
-        int64_t rowSum = 0;
-        for (int x = 0; x < W; ++x, s += 4)
-            rowSum += third[size_t(s[0] + s[1] + s[2])];
-        sum += rowSum;
-        emit Progress(sweep.next());
+    int x = 0;
+#ifdef __SSE2__
+    // (v * 21846) >> 16 is v \ 3 for every v up to 765.
+    const __m128i byte = _mm_set1_epi32(0xFF), third = _mm_set1_epi32(21846);
+    __m128i acc = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = load(s + size_t(x) * 4);
+        __m128i v = _mm_add_epi32(_mm_and_si128(p, byte), _mm_and_si128(_mm_srli_epi32(p, 8), byte));
+        v = _mm_add_epi32(v, _mm_and_si128(_mm_srli_epi32(p, 16), byte));
+        acc = _mm_add_epi32(acc, _mm_mulhi_epu16(v, third));
     }
-    const int64_t mean = sum / (int64_t(W) * H);
-    const double f = forms::single(double(int64_t(Level) + 100) / 100.0);
-    std::array<int32_t, 256> T{};
-    for (int i = 0; i < 256; ++i)
-        T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
-    // Half of a channel's excess or deficit goes to each of the other two
-    // (in 64 bits, so that no level can overflow the hand-over).
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum = int64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (const uint8_t *p = s + size_t(x) * 4; x < n; ++x, p += 4)
+        sum += (p[0] + p[1] + p[2]) / 3;
+    return sum;
+}
+
+// Contrast's hand-over: while a channel lies outside 0 ... 255, half of its
+// excess or deficit goes to each of the other two (in 64 bits, so that no
+// level can overflow it).
+void handOver(int64_t &b, int64_t &g, int64_t &r)
+{
     auto spill = [](int64_t &c, int64_t &o1, int64_t &o2) {
         int64_t t;
         if (c < 0) {
@@ -779,30 +913,132 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
         o2 += t;
     };
     auto outside = [](int64_t v) { return v < 0 || v > 255; };
+    while (outside(b) || outside(g) || outside(r)) {
+        if (b <= 0 && g <= 0 && r <= 0)
+            b = g = r = 0;
+        if (b >= 255 && g >= 255 && r >= 255)
+            b = g = r = 255;
+        spill(b, g, r);
+        spill(g, b, r);
+        spill(r, g, b);
+    }
+}
+
+#ifdef __SSE2__
+// The hand-over on eight pixels at once in 16-bit lanes, for values within
+// -kReach ... 255 + kReach: one round of it moves no value more than
+// 2.25 x kReach outside, well inside 16 bits. Before a round that would start
+// outside the reach it gives up (false) and the caller takes the 64-bit way.
+// Lanes already within 0 ... 255 are left alone by every step.
+constexpr int kReach = 4096;
+
+bool handOver8(__m128i &b, __m128i &g, __m128i &r)
+{
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), top = _mm_set1_epi16(255),
+                  below = _mm_set1_epi16(-kReach), above = _mm_set1_epi16(255 + kReach),
+                  least = _mm_set1_epi16(-32768), most = _mm_set1_epi16(32767);
+    auto spill = [&](__m128i &c, __m128i &o1, __m128i &o2) {
+        const __m128i low = _mm_min_epi16(c, zero);
+        const __m128i high = _mm_max_epi16(_mm_sub_epi16(c, top), zero);
+        // Halves truncated toward zero, as the integer division does.
+        const __m128i t = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 15)), 1),
+                                        _mm_srai_epi16(high, 1));
+        c = _mm_min_epi16(_mm_max_epi16(c, zero), top);
+        o1 = _mm_add_epi16(o1, t);
+        o2 = _mm_add_epi16(o2, t);
+    };
+    for (;;) {
+        const __m128i mn = _mm_min_epi16(_mm_min_epi16(b, g), r);
+        const __m128i mx = _mm_max_epi16(_mm_max_epi16(b, g), r);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(mn, zero), _mm_cmpgt_epi16(mx, top))))
+            return true;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi16(mn, below), _mm_cmpgt_epi16(mx, above))))
+            return false;
+        // All three at or below 0 become 0; all three at or above 255 become 255.
+        const __m128i floor = _mm_andnot_si128(_mm_cmplt_epi16(mx, one), least);
+        const __m128i ceiling = _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi16(mn, _mm_sub_epi16(top, one)), most), top);
+        b = _mm_min_epi16(_mm_max_epi16(b, floor), ceiling);
+        g = _mm_min_epi16(_mm_max_epi16(g, floor), ceiling);
+        r = _mm_min_epi16(_mm_max_epi16(r, floor), ceiling);
+        spill(b, g, r);
+        spill(g, b, r);
+        spill(r, g, b);
+    }
+}
+#endif
+
+} // namespace
+
+void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
+{
+    if (!hasBitmap(DIB))
+        return;
+    View pic = viewOf(DIB);
+    const int W = pic.W, H = pic.H;
+    Sweep sweep(2);
+    // The grey sum of a whole picture is 64-bit.
+    int64_t sum = 0;
+    for (int y = 0; y < H; ++y) {
+        sum += rowThirds(pic.row(y), W);
+        emit Progress(sweep.next());
+    }
+    const int64_t mean = sum / (int64_t(W) * H);
+    const double f = forms::single(double(int64_t(Level) + 100) / 100.0);
+    std::array<int32_t, 256> T{};
+    for (int i = 0; i < 256; ++i)
+        T[size_t(i)] = forms::roundEven(f * double(i - mean) + double(mean));
+    auto pixel = [&](uint8_t *d) {
+        const int32_t tb = T[d[0]], tg = T[d[1]], tr = T[d[2]];
+        if ((uint32_t(tb) | uint32_t(tg) | uint32_t(tr)) < 256) {
+            d[0] = uint8_t(tb);
+            d[1] = uint8_t(tg);
+            d[2] = uint8_t(tr);
+            return;
+        }
+        int64_t b = tb, g = tg, r = tr;
+        handOver(b, g, r);
+        d[0] = uint8_t(b);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(r);
+    };
+#ifdef __SSE2__
+    const auto [lo, hi] = std::minmax_element(T.begin(), T.end());
+    const bool narrow = *lo >= -kReach && *hi <= 255 + kReach;
+    std::array<int16_t, 256> T16{};
+    for (size_t i = 0; i < 256; ++i)
+        T16[i] = int16_t(narrow ? T[i] : 0);
+#endif
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
-        for (int x = 0; x < W; ++x, d += 4) {
-            const int32_t tb = T[d[0]], tg = T[d[1]], tr = T[d[2]];
-            if ((uint32_t(tb) | uint32_t(tg) | uint32_t(tr)) < 256) {
-                d[0] = uint8_t(tb);
-                d[1] = uint8_t(tg);
-                d[2] = uint8_t(tr);
+        int x = 0;
+#ifdef __SSE2__
+        for (; narrow && x + 8 <= W; x += 8, d += 32) {
+            auto gather = [&](int c) {
+                const uint8_t *p = d + c;
+                return _mm_setr_epi16(T16[p[0]], T16[p[4]], T16[p[8]], T16[p[12]], T16[p[16]], T16[p[20]],
+                                      T16[p[24]], T16[p[28]]);
+            };
+            __m128i b = gather(0), g = gather(1), r = gather(2);
+            // Any value outside 0 ... 255 has a bit above the lowest eight.
+            const __m128i over = _mm_srli_epi16(_mm_or_si128(_mm_or_si128(b, g), r), 8);
+            const bool any = _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF;
+            if (any && !handOver8(b, g, r)) {
+                for (int k = 0; k < 8; ++k)
+                    pixel(d + k * 4);
                 continue;
             }
-            int64_t b = tb, g = tg, r = tr;
-            while (outside(b) || outside(g) || outside(r)) {
-                if (b <= 0 && g <= 0 && r <= 0)
-                    b = g = r = 0;
-                if (b >= 255 && g >= 255 && r >= 255)
-                    b = g = r = 255;
-                spill(b, g, r);
-                spill(g, b, r);
-                spill(r, g, b);
+            const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+            const __m128i keep = _mm_set1_epi32(int32_t(~kColourMask));
+            uint8_t *q = d;
+            for (const __m128i &v : {_mm_unpacklo_epi16(bg, r), _mm_unpackhi_epi16(bg, r)}) {
+                const __m128i old = load(q);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(q), _mm_or_si128(v, _mm_and_si128(old, keep)));
+                q += 16;
             }
-            d[0] = uint8_t(b);
-            d[1] = uint8_t(g);
-            d[2] = uint8_t(r);
         }
+#endif
+        for (; x < W; ++x, d += 4)
+            pixel(d);
         emit Progress(sweep.next());
     }
     emit ProgressEnd();
@@ -1135,42 +1371,93 @@ void cDIBFilter::rank(cDIB &DIB, bool maximum)
     emit ProgressEnd();
 }
 
+namespace {
+
+// (v * 5462) >> 16 is v \ 12 for every ring sum v up to 12 x 255.
+constexpr bool exactTwelfths()
+{
+    for (uint32_t v = 0; v <= 12 * 255; ++v)
+        if (((v * 5462) >> 16) != v / 12)
+            return false;
+    return true;
+}
+static_assert(exactTwelfths());
+
+} // namespace
+
 void cDIBFilter::SaltAndPepperRemoval(cDIB &DIB, int32_t Threshold)
 {
     if (!hasBitmap(DIB))
         return;
-    // Every repair is written to the picture and to the working copy alike,
-    // so the copy never differs from the picture: the picture serves as both.
+    // Each window is an inner two by two pixels and the ring of twelve around
+    // it. Repairs are written to the picture at once and read by the windows
+    // after them. A window's ring is its four column sums less the inner
+    // pixels; the column sums (blue, green, red, 0) of a row of windows are
+    // taken as the row starts and follow every repair.
     View pic = viewOf(DIB);
-    const View &src = pic;
     const int W = pic.W, H = pic.H;
+    std::vector<uint16_t> cols(size_t(std::max(W, 0)) * 4);
+    const int T = std::clamp<int32_t>(Threshold, -1, 255);
     for (int y = 1; y <= H - 3; ++y) {
+        if (W < 4) {
+            emit Progress(y);
+            continue;
+        }
+        for (int x = 0; x < W; ++x) {
+            for (int c = 0; c < 3; ++c)
+                cols[size_t(x) * 4 + c] = uint16_t(pic.at(x, y - 1)[c] + pic.at(x, y)[c] + pic.at(x, y + 1)[c] +
+                                                   pic.at(x, y + 2)[c]);
+        }
+        uint8_t *r0 = pic.row(y), *r1 = pic.row(y + 1);
+        // A repair: the pixel takes the average, its column sum follows.
+        auto repair = [&](uint8_t *s, int col, const uint16_t *avg) {
+            for (int c = 0; c < 3; ++c) {
+                cols[size_t(col) * 4 + c] = uint16_t(cols[size_t(col) * 4 + c] + avg[c] - s[c]);
+                s[c] = uint8_t(avg[c]);
+            }
+        };
         for (int x = 1; x <= W - 3; ++x) {
-            int ring[3] = {0, 0, 0};
-            for (int j = y - 1; j <= y + 2; ++j) {
-                const bool inner = j == y || j == y + 1;
-                for (int i = x - 1; i <= x + 2; ++i) {
-                    if (inner && (i == x || i == x + 1))
-                        continue;
-                    const uint8_t *s = src.at(i, j);
-                    ring[0] += s[0];
-                    ring[1] += s[1];
-                    ring[2] += s[2];
-                }
+            uint8_t *p[4] = {r0 + x * 4, r0 + x * 4 + 4, r1 + x * 4, r1 + x * 4 + 4};
+#ifdef __SSE2__
+            const __m128i zero = _mm_setzero_si128();
+            const uint16_t *cs = &cols[size_t(x - 1) * 4];
+            __m128i block = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cs)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(cs + 8)));
+            block = _mm_add_epi16(block, _mm_unpackhi_epi64(block, block));
+            const __m128i u0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p[0])), zero);
+            const __m128i u1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p[2])), zero);
+            __m128i inner = _mm_add_epi16(u0, u1);
+            inner = _mm_add_epi16(inner, _mm_unpackhi_epi64(inner, inner));
+            __m128i avg = _mm_mulhi_epu16(_mm_sub_epi16(block, inner), _mm_set1_epi16(5462));
+            avg = _mm_unpacklo_epi64(avg, avg);
+            const __m128i limit = _mm_set1_epi16(int16_t(T));
+            auto far = [&](__m128i u) {
+                return _mm_cmpgt_epi16(_mm_sub_epi16(_mm_max_epi16(u, avg), _mm_min_epi16(u, avg)), limit);
+            };
+            // Four bits a pixel, the reserved lane's left out.
+            const int bits = _mm_movemask_epi8(_mm_packs_epi16(far(u0), far(u1))) & 0x7777;
+            if (!bits)
+                continue;
+            alignas(16) uint16_t a[8];
+            _mm_store_si128(reinterpret_cast<__m128i *>(a), avg);
+            for (int k = 0; k < 4; ++k)
+                if (bits & (0xF << (k * 4)))
+                    repair(p[k], x + (k & 1), a);
+#else
+            uint16_t a[3];
+            for (int c = 0; c < 3; ++c) {
+                const int block = cols[size_t(x - 1) * 4 + c] + cols[size_t(x) * 4 + c] +
+                                  cols[size_t(x + 1) * 4 + c] + cols[size_t(x + 2) * 4 + c];
+                a[c] = uint16_t((block - p[0][c] - p[1][c] - p[2][c] - p[3][c]) / 12);
             }
-            const int avg[3] = {ring[0] / 12, ring[1] / 12, ring[2] / 12};
-            static const int inner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-            for (const auto &o : inner) {
-                uint8_t *s = src.at(x + o[0], y + o[1]);
-                bool repair = false;
+            for (int k = 0; k < 4; ++k) {
+                bool far = false;
                 for (int c = 0; c < 3; ++c)
-                    if (std::abs(avg[c] - s[c]) > Threshold)
-                        repair = true;
-                if (!repair)
-                    continue;
-                for (int c = 0; c < 3; ++c)
-                    s[c] = uint8_t(avg[c]);
+                    far = far || std::abs(a[c] - p[k][c]) > T;
+                if (far)
+                    repair(p[k], x + (k & 1), a);
             }
+#endif
         }
         emit Progress(y);
     }

@@ -49,12 +49,18 @@ std::optional<QImage> readPersisted()
     return PersistedCopy::read(persistedFile());
 }
 
+// The bitmap as an image; the bitmap is the clipboard's from here on. A
+// top-down 32-bit one is not copied: the image keeps its memory and deletes
+// it when the last copy of the image goes.
 QImage imageOf(gdi::HBITMAP b)
 {
-    // A deep copy: the bitmap is deleted right after.
+    if (b->bitsPerPixel() == 32 && !b->bottomUp())
+        return QImage(
+            b->bits(), b->width(), b->height(), b->stride(), QImage::Format_RGB32,
+            [](void *bitmap) { gdi::DeleteObject(static_cast<gdi::HBITMAP>(bitmap)); }, b);
     QImage img = gdi::toImage(b);
-    img.detach();
-    return img.copy().convertToFormat(QImage::Format_RGB32);
+    gdi::DeleteObject(b);
+    return img;
 }
 
 } // namespace
@@ -97,11 +103,10 @@ bool SetClipboardData(int format, gdi::HBITMAP bitmap)
 {
     if (!bitmap)
         return false;
-    bool ok = false;
     if (g_open && (format == CF_BITMAP || format == CF_DIB))
-        ok = setImage(imageOf(bitmap));
+        return setImage(imageOf(bitmap));
     gdi::DeleteObject(bitmap);
-    return ok;
+    return false;
 }
 
 bool IsClipboardFormatAvailable(int format)

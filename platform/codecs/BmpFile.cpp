@@ -3,7 +3,9 @@
 #include "gdi/PixelPrefault.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace codecs {
 
@@ -288,6 +290,56 @@ gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QS
     put32(0);
     put32(offset);
     return readBmp(file + info + bits, error);
+}
+
+BmpRows readBmpRows(const QString &path, const std::function<uint8_t *(int width, int height)> &surface)
+{
+    if (!isPlainFileOrMissing(path))
+        return BmpRows::Other;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return BmpRows::Other;
+    // The same limits as readBmp; anything unusual goes the general way.
+    uint8_t h[54];
+    const qint64 size = f.size();
+    if (f.read(reinterpret_cast<char *>(h), 54) != 54 || h[0] != 'B' || h[1] != 'M')
+        return BmpRows::Other;
+    const uint32_t offBits = u32(h + 10), hdrSize = u32(h + 14), compression = u32(h + 30);
+    const int64_t width = int32_t(u32(h + 18)), signedHeight = int32_t(u32(h + 22));
+    const int bpp = u16(h + 28);
+    const bool topDown = signedHeight < 0;
+    const int64_t height = topDown ? -signedHeight : signedHeight;
+    if (hdrSize < 40 || compression != 0 || (bpp != 24 && bpp != 32) || width <= 0 || height <= 0 ||
+        width > 100000 || height > 100000 || width * height > (int64_t(1) << 29) || offBits < 14 + int64_t(hdrSize))
+        return BmpRows::Other;
+    const int64_t stride = ((width * bpp + 31) / 32) * 4;
+    if (size > kMaxFileBytes || int64_t(offBits) + stride * height > size || !f.seek(offBits))
+        return BmpRows::Other;
+    uint8_t *bits = surface(int(width), int(height));
+    if (!bits)
+        return BmpRows::Failed;
+    // About a megabyte of file rows at a time.
+    const int64_t rowsPerRead = std::max<int64_t>(1, (int64_t(1) << 20) / stride);
+    std::vector<uint8_t> buffer(size_t(stride * std::min(rowsPerRead, height)));
+    for (int64_t y0 = 0; y0 < height; y0 += rowsPerRead) {
+        const int64_t n = std::min(rowsPerRead, height - y0);
+        if (f.read(reinterpret_cast<char *>(buffer.data()), stride * n) != stride * n)
+            return BmpRows::Failed;
+        for (int64_t k = 0; k < n; ++k) {
+            const int64_t fileRow = y0 + k;
+            const int64_t stored = topDown ? height - 1 - fileRow : fileRow;
+            const uint8_t *in = buffer.data() + k * stride;
+            uint32_t *out = reinterpret_cast<uint32_t *>(bits + size_t(stored) * size_t(width) * 4);
+            if (bpp == 24) {
+                for (int64_t x = 0; x < width; ++x, in += 3)
+                    out[x] = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+            } else {
+                for (int64_t x = 0; x < width; ++x)
+                    out[x] = u32(in + x * 4) & 0x00FFFFFFu;
+            }
+        }
+    }
+    return BmpRows::Done;
 }
 
 gdi::StdPicture loadBmpFile(const QString &path, QString *error, gdi::RowOrder rows)

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 // Our own reader of BMP files: 1, 4, 8, 16, 24 and 32 bits per pixel,
 // uncompressed or with bit-field masks (16 and 32 bits), rows bottom-up or
@@ -17,6 +19,14 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error = nullptr,
                         gdi::RowOrder rows = gdi::RowOrder::TopDown);
 gdi::StdPicture loadBmpFile(const QString &path, QString *error = nullptr,
                             gdi::RowOrder rows = gdi::RowOrder::TopDown);
+// Reads a BMP file of 24 or 32 bits per pixel without compression or bit
+// fields straight into 32-bit rows (blue, green, red, 0), stored bottom row
+// first: surface(width, height) gives memory for height rows of width * 4
+// bytes, or null when it has none. The file is read a piece at a time,
+// never whole. Other for any other file (take the general way, which also
+// says what is wrong with it); Failed when such a file cannot be read.
+enum class BmpRows { Done, Other, Failed };
+BmpRows readBmpRows(const QString &path, const std::function<uint8_t *(int width, int height)> &surface);
 // True when the bytes start like a BMP file.
 bool looksLikeBmp(const QByteArray &bytes);
 // A picture as a packed 24-bit DIB: its 40-byte info header, then the rows

@@ -2,11 +2,14 @@
 #include "cDIB.h"
 #include "cDIBDither.h"
 #include "cDIBPal.h"
+#include "cDIBSave.h"
 #include "clipboard/Clipboard.h"
 #include "gdi/StdPicture.h"
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -348,6 +351,42 @@ TEST(cDIB, FailedTurnKeepsThePicture)
     EXPECT_EQ(fx::pixels(dib), before);
     EXPECT_TRUE(ev.progress.empty());
     EXPECT_EQ(ev.ends, 1);
+}
+
+TEST(cDIB, CreateFromBmpFileInPlaceOrNewAndOtherFiles)
+{
+    QTemporaryDir dir;
+    cDIBPal pal;
+    cDIBDither dither;
+    cDIB source;
+    fx::fill(source, 5, 3, fx::numbered);
+    const QString file = dir.filePath(QStringLiteral("a.bmp"));
+    cDIBSave().Save_BMP(file, source, pal, dither, 24);
+    const std::vector<uint32_t> expected = fx::pixels(source);
+
+    // A picture of another size gets a new surface; one of the same size is
+    // read in place: the same memory, the same pixels.
+    cDIB dib;
+    fx::fill(dib, 2, 2, fx::numbered);
+    ASSERT_EQ(dib.CreateFromBmpFile(file), 24);
+    EXPECT_EQ(dib.Width(), 5);
+    EXPECT_EQ(dib.Height(), 3);
+    EXPECT_EQ(fx::pixels(dib), expected);
+    const uint8_t *bits = dib.DIBitsPtr();
+    PixelView(BuildBitsArray(dib))(1, 1) = 0;
+    ASSERT_EQ(dib.CreateFromBmpFile(file), 24);
+    EXPECT_EQ(dib.DIBitsPtr(), bits);
+    EXPECT_EQ(fx::pixels(dib), expected);
+
+    // Another kind of file, or none, leaves the picture alone.
+    const QString eight = dir.filePath(QStringLiteral("b.bmp"));
+    QImage indexed(4, 4, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(1, 2, 3)});
+    indexed.fill(0);
+    ASSERT_TRUE(indexed.save(eight, "BMP"));
+    EXPECT_EQ(dib.CreateFromBmpFile(eight), -1);
+    EXPECT_EQ(dib.CreateFromBmpFile(dir.filePath(QStringLiteral("none.bmp"))), -1);
+    EXPECT_EQ(fx::pixels(dib), expected);
 }
 
 // Handing a picture over: a 32-bit bottom-up surface of a true-colour

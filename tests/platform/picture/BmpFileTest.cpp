@@ -330,3 +330,94 @@ TEST(BmpFile, LoadsFromAFile)
     EXPECT_TRUE(codecs::loadBmpFile(dir.filePath(QStringLiteral("none.bmp")), &err).isNull());
     EXPECT_FALSE(err.isEmpty());
 }
+
+namespace {
+
+QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(BmpFile, RowsStraightIntoASurfaceMatchTheGeneralReader)
+{
+    QTemporaryDir dir;
+    // Widths around the row padding, both orientations; tall enough to be
+    // read in more than one piece.
+    for (int bpp : {24, 32})
+        for (bool topDown : {false, true})
+            for (int w : {1, 2, 3, 5, 4001}) {
+                const int h = w == 4001 ? 300 : 7;
+                SCOPED_TRACE(testing::Message() << bpp << " bpp, " << w << " x " << h << (topDown ? " top-down" : ""));
+                const QByteArray file = makeBmp({w, h, bpp, topDown}, [](int x, int y) { return mix(x, y) | 0xCD000000u; }, {});
+                const QString path = writeFile(dir, QStringLiteral("a.bmp"), file);
+                std::vector<uint32_t> surface;
+                int gotW = 0, gotH = 0;
+                ASSERT_EQ(codecs::readBmpRows(path,
+                                              [&](int width, int height) {
+                                                  gotW = width;
+                                                  gotH = height;
+                                                  surface.assign(size_t(width) * height, 0xEEEEEEEEu);
+                                                  return reinterpret_cast<uint8_t *>(surface.data());
+                                              }),
+                          codecs::BmpRows::Done);
+                ASSERT_EQ(gotW, w);
+                ASSERT_EQ(gotH, h);
+                const gdi::StdPicture pic = codecs::readBmp(file);
+                // Stored bottom row first; the general reader's rows are top-down.
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(surface[size_t(h - 1 - y) * w + x], pic.Handle()->pixel(x, y)) << x << "," << y;
+            }
+}
+
+TEST(BmpFile, RowsStraightIntoASurfaceLeaveOtherFilesToTheGeneralReader)
+{
+    QTemporaryDir dir;
+    const QByteArray good = makeBmp({4, 4, 24}, [](int, int) { return 0x123456u; }, {});
+    QByteArray offsetInHeader = good;
+    offsetInHeader[10] = 40;
+    QByteArray hugeHeader = good;
+    hugeHeader[14] = char(0xF8); // a header size that wraps when added to
+    hugeHeader[15] = hugeHeader[16] = hugeHeader[17] = char(0xFF);
+    QByteArray huge = good;
+    huge[20] = char(0x01); // 65536 wide
+    huge[24] = char(0x01); // 65536 high
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"8 bits", makeBmp({4, 4, 8}, [](int, int) { return 1u; }, std::vector<uint32_t>(256, 0))},
+        {"16 bits", makeBmp({4, 4, 16}, [](int, int) { return 1u; }, {})},
+        {"bit fields", makeBmp({4, 2, 32, false, 3, {0xFF, 0xFF00, 0xFF0000}}, [](int, int) { return 1u; }, {})},
+        {"truncated pixels", good.left(good.size() - 1)},
+        {"truncated header", good.left(30)},
+        {"pixel offset inside the header", offsetInHeader},
+        {"header size beyond the file", hugeHeader},
+        {"too large", huge},
+        {"not BM", QByteArray("PK") + good.mid(2)},
+        {"empty", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        bool asked = false;
+        const QString path = writeFile(dir, QStringLiteral("b.bmp"), c.bytes);
+        EXPECT_EQ(codecs::readBmpRows(path,
+                                      [&](int, int) {
+                                          asked = true;
+                                          return nullptr;
+                                      }),
+                  codecs::BmpRows::Other)
+            << c.name;
+        EXPECT_FALSE(asked) << c.name;
+    }
+    EXPECT_EQ(codecs::readBmpRows(dir.filePath(QStringLiteral("none.bmp")), [](int, int) { return nullptr; }),
+              codecs::BmpRows::Other);
+    // A readable file without memory for it fails.
+    const QString path = writeFile(dir, QStringLiteral("c.bmp"), good);
+    EXPECT_EQ(codecs::readBmpRows(path, [](int, int) -> uint8_t * { return nullptr; }), codecs::BmpRows::Failed);
+}
