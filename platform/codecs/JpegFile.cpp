@@ -5,9 +5,12 @@
 
 #include "gdi/PixelPrefault.h"
 
+#include <QIODevice>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <jpeglib.h>
+#include <memory>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -46,10 +49,48 @@ void clearReserved(uint8_t *row, JDIMENSION width)
         row[size_t(x) * 4 + 3] = 0;
 }
 
-} // namespace
+// A file read in chunks as the decoder asks, as libjpeg's own file source
+// does: its end, early or not, reads as an end-of-image marker.
+struct DeviceSource {
+    jpeg_source_mgr pub;
+    QIODevice *device;
+    JOCTET chunk[64 * 1024];
+};
 
-JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove,
-                    gdi::RowOrder rows)
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+boolean fillSource(j_decompress_ptr cinfo)
+{
+    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
+    qint64 n = src->device->read(reinterpret_cast<char *>(src->chunk), sizeof src->chunk);
+    if (n <= 0) {
+        src->chunk[0] = 0xFF;
+        src->chunk[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->chunk;
+    src->pub.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr cinfo, long count)
+{
+    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
+    while (count > long(src->pub.bytes_in_buffer)) {
+        count -= long(src->pub.bytes_in_buffer);
+        fillSource(cinfo);
+    }
+    if (count > 0) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= size_t(count);
+    }
+}
+
+// The decode from a source that setSource installs; fileBytes is the size
+// of the whole file.
+JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64 fileBytes,
+                  gdi::StdPicture *picture, QString *error, int halveAbove, gdi::RowOrder rows)
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
@@ -71,7 +112,7 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
         return JpegResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    setSource(&cinfo);
     jpeg_read_header(&cinfo, TRUE);
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
@@ -80,7 +121,7 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
         refusal = "";
     else if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
         refusal = "Picture too large or empty";
-    else if (!holdsDeclaredSize(PictureFormat::Jpeg, bytes.size(), w, h))
+    else if (!holdsDeclaredSize(PictureFormat::Jpeg, fileBytes, w, h))
         refusal = "Damaged file: too small for the picture it declares";
     if (!refusal) {
         if (halveAbove > 0 && (w > halveAbove || h > halveAbove) && w % 2 == 0 && h % 2 == 0) {
@@ -115,6 +156,32 @@ JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return JpegResult::Done;
+}
+
+} // namespace
+
+JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove,
+                    gdi::RowOrder rows)
+{
+    const auto fromMemory = [&bytes](j_decompress_ptr cinfo) {
+        jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                     static_cast<unsigned long>(bytes.size()));
+    };
+    return decode(fromMemory, bytes.size(), picture, error, halveAbove, rows);
+}
+
+JpegResult readJpeg(QIODevice &file, qint64 fileBytes, gdi::StdPicture *picture, QString *error, int halveAbove,
+                    gdi::RowOrder rows)
+{
+    auto source = std::make_unique<DeviceSource>();
+    source->pub.init_source = startSource;
+    source->pub.fill_input_buffer = fillSource;
+    source->pub.skip_input_data = skipSource;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = endSource;
+    source->device = &file;
+    const auto fromFile = [&source](j_decompress_ptr cinfo) { cinfo->src = &source->pub; };
+    return decode(fromFile, fileBytes, picture, error, halveAbove, rows);
 }
 
 } // namespace codecs

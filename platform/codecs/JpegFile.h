@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // JPEG files decoded with libjpeg straight into a picture object's 32-bit
 // surface, row by row, with no copy in between, in the row order asked for. Colour (YCbCr, RGB) and grey
 // files; the others (CMYK) are left to the general reader.
@@ -16,5 +18,9 @@ enum class JpegResult { Done, Failed, NotHandled };
 // halveAbove, is decoded at half its width and height.
 JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error = nullptr, int halveAbove = 0,
                     gdi::RowOrder rows = gdi::RowOrder::TopDown);
+// The same from an open file of fileBytes bytes, read from its current
+// position in chunks as the decode goes (no copy of the whole file).
+JpegResult readJpeg(QIODevice &file, qint64 fileBytes, gdi::StdPicture *picture, QString *error = nullptr,
+                    int halveAbove = 0, gdi::RowOrder rows = gdi::RowOrder::TopDown);
 
 } // namespace codecs

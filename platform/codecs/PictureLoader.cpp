@@ -10,25 +10,56 @@ namespace codecs {
 
 namespace {
 
-QByteArray readFile(const QString &path, QString *error)
+// Opens a picture file: a plain file within the size limit.
+bool openFile(QFile &file, const QString &path, QString *error)
 {
     if (!isPlainFileOrMissing(path)) {
         if (error)
             *error = QStringLiteral("Not a picture file: ") + path;
-        return {};
+        return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("File not found: ") + path;
-        return {};
+        return false;
     }
     if (file.size() > kMaxFileBytes) {
         if (error)
             *error = QStringLiteral("File too large");
-        return {};
+        return false;
     }
-    return file.readAll();
+    return true;
+}
+
+// A file whose first bytes prove a JPEG is decoded into *jpeg as it is read,
+// never held whole; any other file (or a JPEG the decoder leaves to the
+// general reader, rewound) comes whole in *bytes. False on failure.
+bool readPictureFile(const QString &path, gdi::RowOrder rows, gdi::StdPicture *jpeg, QByteArray *bytes,
+                     QString *error)
+{
+    QFile file;
+    if (!openFile(file, path, error))
+        return false;
+    if (chooseFormat(file.peek(kSniffBytes), formatFromExtension(path)) == PictureFormat::Jpeg) {
+        switch (readJpeg(file, file.size(), jpeg, error, 0, rows)) {
+        case JpegResult::Done: return true;
+        case JpegResult::Failed: return false;
+        case JpegResult::NotHandled: break;
+        }
+        if (!file.seek(0)) {
+            if (error)
+                *error = QStringLiteral("Cannot read the file");
+            return false;
+        }
+    }
+    *bytes = file.readAll();
+    if (bytes->isEmpty()) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("Empty file");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,25 +85,16 @@ QImage flattenOnBlack(const QImage &image)
 
 gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder rows)
 {
-    const QByteArray bytes = readFile(path, error);
-    if (bytes.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("Empty file");
+    gdi::StdPicture jpeg;
+    QByteArray bytes;
+    if (!readPictureFile(path, rows, &jpeg, &bytes, error))
         return {};
-    }
-    PictureFormat as = PictureFormat::Unknown;
+    if (!jpeg.isNull())
+        return jpeg;
     const PictureFormat fromName = formatFromExtension(path);
-    const PictureFormat proven = chooseFormat(bytes, fromName);
-    if (proven == PictureFormat::Bmp)
+    if (chooseFormat(bytes, fromName) == PictureFormat::Bmp)
         return readBmp(bytes, error, rows);
-    if (proven == PictureFormat::Jpeg) { // straight into the picture's surface
-        gdi::StdPicture jpeg;
-        const JpegResult r = readJpeg(bytes, &jpeg, error, 0, rows);
-        if (r == JpegResult::Done)
-            return jpeg;
-        if (r == JpegResult::Failed)
-            return {};
-    }
+    PictureFormat as = PictureFormat::Unknown;
     const QImage img = decodePicture(bytes, fromName, error, &as);
     if (img.isNull())
         return {};
@@ -85,22 +107,13 @@ gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder r
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
 {
-    const QByteArray bytes = readFile(path, error);
-    if (bytes.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("Empty file");
+    gdi::StdPicture jpeg;
+    QByteArray bytes;
+    if (!readPictureFile(path, gdi::RowOrder::TopDown, &jpeg, &bytes, error))
         return {};
-    }
-    const PictureFormat fromName = formatFromExtension(path);
-    if (chooseFormat(bytes, fromName) == PictureFormat::Jpeg) { // straight into the picture's surface
-        gdi::StdPicture jpeg;
-        const JpegResult r = readJpeg(bytes, &jpeg, error);
-        if (r == JpegResult::Done)
-            return jpeg;
-        if (r == JpegResult::Failed)
-            return {};
-    }
-    const QImage img = decodePicture(bytes, fromName, error);
+    if (!jpeg.isNull())
+        return jpeg;
+    const QImage img = decodePicture(bytes, formatFromExtension(path), error);
     if (img.isNull())
         return {};
     return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);

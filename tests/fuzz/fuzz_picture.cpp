@@ -2,8 +2,10 @@
 // extension, the rest is the file. Formats only Magick++ reads are left out:
 // its coders are not ours to mend.
 #include "codecs/EmfFile.h"
+#include "codecs/JpegFile.h"
 #include "codecs/PictureCodec.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <cstdint>
 
@@ -30,5 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f == PictureFormat::Tga)
         return 0;
     (void)codecs::decodePicture(bytes, fromName);
+    if (f == PictureFormat::Jpeg) { // our own decoder, reading as a file is read
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
+        gdi::StdPicture pic;
+        (void)codecs::readJpeg(file, file.size(), &pic);
+    }
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "codecs/BmpFile.h"
+#include "codecs/JpegFile.h"
 #include "codecs/PictureCodec.h"
 #include "codecs/PictureLoader.h"
 
+#include <Magick++.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,5 +228,49 @@ TEST(PictureLoader, LargeJpegInEitherRowOrderAsQtDecodesIt)
         }
         EXPECT_EQ(wrong, 0);
         EXPECT_FALSE(loadPicture(png, nullptr, rows).Handle()->bottomUp());
+    }
+}
+
+// A JPEG file is decoded as it is read, in chunks: the result is the one of
+// the whole file in memory, also for a file cut short (the decoder fills in
+// the rest); a CMYK file is rewound and left to the general reader.
+TEST(PictureLoader, JpegDecodedAsTheFileIsRead)
+{
+    QTemporaryDir dir;
+    QImage img(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 13 + y) & 255, (y * 5 + x / 3) & 255, ((x * y) >> 4) & 255));
+    QByteArray whole;
+    {
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&buffer, "JPEG", 95));
+    }
+    ASSERT_GT(whole.size(), 3 * 64 * 1024); // several chunks
+    for (const QByteArray &bytes : {whole, whole.left(whole.size() / 2)}) {
+        SCOPED_TRACE(bytes.size());
+        gdi::StdPicture expected;
+        ASSERT_EQ(readJpeg(bytes, &expected), JpegResult::Done);
+        const gdi::StdPicture pic = loadPicture(write(dir, QStringLiteral("photo.jpg"), bytes));
+        ASSERT_EQ(pic.width(), 900);
+        ASSERT_EQ(pic.height(), 700);
+        EXPECT_EQ(pic.toImage(), expected.toImage());
+    }
+    Magick::Image cmyk(Magick::Geometry(20, 10), Magick::Color("red"));
+    cmyk.colorSpace(Magick::CMYKColorspace);
+    cmyk.magick("JPEG");
+    const QString cmykPath = dir.filePath(QStringLiteral("cmyk.jpg"));
+    cmyk.write(cmykPath.toStdString());
+    QFile cmykFile(cmykPath);
+    ASSERT_TRUE(cmykFile.open(QIODevice::ReadOnly));
+    gdi::StdPicture direct;
+    ASSERT_EQ(readJpeg(cmykFile.readAll(), &direct), JpegResult::NotHandled);
+    for (const gdi::StdPicture &pic : {loadPicture(cmykPath), loadBitmapPicture(cmykPath)}) {
+        ASSERT_EQ(pic.Type(), gdi::PictureType::Bitmap);
+        ASSERT_EQ(pic.width(), 20);
+        const uint32_t p = pic.Handle()->pixel(5, 5);
+        EXPECT_GT(int((p >> 16) & 0xFF), 200);
+        EXPECT_LT(int(p & 0xFF), 60);
     }
 }
