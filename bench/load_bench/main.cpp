@@ -46,19 +46,25 @@ QImage photo()
     return img;
 }
 
-// As the programs do: the editor loads in its picture's row order and hands
-// the picture over; the pane keeps the picture and shows it in the viewer form.
+// As the programs do: the editor reads a plain BMP straight into its
+// picture, else loads in its picture's row order and hands the picture over;
+// the pane keeps the picture and shows it in the viewer form.
 double child(const QString &kind, const QString &file)
 {
     QElapsedTimer t;
     t.start();
     if (kind == QLatin1String("editor")) {
-        gdi::StdPicture pic = codecs::loadPicture(file, nullptr, gdi::RowOrder::BottomUp);
         cDIB dib;
-        cDIBPal pal;
-        cDIBDither dither;
-        if (!dib.CreateFromStdPicture(std::move(pic), pal, dither))
+        const int direct = dib.CreateFromBmpFile(file);
+        if (direct == 0)
             return -1;
+        if (direct < 0) {
+            gdi::StdPicture pic = codecs::loadPicture(file, nullptr, gdi::RowOrder::BottomUp);
+            cDIBPal pal;
+            cDIBDither dither;
+            if (!dib.CreateFromStdPicture(std::move(pic), pal, dither))
+                return -1;
+        }
     } else {
         const gdi::StdPicture pic = codecs::loadPicture(file);
         cDIB32 dib(cDIB32::Form::Viewer);
