@@ -204,6 +204,44 @@ inline __m128i load(const uint8_t *p)
 }
 #endif
 
+// Calls f(pixel, weight) for each selected pixel of a row of n pixels, in
+// order. Four pixels whose distances all pass the selection's reach are
+// passed over at once.
+template <class F>
+void eachSelected(const Selection &sel, uint8_t *row, int n, F f)
+{
+    auto one = [&](uint8_t *d) {
+        double w;
+        if (sel.weight(d[0], d[1], d[2], w))
+            f(d, w);
+    };
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), colour = colourMask(), limit = _mm_set1_epi32(sel.maxd);
+    const __m128i from = _mm_setr_epi16(int16_t(sel.bF), int16_t(sel.gF), int16_t(sel.rF), 0, int16_t(sel.bF),
+                                        int16_t(sel.gF), int16_t(sel.rF), 0);
+    // Squared distances of two pixels: blue and green in lane 0 or 2, red in
+    // lane 1 or 3, then added into lanes 0 and 2.
+    auto distances = [&](__m128i pixels) {
+        const __m128i v = _mm_sub_epi16(pixels, from);
+        const __m128i sq = _mm_madd_epi16(v, v);
+        return _mm_add_epi32(sq, _mm_srli_epi64(sq, 32));
+    };
+    for (; x + 4 <= n; x += 4) {
+        uint8_t *d = row + size_t(x) * 4;
+        const __m128i p = _mm_and_si128(load(d), colour);
+        const __m128i far = _mm_and_si128(_mm_cmpgt_epi32(distances(_mm_unpacklo_epi8(p, zero)), limit),
+                                          _mm_cmpgt_epi32(distances(_mm_unpackhi_epi8(p, zero)), limit));
+        if ((_mm_movemask_epi8(far) & 0x0F0F) == 0x0F0F)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            one(d + k * 4);
+    }
+#endif
+    for (; x < n; ++x)
+        one(row + size_t(x) * 4);
+}
+
 // Bytes handled by the vector loops: from 4 in steps of 16 while the
 // store stays before the last pixel.
 inline size_t vectorEnd(size_t n)
@@ -1154,14 +1192,10 @@ void cDIBFilter::Shift(cDIB &DIB, int32_t ColorFrom, int32_t Inc, int32_t Tolera
     const Selection sel(ColorFrom, Tolerance);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
-        uint8_t *d = pic.row(y);
-        for (int x = 0; x < pic.W; ++x, d += 4) {
-            double w;
-            if (!sel.weight(d[0], d[1], d[2], w))
-                continue;
+        eachSelected(sel, pic.row(y), pic.W, [&](uint8_t *d, double w) {
             for (int c = 0; c < 3; ++c)
                 d[c] = blend(w, T[d[c]], d[c]);
-        }
+        });
         emit Progress(y);
     }
     emit ProgressEnd();
@@ -1180,21 +1214,17 @@ void cDIBFilter::ReplaceHS(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_
     const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
-        uint8_t *d = pic.row(y);
-        for (int x = 0; x < pic.W; ++x, d += 4) {
-            double w;
-            if (!sel.weight(d[0], d[1], d[2], w))
-                continue;
+        eachSelected(sel, pic.row(y), pic.W, [&](uint8_t *d, double w) {
             float H, S, L;
             mHSL::RGBToHSL(d[2], d[1], d[0], H, S, L);
             const float dh = static_cast<float>(double(H) - H0);
             const float ds = static_cast<float>(double(S) - S0);
             if (std::fabs(dh) > hT || std::fabs(ds) > sT)
-                continue;
+                return;
             d[0] = blend(w, bT, d[0]);
             d[1] = blend(w, gT, d[1]);
             d[2] = blend(w, rT, d[2]);
-        }
+        });
         emit Progress(y);
     }
     emit ProgressEnd();
@@ -1210,18 +1240,14 @@ void cDIBFilter::ReplaceL(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t
     const int rT = redOf(ColorTo), gT = greenOf(ColorTo), bT = blueOf(ColorTo);
     View pic = viewOf(DIB);
     for (int y = 0; y < pic.H; ++y) {
-        uint8_t *d = pic.row(y);
-        for (int x = 0; x < pic.W; ++x, d += 4) {
-            double w;
-            if (!sel.weight(d[0], d[1], d[2], w))
-                continue;
+        eachSelected(sel, pic.row(y), pic.W, [&](uint8_t *d, double w) {
             const float q = static_cast<float>(double((d[0] + d[1] + d[2]) - sumF) / 765.0);
             if (std::fabs(q) > lT)
-                continue;
+                return;
             d[0] = blend(w, bT, d[0]);
             d[1] = blend(w, gT, d[1]);
             d[2] = blend(w, rT, d[2]);
-        }
+        });
         emit Progress(y);
     }
     emit ProgressEnd();
