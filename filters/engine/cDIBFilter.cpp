@@ -1264,12 +1264,36 @@ void cDIBFilter::Noise(cDIB &DIB, int32_t Level, int32_t xyStep)
     const int64_t step = std::max<int32_t>(xyStep, 1);
     View pic = viewOf(DIB);
     const double span = 2.0 * double(Level);
+    // A row's noise is drawn first, then added: an amount beyond +-256
+    // saturates every channel as +-256 does.
+    const int64_t visited = (pic.W + step - 1) / step;
+    std::vector<int16_t> noise(size_t(visited) + 4);
+    std::vector<float> u(static_cast<size_t>(visited));
     for (int64_t y = 0; y < pic.H; y += step) {
+        forms::Rnd(u.data(), u.size());
+        for (int64_t k = 0; k < visited; ++k)
+            noise[size_t(k)] = int16_t(
+                std::clamp(roundHalfEven(double(u[size_t(k)]) * span - double(Level)), -256.0, 256.0));
         uint8_t *row = pic.row(int(y));
-        for (int64_t x = 0; x < pic.W; x += step) {
-            const double u = forms::Rnd();
-            const int64_t n = int64_t(roundHalfEven(u * span - double(Level)));
-            uint8_t *d = row + x * 4;
+        int64_t k = 0;
+#ifdef __SSE2__
+        // Four pixels at a time, the reserved byte's amount 0.
+        const __m128i zero = _mm_setzero_si128(), colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        for (; step == 1 && k + 4 <= visited; k += 4) {
+            uint8_t *d = row + k * 4;
+            const __m128i n = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&noise[size_t(k)]));
+            const __m128i pairs = _mm_unpacklo_epi16(n, n); // n0 n0 n1 n1 n2 n2 n3 n3
+            const __m128i lo = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), colours);
+            const __m128i hi = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), colours);
+            const __m128i p = load(d);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d),
+                             _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), lo),
+                                              _mm_add_epi16(_mm_unpackhi_epi8(p, zero), hi)));
+        }
+#endif
+        for (; k < visited; ++k) {
+            const int n = noise[size_t(k)];
+            uint8_t *d = row + k * step * 4;
             d[0] = clampByte(d[0] + n);
             d[1] = clampByte(d[1] + n);
             d[2] = clampByte(d[2] + n);
@@ -1301,15 +1325,26 @@ void cDIBFilter::Diffuse(cDIB &DIB, int32_t xRange, int32_t yRange, int32_t Diff
     };
     const double xSpan = 2.0 * double(xRange), ySpan = 2.0 * double(yRange);
     const double xMax = W - 1, yMax = H - 1;
+    // Within a moderate reach, the source rows of a row are looked up once.
+    const bool byTable = reach <= 2048;
+    std::vector<const uint32_t *> sources(byTable ? size_t(2 * reach + 1) : 0);
+    const int64_t visited = (W + step - 1) / step;
+    std::vector<float> u(static_cast<size_t>(2 * visited));
     for (int64_t y = 0; y < H; y += step) {
         uint32_t *d = pic.row32(int(y));
         std::memcpy(&before[size_t((y / step) % kept) * n], d, n);
-        for (int64_t x = 0; x < W; x += step) {
-            const double u1 = forms::Rnd();
-            const double u2 = forms::Rnd();
+        for (size_t j = 0; j < sources.size(); ++j) {
+            const int64_t sy = y - reach + int64_t(j);
+            sources[j] = sy < 0 || sy >= H ? nullptr : sourceRow(sy, y);
+        }
+        forms::Rnd(u.data(), u.size());
+        for (int64_t x = 0, k = 0; x < W; x += step, k += 2) {
+            const double u1 = u[size_t(k)];
+            const double u2 = u[size_t(k) + 1];
             const double sx = std::clamp(roundHalfEven(u1 * xSpan + double(x) - double(xRange)), 0.0, xMax);
             const double sy = std::clamp(roundHalfEven(u2 * ySpan + double(y) - double(yRange)), 0.0, yMax);
-            d[x] = merge(sourceRow(int64_t(sy), y)[int64_t(sx)], d[x]);
+            const uint32_t *src = byTable ? sources[size_t(int64_t(sy) - (y - reach))] : sourceRow(int64_t(sy), y);
+            d[x] = merge(src[int64_t(sx)], d[x]);
         }
         emit Progress(int(y));
     }

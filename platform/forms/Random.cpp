@@ -21,6 +21,17 @@ float Rnd()
     return custom ? custom() : builtin();
 }
 
+void Rnd(float *out, size_t n)
+{
+    if (custom) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = custom();
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        out[i] = builtin();
+}
+
 void setRandomSource(std::function<float()> source)
 {
     custom = std::move(source);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 // The one program-wide source of random floats in [0, 1). It starts from a
@@ -6,6 +7,8 @@
 namespace forms {
 
 float Rnd();
+// The next n values of Rnd() at once, in order.
+void Rnd(float *out, size_t n);
 // Replace the source; an empty function restores the built-in generator
 // at its fixed starting seed.
 void setRandomSource(std::function<float()> source);

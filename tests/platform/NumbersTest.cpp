@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace forms;
 
 TEST(Numbers, RoundHalfToEven)
@@ -70,5 +72,28 @@ TEST(Random, FixedSeedAndInjectable)
     }
     setRandomSource([] { return 0.25f; });
     EXPECT_EQ(Rnd(), 0.25f);
+    setRandomSource({});
+}
+
+TEST(Random, ManyAtOnceContinueTheSequence)
+{
+    // Drawn at once, then one by one: the same values as one by one throughout.
+    setRandomSource({});
+    std::vector<float> single(1003);
+    for (float &v : single)
+        v = Rnd();
+    setRandomSource({});
+    std::vector<float> batch(1000);
+    Rnd(batch.data(), batch.size());
+    batch.push_back(Rnd());
+    batch.resize(1003);
+    Rnd(batch.data() + 1001, 2);
+    EXPECT_EQ(batch, single);
+    int calls = 0;
+    setRandomSource([&calls] { return float(++calls) / 8.0f; });
+    float two[2];
+    Rnd(two, 2);
+    EXPECT_EQ(two[0], 0.125f);
+    EXPECT_EQ(two[1], 0.25f);
     setRandomSource({});
 }
