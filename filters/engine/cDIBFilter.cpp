@@ -769,14 +769,20 @@ void cDIBFilter::Relieve(cDIB &DIB, int32_t Level)
         for (int64_t v = lo; v <= hi; ++v)
             result[size_t(v - lo)] = forms::roundByte(double(v) / f);
     }
+    const uint8_t *const table = result.data();
     interiorPass(
         viewOf(DIB),
         [&](const uint8_t *dn, const uint8_t *md, const uint8_t *up, uint8_t *dst, size_t n) {
-            for (size_t i = 4; i < n - 4; ++i) {
-                if ((i & 3) == 3)
-                    continue;
-                const int S = dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i];
-                dst[i] = byCentre ? result[size_t(md[i] * 1531 + S + 765)] : result[size_t(scaled[md[i]] + S - lo)];
+            auto S = [&](size_t i) { return dn[i] + dn[i + 4] + md[i + 4] - md[i - 4] - up[i - 4] - up[i]; };
+            if (byCentre) {
+                for (size_t p = 4; p < n - 4; p += 4)
+                    for (size_t i = p; i < p + 3; ++i)
+                        dst[i] = table[md[i] * 1531 + S(i) + 765];
+            } else {
+                const int64_t *t = scaled.data();
+                for (size_t p = 4; p < n - 4; p += 4)
+                    for (size_t i = p; i < p + 3; ++i)
+                        dst[i] = table[t[md[i]] + S(i) - lo];
             }
         },
         [this](int y) { emit Progress(y); });
