@@ -967,7 +967,7 @@ void fMain::rxSaveUndoDIB()
     const bool saved = undo_.save([this](const QString &name) {
         if (!hasPicture() || !DIBDither)
             return false;
-        DIBSave->Save_BMP(name, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+        DIBSave->Save_BMP(name, Canvas->DIB, DIBPal, *DIBDither, DIBbpp, SafeFile::Durability::Unsynced);
         return QFileInfo::exists(name);
     });
     if (saved)

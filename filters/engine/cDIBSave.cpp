@@ -34,7 +34,8 @@ void put32(uint8_t *p, uint32_t v)
 
 } // namespace
 
-void cDIBSave::Save_BMP(const QString &sFilename, cDIB &DIB, cDIBPal &Pal, cDIBDither &Dither, uint8_t bpp)
+void cDIBSave::Save_BMP(const QString &sFilename, cDIB &DIB, cDIBPal &Pal, cDIBDither &Dither, uint8_t bpp,
+                        SafeFile::Durability durability)
 {
     if (!DIB.hDIB())
         return;
@@ -79,7 +80,7 @@ void cDIBSave::Save_BMP(const QString &sFilename, cDIB &DIB, cDIBPal &Pal, cDIBD
     // leaves the old file as it was.
     if (!QFileInfo(sFilename).absoluteDir().exists())
         fail(76, QStringLiteral("Path not found: %1").arg(sFilename));
-    SafeFile out(sFilename);
+    SafeFile out(sFilename, durability);
     if (!out.open())
         fail(75, QStringLiteral("Path/File access error: %1").arg(out.errorString()));
     auto write = [&](const uint8_t *data, int64_t n) {

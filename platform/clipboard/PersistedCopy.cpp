@@ -1,12 +1,11 @@
 #include "PersistedCopy.h"
 
 #include "codecs/BmpFile.h"
+#include "paths/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <QtEndian>
 
 namespace clipboard {
@@ -86,24 +85,19 @@ bool PersistedCopy::write(const QImage &source, const QString &file)
     qToLittleEndian<quint16>(32, head + 28);
     qToLittleEndian<quint32>(quint32(pixelBytes), head + 34);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    // Whole or not at all: a temporary file (owner-only) renamed over the
-    // copy once every write and the close succeeded. Not forced to the disk:
-    // the copy is for programs that run after this one, not for after a crash.
-    QTemporaryFile out(file + QStringLiteral(".XXXXXX"));
+    // For programs that run after this one, not for after a crash.
+    SafeFile out(file, SafeFile::Durability::Unsynced);
     if (!out.open())
         return false;
-    bool ok = out.write(reinterpret_cast<const char *>(head), 54) == 54;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(reinterpret_cast<const char *>(head), 54);
     if (img.bytesPerLine() == rowBytes) {
-        ok = ok && out.write(reinterpret_cast<const char *>(img.constBits()), pixelBytes) == pixelBytes;
+        out.write(reinterpret_cast<const char *>(img.constBits()), pixelBytes);
     } else {
-        for (int y = 0; y < h && ok; ++y)
-            ok = out.write(reinterpret_cast<const char *>(img.constScanLine(y)), rowBytes) == rowBytes;
+        for (int y = 0; y < h; ++y)
+            out.write(reinterpret_cast<const char *>(img.constScanLine(y)), rowBytes);
     }
-    out.close();
-    ok = ok && out.error() == QFileDevice::NoError &&
-         ::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(file).constData()) == 0;
-    out.setAutoRemove(!ok);
-    return ok;
+    return out.commit();
 }
 
 std::optional<QImage> PersistedCopy::read(const QString &file)

@@ -1,25 +1,39 @@
 #include "SafeFile.h"
 
-SafeFile::SafeFile(const QString &path) : file_(path)
+#include <cstdio>
+
+SafeFile::SafeFile(const QString &path, Durability durability)
+    : path_(path), file_(path), temp_(path + QStringLiteral(".XXXXXX")), unsynced_(durability == Durability::Unsynced)
 {
     file_.setDirectWriteFallback(true);
+    temp_.setAutoRemove(true);
 }
 
 bool SafeFile::open()
 {
-    ok_ = file_.open(QIODevice::WriteOnly);
+    usingTemp_ = unsynced_ && temp_.open();
+    ok_ = usingTemp_ || file_.open(QIODevice::WriteOnly);
     return ok_;
 }
 
 bool SafeFile::write(const char *data, qint64 size)
 {
-    if (ok_ && file_.write(data, size) != size)
+    if (ok_ && device().write(data, size) != size)
         ok_ = false;
     return ok_;
 }
 
 bool SafeFile::commit()
 {
+    if (usingTemp_) {
+        // Closed (and so flushed) before the rename; a failure removes it.
+        const bool written = ok_ && temp_.isOpen() && temp_.flush();
+        temp_.close();
+        ok_ = written && temp_.error() == QFileDevice::NoError &&
+              ::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(path_).constData()) == 0;
+        temp_.setAutoRemove(!ok_);
+        return ok_;
+    }
     // A failed final flush must not reach the rename: some Qt versions
     // rename the file all the same.
     if (!ok_ || !file_.isOpen() || !file_.flush()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QString>
 
 // A file written whole or not at all: the bytes go to a temporary file
@@ -9,7 +10,11 @@
 // written in place; a failure then can leave it short, and is reported.
 class SafeFile {
 public:
-    explicit SafeFile(const QString &path);
+    // Synced: on the disk before it replaces the target. Unsynced: files for
+    // later in this session (undo snapshots, the clipboard's saved copy),
+    // not for after a crash; written owner-only.
+    enum class Durability { Synced, Unsynced };
+    explicit SafeFile(const QString &path, Durability durability = Durability::Synced);
     bool open();
     // False once any write failed; later writes then do nothing.
     bool write(const char *data, qint64 size);
@@ -17,13 +22,22 @@ public:
     // Flushes and puts the file in place; false (and the target as it was,
     // unless written in place) when anything failed.
     bool commit();
-    QString errorString() const { return file_.errorString(); }
-    void setPermissions(QFileDevice::Permissions p) { file_.setPermissions(p); }
+    QString errorString() const { return device().errorString(); }
+    void setPermissions(QFileDevice::Permissions p) { device().setPermissions(p); }
 
     // The whole of `bytes` as the file at `path`.
     static bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 private:
+    QFileDevice &device() { return usingTemp_ ? static_cast<QFileDevice &>(temp_) : file_; }
+    const QFileDevice &device() const { return usingTemp_ ? static_cast<const QFileDevice &>(temp_) : file_; }
+
+    QString path_;
     QSaveFile file_;
+    // Unsynced: a temporary file beside the target, renamed over it; where
+    // none can be made there, QSaveFile's way.
+    QTemporaryFile temp_;
+    bool unsynced_ = false;
+    bool usingTemp_ = false;
     bool ok_ = true;
 };

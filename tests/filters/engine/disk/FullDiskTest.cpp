@@ -45,6 +45,8 @@ TEST(FullDisk, FailedWritesKeepTheOldFileAndAreReported)
         {"picture", "p.png", 700, 300000},
         {"tempbmp", "temp.bmp", 12, 200},
         {"tempbmp", "temp.bmp", 800, 1000000},
+        {"snapshot", "b1_001.dat", 12, 200},
+        {"snapshot", "b1_001.dat", 800, 1000000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " of size " << c.size);
@@ -71,7 +73,7 @@ TEST(FullDisk, WritableFileInAReadOnlyFolderIsWrittenInPlace)
     // Root writes into any folder: the writer then runs as nobody.
     const bool root = geteuid() == 0;
     QTemporaryDir dir;
-    for (const char *kind : {"config", "picture", "tempbmp"}) {
+    for (const char *kind : {"config", "picture", "tempbmp", "snapshot"}) {
         SCOPED_TRACE(kind);
         const QString path = dir.filePath(QStringLiteral("f.") + QString::fromLatin1(kind));
         QFile(path).open(QIODevice::WriteOnly);

@@ -1,7 +1,8 @@
 // Writes one file under a file-size limit, as on a full disk.
 //   limited_writer LIMIT KIND PATH SIZE [nobody]
 // KIND: config (a settings key of SIZE characters), picture (a SIZE x SIZE
-// noisy PNG), tempbmp (a SIZE x SIZE 24-bit BMP through the editor's writer).
+// noisy PNG), tempbmp (a SIZE x SIZE 24-bit BMP through the editor's writer),
+// snapshot (the same, written as an undo snapshot: not forced to the disk).
 // "nobody": run as that user when started as root (folder rights then hold).
 // Exit 0 when the write reported success, 1 when it reported failure.
 #include "cDIB.h"
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
         }
     if (kind == QLatin1String("picture"))
         return codecs::writePictureFile(img, path, codecs::PictureFormat::Png) ? 0 : 1;
-    if (kind == QLatin1String("tempbmp")) {
+    if (kind == QLatin1String("tempbmp") || kind == QLatin1String("snapshot")) {
         cDIB dib;
         dib.Create(size, size, 0);
         for (int y = 0; y < size; ++y)
@@ -51,7 +52,9 @@ int main(int argc, char **argv)
         cDIBDither dither;
         cDIBSave save;
         try {
-            save.Save_BMP(path, dib, pal, dither, 24);
+            save.Save_BMP(path, dib, pal, dither, 24,
+                          kind == QLatin1String("snapshot") ? SafeFile::Durability::Unsynced
+                                                            : SafeFile::Durability::Synced);
         } catch (const forms::Error &) {
             return 1;
         }
