@@ -331,7 +331,17 @@ BmpRows readBmpRows(const QString &path, const std::function<uint8_t *(int width
             const uint8_t *in = buffer.data() + k * stride;
             uint32_t *out = reinterpret_cast<uint32_t *>(bits + size_t(stored) * size_t(width) * 4);
             if (bpp == 24) {
-                for (int64_t x = 0; x < width; ++x, in += 3)
+                int64_t x = 0;
+                // Four pixels from three little-endian words.
+                for (; x + 4 <= width; x += 4, in += 12) {
+                    uint32_t w[3];
+                    std::memcpy(w, in, 12);
+                    out[x] = w[0] & 0xFFFFFFu;
+                    out[x + 1] = (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8);
+                    out[x + 2] = (w[1] >> 16) | ((w[2] & 0xFFu) << 16);
+                    out[x + 3] = w[2] >> 8;
+                }
+                for (; x < width; ++x, in += 3)
                     out[x] = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
             } else {
                 for (int64_t x = 0; x < width; ++x)
