@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "codecs/BmpFile.h"
 
 #include <QBuffer>
@@ -336,9 +337,7 @@ namespace {
 QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    testsupport::writeFile(path, bytes);
     return path;
 }
 
