@@ -36,8 +36,11 @@ const ButtonDesign kButtons[18] = {
 
 constexpr int kBandHeight = 30, kGap = 2;
 
-// A toolbar button: flat on the bar's grey, its icon drawn here.
-void styleButton(chameleonButton *b, const QImage &normal, const QImage &over)
+} // namespace
+
+MainToolbar::MainToolbar(Form1 &form) : QObject(&form), form_(form) {}
+
+void MainToolbar::styleButton(chameleonButton *b, const QImage &normal, const QImage &over)
 {
     b->setColorScheme(2);
     b->setBackColor(0xE0E0E0);
@@ -46,12 +49,9 @@ void styleButton(chameleonButton *b, const QImage &normal, const QImage &over)
     b->setForeOver(0);
     b->setMaskColor(0xE0E0E0);
     b->setPictureNormal(gdi::StdPicture::fromImage(normal, 24));
-    b->setPictureOver(gdi::StdPicture::fromImage(over, 24));
+    if (!over.isNull())
+        b->setPictureOver(gdi::StdPicture::fromImage(over, 24));
 }
-
-} // namespace
-
-MainToolbar::MainToolbar(Form1 &form) : QObject(&form), form_(form) {}
 
 void MainToolbar::build()
 {

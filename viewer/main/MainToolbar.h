@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QObject>
 #include <QVector>
 
@@ -20,6 +21,10 @@ public:
     void layoutBands();
     void setBandVisible(int band, bool visible);
     QVector<chameleonButton *> Tbmenu;
+
+    // A button of the window's toolbars: flat on the bar's grey, with its
+    // icon (and a hover icon unless null).
+    static void styleButton(chameleonButton *b, const QImage &normal, const QImage &over = QImage());
 
     // The command of button Index; without a picture only Open (0) runs.
     void ButtonClick(int Index);

@@ -150,14 +150,8 @@ void SlideShowPlayer::build()
         auto *b = new chameleonButton(box);
         b->setObjectName(QStringLiteral("Toolbar_Slide_%1").arg(i));
         b->setButtonType(9);
-        b->setColorScheme(2);
-        b->setBackColor(0xE0E0E0);
-        b->setBackOver(0xE0E0E0);
-        b->setForeColor(0);
-        b->setForeOver(0);
-        b->setMaskColor(0xE0E0E0);
+        MainToolbar::styleButton(b, panIcon(i));
         b->setSpecialEffect(3);
-        b->setPictureNormal(gdi::StdPicture::fromImage(panIcon(i), 24));
         b->setToolTip(designToolTip(i));
         b->setGeometry(x, 2, kButton, kButton);
         x += kButton + kGap;
