@@ -1,6 +1,7 @@
 #include "qrxProgressBar.h"
 
 #include "ControlArt.h"
+#include "ValueRange.h"
 #include "forms/Error.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
@@ -94,7 +95,7 @@ void qrxProgressBar::setMax(int32_t New_Max)
     if (New_Max <= min_)
         forms::raiseInvalidProperty(kSource);
     max_ = New_Max;
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
     Refresh();
 }
 
@@ -104,7 +105,7 @@ void qrxProgressBar::setMin(int32_t New_Min)
         forms::raiseInvalidProperty(kSource);
     min_ = New_Min;
     setValue(New_Min);
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
 }
 
 void qrxProgressBar::setValue(int32_t New_Value)
@@ -116,11 +117,7 @@ void qrxProgressBar::setValue(int32_t New_Value)
     if (value_ == lastValue_)
         return;
     lastValue_ = value_;
-    emit ValueChanged();
-    if (value_ == max_)
-        emit ArrivedLast();
-    if (value_ == min_)
-        emit ArrivedFirst();
+    ValueRange::announce(this, value_, min_, max_);
 }
 
 void qrxProgressBar::setMousePointer(short value)
@@ -182,7 +179,7 @@ void qrxProgressBar::ReadProperties(const forms::PropertyBag &bag)
     mouseIcon_ = toImage(bag.ReadProperty(QStringLiteral("MouseIcon")));
     applyPointer();
     lastValue_ = min_;
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
     layoutStep();
 }
 
@@ -247,13 +244,13 @@ void qrxProgressBar::Refresh()
     p.drawImage(0, 0, background_);
     // An empty range fills nothing.
     if (!barPicture_.isNull() && valueRange_ != 0) {
-        const double t = double(int64_t(value_) - min_);
         if (orientation_ == 0) {
-            const int w = forms::roundEven16(t / valueRange_ * sz.width());
+            const int w = forms::roundEven16(ValueRange::offsetOf(value_, min_, valueRange_, sz.width()));
             if (w > 0)
                 p.drawImage(QPoint(0, 0), barPicture_, QRect(0, 0, w, sz.height()));
         } else if (orientation_ == 1) {
-            const int top = forms::roundEven16(sz.height() - t / valueRange_ * sz.height());
+            const int top =
+                forms::roundEven16(sz.height() - ValueRange::offsetOf(value_, min_, valueRange_, sz.height()));
             if (top < sz.height())
                 p.drawImage(QPoint(0, top), barPicture_, QRect(0, top, sz.width(), sz.height() - top));
         }
@@ -287,15 +284,14 @@ void qrxProgressBar::resizeEvent(QResizeEvent *)
 
 int32_t qrxProgressBar::PositionToValue(double x, double y) const
 {
-    double v = 0;
     if (valueRange_ == 0)
         return min_;
+    int32_t v = 0;
     if (orientation_ == 0)
-        v = width() > 0 ? min_ + double(valueRange_) * x / width() : min_;
+        v = width() > 0 ? ValueRange::valueAt(min_, valueRange_, x, width()) : min_;
     else if (orientation_ == 1)
-        v = height() > 0 ? min_ + double(valueRange_) * (height() - y) / height() : min_;
-    const int32_t r = forms::roundEven(v);
-    return std::clamp(r, min_, max_);
+        v = height() > 0 ? ValueRange::valueAt(min_, valueRange_, height() - y, height()) : min_;
+    return std::clamp(v, min_, max_);
 }
 
 void qrxProgressBar::mousePressEvent(QMouseEvent *e)

@@ -1,5 +1,6 @@
 #include "qrxSlider.h"
 
+#include "ValueRange.h"
 #include "forms/Error.h"
 #include "forms/InputCodes.h"
 #include "forms/Numbers.h"
@@ -91,7 +92,7 @@ void qrxSlider::setMax(int32_t New_Max)
     if (New_Max <= min_)
         forms::raiseInvalidProperty(kSource);
     max_ = New_Max;
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
 }
 
 void qrxSlider::setMin(int32_t New_Min)
@@ -100,7 +101,7 @@ void qrxSlider::setMin(int32_t New_Min)
         forms::raiseInvalidProperty(kSource);
     min_ = New_Min;
     setValue(New_Min);
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
 }
 
 void qrxSlider::setValue(int32_t New_Value)
@@ -114,11 +115,7 @@ void qrxSlider::setValue(int32_t New_Value)
         placeThumb(New_Value);
     DrawSlider();
     lastValue_ = value_;
-    emit ValueChanged();
-    if (value_ == max_)
-        emit ArrivedLast();
-    if (value_ == min_)
-        emit ArrivedFirst();
+    ValueRange::announce(this, value_, min_, max_);
 }
 
 void qrxSlider::setOrientation(int value)
@@ -176,7 +173,7 @@ void qrxSlider::ReadProperties(const forms::PropertyBag &bag)
     value_ = bag.ReadProperty(QStringLiteral("Value"), 0).toInt();
     sliderIcon_ = toImage(bag.ReadProperty(QStringLiteral("SliderIcon")));
     railPicture_ = toImage(bag.ReadProperty(QStringLiteral("RailPicture")));
-    valueRange_ = static_cast<int32_t>(int64_t(max_) - min_);
+    valueRange_ = ValueRange::span(min_, max_);
     lastValue_ = value_;
     placeThumb(value_);
     layoutStep();
@@ -213,15 +210,14 @@ void qrxSlider::placeThumb(int32_t v)
 {
     if (valueRange_ <= 0)
         return;
-    const double f = double(int64_t(v) - min_) / valueRange_;
     if (horizontal()) {
         const int track = width() - thumbWidth();
         if (track > 0)
-            thumbLeft_ = track * f;
+            thumbLeft_ = ValueRange::offsetOf(v, min_, valueRange_, track);
     } else {
         const int track = height() - thumbHeight();
         if (track > 0)
-            thumbTop_ = track - track * f;
+            thumbTop_ = track - ValueRange::offsetOf(v, min_, valueRange_, track);
     }
 }
 
@@ -237,7 +233,7 @@ int32_t qrxSlider::ThumbToValue()
     if (track <= 0 || valueRange_ <= 0)
         return min_;
     const double along = horizontal() ? thumbLeft_ : track - thumbTop_;
-    const int32_t v = forms::roundEven(min_ + double(valueRange_) * along / track);
+    const int32_t v = ValueRange::valueAt(min_, valueRange_, along, track);
     placeThumb(v);
     return v;
 }
