@@ -33,6 +33,12 @@ int vbShift(Qt::KeyboardModifiers m)
 {
     return input::shiftCode(m);
 }
+
+// Alignment 0 left, 1 centred, 2 right.
+Qt::Alignment horizontalAlignment(int32_t alignment)
+{
+    return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
+}
 } // namespace
 
 // The drawing surface: shows the rows drawn into the control's image and
@@ -236,8 +242,6 @@ void ucCoolList::setItemOffset(int32_t v)
     if (v <= rowHeight_)
         itemOffset_ = v;
     layoutRows();
-    if (sbScroll_->isVisibleTo(this))
-        adjustRightEdges(sbScroll_->width());
     repaintAll();
 }
 
@@ -245,8 +249,6 @@ void ucCoolList::setItemTextLeft(int32_t v)
 {
     itemTextLeft_ = v;
     layoutRows();
-    if (sbScroll_->isVisibleTo(this))
-        adjustRightEdges(sbScroll_->width());
     repaintAll();
 }
 
@@ -662,6 +664,7 @@ void ucCoolList::layoutControl()
     update();
 }
 
+// The row and text rectangles, short of the scroll bar where it shows.
 void ucCoolList::layoutRows()
 {
     rowRects_.assign(size_t(visibleRows_), QRect());
@@ -673,6 +676,8 @@ void ucCoolList::layoutRows()
         textRects_[size_t(r)] = QRect(QPoint(itemTextLeft_ + itemOffset_, r * h + itemOffset_),
                                       QPoint(w - itemOffset_ - 1, (r + 1) * h - itemOffset_ - 1));
     }
+    if (sbScroll_->isVisibleTo(this))
+        adjustRightEdges(sbScroll_->width());
 }
 
 void ucCoolList::adjustRightEdges(int b)
@@ -734,15 +739,9 @@ void ucCoolList::drawRow(int32_t i)
         text = cFontSelected_;
         switch (selectModeStyle_) {
         case 0: p.fillRect(R, cBackSelected_); break;
-        case 2: {
-            QLinearGradient g(R.topLeft(), R.bottomLeft());
-            g.setColorAt(0, cG1_);
-            g.setColorAt(1, cG2_);
-            p.fillRect(R, g);
-            break;
-        }
-        case 3: {
-            QLinearGradient g(R.topLeft(), R.topRight());
+        case 2: // G1 to G2, top to bottom
+        case 3: { // left to right
+            QLinearGradient g(R.topLeft(), selectModeStyle_ == 2 ? R.bottomLeft() : R.topRight());
             g.setColorAt(0, cG1_);
             g.setColorAt(1, cG2_);
             p.fillRect(R, g);
@@ -788,8 +787,7 @@ void ucCoolList::drawRow(int32_t i)
     p.setFont(f);
     p.setPen(text);
     if (wordWrap_) {
-        const Qt::Alignment a = alignment_ == 1 ? Qt::AlignHCenter : alignment_ == 2 ? Qt::AlignRight : Qt::AlignLeft;
-        p.drawText(T, int(a | Qt::AlignTop) | Qt::TextWordWrap, it.text);
+        p.drawText(T, int(horizontalAlignment(alignment_) | Qt::AlignTop) | Qt::TextWordWrap, it.text);
     } else {
         p.drawText(T, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, it.text);
     }
@@ -844,18 +842,11 @@ void ucCoolList::surfaceMove(int buttons, int shift, double x, double y)
 {
     pointerY_ = forms::roundEven(y);
     const int inner = picDC_->height();
-    if (y < 0 && buttonHeld_ && buttons) {
-        const int d = forms::roundEven(-y);
-        autoDir_ = -1;
-        const int interval = std::max(500 - 20 * d, 40);
-        autoTimer_->setInterval(interval);
-        if (lastStepMs_ < 0 || clock_->elapsed() - lastStepMs_ > interval)
-            autoScrollStep();
-        if (!autoTimer_->isActive())
-            autoTimer_->start();
-    } else if (y > inner - 1 && buttonHeld_ && buttons) {
-        const int interval = std::max(forms::roundEven(500 - 20 * (y - inner - 1)), 40);
-        autoDir_ = 1;
+    if (buttonHeld_ && buttons && (y < 0 || y > inner - 1)) {
+        // Beyond an edge: step toward it, the sooner the further out.
+        autoDir_ = y < 0 ? -1 : 1;
+        const int interval = y < 0 ? std::max(500 - 20 * forms::roundEven(-y), 40)
+                                   : std::max(forms::roundEven(500 - 20 * (y - inner - 1)), 40);
         autoTimer_->setInterval(interval);
         if (lastStepMs_ < 0 || clock_->elapsed() - lastStepMs_ > interval)
             autoScrollStep();
@@ -897,14 +888,11 @@ void ucCoolList::autoScrollStep()
         return;
     }
     lastStepMs_ = clock_->elapsed();
-    if (autoDir_ < 0 && listIndex_ > 0) {
+    const int32_t next = listIndex_ + autoDir_;
+    if (autoDir_ != 0 && next >= 0 && next < ListCount()) {
         if (selectMode_ == 1)
-            selected_[size_t(listIndex_ - 1)] = dragValue_;
-        setListIndex(listIndex_ - 1);
-    } else if (autoDir_ > 0 && listIndex_ < ListCount() - 1) {
-        if (selectMode_ == 1)
-            selected_[size_t(listIndex_ + 1)] = dragValue_;
-        setListIndex(listIndex_ + 1);
+            selected_[size_t(next)] = dragValue_;
+        setListIndex(next);
     }
 }
 
@@ -992,7 +980,7 @@ void ucCoolList::StartEdit()
     const int left = itemTextLeft_ + itemOffset_ + picDC_->x();
     const int width = textRects_.empty() ? 0 : textRects_[0].right() + 1 - itemTextLeft_ - 2 * itemOffset_;
     if (wordWrap_) {
-        txtEdit_->setAlignment(alignment_ == 1 ? Qt::AlignHCenter : alignment_ == 2 ? Qt::AlignRight : Qt::AlignLeft);
+        txtEdit_->setAlignment(horizontalAlignment(alignment_));
         txtEdit_->setGeometry(left, r * rowHeight_ + itemOffset_ + picDC_->y(), width, rowHeight_ - 2 * itemOffset_);
     } else {
         const int th = QFontMetrics(font()).height();

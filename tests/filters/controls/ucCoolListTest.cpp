@@ -195,6 +195,18 @@ TEST(ucCoolListView, ScrollBarOnlyWhenItemsDoNotFit)
     EXPECT_EQ(t.l->rowRect(0).right() + 1, t.l->picDC()->width());
 }
 
+// New text margins lay the rows out again, still short of a shown bar.
+TEST(ucCoolListView, TextMarginsKeepRowsShortOfTheBar)
+{
+    List t(10);
+    ASSERT_TRUE(t.l->sbScroll()->isVisible());
+    const int barLeft = t.l->sbScroll()->x() - t.l->picDC()->x();
+    t.l->setItemOffset(3);
+    t.l->setItemTextLeft(6);
+    EXPECT_EQ(t.l->rowRect(4).right() + 1, barLeft);
+    EXPECT_EQ(t.l->textRect(4), QRect(QPoint(9, 83), QPoint(barLeft - 3 - 1, 100 - 3 - 1)));
+}
+
 TEST(ucCoolListView, KeysMoveTheCurrentItem)
 {
     List t(10);
@@ -273,6 +285,21 @@ TEST(ucCoolListMouse, AutoScrollIntervalFollowsThePointer)
     t.mouse(QEvent::MouseButtonRelease, 105, Qt::NoButton);
 }
 
+// Below the bottom edge the auto-scroll steps down at once; in toggle mode
+// each row it steps onto takes the pressed row's new state.
+TEST(ucCoolListMouse, AutoScrollStepsDownAndCarriesTheToggle)
+{
+    List t(20);
+    t.l->setSelectMode(1);
+    t.mouse(QEvent::MouseButtonPress, 45);
+    ASSERT_EQ(t.l->ListIndex(), 2);
+    ASSERT_TRUE(t.l->ItemSelected(2));
+    t.mouse(QEvent::MouseMove, 105);
+    EXPECT_EQ(t.l->ListIndex(), 3);
+    EXPECT_TRUE(t.l->ItemSelected(3));
+    t.mouse(QEvent::MouseButtonRelease, 105, Qt::NoButton);
+}
+
 // A list lower than one row still shows one and takes clicks and keys.
 TEST(ucCoolListView, ListShorterThanARowWorks)
 {
@@ -312,6 +339,32 @@ TEST(ucCoolListView, SelectedRowLooks)
         EXPECT_NEAR(pixel(1, 30).red(), k.left.red(), 8) << "look " << k.style;
         EXPECT_NEAR(pixel(t.l->rowRect(1).right(), 30).green(), k.right.green(), 8) << "look " << k.style;
         EXPECT_EQ(pixel(1, 10), Qt::white) << "look " << k.style;
+    }
+}
+
+// The two gradient looks run from G1 to G2: look 2 top to bottom, look 3
+// left to right.
+TEST(ucCoolListView, GradientLooksRunTheirWay)
+{
+    List t(3);
+    t.l->setFocus(false);
+    t.l->setBackSelectedG1(0xFF0000); // blue
+    t.l->setBackSelectedG2(0x00FF00); // green
+    t.l->setListIndex(1);
+    const int left = 1, right = t.l->rowRect(1).right(), top = 20, bottom = 39;
+    const struct { int style; QPoint blue, green; } looks[] = {
+        {2, {left, top}, {left, bottom}},
+        {2, {right, top}, {right, bottom}},
+        {3, {left, top}, {right, top}},
+        {3, {left, bottom}, {right, bottom}},
+    };
+    for (const auto &k : looks) {
+        t.l->setSelectModeStyle(k.style);
+        const QColor b = t.l->surfaceImage().pixel(k.blue), g = t.l->surfaceImage().pixel(k.green);
+        EXPECT_GT(b.blue(), 230) << "look " << k.style;
+        EXPECT_LT(b.green(), 25) << "look " << k.style;
+        EXPECT_GT(g.green(), 230) << "look " << k.style;
+        EXPECT_LT(g.blue(), 25) << "look " << k.style;
     }
 }
 
