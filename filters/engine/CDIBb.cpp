@@ -154,19 +154,55 @@ void CDIBb::PrintTxt(const QString &theText, int32_t X, int32_t Y)
 }
 
 template <class F>
-void CDIBb::eachPixel(F f)
+void CDIBb::withBits(F f)
 {
     ByteArrayView a;
-    const int32_t s = MapArray(a);
+    const int64_t s = MapArray(a);
     if (a.empty())
         return;
-    const int w = hDIB_->width(), h = hDIB_->height();
-    for (int y = 0; y < h; ++y) {
-        uint8_t *px = a.data + size_t(y) * size_t(s);
-        for (int x = 0; x < w; ++x, px += 3)
-            f(px[0], px[1], px[2]);
-    }
+    f(a, s);
     UnMapArray(a);
+}
+
+template <class F>
+void CDIBb::eachPixel(F f)
+{
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const int w = hDIB_->width(), h = hDIB_->height();
+        for (int y = 0; y < h; ++y) {
+            uint8_t *px = a.data + y * s;
+            for (int x = 0; x < w; ++x, px += 3)
+                f(px[0], px[1], px[2]);
+        }
+    });
+}
+
+template <class F>
+void CDIBb::eachAhead(int64_t k, F f)
+{
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const int64_t W = hDIB_->width();
+        const Seq q{a.data, W, s};
+        const int64_t N = W * hDIB_->height();
+        for (int64_t p = 0; p <= N - 1 - k; ++p) {
+            uint8_t *c = q(p);
+            f(c, q(p + k));
+        }
+    });
+}
+
+template <class F>
+void CDIBb::eachInner(F f)
+{
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const std::vector<uint8_t> copy(a.data, a.data + a.size);
+        const int64_t W = hDIB_->width();
+        const Seq live{a.data, W, s};
+        const Seq src{const_cast<uint8_t *>(copy.data()), W, s};
+        const int64_t N = W * hDIB_->height();
+        for (int64_t p = W + 1; p <= N - W - 2; ++p)
+            f(live(p), src, p);
+    });
 }
 
 void CDIBb::ShiftColors(int32_t addRed, int32_t addGreen, int32_t addBlue)
@@ -319,65 +355,52 @@ void CDIBb::Psycho()
 
 void CDIBb::RotatePic()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const std::vector<uint8_t> copy(a.data, a.data + a.size);
-    const int W = hDIB_->width(), H = hDIB_->height();
-    // new (c, r) = old (r, W - 1 - c). On a picture that is not square, the
-    // pixels whose source lies outside it keep their value.
-    for (int r = 0; r < H; ++r) {
-        if (r >= W)
-            break;
-        for (int c = 0; c < W; ++c) {
-            const int sr = W - 1 - c;
-            if (sr >= H)
-                continue;
-            std::memcpy(a.data + r * s + c * 3, copy.data() + sr * s + int64_t(r) * 3, 3);
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const std::vector<uint8_t> copy(a.data, a.data + a.size);
+        const int W = hDIB_->width(), H = hDIB_->height();
+        // new (c, r) = old (r, W - 1 - c). On a picture that is not square, the
+        // pixels whose source lies outside it keep their value.
+        for (int r = 0; r < H; ++r) {
+            if (r >= W)
+                break;
+            for (int c = 0; c < W; ++c) {
+                const int sr = W - 1 - c;
+                if (sr >= H)
+                    continue;
+                std::memcpy(a.data + r * s + c * 3, copy.data() + sr * s + int64_t(r) * 3, 3);
+            }
         }
-    }
-    UnMapArray(a);
+    });
 }
 
 void CDIBb::FlipHorZ()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const int W = hDIB_->width(), H = hDIB_->height();
-    for (int y = 0; y < H; ++y) {
-        uint8_t *row = a.data + y * s;
-        for (int x = 0, z = W - 1; x < z; ++x, --z)
-            std::swap_ranges(row + x * 3, row + x * 3 + 3, row + z * 3);
-    }
-    UnMapArray(a);
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const int W = hDIB_->width(), H = hDIB_->height();
+        for (int y = 0; y < H; ++y) {
+            uint8_t *row = a.data + y * s;
+            for (int x = 0, z = W - 1; x < z; ++x, --z)
+                std::swap_ranges(row + x * 3, row + x * 3 + 3, row + z * 3);
+        }
+    });
 }
 
 void CDIBb::FlipVert()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const int H = hDIB_->height();
-    for (int y = 0, z = H - 1; y < z; ++y, --z)
-        std::swap_ranges(a.data + y * s, a.data + (y + 1) * s, a.data + z * s);
-    UnMapArray(a);
+    withBits([&](ByteArrayView &a, int64_t s) {
+        for (int y = 0, z = hDIB_->height() - 1; y < z; ++y, --z)
+            std::swap_ranges(a.data + y * s, a.data + (y + 1) * s, a.data + z * s);
+    });
 }
 
 void CDIBb::FastRot()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const Seq q{a.data, hDIB_->width(), s};
-    const int64_t N = int64_t(hDIB_->width()) * hDIB_->height();
-    for (int64_t p = 0, z = N - 1; p < z; ++p, --z)
-        std::swap_ranges(q(p), q(p) + 3, q(z));
-    UnMapArray(a);
+    withBits([&](ByteArrayView &a, int64_t s) {
+        const Seq q{a.data, hDIB_->width(), s};
+        const int64_t N = int64_t(hDIB_->width()) * hDIB_->height();
+        for (int64_t p = 0, z = N - 1; p < z; ++p, --z)
+            std::swap_ranges(q(p), q(p) + 3, q(z));
+    });
 }
 
 void CDIBb::ScanLines(uint8_t Percent)
@@ -388,28 +411,15 @@ void CDIBb::ScanLines(uint8_t Percent)
     // Percent 200 and above round the step to 0: no row is blackened.
     if (step < 1)
         return;
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    for (int64_t y = 0; y < hDIB_->height(); y += step)
-        std::memset(a.data + y * s, 0, size_t(s));
-    UnMapArray(a);
+    withBits([&](ByteArrayView &a, int64_t s) {
+        for (int64_t y = 0; y < hDIB_->height(); y += step)
+            std::memset(a.data + y * s, 0, size_t(s));
+    });
 }
 
 void CDIBb::MakeEmboss(int32_t embFactor, bool Extended, bool useGreyscale)
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const int64_t W = hDIB_->width();
-    const Seq q{a.data, W, s};
-    const int64_t k = Extended ? W + 1 : 1;
-    const int64_t N = W * hDIB_->height();
-    for (int64_t p = 0; p <= N - 1 - k; ++p) {
-        uint8_t *c = q(p);
-        const uint8_t *o = q(p + k);
+    eachAhead(Extended ? int64_t(Width()) + 1 : 1, [&](uint8_t *c, const uint8_t *o) {
         const uint8_t r = ClampByte(c[2] - o[2] + embFactor);
         const uint8_t g = ClampByte(c[1] - o[1] + embFactor);
         const uint8_t b = ClampByte(c[0] - o[0] + embFactor);
@@ -420,57 +430,32 @@ void CDIBb::MakeEmboss(int32_t embFactor, bool Extended, bool useGreyscale)
             c[1] = g;
             c[2] = r;
         }
-    }
-    UnMapArray(a);
+    });
 }
 
 void CDIBb::Sharpen()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const int64_t W = hDIB_->width();
-    const Seq q{a.data, W, s};
-    const int64_t N = W * hDIB_->height();
-    for (int64_t p = 0; p <= N - W - 2; ++p) {
-        uint8_t *c = q(p);
-        const uint8_t *o = q(p + W + 1);
+    eachAhead(int64_t(Width()) + 1, [](uint8_t *c, const uint8_t *o) {
         for (int i = 0; i < 3; ++i)
             c[i] = ClampByte(2 * c[i] - o[i]);
-    }
-    UnMapArray(a);
+    });
 }
 
 void CDIBb::FastBlur()
 {
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const std::vector<uint8_t> copy(a.data, a.data + a.size);
-    const int64_t W = hDIB_->width();
-    const Seq live{a.data, W, s};
-    const Seq src{const_cast<uint8_t *>(copy.data()), W, s};
-    const int64_t N = W * hDIB_->height();
-    for (int64_t p = W + 1; p <= N - W - 2; ++p) {
+    eachInner([](uint8_t *d, const Seq &src, int64_t p) {
+        const int64_t W = src.W;
         const uint8_t *dn = src(p - W), *up = src(p + W), *c = src(p), *l = src(p - 1), *r = src(p + 1);
-        uint8_t *d = live(p);
         for (int i = 0; i < 3; ++i)
             d[i] = uint8_t((dn[i] + up[i] + 2 * c[i] + l[i] + r[i]) / 6);
-    }
-    UnMapArray(a);
+    });
 }
 
 void CDIBb::DynamicBlur(uint8_t bFormat, uint8_t Strength)
 {
     if (bFormat == 0 || Strength < 1 || Strength > 100)
         return;
-    ByteArrayView a;
-    const int64_t s = MapArray(a);
-    if (a.empty())
-        return;
-    const int64_t W = hDIB_->width();
+    const int64_t W = Width();
     // Neighbours in table order with the bit that chooses each.
     const struct { int bit; int64_t off; } table[8] = {
         {5, -W - 1}, {6, -W}, {7, -W + 1}, {3, -1}, {4, 1}, {0, W - 1}, {1, W}, {2, W + 1},
@@ -482,21 +467,15 @@ void CDIBb::DynamicBlur(uint8_t bFormat, uint8_t Strength)
             offs[n++] = t.off;
     const double cw = forms::single(2.0 * n - 2.0 * (n / (100.0 / Strength)));
     const double m = forms::single(1.0 / (cw + n));
-    const std::vector<uint8_t> copy(a.data, a.data + a.size);
-    const Seq live{a.data, W, s};
-    const Seq src{const_cast<uint8_t *>(copy.data()), W, s};
-    const int64_t N = W * hDIB_->height();
-    for (int64_t p = W + 1; p <= N - W - 2; ++p) {
+    eachInner([&](uint8_t *d, const Seq &src, int64_t p) {
         const uint8_t *c = src(p);
-        uint8_t *d = live(p);
         for (int i = 0; i < 3; ++i) {
             int sum = 0;
             for (int k = 0; k < n; ++k)
                 sum += src(p + offs[k])[i];
             d[i] = uint8_t(forms::roundEvenClamp((c[i] * cw + sum) * m, 0, 255));
         }
-    }
-    UnMapArray(a);
+    });
 }
 
 void CDIBb::AlphaBlend(CDIBb &dibToBlend, int32_t atX, int32_t atY, int32_t Visibility, gdi::COLORREF ExCol)

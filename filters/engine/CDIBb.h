@@ -94,9 +94,20 @@ public:
 private:
     void release();
     static uint8_t ClampByte(int32_t v) { return v > 255 ? 255 : v < 0 ? 0 : uint8_t(v); }
+    // Maps the pixel memory and runs f(view, stride); nothing without a bitmap.
+    template <class F>
+    void withBits(F f);
     // Runs f(B, G, R) on every pixel in sequence order.
     template <class F>
     void eachPixel(F f);
+    // Runs f(pixel, pixel k further on) along the pixel sequence, first to
+    // last, in place: later steps see what earlier ones wrote.
+    template <class F>
+    void eachAhead(int64_t k, F f);
+    // Runs f(target, source, p) for every pixel p of the sequence whose eight
+    // neighbours lie in it; source reads a copy taken before the pass.
+    template <class F>
+    void eachInner(F f);
 
     gdi::HDC hDC_ = nullptr;
     uint8_t *bits_ = nullptr;
