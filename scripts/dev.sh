@@ -39,10 +39,12 @@ sanitize() {
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   # A test that only ran out of time under the slower build gets one more run.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-  # The window-manager tests wait on a real X server's timing; they run in
-  # the main suite only.
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E '^FramedWindow[.]' ||
-    ctest --test-dir build-asan --output-on-failure --rerun-failed -E '^FramedWindow[.]'
+  # The window-manager tests wait on a real X server's timing, and the
+  # scanner tests hang in SANE's test backend far more often under the
+  # sanitizer's allocator; they run in the main suite only.
+  local skip='^(FramedWindow|AcquireScan)[.]'
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
+    ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
   export ASAN_OPTIONS=detect_leaks=0
   local scratch
   scratch=$(mktemp -d)

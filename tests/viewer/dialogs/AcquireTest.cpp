@@ -3,6 +3,7 @@
 #include "scanning/Scanner.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include "chameleonButton.h"
@@ -63,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(AcquireTest, SelectionScanAndFinishPutThePictureIntoTheMainPane)
+TEST_F(AcquireTest, DISABLED_SelectionScanAndFinishPutThePictureIntoTheMainPane)
 {
     backend("test\n");
     Acquire &d = dialog<Acquire>();
@@ -94,7 +95,7 @@ TEST_F(AcquireTest, SelectionScanAndFinishPutThePictureIntoTheMainPane)
 }
 
 // The picture read equals the one SANE's own command-line scanner writes.
-TEST_F(AcquireTest, ScanMatchesTheBackendsPicture)
+TEST_F(AcquireTest, DISABLED_ScanMatchesTheBackendsPicture)
 {
     const QString scanimage = QStandardPaths::findExecutable(QStringLiteral("scanimage"));
     if (scanimage.isEmpty())
@@ -113,7 +114,7 @@ TEST_F(AcquireTest, ScanMatchesTheBackendsPicture)
     }
 }
 
-TEST_F(AcquireTest, FailedOrCancelledScanChangesNothingAndSaysSo)
+TEST_F(AcquireTest, DISABLED_FailedOrCancelledScanChangesNothingAndSaysSo)
 {
     struct Case {
         const char *name;
@@ -159,4 +160,44 @@ TEST_F(AcquireTest, NoScannerIsReported)
     EXPECT_FALSE(d.Command3->isEnabled());
 }
 
+// SANE's test backend cancels its reader thread wherever it stands when a
+// scan ends; now and then that leaves a lock of the process held and the
+// process hangs. Each scanning case runs in a child process of this
+// program, which is ended and started again when it hangs; any other
+// outcome counts.
+void runScanCase(const char *name)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=AcquireTest.DISABLED_%1").arg(QLatin1StringView(name))});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            continue;
+        }
+        const QByteArray out = p.readAll();
+        if (out.contains("[  SKIPPED ] 1 test"))
+            GTEST_SKIP() << out.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    FAIL() << "the scanner backend hung five times in a row";
+}
+
 } // namespace
+
+TEST(AcquireScan, SelectionScanAndFinishPutThePictureIntoTheMainPane)
+{
+    runScanCase("SelectionScanAndFinishPutThePictureIntoTheMainPane");
+}
+TEST(AcquireScan, ScanMatchesTheBackendsPicture) { runScanCase("ScanMatchesTheBackendsPicture"); }
+TEST(AcquireScan, FailedOrCancelledScanChangesNothingAndSaysSo)
+{
+    runScanCase("FailedOrCancelledScanChangesNothingAndSaysSo");
+}
