@@ -14,18 +14,8 @@ protected:
     testsupport::ProgramFolder folder;
     testsupport::ScopedResponder responder;
     QString dir(const QString &name) const { return folder.root() + u'/' + name; }
-    void put(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testsupport::writeFile(path, bytes)); }
+    static QByteArray bytes(const QString &path) { return testsupport::fileBytes(path); }
 };
 
 TEST_F(FileOpsTest, RenameRefusesNamesThatLeaveTheFolder)
@@ -72,7 +62,7 @@ TEST_F(FileOpsTest, ExistingTargetIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(responder->prompts.size(), 1);
         const bool replaced = c.answer == forms::vbYes;
         EXPECT_EQ(bytes(target), replaced ? "source" : "other");
-        EXPECT_EQ(bytes(src), replaced && op != u"copy" ? "<missing>" : "source");
+        EXPECT_EQ(bytes(src), replaced && op != u"copy" ? "(missing)" : "source");
         QDir(dir(op)).removeRecursively();
     }
 }

@@ -25,18 +25,8 @@ protected:
         MoveFileMode = false;
         DialogTest::TearDown();
     }
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static void put(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(testsupport::writeFile(path, bytes)); }
+    static QByteArray bytes(const QString &path) { return testsupport::fileBytes(path); }
 };
 
 TEST_F(FileDialogTest, RenameRefusesNamesOutsideTheFolderAndKeepsTheFile)
