@@ -286,6 +286,11 @@ void FileOpener::ShowPictureInfo(const QString &FileName)
     if (!fi.exists())
         return;
     status(f_, 8)->setText(QStringLiteral(" Size: ") + FormatFileSize(fi.size()));
+    ShowPictureSize();
+}
+
+void FileOpener::ShowPictureSize()
+{
     status(f_, 6)->setText(QStringLiteral(" Width: %1 Pixel").arg(f_.PS1->PictureWidth()));
     status(f_, 7)->setText(QStringLiteral(" Height: %1 Pixel").arg(f_.PS1->PictureHeight()));
 }

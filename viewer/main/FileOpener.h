@@ -22,6 +22,8 @@ public:
     // Any file through the image control into the pane; raises on failure.
     void openPsd(const QString &FileName);
     void ShowPictureInfo(const QString &FileName);
+    // The status bar's width and height of the shown picture.
+    void ShowPictureSize();
     void PS1_Zoom();
     bool busy() const { return busy_; }
 

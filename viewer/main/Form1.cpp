@@ -846,10 +846,7 @@ void Form1::Toolbar_Filter_Click(int Index) { Edits->Toolbar_Filter_Click(Index)
 void Form1::setPictureSizeText()
 {
     PictureSizeText = QStringLiteral("Size: %1x%2").arg(PS1->PictureWidth()).arg(PS1->PictureHeight());
-    if (QLabel *w = StateBar.value(6))
-        w->setText(QStringLiteral(" Width: %1 Pixel").arg(PS1->PictureWidth()));
-    if (QLabel *h = StateBar.value(7))
-        h->setText(QStringLiteral(" Height: %1 Pixel").arg(PS1->PictureHeight()));
+    opener_->ShowPictureSize();
 }
 void Form1::Smallfrm() { Menus->Smallfrm(); }
 void Form1::Scrollshow() { Menus->Scrollshow(); }
