@@ -1,11 +1,11 @@
-#include "Animate.h"
+#include "gif/Animate.h"
 
-#include "codecs/PictureCodec.h"
-#include "codecs/PictureLoader.h"
-#include "forms/Error.h"
-#include "forms/PropertyBag.h"
-#include "forms/Responder.h"
-#include "forms/Twips.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLoader.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/Twips.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,16 +1,16 @@
-#include "Form1.h"
-#include "Form2.h"
-#include "Module1.h"
-#include "media/MediaPlayer.h"
-#include "qrxPicViewer.h"
+#include "quickview/Form1.h"
+#include "quickview/Form2.h"
+#include "quickview/Module1.h"
+#include "platform/media/MediaPlayer.h"
+#include "controls/qrxPicViewer.h"
 
-#include "codecs/PictureLoader.h"
-#include "dde/Dde.h"
-#include "forms/Events.h"
-#include "forms/Twips.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
-#include "shell/ShellOpen.h"
+#include "platform/codecs/PictureLoader.h"
+#include "platform/dde/Dde.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Twips.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "Form2.h"
+#include "quickview/Form2.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,5 +1,5 @@
-#include "Module1.h"
-#include "Form1.h"
+#include "quickview/Module1.h"
+#include "quickview/Form1.h"
 
 #include <QWheelEvent>
 

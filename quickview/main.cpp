@@ -1,12 +1,15 @@
-#include "Form1.h"
-#include "forms/Termination.h"
+#include "quickview/Form1.h"
+#include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Termination.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     forms::catchTermination();
+    forms::requireDisplay("Tarvo");
     QApplication app(argc, argv);
+    forms::displayReached();
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -4,6 +4,7 @@
 #   bash scripts/dev.sh test   set up, build, run every test
 #   bash scripts/dev.sh build  set up and build only
 #   bash scripts/dev.sh sanitize  the suite under ASan/UBSan (clang) and the fuzz targets
+#   bash scripts/dev.sh shots  copy the screenshots the last test run took into docs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,8 +68,11 @@ sanitize() {
 case "${1:-}" in
   run)
     setup; build
-    if [ -x build/bin/Vistrel ]; then exec build/bin/Vistrel; fi
-    echo "Built everything; the viewer Vistrel is not part of this build yet."
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display to show the viewer on; to run it on a virtual one: xvfb-run -a build/bin/Vistrel" >&2
+      exit 1
+    fi
+    exec build/bin/Vistrel
     ;;
   test)
     setup; build
@@ -80,8 +84,13 @@ case "${1:-}" in
   sanitize)
     setup; sanitize
     ;;
+  shots)
+    # The tests leave their screenshots in build/shots/; docs/ shows them.
+    ls build/shots/*.png >/dev/null 2>&1 || { echo "No screenshots in build/shots/: run the tests first." >&2; exit 1; }
+    cp -v build/shots/*.png docs/
+    ;;
   *)
-    echo "usage: bash scripts/dev.sh run|test|build|sanitize" >&2
+    echo "usage: bash scripts/dev.sh run|test|build|sanitize|shots" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
-#include "Form1.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/FileTypes.h"
+#include "unassoc/Form1.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/FileTypes.h"
 
 namespace dexlin {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "registry/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Dexlin: gives the picture file types the viewer took over back to their
 // former classes and ends. No window.
-#include "Form1.h"
+#include "unassoc/Form1.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 //
 // The photos are made once by a child run (--make). The converter runs in a
 // child of its own (--convert), so the peak memory reported is the run's.
-#include "FrmBasket.h"
-#include "chameleonButton.h"
-#include "forms/Responder.h"
+#include "viewer/dialogs/FrmBasket.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Responder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,12 +11,12 @@
 //   peak_memory     the direct run's peak against the pixel memory (limit 3)
 // Children of this program (--write-picture, --show-editor, --show-empty,
 // --undo) do the parts that must run in a process of their own.
-#include "cDIB.h"
-#include "cDIBDither.h"
-#include "cDIBFilter.h"
-#include "cDIBPal.h"
-#include "cDIBSave.h"
-#include "fMain.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBFilter.h"
+#include "engine/cDIBPal.h"
+#include "engine/cDIBSave.h"
+#include "filters/editor/fMain.h"
 
 #include <QApplication>
 #include <QDir>

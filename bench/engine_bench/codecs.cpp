@@ -1,13 +1,13 @@
 // Picture file reading and writing, and resampling, against ImageMagick. Here
 // reading or writing the file is the operation.
-#include "Bench.h"
+#include "bench/engine_bench/Bench.h"
 
-#include "codecs/PictureCodec.h"
-#include "codecs/Resample.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/Resample.h"
 
 #if __has_include("mGDIpEx.h")
-#include "cDIB.h"
-#include "mGDIpEx.h"
+#include "engine/cDIB.h"
+#include "engine/mGDIpEx.h"
 #define HAVE_ENGINE 1
 #endif
 

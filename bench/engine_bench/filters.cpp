@@ -1,9 +1,9 @@
 // Filter operations of cDIBFilter side by side with ImageMagick.
-#include "Bench.h"
+#include "bench/engine_bench/Bench.h"
 
-#include "PixelView.h"
-#include "cDIB.h"
-#include "cDIBFilter.h"
+#include "engine/PixelView.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBFilter.h"
 
 #include <cstring>
 #include <functional>

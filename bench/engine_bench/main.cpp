@@ -1,6 +1,6 @@
 // engine_bench: prints "name ours_ms peer_ms ratio [peer operation]" for
 // every registered operation. Optional argument: a substring that selects operations.
-#include "Bench.h"
+#include "bench/engine_bench/Bench.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // Picture engine operations: quarter turn, mirror, 256 colours with
 // Floyd-Steinberg, black and white with dithering, 24-bit BMP save.
-#include "Bench.h"
+#include "bench/engine_bench/Bench.h"
 
-#include "cDIB.h"
-#include "cDIBDither.h"
-#include "cDIBPal.h"
-#include "cDIBSave.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
+#include "engine/cDIBSave.h"
 
-#include "forms/Error.h"
+#include "platform/forms/Error.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,13 +4,13 @@
 //   load_bench pane FILE    (child) loads FILE into the viewer's picture, prints ms
 //   load_bench editor FILE  (child) loads FILE into the editor's picture, prints ms
 //   load_bench clipboard    puts a photo on the clipboard and encodes it as PNG
-#include "cDIB.h"
-#include "cDIB32.h"
-#include "cDIBDither.h"
-#include "cDIBPal.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/PictureCodec.h"
-#include "codecs/PictureLoader.h"
+#include "engine/cDIB.h"
+#include "engine/cDIB32.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLoader.h"
 
 #include <Magick++.h>
 #include <QCoreApplication>

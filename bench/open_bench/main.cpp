@@ -2,9 +2,9 @@
 // for a 6000 x 4000 JPEG, against djpeg decoding the same file in the same
 // run; and stepping forward through a folder of 200 pictures.
 //   open_bench    prints "name ours_ms peer_ms ratio" and the stepping time
-#include "Form1.h"
-#include "forms/FileListBox.h"
-#include "qrxPicViewer.h"
+#include "viewer/main/Form1.h"
+#include "platform/forms/FileListBox.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Tarvo's start with one file, ended at once when the picture pane has been
 // painted for the first time. With --nothing it is a Qt program that only
 // starts and ends.
-#include "Form1.h"
-#include "qrxPicViewer.h"
+#include "quickview/Form1.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -9,7 +9,7 @@
 // The photos are made once by a child run of this program (--make), so the
 // peak memory reported is that of the build alone. They stay at or below the
 // size up to which the list decodes JPEG files.
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
 #include <QApplication>
 #include <QDesktopServices>

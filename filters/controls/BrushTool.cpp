@@ -1,8 +1,8 @@
-#include "BrushTool.h"
+#include "filters/controls/BrushTool.h"
 
-#include "cDIB32.h"
-#include "forms/Numbers.h"
-#include "forms/Random.h"
+#include "engine/cDIB32.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Random.h"
 
 #include <algorithm>
 #include <cmath>

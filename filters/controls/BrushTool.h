@@ -1,5 +1,5 @@
 #pragma once
-#include "PixelView.h"
+#include "engine/PixelView.h"
 
 #include <cstdint>
 #include <vector>

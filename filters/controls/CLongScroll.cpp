@@ -1,7 +1,7 @@
-#include "CLongScroll.h"
+#include "filters/controls/CLongScroll.h"
 
-#include "forms/Error.h"
-#include "forms/Numbers.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
 
 #include <QScrollBar>
 #include <algorithm>

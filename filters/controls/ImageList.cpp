@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "filters/controls/ImageList.h"
 
 #include <QPainter>
 

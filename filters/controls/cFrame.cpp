@@ -1,6 +1,6 @@
-#include "cFrame.h"
+#include "filters/controls/cFrame.h"
 
-#include "forms/Numbers.h"
+#include "platform/forms/Numbers.h"
 
 #include <algorithm>
 

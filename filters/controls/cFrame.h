@@ -1,5 +1,5 @@
 #pragma once
-#include "gdi/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "ucCanvas.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "BrushTool.h"
-#include "forms/InputCodes.h"
-#include "forms/Numbers.h"
-#include "forms/SystemColors.h"
+#include "filters/controls/BrushTool.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QAbstractSlider>
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
-#include "cDIB.h"
-#include "cDIB32.h"
-#include "cFrame.h"
-#include "gdi/Gdi.h"
+#include "engine/cDIB.h"
+#include "engine/cDIB32.h"
+#include "filters/controls/cFrame.h"
+#include "platform/gdi/Gdi.h"
 
 #include <QVariant>
 #include <QWidget>

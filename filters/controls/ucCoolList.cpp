@@ -1,13 +1,13 @@
-#include "ucCoolList.h"
+#include "filters/controls/ucCoolList.h"
 
-#include "CLongScroll.h"
-#include "ImageList.h"
+#include "filters/controls/CLongScroll.h"
+#include "filters/controls/ImageList.h"
 
-#include "forms/Error.h"
-#include "forms/InputCodes.h"
-#include "forms/Numbers.h"
-#include "forms/PropertyBag.h"
-#include "forms/SystemColors.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

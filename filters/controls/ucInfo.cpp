@@ -1,6 +1,6 @@
-#include "ucInfo.h"
+#include "filters/controls/ucInfo.h"
 
-#include "forms/SystemColors.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QEvent>
 #include <QFontMetrics>

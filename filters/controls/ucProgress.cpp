@@ -1,8 +1,8 @@
-#include "ucProgress.h"
+#include "filters/controls/ucProgress.h"
 
-#include "forms/InputCodes.h"
-#include "forms/Numbers.h"
-#include "forms/SystemColors.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

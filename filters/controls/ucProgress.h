@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/PropertyBag.h"
+#include "platform/forms/PropertyBag.h"
 
 #include <QFrame>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "Cmd_Menu.h"
+#include "filters/editor/Cmd_Menu.h"
 
 #include <QCursor>
 #include <QLinearGradient>

@@ -1,10 +1,10 @@
-#include "FilterTable.h"
+#include "filters/editor/FilterTable.h"
 
-#include "cDIBFilter.h"
-#include "mHSL.h"
+#include "engine/cDIBFilter.h"
+#include "engine/mHSL.h"
 
-#include "forms/Error.h"
-#include "forms/Numbers.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
 
 namespace FilterTable {
 namespace {

@@ -1,4 +1,4 @@
-#include "MenuTable.h"
+#include "filters/editor/MenuTable.h"
 
 #include <array>
 

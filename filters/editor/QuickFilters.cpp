@@ -1,4 +1,4 @@
-#include "QuickFilters.h"
+#include "filters/editor/QuickFilters.h"
 
 namespace QuickFilters {
 

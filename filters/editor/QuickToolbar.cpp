@@ -1,6 +1,6 @@
-#include "QuickToolbar.h"
+#include "filters/editor/QuickToolbar.h"
 
-#include "paths/ProgramFolder.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QAction>
 #include <QActionGroup>

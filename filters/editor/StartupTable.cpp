@@ -1,6 +1,6 @@
-#include "StartupTable.h"
+#include "filters/editor/StartupTable.h"
 
-#include "forms/Numbers.h"
+#include "platform/forms/Numbers.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TeskBanner.h"
+#include "filters/editor/TeskBanner.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>

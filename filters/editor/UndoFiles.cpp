@@ -1,6 +1,6 @@
-#include "UndoFiles.h"
+#include "filters/editor/UndoFiles.h"
 
-#include "paths/ProgramFolder.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "fAbout.h"
+#include "filters/editor/fAbout.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "fDialogEx.h"
+#include "filters/editor/fDialogEx.h"
 
-#include "fMain.h"
-#include "mGDIpEx.h"
-#include "ucCanvas.h"
+#include "filters/editor/fMain.h"
+#include "engine/mGDIpEx.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "cDIBDither.h"
-#include "cDIBPal.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
 
 #include <QCheckBox>
 #include <QFrame>

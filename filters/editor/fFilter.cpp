@@ -1,19 +1,19 @@
-#include "fFilter.h"
+#include "filters/editor/fFilter.h"
 
-#include "fMain.h"
-#include "mChooseColor.h"
-#include "mMisc.h"
-#include "mSettings.h"
-#include "qrxSlider.h"
-#include "ucCanvas.h"
+#include "filters/editor/fMain.h"
+#include "filters/editor/mChooseColor.h"
+#include "filters/editor/mMisc.h"
+#include "filters/editor/mSettings.h"
+#include "controls/qrxSlider.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "cDIBFilter.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/SystemColors.h"
-#include "forms/Twips.h"
-#include "gdi/Gdi.h"
-#include "profile/ConfigFile.h"
+#include "engine/cDIBFilter.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/forms/Twips.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "FilterTable.h"
-#include "cDIB.h"
+#include "filters/editor/FilterTable.h"
+#include "engine/cDIB.h"
 
 #include <QDialog>
 #include <array>

@@ -1,12 +1,12 @@
 #pragma once
-#include "UndoFiles.h"
-#include "fDialogEx.h"
-#include "cDIBDither.h"
-#include "cDIBPal.h"
-#include "cDIBSave.h"
-#include "ucCanvas.h"
+#include "filters/editor/UndoFiles.h"
+#include "filters/editor/fDialogEx.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
+#include "engine/cDIBSave.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "gdi/StdPicture.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "cDIBFilter.h"
+#include "engine/cDIBFilter.h"
 
 class Cmd_Menu;
 class ImageList;

@@ -1,10 +1,10 @@
-#include "fOrientation.h"
+#include "filters/editor/fOrientation.h"
 
-#include "TeskBanner.h"
-#include "fMain.h"
-#include "forms/Events.h"
-#include "ucInfo.h"
-#include "ucProgress.h"
+#include "filters/editor/TeskBanner.h"
+#include "filters/editor/fMain.h"
+#include "platform/forms/Events.h"
+#include "filters/controls/ucInfo.h"
+#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>

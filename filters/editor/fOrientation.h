@@ -1,5 +1,5 @@
 #pragma once
-#include "cDIB.h"
+#include "engine/cDIB.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,11 +1,11 @@
-#include "fPanView.h"
+#include "filters/editor/fPanView.h"
 
-#include "fMain.h"
-#include "mSettings.h"
-#include "ucCanvas.h"
+#include "filters/editor/fMain.h"
+#include "filters/editor/mSettings.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "forms/Numbers.h"
-#include "forms/Twips.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Twips.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>

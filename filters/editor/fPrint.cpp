@@ -1,11 +1,11 @@
-#include "fPrint.h"
+#include "filters/editor/fPrint.h"
 
-#include "TeskBanner.h"
-#include "cDIB.h"
-#include "fMain.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "printing/Printer.h"
+#include "filters/editor/TeskBanner.h"
+#include "engine/cDIB.h"
+#include "filters/editor/fMain.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

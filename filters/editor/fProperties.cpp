@@ -1,11 +1,11 @@
-#include "fProperties.h"
+#include "filters/editor/fProperties.h"
 
-#include "TeskBanner.h"
-#include "cDIBDither.h"
-#include "fMain.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "gdi/Gdi.h"
+#include "filters/editor/TeskBanner.h"
+#include "engine/cDIBDither.h"
+#include "filters/editor/fMain.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/gdi/Gdi.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,14 +1,14 @@
-#include "fResize.h"
+#include "filters/editor/fResize.h"
 
-#include "TeskBanner.h"
-#include "fMain.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "mGDIpEx.h"
-#include "mSettings.h"
-#include "ucInfo.h"
-#include "ucProgress.h"
+#include "filters/editor/TeskBanner.h"
+#include "filters/editor/fMain.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "engine/mGDIpEx.h"
+#include "filters/editor/mSettings.h"
+#include "filters/controls/ucInfo.h"
+#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "mBrowseFolder.h"
-#include "mINI.h"
+#include "filters/editor/mBrowseFolder.h"
+#include "filters/editor/mINI.h"
 
-#include "forms/Responder.h"
+#include "platform/forms/Responder.h"
 
 namespace mBrowseFolder {
 namespace {

@@ -1,6 +1,6 @@
-#include "mChooseColor.h"
+#include "filters/editor/mChooseColor.h"
 
-#include "forms/Responder.h"
+#include "platform/forms/Responder.h"
 
 #include <QColor>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
-#include "mDialogEx.h"
+#include "filters/editor/mDialogEx.h"
 
-#include "fDialogEx.h"
-#include "mMisc.h"
+#include "filters/editor/fDialogEx.h"
+#include "filters/editor/mMisc.h"
 
-#include "forms/Responder.h"
+#include "platform/forms/Responder.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
-#include "mINI.h"
+#include "filters/editor/mINI.h"
 
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
-#include "profile/ProfileFile.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
 
 namespace mINI {
 

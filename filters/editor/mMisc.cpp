@@ -1,7 +1,7 @@
-#include "mMisc.h"
+#include "filters/editor/mMisc.h"
 
-#include "ControlArt.h"
-#include "qrxSlider.h"
+#include "controls/ControlArt.h"
+#include "controls/qrxSlider.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "mSettings.h"
-#include "mINI.h"
+#include "filters/editor/mSettings.h"
+#include "filters/editor/mINI.h"
 
-#include "forms/Numbers.h"
+#include "platform/forms/Numbers.h"
 
 #include <QDir>
 #include <cmath>

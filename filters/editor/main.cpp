@@ -1,15 +1,18 @@
 // Filters: the filter editor. Started by the viewer with temp.bmp and the
 // key "Filter" in the program folder.
-#include "fMain.h"
+#include "filters/editor/fMain.h"
 
-#include "forms/Responder.h"
-#include "forms/Termination.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Termination.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    forms::requireDisplay("Filters");
     QApplication app(argc, argv);
+    forms::displayReached();
     app.setApplicationName(QStringLiteral("Filters"));
     forms::setAppTitle(QStringLiteral("Filters"));
 

@@ -1,5 +1,5 @@
-#include "Clipboard.h"
-#include "PersistedCopy.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/clipboard/PersistedCopy.h"
 
 #include <QClipboard>
 #include <QDir>

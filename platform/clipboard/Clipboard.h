@@ -1,6 +1,6 @@
 #pragma once
-#include "gdi/Gdi.h"
-#include "gdi/StdPicture.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QImage>
 #include <QString>

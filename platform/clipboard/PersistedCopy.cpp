@@ -1,7 +1,7 @@
-#include "PersistedCopy.h"
+#include "platform/clipboard/PersistedCopy.h"
 
-#include "codecs/BmpFile.h"
-#include "paths/SafeFile.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/paths/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

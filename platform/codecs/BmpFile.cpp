@@ -1,6 +1,6 @@
-#include "BmpFile.h"
-#include "PictureCodec.h"
-#include "gdi/PixelPrefault.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/gdi/PixelPrefault.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ColorReduce.h"
+#include "platform/codecs/ColorReduce.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "EmfFile.h"
+#include "platform/codecs/EmfFile.h"
 
-#include "BmpFile.h"
-#include "forms/Numbers.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/forms/Numbers.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ImageMemory.h"
+#include "platform/codecs/ImageMemory.h"
 
 namespace codecs {
 

@@ -1,9 +1,9 @@
-#include "JpegFile.h"
+#include "platform/codecs/JpegFile.h"
 
-#include "MagickIo.h"
-#include "PictureFormat.h"
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureFormat.h"
 
-#include "gdi/PixelPrefault.h"
+#include "platform/gdi/PixelPrefault.h"
 
 #include <QIODevice>
 #include <csetjmp>

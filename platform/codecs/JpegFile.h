@@ -1,5 +1,5 @@
 #pragma once
-#include "gdi/StdPicture.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QByteArray>
 #include <QString>

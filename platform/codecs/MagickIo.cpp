@@ -1,4 +1,4 @@
-#include "MagickIo.h"
+#include "platform/codecs/MagickIo.h"
 
 #include <Magick++.h>
 

@@ -1,12 +1,12 @@
-#include "PictureCodec.h"
+#include "platform/codecs/PictureCodec.h"
 
-#include "BmpFile.h"
-#include "ColorReduce.h"
-#include "EmfFile.h"
-#include "ImageMemory.h"
-#include "MagickIo.h"
-#include "WmfFile.h"
-#include "paths/SafeFile.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/codecs/ColorReduce.h"
+#include "platform/codecs/EmfFile.h"
+#include "platform/codecs/ImageMemory.h"
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/WmfFile.h"
+#include "platform/paths/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>

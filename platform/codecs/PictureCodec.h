@@ -1,5 +1,5 @@
 #pragma once
-#include "PictureFormat.h"
+#include "platform/codecs/PictureFormat.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "PictureFormat.h"
+#include "platform/codecs/PictureFormat.h"
 
 #include <QFileInfo>
 #include <cstring>

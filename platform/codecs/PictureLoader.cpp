@@ -1,8 +1,8 @@
-#include "PictureLoader.h"
+#include "platform/codecs/PictureLoader.h"
 
-#include "BmpFile.h"
-#include "JpegFile.h"
-#include "PictureCodec.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/codecs/JpegFile.h"
+#include "platform/codecs/PictureCodec.h"
 
 #include <QFile>
 

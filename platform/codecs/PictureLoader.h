@@ -1,6 +1,6 @@
 #pragma once
-#include "PictureFormat.h"
-#include "gdi/StdPicture.h"
+#include "platform/codecs/PictureFormat.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Resample.h"
+#include "platform/codecs/Resample.h"
 
 #include <algorithm>
 #include <cmath>

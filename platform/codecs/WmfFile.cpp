@@ -1,6 +1,6 @@
-#include "WmfFile.h"
+#include "platform/codecs/WmfFile.h"
 
-#include "BmpFile.h"
+#include "platform/codecs/BmpFile.h"
 
 namespace codecs {
 

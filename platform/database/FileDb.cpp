@@ -1,7 +1,7 @@
-#include "FileDb.h"
+#include "platform/database/FileDb.h"
 
-#include "forms/Error.h"
-#include "paths/ProgramFolder.h"
+#include "platform/forms/Error.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "Dde.h"
-#include "paths/FolderLock.h"
-#include "paths/ProgramFolder.h"
+#include "platform/dde/Dde.h"
+#include "platform/paths/FolderLock.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

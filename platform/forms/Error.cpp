@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "platform/forms/Error.h"
 
 namespace forms {
 

@@ -1,5 +1,5 @@
-#include "FileListBox.h"
-#include "Error.h"
+#include "platform/forms/FileListBox.h"
+#include "platform/forms/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

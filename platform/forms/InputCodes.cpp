@@ -1,4 +1,4 @@
-#include "InputCodes.h"
+#include "platform/forms/InputCodes.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "Numbers.h"
+#include "platform/forms/Numbers.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "platform/forms/Random.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Responder.h"
+#include "platform/forms/Responder.h"
 
 #include <QColorDialog>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "SystemColors.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

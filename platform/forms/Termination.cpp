@@ -1,4 +1,4 @@
-#include "Termination.h"
+#include "platform/forms/Termination.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,5 +1,5 @@
-#include "Twips.h"
-#include "Numbers.h"
+#include "platform/forms/Twips.h"
+#include "platform/forms/Numbers.h"
 
 #include <QGuiApplication>
 #include <QScreen>

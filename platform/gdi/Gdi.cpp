@@ -1,4 +1,4 @@
-#include "Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 #include <algorithm>
 #include <climits>

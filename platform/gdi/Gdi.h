@@ -1,5 +1,5 @@
 #pragma once
-#include "PixelMemory.h"
+#include "platform/gdi/PixelMemory.h"
 
 #include <QImage>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "PixelMemory.h"
+#include "platform/gdi/PixelMemory.h"
 
 #include <cstdlib>
 #include <utility>

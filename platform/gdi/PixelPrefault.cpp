@@ -1,4 +1,4 @@
-#include "PixelPrefault.h"
+#include "platform/gdi/PixelPrefault.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "StdPicture.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <cstring>
 

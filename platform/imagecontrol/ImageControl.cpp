@@ -1,9 +1,9 @@
-#include "ImageControl.h"
+#include "platform/imagecontrol/ImageControl.h"
 
-#include "ImageEffects.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Error.h"
+#include "platform/imagecontrol/ImageEffects.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
-#include "codecs/PictureFormat.h"
-#include "forms/Error.h"
-#include "gdi/StdPicture.h"
+#include "platform/codecs/PictureFormat.h"
+#include "platform/forms/Error.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,9 +1,9 @@
-#include "ImageEffects.h"
+#include "platform/imagecontrol/ImageEffects.h"
 
-#include "codecs/Resample.h"
-#include "forms/Numbers.h"
-#include "forms/Random.h"
-#include "forms/SystemColors.h"
+#include "platform/codecs/Resample.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Random.h"
+#include "platform/forms/SystemColors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Mail.h"
+#include "platform/mail/Mail.h"
 
-#include "shell/ShellOpen.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QFileInfo>
 #include <QProcess>

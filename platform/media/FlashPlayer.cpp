@@ -1,4 +1,4 @@
-#include "FlashPlayer.h"
+#include "platform/media/FlashPlayer.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "MediaPlayer.h"
+#include "platform/media/MediaPlayer.h"
 
 #include <QAudioOutput>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "FolderLock.h"
+#include "platform/paths/FolderLock.h"
 
 #include <QFile>
 

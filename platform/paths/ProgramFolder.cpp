@@ -1,6 +1,6 @@
-#include "ProgramFolder.h"
+#include "platform/paths/ProgramFolder.h"
 
-#include "forms/Responder.h"
+#include "platform/forms/Responder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SafeFile.h"
+#include "platform/paths/SafeFile.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-#include "printing/Printer.h"
-#include "forms/Numbers.h"
+#include "platform/printing/Printer.h"
+#include "platform/forms/Numbers.h"
 
 #include <QDir>
 #include <QFileInfo>

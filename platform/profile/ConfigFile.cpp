@@ -1,6 +1,6 @@
-#include "ConfigFile.h"
-#include "ProfileFile.h"
-#include "paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
+#include "platform/paths/ProgramFolder.h"
 
 namespace config {
 

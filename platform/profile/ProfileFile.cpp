@@ -1,7 +1,7 @@
-#include "ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
-#include "paths/SafeFile.h"
-#include "paths/FolderLock.h"
+#include "platform/paths/SafeFile.h"
+#include "platform/paths/FolderLock.h"
 
 #include <QByteArray>
 #include <QFile>

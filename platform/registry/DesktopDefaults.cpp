@@ -1,8 +1,8 @@
-#include "DesktopDefaults.h"
-#include "TypeIcons.h"
-#include "paths/FolderLock.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ProfileFile.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/TypeIcons.h"
+#include "platform/paths/FolderLock.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "FileTypes.h"
-#include "DesktopDefaults.h"
-#include "Registry.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
+#include "platform/registry/FileTypes.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/Registry.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QStringList>
 

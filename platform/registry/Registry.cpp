@@ -1,5 +1,5 @@
-#include "Registry.h"
-#include "paths/FolderLock.h"
+#include "platform/registry/Registry.h"
+#include "platform/paths/FolderLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TypeIcons.h"
+#include "platform/registry/TypeIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Scanner.h"
+#include "platform/scanning/Scanner.h"
 
 #include <QByteArray>
 #include <sane/sane.h>

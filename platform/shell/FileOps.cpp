@@ -1,7 +1,7 @@
-#include "FileOps.h"
+#include "platform/shell/FileOps.h"
 
-#include "forms/Responder.h"
-#include "PathText.h"
+#include "platform/forms/Responder.h"
+#include "platform/shell/PathText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PathText.h"
+#include "platform/shell/PathText.h"
 
-#include "forms/SystemColors.h"
+#include "platform/forms/SystemColors.h"
 
 namespace shell {
 

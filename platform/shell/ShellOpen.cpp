@@ -1,6 +1,6 @@
-#include "ShellOpen.h"
+#include "platform/shell/ShellOpen.h"
 
-#include "paths/ProgramFolder.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QDesktopServices>
 

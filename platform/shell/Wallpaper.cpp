@@ -1,4 +1,4 @@
-#include "shell/Wallpaper.h"
+#include "platform/shell/Wallpaper.h"
 
 #include <QDir>
 #include <QProcess>

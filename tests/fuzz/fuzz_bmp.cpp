@@ -1,5 +1,5 @@
 // The BMP reader on any bytes.
-#include "codecs/BmpFile.h"
+#include "platform/codecs/BmpFile.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The DDE source's reading of a message on any bytes.
-#include "dde/Dde.h"
+#include "platform/dde/Dde.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The language file reader on any file.
-#include "LanguageTable.h"
+#include "controls/LanguageTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

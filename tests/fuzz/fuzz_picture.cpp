@@ -1,9 +1,9 @@
 // The picture loader's front door: the first byte picks the name's
 // extension, the rest is the file. Formats only Magick++ reads are left out:
 // its coders are not ours to mend.
-#include "codecs/EmfFile.h"
-#include "codecs/JpegFile.h"
-#include "codecs/PictureCodec.h"
+#include "platform/codecs/EmfFile.h"
+#include "platform/codecs/JpegFile.h"
+#include "platform/codecs/PictureCodec.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

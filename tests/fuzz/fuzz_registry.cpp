@@ -1,5 +1,5 @@
 // The registry store read from any file: lookups of keys and values.
-#include "registry/Registry.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>

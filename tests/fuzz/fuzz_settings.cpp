@@ -1,5 +1,5 @@
 // The settings reader on any file: every key of a few sections, and a write.
-#include "profile/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "Animate.h"
+#include "gif/Animate.h"
 
-#include "TestSupport.h"
-#include "forms/Error.h"
-#include "forms/PropertyBag.h"
-#include "forms/Twips.h"
+#include "tests/support/TestSupport.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/Twips.h"
 
 #include <gtest/gtest.h>
 

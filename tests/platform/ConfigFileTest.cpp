@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "profile/ConfigFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <gtest/gtest.h>
 

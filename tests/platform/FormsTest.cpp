@@ -1,9 +1,9 @@
-#include "TestSupport.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/PropertyBag.h"
-#include "forms/SystemColors.h"
-#include "forms/Twips.h"
+#include "tests/support/TestSupport.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/forms/Twips.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "gdi/Gdi.h"
+#include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "forms/InputCodes.h"
+#include "platform/forms/InputCodes.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

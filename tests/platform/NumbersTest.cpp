@@ -1,5 +1,5 @@
-#include "forms/Numbers.h"
-#include "forms/Random.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Random.h"
 
 #include <gtest/gtest.h>
 

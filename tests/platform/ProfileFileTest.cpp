@@ -1,4 +1,4 @@
-#include "profile/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "paths/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

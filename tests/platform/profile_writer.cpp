@@ -1,5 +1,5 @@
 // Writes keys <prefix>0 .. <prefix>N-1 into a profile file, one write each.
-#include "profile/ProfileFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QString>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Prints the program folder as the programs find it.
-#include "paths/ProgramFolder.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

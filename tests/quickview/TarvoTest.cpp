@@ -1,11 +1,11 @@
-#include "Form1.h"
-#include "TestSupport.h"
-#include "dde/Dde.h"
-#include "media/MediaPlayer.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
-#include "qrxPicViewer.h"
-#include "shell/ShellOpen.h"
+#include "quickview/Form1.h"
+#include "tests/support/TestSupport.h"
+#include "platform/dde/Dde.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QDir>

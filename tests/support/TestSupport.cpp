@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "paths/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -82,6 +82,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QString programPath(const QString &name)
 {
     return QStringLiteral(VISTREL_BIN_DIR) + u'/' + name;
+}
+
+QString shotPath(const QString &name)
+{
+    const QString dir = QStringLiteral(VISTREL_SHOTS_DIR);
+    QDir().mkpath(dir);
+    return dir + u'/' + name;
 }
 
 int runProgram(const ProgramFolder &folder, const QString &name, const QStringList &args, int timeoutMs,

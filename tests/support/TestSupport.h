@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/Responder.h"
+#include "platform/forms/Responder.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -37,6 +37,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Path of a built program in build/bin.
 QString programPath(const QString &name);
+
+// Where a test leaves a screenshot: build/shots/<name> (the folder is made).
+// `scripts/dev.sh shots` copies them into docs/.
+QString shotPath(const QString &name);
 
 // Runs a program to its end (offscreen) and returns its exit code, or -1 when
 // it did not end within the time limit (it is then killed).

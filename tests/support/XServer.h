@@ -1,7 +1,7 @@
 #pragma once
 // An X server (Xvfb) with the twm window manager placing windows where they
 // ask to be, for tests that need a real display.
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/FileTypes.h"
-#include "registry/Registry.h"
+#include "tests/support/TestSupport.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/FileTypes.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "Acquire.h"
+#include "viewer/dialogs/Acquire.h"
 
-#include "DialogHost.h"
-#include "forms/Events.h"
-#include "forms/Responder.h"
-#include "qrxPicViewer.h"
-#include "scanning/Scanner.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Responder.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/scanning/Scanner.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 Acquire::Acquire() : ViewerDialog(QStringLiteral("Acquire"), QStringLiteral("Acqire"), QSize(451, 420), {true, ResetOnLoad | ResetOnActivate})
 {

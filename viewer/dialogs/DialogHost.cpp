@@ -1,4 +1,4 @@
-#include "DialogHost.h"
+#include "viewer/dialogs/DialogHost.h"
 
 namespace {
 DialogHost *g_host = nullptr;

@@ -1,9 +1,9 @@
-#include "FavortiesModi.h"
+#include "viewer/dialogs/FavortiesModi.h"
 
-#include "DialogHost.h"
-#include "LanguageTable.h"
-#include "chameleonButton.h"
-#include "database/FileDb.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/LanguageTable.h"
+#include "controls/chameleonButton.h"
+#include "platform/database/FileDb.h"
 
 #include <QFrame>
 #include <QHeaderView>

@@ -1,15 +1,15 @@
-#include "Form4.h"
+#include "viewer/dialogs/Form4.h"
 
-#include "DialogHost.h"
-#include "LanguageTable.h"
-#include "chameleonButton.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "gdi/Gdi.h"
-#include "gdi/StdPicture.h"
-#include "profile/ConfigFile.h"
-#include "qrxPicViewer.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/LanguageTable.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/StdPicture.h"
+#include "platform/profile/ConfigFile.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "Form5rf.h"
+#include "viewer/dialogs/Form5rf.h"
 
-#include "DialogHost.h"
-#include "chameleonButton.h"
-#include "forms/Responder.h"
-#include "shell/FileOps.h"
-#include "shell/PathText.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Responder.h"
+#include "platform/shell/FileOps.h"
+#include "platform/shell/PathText.h"
 
 #include <QLabel>
 #include <QLineEdit>

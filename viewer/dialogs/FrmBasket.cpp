@@ -1,16 +1,16 @@
 // The Image Box wizard: its controls, loading, wizard steps and closing.
-#include "FrmBasket.h"
+#include "viewer/dialogs/FrmBasket.h"
 
-#include "DialogHost.h"
-#include "LanguageTable.h"
-#include "ThumbNailList.h"
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Responder.h"
-#include "imagecontrol/ImageControl.h"
-#include "paths/ProgramFolder.h"
-#include "qrxPicViewer.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/LanguageTable.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Responder.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "platform/paths/ProgramFolder.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QCheckBox>
 #include <QDir>

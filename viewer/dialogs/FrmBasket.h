@@ -1,6 +1,6 @@
 #pragma once
-#include "ViewerDialog.h"
-#include "codecs/PictureFormat.h"
+#include "viewer/dialogs/ViewerDialog.h"
+#include "platform/codecs/PictureFormat.h"
 
 #include <QStringList>
 #include <QVector>

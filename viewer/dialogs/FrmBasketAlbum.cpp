@@ -1,18 +1,18 @@
 // The Image Box wizard's album mode: colours, title and links, thumbnail
 // size, output folder and quality, handed to the basket list's album writer.
-#include "FrmBasket.h"
+#include "viewer/dialogs/FrmBasket.h"
 
-#include "ICDLG_ColorDialogHandler.h"
-#include "ThumbNailList.h"
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "forms/SystemColors.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
-#include "qrxSlider.h"
-#include "shell/FileOps.h"
+#include "controls/ICDLG_ColorDialogHandler.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "controls/qrxSlider.h"
+#include "platform/shell/FileOps.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,18 +1,18 @@
 // The Image Box wizard's converter: loading, the format page and the run
 // that converts every basket picture into each ticked format.
-#include "FrmBasket.h"
+#include "viewer/dialogs/FrmBasket.h"
 
-#include "chameleonButton.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Responder.h"
-#include "imagecontrol/ImageControl.h"
-#include "paths/ProgramFolder.h"
-#include "qrxPicViewer.h"
-#include "qrxProgressBar.h"
-#include "qrxSlider.h"
-#include "shell/FileOps.h"
+#include "controls/chameleonButton.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Responder.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "platform/paths/ProgramFolder.h"
+#include "controls/qrxPicViewer.h"
+#include "controls/qrxProgressBar.h"
+#include "controls/qrxSlider.h"
+#include "platform/shell/FileOps.h"
 
 #include <QDir>
 #include <QFileInfo>

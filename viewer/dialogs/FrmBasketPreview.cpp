@@ -1,17 +1,17 @@
 // The Image Box wizard's preview: one basket picture at a time, stepping,
 // zoom, save in place, rotate and flip, resize with the ratio lock, and
 // brightness and contrast (converter pages 0 and 1).
-#include "FrmBasket.h"
+#include "viewer/dialogs/FrmBasket.h"
 
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "forms/SystemColors.h"
-#include "imagecontrol/ImageControl.h"
-#include "qrxPicViewer.h"
-#include "qrxSlider.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "controls/qrxPicViewer.h"
+#include "controls/qrxSlider.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "FrmFind.h"
+#include "viewer/dialogs/FrmFind.h"
 
-#include "profile/ConfigFile.h"
-#include "shell/ShellOpen.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 #include <QUrlQuery>
 
 const QString FrmFind::kDefaultHost = QStringLiteral("www.google.com");

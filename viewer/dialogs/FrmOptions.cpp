@@ -1,11 +1,11 @@
-#include "FrmOptions.h"
+#include "viewer/dialogs/FrmOptions.h"
 
-#include "ICDLG_ColorDialogHandler.h"
-#include "chameleonButton.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "forms/SystemColors.h"
-#include "profile/ConfigFile.h"
+#include "controls/ICDLG_ColorDialogHandler.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "FrmSwitch.h"
+#include "viewer/dialogs/FrmSwitch.h"
 
-#include "DialogHost.h"
-#include "chameleonButton.h"
-#include "database/FileDb.h"
-#include "forms/Error.h"
-#include "forms/Responder.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/chameleonButton.h"
+#include "platform/database/FileDb.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Responder.h"
 
 #include <QLabel>
 #include <QLineEdit>

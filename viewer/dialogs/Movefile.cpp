@@ -1,9 +1,9 @@
-#include "Movefile.h"
+#include "viewer/dialogs/Movefile.h"
 
-#include "DialogHost.h"
-#include "chameleonButton.h"
-#include "forms/Responder.h"
-#include "shell/FileOps.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Responder.h"
+#include "platform/shell/FileOps.h"
 
 #include <QDir>
 #include <QEvent>

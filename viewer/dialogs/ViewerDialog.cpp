@@ -1,16 +1,16 @@
-#include "ViewerDialog.h"
+#include "viewer/dialogs/ViewerDialog.h"
 
-#include "Acquire.h"
-#include "LanguageTable.h"
-#include "ControlArt.h"
-#include "chameleonButton.h"
-#include "qrxSlider.h"
-#include "forms/Events.h"
-#include "forms/InputCodes.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "profile/ConfigFile.h"
-#include "shell/ShellOpen.h"
+#include "viewer/dialogs/Acquire.h"
+#include "controls/LanguageTable.h"
+#include "controls/ControlArt.h"
+#include "controls/chameleonButton.h"
+#include "controls/qrxSlider.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,15 +1,15 @@
-#include "frmEffect.h"
+#include "viewer/dialogs/frmEffect.h"
 
-#include "DialogHost.h"
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "gdi/StdPicture.h"
-#include "imagecontrol/ImageControl.h"
-#include "qrxPicViewer.h"
-#include "qrxSlider.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/gdi/StdPicture.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "controls/qrxPicViewer.h"
+#include "controls/qrxSlider.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,16 +1,16 @@
-#include "frmMailSender.h"
+#include "viewer/dialogs/frmMailSender.h"
 
-#include "DialogHost.h"
-#include "forms/Events.h"
-#include "forms/InputCodes.h"
-#include "forms/Responder.h"
-#include "mail/Mail.h"
-#include "shell/PathText.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/Responder.h"
+#include "platform/mail/Mail.h"
+#include "platform/shell/PathText.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 frmMailSender::frmMailSender()
     : ViewerDialog(QStringLiteral("frmMailSender"), QStringLiteral("Welcom to the e-mail file sharing plug-in"), QSize(451, 430),

@@ -1,5 +1,5 @@
 #pragma once
-#include "ViewerDialog.h"
+#include "viewer/dialogs/ViewerDialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,16 +1,16 @@
-#include "frmRotate.h"
+#include "viewer/dialogs/frmRotate.h"
 
-#include "DialogHost.h"
-#include "ICDLG_ColorDialogHandler.h"
-#include "imagecontrol/ImageControl.h"
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "forms/SystemColors.h"
-#include "gdi/StdPicture.h"
-#include "qrxPicViewer.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/ICDLG_ColorDialogHandler.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/gdi/StdPicture.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QLabel>
 #include <QLineEdit>

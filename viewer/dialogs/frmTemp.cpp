@@ -1,11 +1,11 @@
-#include "frmTemp.h"
+#include "viewer/dialogs/frmTemp.h"
 
-#include "AAPrintPicture.h"
-#include "AASelectColor.h"
-#include "chameleonButton.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "printing/Printer.h"
+#include "controls/AAPrintPicture.h"
+#include "controls/AASelectColor.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

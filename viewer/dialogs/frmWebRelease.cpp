@@ -1,16 +1,16 @@
-#include "frmWebRelease.h"
+#include "viewer/dialogs/frmWebRelease.h"
 
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "profile/ConfigFile.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/FileTypes.h"
-#include "registry/TypeIcons.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/FileTypes.h"
+#include "platform/registry/TypeIcons.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 frmWebRelease::frmWebRelease()
     : ViewerDialog(QStringLiteral("frmWebRelease"), QStringLiteral("File Associations..."), QSize(440, 363),

@@ -1,8 +1,8 @@
-#include "CommandStates.h"
-#include "Form1.h"
-#include "MainMenus.h"
-#include "MainToolbar.h"
-#include "chameleonButton.h"
+#include "viewer/main/CommandStates.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/MainMenus.h"
+#include "viewer/main/MainToolbar.h"
+#include "controls/chameleonButton.h"
 
 #include <QAction>
 

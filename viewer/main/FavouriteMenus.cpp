@@ -1,8 +1,8 @@
-#include "FavouriteMenus.h"
+#include "viewer/main/FavouriteMenus.h"
 
-#include "Form1.h"
-#include "MainMenus.h"
-#include "forms/Responder.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/MainMenus.h"
+#include "platform/forms/Responder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "database/FileDb.h"
+#include "platform/database/FileDb.h"
 
 class QAction;
 class QIcon;

@@ -1,10 +1,10 @@
-#include "FolderFileList.h"
-#include "FolderTree.h"
-#include "Form1.h"
-#include "ImageBox.h"
-#include "forms/Error.h"
-#include "forms/FileListBox.h"
-#include "forms/Responder.h"
+#include "viewer/main/FolderFileList.h"
+#include "viewer/main/FolderTree.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/ImageBox.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/FileListBox.h"
+#include "platform/forms/Responder.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "FolderTree.h"
-#include "Form1.h"
-#include "forms/Error.h"
-#include "forms/Numbers.h"
-#include "forms/Twips.h"
+#include "viewer/main/FolderTree.h"
+#include "viewer/main/Form1.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Twips.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 #include <optional>
-#include "DialogHost.h"
-#include "PicViewerHost.h"
-#include "TwipBox.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "controls/PicViewerHost.h"
+#include "viewer/main/TwipBox.h"
 
 #include <QMainWindow>
 #include <QVector>

@@ -1,12 +1,12 @@
 // The main window's layout in twips: panes, splitter bars, grips and the
 // browse toggle.
-#include "Form1.h"
-#include "MainToolbar.h"
-#include "chameleonButton.h"
-#include "Main.h"
-#include "forms/Numbers.h"
-#include "forms/Twips.h"
-#include "profile/ConfigFile.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/MainToolbar.h"
+#include "controls/chameleonButton.h"
+#include "viewer/main/Main.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Twips.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QAction>
 #include <QComboBox>

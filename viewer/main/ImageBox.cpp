@@ -1,16 +1,16 @@
-#include "ImageBox.h"
+#include "viewer/main/ImageBox.h"
 
-#include "FolderTree.h"
-#include "FrmBasket.h"
-#include "Form1.h"
-#include "MainMenus.h"
-#include "ThumbNailList.h"
-#include "chameleonButton.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Responder.h"
-#include "paths/ProgramFolder.h"
-#include "shell/FileOps.h"
+#include "viewer/main/FolderTree.h"
+#include "viewer/dialogs/FrmBasket.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/MainMenus.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Responder.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/shell/FileOps.h"
 
 #include <QAction>
 #include <QCursor>

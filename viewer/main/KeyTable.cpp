@@ -1,8 +1,8 @@
-#include "KeyTable.h"
-#include "Form1.h"
-#include "MainMenus.h"
-#include "forms/Error.h"
-#include "forms/Responder.h"
+#include "viewer/main/KeyTable.h"
+#include "viewer/main/Form1.h"
+#include "viewer/main/MainMenus.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Responder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Main.h"
-#include "FolderTree.h"
-#include "Form1.h"
-#include "forms/Events.h"
-#include "forms/Responder.h"
-#include "forms/Termination.h"
+#include "viewer/main/Main.h"
+#include "viewer/main/FolderTree.h"
+#include "viewer/main/Form1.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/Termination.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "ToolbarArt.h"
+#include "viewer/main/ToolbarArt.h"
 
 #include <QPainter>
 #include <QPainterPath>

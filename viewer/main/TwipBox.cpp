@@ -1,5 +1,5 @@
-#include "TwipBox.h"
-#include "forms/Twips.h"
+#include "viewer/main/TwipBox.h"
+#include "platform/forms/Twips.h"
 
 TwipBox::TwipBox(QWidget *w, int left, int top, int width, int height)
     : w_(w), left_(left), top_(top), width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height)

@@ -1,4 +1,4 @@
-#include "UndoStore.h"
+#include "viewer/main/UndoStore.h"
 
 void UndoStore::SaveRedoPicture(Picture after)
 {

@@ -1,5 +1,5 @@
-#include "WheelHook.h"
-#include "Form1.h"
+#include "viewer/main/WheelHook.h"
+#include "viewer/main/Form1.h"
 
 #include <QPointer>
 #include <QWheelEvent>

@@ -1,5 +1,6 @@
-#include "Main.h"
-#include "forms/Termination.h"
+#include "viewer/main/Main.h"
+#include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Termination.h"
 
 #include <QApplication>
 
@@ -7,7 +8,9 @@ int main(int argc, char **argv)
 {
     // A logout may ask the viewer to end while it is still starting.
     forms::catchTermination();
+    forms::requireDisplay("Vistrel");
     QApplication app(argc, argv);
+    forms::displayReached();
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     return Main();
 }

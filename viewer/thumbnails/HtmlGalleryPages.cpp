@@ -1,5 +1,5 @@
-#include "HtmlGalleryPages.h"
-#include "shell/PathText.h"
+#include "viewer/thumbnails/HtmlGalleryPages.h"
+#include "platform/shell/PathText.h"
 
 #include <QDateTime>
 #include <QFileInfo>

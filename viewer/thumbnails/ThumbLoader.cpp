@@ -1,9 +1,9 @@
-#include "ThumbLoader.h"
+#include "viewer/thumbnails/ThumbLoader.h"
 
-#include "codecs/MagickIo.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Numbers.h"
-#include "paths/ProgramFolder.h"
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Numbers.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QBuffer>
 #include <QFile>

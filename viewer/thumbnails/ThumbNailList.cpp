@@ -1,10 +1,10 @@
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
-#include "ThumbLoader.h"
-#include "ThumbPage.h"
-#include "forms/Error.h"
-#include "forms/Numbers.h"
-#include "forms/SystemColors.h"
+#include "viewer/thumbnails/ThumbLoader.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QDir>
 #include <QFileInfo>

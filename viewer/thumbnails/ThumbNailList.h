@@ -1,6 +1,6 @@
 #pragma once
-#include "HtmlGalleryPages.h"
-#include "forms/PropertyBag.h"
+#include "viewer/thumbnails/HtmlGalleryPages.h"
+#include "platform/forms/PropertyBag.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,12 +1,12 @@
 // The thumbnail list's page build: one cell per file of the folder.
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
-#include "ThumbLoader.h"
-#include "ThumbPage.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
+#include "viewer/thumbnails/ThumbLoader.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
 
 #include <QScrollBar>
 #include <memory>

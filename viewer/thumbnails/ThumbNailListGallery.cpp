@@ -1,15 +1,15 @@
 // The thumbnail list's HTML album: the export run, its files and names.
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
-#include "ThumbLoader.h"
-#include "ThumbPage.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "forms/SystemColors.h"
-#include "paths/ProgramFolder.h"
+#include "viewer/thumbnails/ThumbLoader.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QDesktopServices>
 #include <QDir>

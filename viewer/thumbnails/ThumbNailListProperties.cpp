@@ -1,9 +1,9 @@
 // The thumbnail list's properties, presets and their persistence.
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
-#include "ThumbPage.h"
-#include "forms/Error.h"
-#include "forms/SystemColors.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QLabel>
 #include <optional>

@@ -1,15 +1,15 @@
 // The thumbnail list's contact sheets: the folder's pictures laid out on
 // white sheets shaped like the printer's printable area, shown and printed.
-#include "ThumbNailList.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
-#include "ThumbLoader.h"
-#include "ThumbPage.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Error.h"
-#include "forms/Events.h"
-#include "forms/Numbers.h"
-#include "forms/Responder.h"
-#include "printing/Printer.h"
+#include "viewer/thumbnails/ThumbLoader.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
+#include "platform/printing/Printer.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

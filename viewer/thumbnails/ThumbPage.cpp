@@ -1,7 +1,7 @@
-#include "ThumbPage.h"
+#include "viewer/thumbnails/ThumbPage.h"
 
-#include "forms/InputCodes.h"
-#include "forms/SystemColors.h"
+#include "platform/forms/InputCodes.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "BrushTool.h"
-#include "cDIB32.h"
+#include "filters/controls/BrushTool.h"
+#include "engine/cDIB32.h"
 
-#include "forms/Numbers.h"
-#include "forms/Random.h"
-#include "forms/SystemColors.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/Random.h"
+#include "platform/forms/SystemColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CLongScroll.h"
+#include "filters/controls/CLongScroll.h"
 
-#include "forms/Error.h"
+#include "platform/forms/Error.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

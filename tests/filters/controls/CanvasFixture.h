@@ -1,5 +1,5 @@
 #pragma once
-#include "ucCanvas.h"
+#include "filters/controls/ucCanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

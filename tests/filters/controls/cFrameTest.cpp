@@ -1,4 +1,4 @@
-#include "cFrame.h"
+#include "filters/controls/cFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BrushTool.h"
-#include "CanvasFixture.h"
+#include "filters/controls/BrushTool.h"
+#include "tests/filters/controls/CanvasFixture.h"
 
-#include "clipboard/Clipboard.h"
-#include "forms/SystemColors.h"
-#include "TestSupport.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/forms/SystemColors.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QMenu>

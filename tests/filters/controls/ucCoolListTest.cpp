@@ -1,14 +1,14 @@
-#include "ucCoolList.h"
+#include "filters/controls/ucCoolList.h"
 
-#include "CLongScroll.h"
-#include "forms/Error.h"
+#include "filters/controls/CLongScroll.h"
+#include "platform/forms/Error.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QKeyEvent>
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {

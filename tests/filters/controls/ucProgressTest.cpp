@@ -1,6 +1,6 @@
-#include "ucProgress.h"
+#include "filters/controls/ucProgress.h"
 
-#include "forms/SystemColors.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,21 +1,21 @@
 // The editor's resize, orientation, print and properties dialogs on the
 // main window's picture, driven through their controls without exec().
-#include "EditorFixtures.h"
-#include "fMain.h"
-#include "fOrientation.h"
-#include "fPrint.h"
-#include "fProperties.h"
-#include "fResize.h"
-#include "fTexturize.h"
-#include "cDIBDither.h"
-#include "cDIBFilter.h"
-#include "cDIBPal.h"
-#include "codecs/BmpFile.h"
-#include "ucCanvas.h"
-#include "ucInfo.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/editor/fMain.h"
+#include "filters/editor/fOrientation.h"
+#include "filters/editor/fPrint.h"
+#include "filters/editor/fProperties.h"
+#include "filters/editor/fResize.h"
+#include "filters/editor/fTexturize.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBFilter.h"
+#include "engine/cDIBPal.h"
+#include "platform/codecs/BmpFile.h"
+#include "filters/controls/ucCanvas.h"
+#include "filters/controls/ucInfo.h"
 
-#include "TestSupport.h"
-#include "printing/Printer.h"
+#include "tests/support/TestSupport.h"
+#include "platform/printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Small BMP files for the editor's tests, written byte by byte.
-#include "TestSupport.h"
-#include "profile/ProfileFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QByteArray>
 #include <QDir>

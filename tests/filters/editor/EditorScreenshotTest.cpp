@@ -1,7 +1,7 @@
 // The editor with a picture under a real X server, left as a screenshot in
 // docs/ for people who would rather look than read.
-#include "EditorFixtures.h"
-#include "XServer.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "tests/support/XServer.h"
 
 #include <QImage>
 #include <QProcess>
@@ -54,11 +54,7 @@ TEST(EditorScreenshot, MainWindowWithAPicture)
         },
         15000));
     testsupport::waitFor([] { return false; }, 1500); // painted
-    // The shot goes to docs/ when VISTREL_UPDATE_DOCS is set (it shows a
-    // temporary path, so each run differs), else beside the test.
-    const QString shot = qEnvironmentVariableIsSet("VISTREL_UPDATE_DOCS")
-                             ? QStringLiteral(VISTREL_SOURCE_DIR "/docs/editor-main.png")
-                             : QDir::current().filePath(QStringLiteral("editor-main.png"));
+    const QString shot = testsupport::shotPath(QStringLiteral("editor-main.png"));
     const int width = m.captured(1).toInt() + m.captured(3).toInt();
     const int height = m.captured(2).toInt() + m.captured(4).toInt();
     QTemporaryDir tmp;

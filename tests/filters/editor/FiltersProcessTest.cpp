@@ -1,16 +1,16 @@
 // The program Filters run as the viewer starts it: config.ini and temp.bmp in
 // a temporary program folder, one start-up code per run.
-#include "EditorFixtures.h"
+#include "tests/filters/editor/EditorFixtures.h"
 
-#include "TestSupport.h"
-#include "cDIB.h"
-#include "cDIBDither.h"
-#include "cDIBPal.h"
-#include "cDIBSave.h"
-#include "cDIBFilter.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/BmpFile.h"
-#include "profile/ProfileFile.h"
+#include "tests/support/TestSupport.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
+#include "engine/cDIBSave.h"
+#include "engine/cDIBFilter.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QDir>
 #include <csignal>

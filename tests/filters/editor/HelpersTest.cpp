@@ -1,11 +1,11 @@
-#include "StartupTable.h"
-#include "mBrowseFolder.h"
-#include "mChooseColor.h"
-#include "mMisc.h"
-#include "qrxSlider.h"
+#include "filters/editor/StartupTable.h"
+#include "filters/editor/mBrowseFolder.h"
+#include "filters/editor/mChooseColor.h"
+#include "filters/editor/mMisc.h"
+#include "controls/qrxSlider.h"
 
-#include "TestSupport.h"
-#include "forms/Error.h"
+#include "tests/support/TestSupport.h"
+#include "platform/forms/Error.h"
 
 #include <QColorDialog>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "mINI.h"
-#include "mSettings.h"
+#include "filters/editor/mINI.h"
+#include "filters/editor/mSettings.h"
 
-#include "TestSupport.h"
-#include "profile/ProfileFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

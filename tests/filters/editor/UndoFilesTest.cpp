@@ -1,4 +1,4 @@
-#include "UndoFiles.h"
+#include "filters/editor/UndoFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The filter browser: start-up codes that open it, preview, apply and close,
 // the parameter table's engine calls, the toolbar and colour picking.
-#include "EditorFixtures.h"
-#include "FilterTable.h"
-#include "fFilter.h"
-#include "fMain.h"
-#include "qrxSlider.h"
-#include "ucCanvas.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/editor/FilterTable.h"
+#include "filters/editor/fFilter.h"
+#include "filters/editor/fMain.h"
+#include "controls/qrxSlider.h"
+#include "filters/controls/ucCanvas.h"
 
-#include "cDIBFilter.h"
-#include "cDIBSave.h"
-#include "codecs/BmpFile.h"
-#include "forms/Random.h"
+#include "engine/cDIBFilter.h"
+#include "engine/cDIBSave.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/forms/Random.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // The editor's menus, popup menu, Save as and Paste.
-#include "Cmd_Menu.h"
-#include "EditorFixtures.h"
-#include "MenuTable.h"
-#include "fDialogEx.h"
-#include "fMain.h"
-#include "mDialogEx.h"
-#include "ucInfo.h"
+#include "filters/editor/Cmd_Menu.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/editor/MenuTable.h"
+#include "filters/editor/fDialogEx.h"
+#include "filters/editor/fMain.h"
+#include "filters/editor/mDialogEx.h"
+#include "filters/controls/ucInfo.h"
 
-#include "clipboard/Clipboard.h"
-#include "mGDIpEx.h"
+#include "platform/clipboard/Clipboard.h"
+#include "engine/mGDIpEx.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
 // The main window in the test's own process: load failures, undo, the ways
 // back to the viewer.
-#include "EditorFixtures.h"
-#include "BrushTool.h"
-#include "fMain.h"
-#include "ucInfo.h"
-#include "qrxSlider.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/controls/BrushTool.h"
+#include "filters/editor/fMain.h"
+#include "filters/controls/ucInfo.h"
+#include "controls/qrxSlider.h"
 
-#include "TestSupport.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/BmpFile.h"
-#include "profile/ProfileFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>

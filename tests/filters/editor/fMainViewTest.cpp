@@ -1,14 +1,14 @@
 // The editor's main window view: toolbar state, quick list, picture labels,
 // keys and the pan view.
-#include "EditorFixtures.h"
-#include "QuickToolbar.h"
-#include "fFilter.h"
-#include "fMain.h"
-#include "fPanView.h"
-#include "ucCoolList.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/editor/QuickToolbar.h"
+#include "filters/editor/fFilter.h"
+#include "filters/editor/fMain.h"
+#include "filters/editor/fPanView.h"
+#include "filters/controls/ucCoolList.h"
 
-#include "cDIBFilter.h"
-#include "codecs/BmpFile.h"
+#include "engine/cDIBFilter.h"
+#include "platform/codecs/BmpFile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "clipboard/Clipboard.h"
+#include "tests/support/TestSupport.h"
+#include "platform/clipboard/Clipboard.h"
 
 #include <QClipboard>
 #include <QDir>

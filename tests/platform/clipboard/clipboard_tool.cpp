@@ -1,7 +1,7 @@
 // Puts a picture on the clipboard or reads it, in a process of its own.
 //   clipboard_tool set W H      a W x H pattern through Open/Set/Close
 //   clipboard_tool get FILE     writes the clipboard's picture as PNG; exit 2 for none
-#include "clipboard/Clipboard.h"
+#include "platform/clipboard/Clipboard.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "codecs/EmfFile.h"
-#include "codecs/PictureCodec.h"
-#include "codecs/PictureLoader.h"
+#include "platform/codecs/EmfFile.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLoader.h"
 
 #include <Magick++.h>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include <QBuffer>
-#include "codecs/ColorReduce.h"
-#include "codecs/MagickIo.h"
-#include "codecs/PictureCodec.h"
-#include "codecs/PictureFormat.h"
-#include "codecs/PictureLoader.h"
+#include "platform/codecs/ColorReduce.h"
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureFormat.h"
+#include "platform/codecs/PictureLoader.h"
 
 #include <Magick++.h>
 #include <QDir>

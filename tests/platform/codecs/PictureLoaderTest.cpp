@@ -1,7 +1,7 @@
-#include "codecs/BmpFile.h"
-#include "codecs/JpegFile.h"
-#include "codecs/PictureCodec.h"
-#include "codecs/PictureLoader.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/codecs/JpegFile.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLoader.h"
 
 #include <Magick++.h>
 #include <QBuffer>

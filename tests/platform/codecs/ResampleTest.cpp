@@ -1,4 +1,4 @@
-#include "codecs/Resample.h"
+#include "platform/codecs/Resample.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

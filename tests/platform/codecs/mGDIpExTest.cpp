@@ -1,8 +1,8 @@
-#include "cDIB.h"
-#include "cDIBDither.h"
-#include "cDIBPal.h"
-#include "codecs/PictureCodec.h"
-#include "mGDIpEx.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBPal.h"
+#include "platform/codecs/PictureCodec.h"
+#include "engine/mGDIpEx.h"
 
 #include <QFile>
 #include <QImage>

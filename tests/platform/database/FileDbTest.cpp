@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "database/FileDb.h"
-#include "forms/Error.h"
+#include "tests/support/TestSupport.h"
+#include "platform/database/FileDb.h"
+#include "platform/forms/Error.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
-#include "dde/Dde.h"
-#include "TestSupport.h"
+#include "platform/dde/Dde.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>

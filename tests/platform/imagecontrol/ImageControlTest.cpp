@@ -1,10 +1,10 @@
-#include "TestSupport.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/PictureCodec.h"
-#include "forms/Error.h"
-#include "forms/Random.h"
-#include "forms/SystemColors.h"
-#include "imagecontrol/ImageControl.h"
+#include "tests/support/TestSupport.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Random.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/imagecontrol/ImageControl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "codecs/BmpFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/codecs/BmpFile.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "gdi/PixelMemory.h"
-#include "gdi/PixelPrefault.h"
+#include "platform/gdi/PixelMemory.h"
+#include "platform/gdi/PixelPrefault.h"
 
 #include <gtest/gtest.h>
 

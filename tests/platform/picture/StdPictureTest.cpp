@@ -1,4 +1,4 @@
-#include "gdi/StdPicture.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printing/Printer.h"
+#include "platform/printing/Printer.h"
 
 #include <QFile>
 #include <QPainter>

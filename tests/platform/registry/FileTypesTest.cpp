@@ -1,8 +1,8 @@
-#include "TestSupport.h"
-#include "paths/ProgramFolder.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/FileTypes.h"
-#include "registry/Registry.h"
+#include "tests/support/TestSupport.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/FileTypes.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "registry/Registry.h"
+#include "tests/support/TestSupport.h"
+#include "platform/registry/Registry.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

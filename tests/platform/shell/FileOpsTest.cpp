@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "shell/FileOps.h"
+#include "tests/support/TestSupport.h"
+#include "platform/shell/FileOps.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "forms/SystemColors.h"
-#include "shell/PathText.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/shell/PathText.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,12 +1,12 @@
-#include "Acquire.h"
-#include "DialogFixture.h"
-#include "scanning/Scanner.h"
+#include "viewer/dialogs/Acquire.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "platform/scanning/Scanner.h"
 
 #include <QDir>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 #include <QTimer>
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
-#include "DialogHost.h"
-#include "TestSupport.h"
-#include "ViewerDialog.h"
-#include "profile/ConfigFile.h"
-#include "qrxPicViewer.h"
-#include "shell/ShellOpen.h"
+#include "viewer/dialogs/DialogHost.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/dialogs/ViewerDialog.h"
+#include "platform/profile/ConfigFile.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "DialogFixture.h"
-#include "FavortiesModi.h"
-#include "Favorties.h"
-#include "FrmSwitch.h"
-#include "chameleonButton.h"
-#include "database/FileDb.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FavortiesModi.h"
+#include "viewer/dialogs/Favorties.h"
+#include "viewer/dialogs/FrmSwitch.h"
+#include "controls/chameleonButton.h"
+#include "platform/database/FileDb.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

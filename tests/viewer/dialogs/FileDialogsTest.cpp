@@ -1,7 +1,7 @@
-#include "DialogFixture.h"
-#include "Form5rf.h"
-#include "Movefile.h"
-#include "chameleonButton.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/Form5rf.h"
+#include "viewer/dialogs/Movefile.h"
+#include "controls/chameleonButton.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "DialogFixture.h"
-#include "FrmBasket.h"
-#include "ThumbNailList.h"
-#include "chameleonButton.h"
-#include "codecs/PictureCodec.h"
-#include "qrxSlider.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FrmBasket.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "controls/chameleonButton.h"
+#include "platform/codecs/PictureCodec.h"
+#include "controls/qrxSlider.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
-#include "DialogFixture.h"
-#include "FrmBord.h"
-#include "chameleonButton.h"
-#include "gdi/StdPicture.h"
-#include "qrxSlider.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FrmBord.h"
+#include "controls/chameleonButton.h"
+#include "platform/gdi/StdPicture.h"
+#include "controls/qrxSlider.h"
 
 #include <QDir>
 #include <QLabel>

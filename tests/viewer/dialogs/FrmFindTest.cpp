@@ -1,8 +1,8 @@
-#include "DialogFixture.h"
-#include "FrmFind.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FrmFind.h"
 
 #include <QLineEdit>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 namespace {
 

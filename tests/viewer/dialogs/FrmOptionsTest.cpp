@@ -1,6 +1,6 @@
-#include "DialogFixture.h"
-#include "FrmOptions.h"
-#include "chameleonButton.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FrmOptions.h"
+#include "controls/chameleonButton.h"
 
 #include <QLineEdit>
 

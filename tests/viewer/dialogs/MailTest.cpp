@@ -1,12 +1,12 @@
-#include "DialogFixture.h"
-#include "frmMailSender.h"
-#include "mail/Mail.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/frmMailSender.h"
+#include "platform/mail/Mail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "DialogFixture.h"
-#include "Form4.h"
-#include "chameleonButton.h"
-#include "frmRotate.h"
-#include "gdi/StdPicture.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/Form4.h"
+#include "controls/chameleonButton.h"
+#include "viewer/dialogs/frmRotate.h"
+#include "platform/gdi/StdPicture.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "Acquire.h"
-#include "DialogFixture.h"
-#include "FrmFind.h"
-#include "LanguageTable.h"
-#include "frmMailSender.h"
+#include "viewer/dialogs/Acquire.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/FrmFind.h"
+#include "controls/LanguageTable.h"
+#include "viewer/dialogs/frmMailSender.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 #include <functional>
 
 namespace {

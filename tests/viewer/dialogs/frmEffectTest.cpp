@@ -1,9 +1,9 @@
-#include "DialogFixture.h"
-#include "chameleonButton.h"
-#include "frmEffect.h"
-#include "gdi/StdPicture.h"
-#include "imagecontrol/ImageControl.h"
-#include "qrxSlider.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "controls/chameleonButton.h"
+#include "viewer/dialogs/frmEffect.h"
+#include "platform/gdi/StdPicture.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "controls/qrxSlider.h"
 
 #include <QLabel>
 

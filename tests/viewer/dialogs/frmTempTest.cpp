@@ -1,7 +1,7 @@
-#include "AAPrintPicture.h"
-#include "DialogFixture.h"
-#include "frmTemp.h"
-#include "printing/Printer.h"
+#include "controls/AAPrintPicture.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/frmTemp.h"
+#include "platform/printing/Printer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

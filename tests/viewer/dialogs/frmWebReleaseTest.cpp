@@ -1,12 +1,12 @@
-#include "DialogFixture.h"
-#include "frmWebRelease.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/FileTypes.h"
-#include "registry/Registry.h"
+#include "tests/viewer/dialogs/DialogFixture.h"
+#include "viewer/dialogs/frmWebRelease.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/FileTypes.h"
+#include "platform/registry/Registry.h"
 
 #include <QFile>
 #include <QListWidget>
-#include "chameleonButton.h"
+#include "controls/chameleonButton.h"
 
 namespace {
 

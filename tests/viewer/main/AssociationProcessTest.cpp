@@ -1,9 +1,9 @@
-#include "TestSupport.h"
-#include "dde/Dde.h"
-#include "paths/ProgramFolder.h"
-#include "profile/ConfigFile.h"
-#include "registry/DesktopDefaults.h"
-#include "registry/Registry.h"
+#include "tests/support/TestSupport.h"
+#include "platform/dde/Dde.h"
+#include "platform/paths/ProgramFolder.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,21 +1,21 @@
 // The commands that change the shown picture: the hand-over to the real
 // filter editor and back, rotations, flips, mirrors, the in-place crop and
 // their undo steps.
-#include "EditCommands.h"
-#include "FilterHandOver.h"
-#include "MainMenus.h"
-#include "ViewerMainFixture.h"
-#include "cDIB.h"
-#include "cDIBDither.h"
-#include "cDIBFilter.h"
-#include "cDIBPal.h"
-#include "cDIBSave.h"
-#include "chameleonButton.h"
-#include "clipboard/Clipboard.h"
-#include "codecs/BmpFile.h"
-#include "codecs/PictureCodec.h"
-#include "imagecontrol/ImageControl.h"
-#include "qrxPicViewer.h"
+#include "viewer/main/EditCommands.h"
+#include "viewer/main/FilterHandOver.h"
+#include "viewer/main/MainMenus.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "engine/cDIB.h"
+#include "engine/cDIBDither.h"
+#include "engine/cDIBFilter.h"
+#include "engine/cDIBPal.h"
+#include "engine/cDIBSave.h"
+#include "controls/chameleonButton.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/codecs/BmpFile.h"
+#include "platform/codecs/PictureCodec.h"
+#include "platform/imagecontrol/ImageControl.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QFile>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "FavouriteMenus.h"
-#include "MainMenus.h"
-#include "ViewerMainFixture.h"
-#include "database/FileDb.h"
-#include "shell/ShellOpen.h"
+#include "viewer/main/FavouriteMenus.h"
+#include "viewer/main/MainMenus.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "platform/database/FileDb.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "ViewerMainFixture.h"
-#include "WheelHook.h"
-#include "paths/ProgramFolder.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "viewer/main/WheelHook.h"
+#include "platform/paths/ProgramFolder.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QTreeView>
 #include <QWheelEvent>
-#include "dde/Dde.h"
+#include "platform/dde/Dde.h"
 #include <atomic>
 #include <thread>
 

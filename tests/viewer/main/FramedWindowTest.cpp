@@ -1,10 +1,10 @@
 // The viewer under a real X server with a window manager that frames its
 // windows: the stored outer position and size come back unchanged.
-#include "TestSupport.h"
-#include "XServer.h"
-#include "dde/Dde.h"
-#include "profile/ConfigFile.h"
-#include "profile/ProfileFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
+#include "platform/dde/Dde.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,10 +1,10 @@
-#include "ImageBox.h"
-#include "MainMenus.h"
-#include "ThumbNailList.h"
-#include "ViewerMainFixture.h"
-#include "chameleonButton.h"
-#include "forms/FileListBox.h"
-#include "qrxPicViewer.h"
+#include "viewer/main/ImageBox.h"
+#include "viewer/main/MainMenus.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "controls/chameleonButton.h"
+#include "platform/forms/FileListBox.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "LanguageTable.h"
-#include "ViewerMainFixture.h"
+#include "controls/LanguageTable.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
 
 #include <QAction>
 #include <QFile>

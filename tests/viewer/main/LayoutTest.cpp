@@ -1,4 +1,4 @@
-#include "ViewerMainFixture.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
 
 #include <QAction>
 #include <QMouseEvent>

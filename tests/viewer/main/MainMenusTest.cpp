@@ -1,8 +1,8 @@
-#include "MainMenus.h"
-#include "clipboard/Clipboard.h"
-#include "ViewerMainFixture.h"
+#include "viewer/main/MainMenus.h"
+#include "platform/clipboard/Clipboard.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
 
-#include "qrxPicViewer.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
-#include "KeyTable.h"
-#include "MainMenus.h"
-#include "MainToolbar.h"
-#include "ViewerMainFixture.h"
-#include "chameleonButton.h"
-#include "qrxPicViewer.h"
+#include "viewer/main/KeyTable.h"
+#include "viewer/main/MainMenus.h"
+#include "viewer/main/MainToolbar.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "controls/chameleonButton.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,9 +1,9 @@
-// Screenshots of the viewer's main window for docs/, taken of the real
+// Screenshots of the viewer's main window, taken of the real
 // program under Xvfb with a window manager.
-#include "TestSupport.h"
-#include "XServer.h"
-#include "dde/Dde.h"
-#include "profile/ConfigFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
+#include "platform/dde/Dde.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -17,7 +17,7 @@ namespace {
 
 // Starts the viewer on the display with a picture, opens a menu with the
 // keys given (or rests the pointer at a point), grabs the screen into
-// docs/<name> and ends the viewer.
+// the build's shots folder and ends the viewer.
 void shoot(const testsupport::XServer &x, const QString &lang, const QString &name,
            const QString &keys = QStringLiteral("alt+f"), const QPoint &pointer = QPoint(500, 400))
 {
@@ -60,7 +60,7 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
             testsupport::runOnDisplay(x.display(), xdotool, {"key", keys});
         testsupport::waitFor([] { return false; }, 1500); // a tooltip comes up
     }
-    const QString out = QStringLiteral(VISTREL_SOURCE_DIR "/docs/") + name;
+    const QString out = testsupport::shotPath(name);
     QProcess grab;
     QProcessEnvironment genv = QProcessEnvironment::systemEnvironment();
     genv.insert("DISPLAY", x.display());

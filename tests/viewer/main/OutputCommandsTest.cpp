@@ -1,10 +1,10 @@
-#include "OutputCommands.h"
-#include "frmEffect.h"
-#include "codecs/PictureCodec.h"
-#include "ViewerMainFixture.h"
-#include "qrxPicViewer.h"
-#include "registry/Registry.h"
-#include "shell/Wallpaper.h"
+#include "viewer/main/OutputCommands.h"
+#include "viewer/dialogs/frmEffect.h"
+#include "platform/codecs/PictureCodec.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/registry/Registry.h"
+#include "platform/shell/Wallpaper.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "ThumbNailList.h"
-#include "ThumbPage.h"
-#include "ViewerMainFixture.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "UndoStore.h"
-#include "ViewerMainFixture.h"
-#include "MainMenus.h"
-#include "qrxPicViewer.h"
+#include "viewer/main/UndoStore.h"
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "viewer/main/MainMenus.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QAction>
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "FolderTree.h"
-#include "Form1.h"
-#include "forms/FileListBox.h"
-#include "Main.h"
-#include "TestSupport.h"
-#include "profile/ConfigFile.h"
+#include "viewer/main/FolderTree.h"
+#include "viewer/main/Form1.h"
+#include "platform/forms/FileListBox.h"
+#include "viewer/main/Main.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QApplication>
 #include <QComboBox>

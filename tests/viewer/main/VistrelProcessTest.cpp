@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "dde/Dde.h"
-#include "profile/ConfigFile.h"
+#include "tests/support/TestSupport.h"
+#include "platform/dde/Dde.h"
+#include "platform/profile/ConfigFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ThumbFixture.h"
-#include "printing/Printer.h"
+#include "tests/viewer/thumbnails/ThumbFixture.h"
+#include "platform/printing/Printer.h"
 
 #include <QLabel>
 #include <QProcess>

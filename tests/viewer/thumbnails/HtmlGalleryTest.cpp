@@ -1,6 +1,6 @@
-#include "HtmlGalleryPages.h"
-#include "ThumbFixture.h"
-#include "codecs/PictureCodec.h"
+#include "viewer/thumbnails/HtmlGalleryPages.h"
+#include "tests/viewer/thumbnails/ThumbFixture.h"
+#include "platform/codecs/PictureCodec.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
-#include "TestSupport.h"
-#include "ThumbNailList.h"
-#include "ThumbPage.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "viewer/thumbnails/ThumbPage.h"
 
 #include <QDir>
 #include <QFile>

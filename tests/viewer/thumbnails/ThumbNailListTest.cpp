@@ -1,7 +1,7 @@
-#include "ThumbFixture.h"
-#include "ThumbLoader.h"
-#include "forms/Error.h"
-#include "forms/SystemColors.h"
+#include "tests/viewer/thumbnails/ThumbFixture.h"
+#include "viewer/thumbnails/ThumbLoader.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/SystemColors.h"
 
 #include <Magick++.h>
 #include <QClipboard>
@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <codecs/MagickIo.h>
+#include "platform/codecs/MagickIo.h"
 
 namespace {
 

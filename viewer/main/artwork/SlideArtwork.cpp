@@ -1,7 +1,7 @@
 // Draws the slide-show button's two pictures into a program folder:
 // SlideShow.ico while a show runs (a green play mark on the frame) and
 // SlideShow-Stop.ico while none does (a red square).
-#include "ToolbarArt.h"
+#include "viewer/main/ToolbarArt.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,0 +1,1143 @@
+#include "controls/qrxPicViewer.h"
+
+#include "platform/forms/InputCodes.h"
+#include "controls/PicViewerHost.h"
+#include "engine/cDIB32.h"
+#include "controls/frmPanView.h"
+#include "platform/forms/Error.h"
+#include "platform/forms/Numbers.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/Responder.h"
+#include "platform/forms/SystemColors.h"
+#include "platform/forms/Twips.h"
+#include "platform/gdi/Gdi.h"
+
+#include <QFrame>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMaxZoomed = 32767;
+
+int clamp16(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, -32768, 32767));
+}
+
+QCursor grabCursor() { return QCursor(Qt::ClosedHandCursor); }
+QCursor releaseCursor() { return QCursor(Qt::OpenHandCursor); }
+} // namespace
+
+// The drawing surface: owns a surface of its own size, into which the pane
+// draws the picture, and copies it to the screen.
+class qrxPicViewerSurface : public QWidget {
+public:
+    explicit qrxPicViewerSurface(qrxPicViewer *pane) : QWidget(pane), pane_(pane)
+    {
+        setObjectName(QStringLiteral("iDst"));
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    ~qrxPicViewerSurface() override
+    {
+        if (dc_) {
+            gdi::SelectObject(dc_, old_);
+            gdi::DeleteDC(dc_);
+        }
+        if (bitmap_)
+            gdi::DeleteObject(bitmap_);
+    }
+
+    // The device context over a surface of the widget's size.
+    gdi::HDC hDC()
+    {
+        const int w = std::max(1, width()), h = std::max(1, height());
+        if (!dc_) {
+            dc_ = gdi::CreateCompatibleDC(nullptr);
+            old_ = gdi::GetCurrentBitmap(dc_);
+        }
+        if (!bitmap_ || bitmap_->width() != w || bitmap_->height() != h) {
+            gdi::BITMAPINFOHEADER header;
+            header.biWidth = w;
+            header.biHeight = -h;
+            if (gdi::HBITMAP fresh = gdi::CreateDIBSection(dc_, header, nullptr)) {
+                gdi::SelectObject(dc_, fresh);
+                if (bitmap_)
+                    gdi::DeleteObject(bitmap_);
+                bitmap_ = fresh;
+            }
+        }
+        return dc_;
+    }
+
+    const void *surfaceId() const { return bitmap_; }
+
+    // Set after the pane drew the surface for a pending repaint.
+    bool fresh = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!fresh || !bitmap_ || bitmap_->width() != width() || bitmap_->height() != height())
+            pane_->paintSurface();
+        fresh = false;
+        QPainter p(this);
+        if (bitmap_)
+            p.drawImage(0, 0, gdi::storedImage(bitmap_));
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        pressed_ = true;
+        pane_->surfaceMouseDown(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override { pane_->surfaceMouseMove(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        const bool click = pressed_ && !afterDblClick_ && rect().contains(e->position().toPoint());
+        pressed_ = false;
+        afterDblClick_ = false;
+        pane_->surfaceMouseUp(e);
+        if (click)
+            emit pane_->Click();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *) override
+    {
+        pressed_ = true;
+        afterDblClick_ = true;
+        pane_->surfaceDblClick();
+    }
+    void keyPressEvent(QKeyEvent *e) override { pane_->surfaceKeyDown(e); }
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        if (!e->isAutoRepeat()) // a held key goes up once, when let go
+            pane_->surfaceKeyUp(e);
+    }
+
+private:
+    qrxPicViewer *pane_;
+    gdi::HDC dc_ = nullptr;
+    gdi::HBITMAP bitmap_ = nullptr;
+    gdi::HBITMAP old_ = nullptr;
+    bool pressed_ = false;
+    bool afterDblClick_ = false;
+};
+
+qrxPicViewer::qrxPicViewer(QWidget *parent) : QWidget(parent)
+{
+    for (int i = 0; i < 15; ++i)
+        zoomTable_[i] = i + 1;
+    zoomIndex_ = 0;
+
+    iDst = new qrxPicViewerSurface(this);
+    hSB = new QScrollBar(Qt::Horizontal, this);
+    hSB->setObjectName(QStringLiteral("hSB"));
+    vSB = new QScrollBar(Qt::Vertical, this);
+    vSB->setObjectName(QStringLiteral("vSB"));
+    for (QScrollBar *bar : {hSB, vSB}) {
+        bar->setFocusPolicy(Qt::NoFocus); // the surface keeps the keys
+        bar->setRange(0, 0);
+        bar->hide();
+    }
+    shp = new QFrame(this);
+    shp->setObjectName(QStringLiteral("shp"));
+    shp->setAutoFillBackground(true);
+    QPalette face = shp->palette();
+    face.setColor(QPalette::Window, forms::toQColor(forms::vbButtonFace));
+    shp->setPalette(face);
+    shp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shp->hide();
+    iDst->hide();
+    setFocusProxy(iDst);
+    setAutoFillBackground(false);
+
+    connect(hSB, &QScrollBar::valueChanged, this, [this](int v) { barChanged(true, v); });
+    connect(vSB, &QScrollBar::valueChanged, this, [this](int v) { barChanged(false, v); });
+
+    InitProperties();
+}
+
+qrxPicViewer::~qrxPicViewer()
+{
+    if (panView_) {
+        frmPanView *w = panView_.data();
+        panView_.clear();
+        w->disconnect(this);
+        w->close();
+        delete w;
+    }
+    dib_.reset();
+}
+
+// ---- properties ---------------------------------------------------------
+
+void qrxPicViewer::setAppearance(int value)
+{
+    appearance_ = value;
+    setBackColor(backColor_);
+    if (borderStyle_ == 1)
+        layoutPane(); // the border's width changed the inner size
+}
+
+void qrxPicViewer::setBackColor(uint32_t value)
+{
+    backColor_ = value;
+    update();
+    Refresh();
+}
+
+void qrxPicViewer::setBarsWidth(short value)
+{
+    barsWidth_ = value <= 13 ? 13 : value;
+    layoutPane();
+}
+
+void qrxPicViewer::setBestFitMode(bool value)
+{
+    bestFitMode_ = value;
+    layoutPane();
+}
+
+void qrxPicViewer::setBorderStyle(int value)
+{
+    borderStyle_ = value;
+    update();
+    layoutPane(); // the border takes room from the inside
+    Refresh();
+}
+
+void qrxPicViewer::setMouseScrolling(bool value)
+{
+    customPointer_ = value && (hSB->maximum() > 0 || vSB->maximum() > 0);
+    applyPointer();
+    mouseScrolling_ = value;
+}
+
+void qrxPicViewer::setScrollBars(int value)
+{
+    scrollBars_ = value;
+    layoutPane();
+}
+
+short qrxPicViewer::ZoomFactor() const
+{
+    return static_cast<short>(zoom());
+}
+
+void qrxPicViewer::setZoomFactor(short value)
+{
+    zoomIndex_ = std::clamp(value - 1, 0, 14);
+    layoutPane();
+}
+
+int qrxPicViewer::PictureWidth() const
+{
+    return picturePresent() ? dib_->Width() : 0;
+}
+
+int qrxPicViewer::PictureHeight() const
+{
+    return picturePresent() ? dib_->Height() : 0;
+}
+
+bool qrxPicViewer::picturePresent() const
+{
+    return dib_ && dib_->hDIB() != nullptr;
+}
+
+void qrxPicViewer::setPicture(StdPicturePtr picture)
+{
+    hSB->hide();
+    vSB->hide();
+    iSrc_ = std::move(picture);
+    zoomFailureShown_ = false;
+    painted_.reset();
+    if (!iSrc_ || iSrc_->isNull()) {
+        Clear();
+    } else {
+        if (!copyPicture(*iSrc_) && dib_)
+            dib_->Destroy();
+        if (picturePresent()) {
+            layoutPane();
+            if (panView_)
+                drawThumbnail();
+        } else {
+            // Nothing could be copied in: show nothing rather than old pixels.
+            Clear();
+        }
+    }
+    pictureAssigned_ = true;
+}
+
+bool qrxPicViewer::copyPicture(const gdi::StdPicture &picture)
+{
+    const cDIB32::Form form = quickViewerForm_ ? cDIB32::Form::QuickViewer : cDIB32::Form::Viewer;
+    if (!dib_ || dib_->form() != form)
+        dib_ = std::make_unique<cDIB32>(form);
+    try {
+        if (picture.objectType() == gdi::OBJ_BITMAP)
+            return dib_->CreateFromStdPicture(&picture);
+        // Icons and drawings are turned into pixels over the pane's colour,
+        // so the previous picture never stays on screen under the new name.
+        const QImage drawn = picture.toImage();
+        if (drawn.isNull())
+            return false;
+        QImage flat(drawn.size(), QImage::Format_RGB32);
+        flat.fill(forms::toQColor(backColor_));
+        {
+            QPainter p(&flat);
+            p.drawImage(0, 0, drawn);
+        }
+        const gdi::StdPicture bitmap = gdi::StdPicture::fromImage(flat, 32);
+        return dib_->CreateFromStdPicture(&bitmap);
+    } catch (const std::exception &) {
+        // The quick viewer's copy lets no error reach the caller.
+        return false;
+    }
+}
+
+// ---- layout -------------------------------------------------------------
+
+int qrxPicViewer::border() const
+{
+    if (borderStyle_ != 1)
+        return 0;
+    return appearance_ == 1 ? 2 : 1;
+}
+
+int qrxPicViewer::innerWidth() const
+{
+    return std::max(0, width() - 2 * border());
+}
+
+int qrxPicViewer::innerHeight() const
+{
+    return std::max(0, height() - 2 * border());
+}
+
+void qrxPicViewer::zoomFailed(int z)
+{
+    if (z == 1) {
+        // Even the picture's own size cannot be shown: say so once and show nothing.
+        if (!zoomFailureShown_) {
+            zoomFailureShown_ = true;
+            forms::MsgBox(QStringLiteral("Unable to zoom %1%").arg(z * 100), forms::vbExclamation | forms::vbOKOnly,
+                          QStringLiteral("Zoom"));
+        }
+        Clear();
+        return;
+    }
+    forms::MsgBox(QStringLiteral("Unable to zoom %1%").arg(z * 100), forms::vbExclamation | forms::vbOKOnly,
+                  QStringLiteral("Zoom"));
+    setZoomFactor(1);
+}
+
+void qrxPicViewer::layoutPane()
+{
+    if (!picturePresent())
+        return;
+    const long long W = dib_->Width(), H = dib_->Height();
+    const int z = zoom();
+    if (W * z > kMaxZoomed || H * z > kMaxZoomed) {
+        zoomFailed(z);
+        return;
+    }
+    const int cw = innerWidth(), ch = innerHeight();
+    const int bw = barsWidth_;
+    const int b = border();
+
+    suppress_ = true;
+    iDst->fresh = false;
+    iDst->hide();
+
+    if (cw < 2 * bw) {
+        resize(2 * bw + 2 * b, height()); // lays out again when the size changes
+        return;
+    }
+    if (ch < 2 * bw) {
+        resize(width(), 2 * bw + 2 * b);
+        return;
+    }
+
+    auto shown = [](QWidget *w) { return !w->isHidden(); };
+    bool needH = false, needV = false;
+    if (bestFitMode_) {
+        hSB->hide();
+        vSB->hide();
+        shp->hide();
+    } else {
+        for (int pass = 0; pass < 2; ++pass) {
+            needH = needH || W * z > cw - (shown(vSB) ? bw : 0);
+            needV = needV || H * z > ch - (shown(hSB) ? bw : 0);
+            if (scrollBars_ == 0) {
+                hSB->setVisible(needH);
+                vSB->setVisible(needV);
+                if (shown(hSB) && shown(vSB))
+                    shp->show();
+            } else if (scrollBars_ == 1) {
+                hSB->hide();
+                vSB->hide();
+                shp->hide();
+            }
+        }
+    }
+
+    const int hbw = shown(vSB) ? bw : 0; // room taken by the vertical bar
+    const int vbw = shown(hSB) ? bw : 0; // room taken by the horizontal bar
+    hSB->setGeometry(b, b + ch - bw, cw - hbw, bw);
+    vSB->setGeometry(b + cw - bw, b, bw, ch - vbw);
+    shp->setGeometry(b + hSB->width(), b + vSB->height(), bw, bw);
+
+    int sw, sh, left, top;
+    if (bestFitMode_) {
+        double fw = static_cast<double>(W), fh = static_cast<double>(H);
+        if (W != cw || H != ch) {
+            const double rx = static_cast<double>(cw) / W, ry = static_cast<double>(ch) / H;
+            if (rx < ry) {
+                fw = cw;
+                fh = rx * H;
+            } else {
+                fh = ch;
+                fw = ry * W;
+            }
+        }
+        sw = forms::roundEven(fw);
+        sh = forms::roundEven(fh);
+        left = forms::roundEven(cw - fw) / 2;
+        top = forms::roundEven(ch - fh) / 2;
+    } else {
+        if (needV) {
+            sh = ch - vbw;
+            top = 0;
+        } else {
+            sh = static_cast<int>(H * z);
+            top = (ch - vbw - sh) / 2;
+        }
+        if (needH) {
+            sw = cw - hbw;
+            left = 0;
+        } else {
+            sw = static_cast<int>(W * z);
+            left = (cw - hbw - sw) / 2;
+        }
+    }
+    iDst->setGeometry(b + left, b + top, std::max(0, sw), std::max(0, sh));
+
+    int maxH = 0, maxV = 0;
+    if (!bestFitMode_) {
+        maxH = needH ? static_cast<int>(W * z) - sw : 0;
+        maxV = needV ? static_cast<int>(H * z) - sh : 0;
+    }
+    hSB->setMaximum(std::max(0, maxH));
+    vSB->setMaximum(std::max(0, maxV));
+    hSB->setPageStep(std::max(1, sw));
+    vSB->setPageStep(std::max(1, sh));
+    hSB->setSingleStep(z);
+    vSB->setSingleStep(z);
+
+    auto keep = [&](bool need, int max, float last, float prevMax) {
+        if (need && prevMax != 0 && z > 1)
+            return forms::roundEven(static_cast<double>(max) * last / prevMax);
+        return forms::roundEven(max / 2.0);
+    };
+    const int newH = keep(needH, hSB->maximum(), lastH_, prevMaxH_);
+    const int newV = keep(needV, vSB->maximum(), lastV_, prevMaxV_);
+    hSB->setValue(newH);
+    vSB->setValue(newV);
+
+    prevMaxH_ = static_cast<float>(hSB->maximum());
+    prevMaxV_ = static_cast<float>(vSB->maximum());
+
+    customPointer_ = mouseScrolling_ && (needH || needV);
+    grabPicture_ = false;
+    applyPointer();
+
+    suppress_ = false;
+    iDst->show();
+    emit Zoom();
+}
+
+void qrxPicViewer::applyPointer()
+{
+    if (customPointer_)
+        iDst->setCursor(grabPicture_ ? grabCursor() : releaseCursor());
+    else
+        iDst->unsetCursor();
+}
+
+void qrxPicViewer::Clear()
+{
+    painted_.reset();
+    iDst->hide();
+    customPointer_ = false;
+    applyPointer();
+    suppress_ = true;
+    hSB->hide();
+    vSB->hide();
+    hSB->setMaximum(0);
+    vSB->setMaximum(0);
+    shp->hide();
+    if (panView_) {
+        panView_->ClipRct->hide();
+        mkLeft_ = mkTop_ = mkRight_ = mkBottom_ = 0;
+        panView_->hDC();
+        panView_->Cls();
+    }
+}
+
+// ---- painting -----------------------------------------------------------
+
+void qrxPicViewer::Refresh()
+{
+    if (iDst->isVisible()) {
+        paintSurface();
+        iDst->fresh = true;
+        iDst->update();
+    }
+}
+
+void qrxPicViewer::paintSurface()
+{
+    gdi::HDC dc = iDst->hDC();
+    const int sw = iDst->width(), sh = iDst->height();
+    const Painted now{iDst->surfaceId(), sw, sh, zoom(), hSB->value(), hSB->maximum(), vSB->value(), vSB->maximum(),
+                      backColor_};
+    if (picturePresent() && painted_ == now) {
+        // The surface already shows this view (a layout that changed nothing).
+        if (panView_)
+            placeMarker();
+        return;
+    }
+    painted_.reset();
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(forms::translateColor(backColor_));
+    gdi::FillRect(dc, gdi::RECT{0, 0, sw, sh}, brush);
+    gdi::DeleteObject(brush);
+    if (!picturePresent() || sw <= 0 || sh <= 0) {
+        painted_.reset();
+        return;
+    }
+
+    const int z = zoom();
+    const int W = dib_->Width(), H = dib_->Height();
+    int dx = 0, dw = sw, sx = 0, sws = W;
+    if (hSB->maximum() != 0) {
+        const int pos = hSB->value();
+        dx = -(pos % z);
+        dw = (sw / z) * z + 2 * z;
+        sx = pos / z;
+        sws = sw / z + 2;
+    }
+    int dy = 0, dh = sh, sy = 0, shs = H;
+    if (vSB->maximum() != 0) {
+        const int pos = vSB->value();
+        dy = -(pos % z);
+        dh = (sh / z) * z + 2 * z;
+        sy = pos / z;
+        shs = sh / z + 2;
+    }
+    if (dib_->Stretch(dc, dx, dy, dw, dh, sx, sy, sws, shs, gdi::COLORONCOLOR) == 0) {
+        zoomFailed(z);
+        return;
+    }
+    painted_ = now;
+    if (panView_)
+        placeMarker();
+}
+
+// ---- scroll bars and positions -------------------------------------------
+
+void qrxPicViewer::barChanged(bool horizontal, int value)
+{
+    (horizontal ? lastH_ : lastV_) = static_cast<float>(value);
+    emit ScrollChanged();
+    if (!suppress_)
+        Refresh();
+}
+
+void qrxPicViewer::setPositions(int h, int v)
+{
+    suppress_ = true;
+    hSB->setValue(h);
+    vSB->setValue(v);
+    suppress_ = false;
+    Refresh();
+}
+
+void qrxPicViewer::Go(int Direction)
+{
+    if (!picturePresent())
+        return;
+    const int mh = hSB->maximum(), mv = vSB->maximum();
+    const int halfH = forms::roundEven(mh / 2.0), halfV = forms::roundEven(mv / 2.0);
+    int h = hSB->value(), v = vSB->value();
+    switch (Direction) {
+    case 0: h = halfH; v = 0; break;
+    case 1: h = halfH; v = mv; break;
+    case 2: h = 0; v = halfV; break;
+    case 3: h = mh; v = halfV; break;
+    case 4: h = halfH; v = halfV; break;
+    case 5: h = 0; v = 0; break;
+    case 6: h = mh; v = 0; break;
+    case 7: h = 0; v = mv; break;
+    case 8: h = mh; v = mv; break;
+    default: break;
+    }
+    setPositions(h, v);
+}
+
+void qrxPicViewer::Scroll(int Direction, short Pixels)
+{
+    if (!picturePresent())
+        return;
+    const int step = std::max(1, clamp16(static_cast<long long>(zoom()) * Pixels));
+    auto back = [&](QScrollBar *bar) {
+        const int p = bar->value() - step;
+        bar->setValue(p < 1 ? 0 : p);
+        return bar->value() == 0;
+    };
+    auto forward = [&](QScrollBar *bar) {
+        const int p = bar->value() + step;
+        bar->setValue(p < bar->maximum() ? p : bar->maximum());
+        return bar->value() == bar->maximum();
+    };
+    auto stop = [] {
+        if (PicViewerHost *host = picViewerHost())
+            host->AutoPanStop = true;
+    };
+    switch (Direction) {
+    case 0: back(vSB); break;
+    case 1: forward(vSB); break;
+    case 2: back(hSB); break;
+    case 3: forward(hSB); break;
+    case 4: if (back(vSB)) stop(); break;
+    case 5: if (back(hSB)) stop(); break;
+    case 6: if (forward(vSB)) stop(); break;
+    case 7: if (forward(hSB)) stop(); break;
+    default: break;
+    }
+}
+
+void qrxPicViewer::ScrollLoop(int Direction, short Pixels)
+{
+    if (!picturePresent())
+        return;
+    const int step = std::max(1, clamp16(static_cast<long long>(zoom()) * Pixels));
+    auto back = [&](QScrollBar *bar) {
+        const int p = bar->value() - step;
+        bar->setValue(p > 0 ? p : bar->maximum());
+    };
+    auto forward = [&](QScrollBar *bar) {
+        const int p = bar->value() + step;
+        bar->setValue(p < bar->maximum() ? p : 0);
+    };
+    switch (Direction) {
+    case 0: back(vSB); break;
+    case 1: forward(vSB); break;
+    case 2: back(hSB); break;
+    case 3: forward(hSB); break;
+    default: break;
+    }
+}
+
+void qrxPicViewer::ZoomIn()
+{
+    if (zoomIndex_ < 14) {
+        ++zoomIndex_;
+        layoutPane();
+    }
+}
+
+void qrxPicViewer::ZoomOut()
+{
+    if (zoomIndex_ > 0) {
+        --zoomIndex_;
+        layoutPane();
+    }
+}
+
+void qrxPicViewer::ZoomReal()
+{
+    if (!picturePresent())
+        return;
+    zoomIndex_ = 0;
+    layoutPane();
+}
+
+short qrxPicViewer::CenterX() const
+{
+    const int z = zoom();
+    const double zoomed = static_cast<double>(PictureWidth()) * z;
+    const double inner = innerWidth();
+    const double margin = inner > zoomed ? forms::roundEven(inner - zoomed) : 0;
+    return static_cast<short>(clamp16(forms::roundEven((inner - margin) * 0.5 + hSB->value()) / z));
+}
+
+short qrxPicViewer::CenterY() const
+{
+    const int z = zoom();
+    const double zoomed = static_cast<double>(PictureHeight()) * z;
+    const double inner = innerHeight();
+    const double margin = inner > zoomed ? forms::roundEven(inner - zoomed) : 0;
+    return static_cast<short>(clamp16(forms::roundEven((inner - margin) * 0.5 + vSB->value()) / z));
+}
+
+void qrxPicViewer::CenterXY(short newX, short newY)
+{
+    if (!picturePresent())
+        return;
+    const int z = zoom();
+    int h = forms::roundEven16(static_cast<double>(z) * newX - innerWidth() * 0.5);
+    int v = forms::roundEven16(static_cast<double>(z) * newY - innerHeight() * 0.5);
+    v = std::clamp(v, 0, vSB->maximum());
+    h = std::clamp(h, 0, hSB->maximum());
+    setPositions(h, v);
+}
+
+short qrxPicViewer::CurrentTop() const
+{
+    return static_cast<short>(vSB->value() / zoom());
+}
+
+short qrxPicViewer::CurrentLeft() const
+{
+    return static_cast<short>(hSB->value() / zoom());
+}
+
+short qrxPicViewer::CurrentWidth() const
+{
+    return static_cast<short>(iDst->width() / zoom());
+}
+
+short qrxPicViewer::CurrentHeight() const
+{
+    return static_cast<short>(iDst->height() / zoom());
+}
+
+// ---- mouse and keys on the surface ----------------------------------------
+
+short qrxPicViewer::pictureX(double X) const
+{
+    return forms::roundEven16((hSB->value() + X) / zoom());
+}
+
+short qrxPicViewer::pictureY(double Y) const
+{
+    return forms::roundEven16((vSB->value() + Y) / zoom());
+}
+
+void qrxPicViewer::surfaceMouseDown(QMouseEvent *event)
+{
+    const short button = input::buttonCode(event->button());
+    const short shift = input::shiftCode(event->modifiers());
+    if (button == 1 && shift != 2) {
+        grabPicture_ = true;
+        applyPointer();
+        dragging_ = true;
+        dragNow_ = dragBefore_ = event->globalPosition().toPoint();
+    }
+    emit MouseDown(button, shift, pictureX(event->position().x()), pictureY(event->position().y()));
+}
+
+void qrxPicViewer::surfaceMouseMove(QMouseEvent *event)
+{
+    const short button = input::buttonsCode(event->buttons());
+    const short shift = input::shiftCode(event->modifiers());
+    if (button == 1 && picturePresent() && mouseScrolling_ && dragging_) {
+        suppress_ = true;
+        dragNow_ = event->globalPosition().toPoint();
+        if (hSB->maximum() > 0) {
+            const int dx = dragNow_.x() - dragBefore_.x();
+            hSB->setValue(std::clamp(hSB->value() - dx, 0, hSB->maximum()));
+        }
+        if (vSB->maximum() > 0) {
+            const int dy = dragNow_.y() - dragBefore_.y();
+            vSB->setValue(std::clamp(vSB->value() - dy, 0, vSB->maximum()));
+        }
+        dragBefore_ = dragNow_;
+        suppress_ = false;
+        if (hSB->maximum() > 0 || vSB->maximum() > 0)
+            Refresh();
+    }
+    emit MouseMove(button, shift, pictureX(event->position().x()), pictureY(event->position().y()));
+}
+
+void qrxPicViewer::surfaceMouseUp(QMouseEvent *event)
+{
+    const short button = input::buttonCode(event->button());
+    const short shift = input::shiftCode(event->modifiers());
+    if (shift != 2) {
+        grabPicture_ = false;
+        applyPointer();
+    }
+    dragging_ = false;
+    emit MouseUp(button, shift, pictureX(event->position().x()), pictureY(event->position().y()));
+}
+
+void qrxPicViewer::surfaceDblClick()
+{
+    emit DblClick();
+}
+
+void qrxPicViewer::surfaceKeyDown(QKeyEvent *event)
+{
+    const short shift = input::shiftCode(event->modifiers());
+    if (shift == 2)
+        dragging_ = false;
+    emit KeyDown(input::keyCode(event), shift);
+    if (const short ascii = input::keyAscii(event))
+        emit KeyPress(ascii);
+}
+
+void qrxPicViewer::surfaceKeyUp(QKeyEvent *event)
+{
+    grabPicture_ = false;
+    applyPointer();
+    emit KeyUp(input::keyCode(event), input::shiftCode(event->modifiers()));
+}
+
+// ---- the pane's own events ------------------------------------------------
+
+void qrxPicViewer::resizeEvent(QResizeEvent *)
+{
+    layoutPane();
+}
+
+void qrxPicViewer::showEvent(QShowEvent *)
+{
+    hookHostWindow();
+    layoutPane();
+}
+
+void qrxPicViewer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), forms::toQColor(backColor_));
+    const int b = border();
+    if (b == 1) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else if (b == 2) {
+        const QColor shadow = forms::toQColor(forms::vbButtonShadow);
+        const QColor dark = forms::toQColor(forms::vb3DDKShadow);
+        const QColor light = forms::toQColor(forms::vb3DHighlight);
+        const QColor face = forms::toQColor(forms::vb3DLight);
+        const int w = width() - 1, h = height() - 1;
+        p.setPen(shadow);
+        p.drawLine(0, 0, w, 0);
+        p.drawLine(0, 0, 0, h);
+        p.setPen(dark);
+        p.drawLine(1, 1, w - 1, 1);
+        p.drawLine(1, 1, 1, h - 1);
+        p.setPen(light);
+        p.drawLine(0, h, w, h);
+        p.drawLine(w, 0, w, h);
+        p.setPen(face);
+        p.drawLine(1, h - 1, w - 1, h - 1);
+        p.drawLine(w - 1, 1, w - 1, h - 1);
+    }
+}
+
+void qrxPicViewer::mousePressEvent(QMouseEvent *)
+{
+    backPressed_ = true;
+}
+
+void qrxPicViewer::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = backPressed_ && rect().contains(event->position().toPoint());
+    backPressed_ = false;
+    if (click)
+        emit ClickBack();
+}
+
+// ---- stored properties ------------------------------------------------------
+
+void qrxPicViewer::InitProperties()
+{
+    barsWidth_ = 15;
+    mouseScrolling_ = true;
+    scrollBars_ = 0;
+}
+
+void qrxPicViewer::ReadProperties(const forms::PropertyBag &bag)
+{
+    barsWidth_ = static_cast<short>(bag.ReadProperty(QStringLiteral("BarsWidth"), 15).toInt());
+    mouseScrolling_ = bag.ReadProperty(QStringLiteral("MouseScrolling"), true).toBool();
+    scrollBars_ = bag.ReadProperty(QStringLiteral("ScrollBars"), 0).toInt();
+    bestFitMode_ = bag.ReadProperty(QStringLiteral("BestFitMode"), false).toBool();
+    appearance_ = bag.ReadProperty(QStringLiteral("Appearance"), 1).toInt();
+    backColor_ = bag.ReadProperty(QStringLiteral("BackColor"), 0x8000000Fu).toUInt();
+    borderStyle_ = bag.ReadProperty(QStringLiteral("BorderStyle"), 0).toInt();
+    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    setBackColor(backColor_);
+    hookHostWindow();
+}
+
+void qrxPicViewer::WriteProperties(forms::PropertyBag &bag) const
+{
+    bag.WriteProperty(QStringLiteral("Appearance"), appearance_, 1);
+    bag.WriteProperty(QStringLiteral("BackColor"), backColor_, 0x8000000Fu);
+    bag.WriteProperty(QStringLiteral("BarsWidth"), static_cast<int>(barsWidth_), 15);
+    bag.WriteProperty(QStringLiteral("BestFitMode"), bestFitMode_, false);
+    bag.WriteProperty(QStringLiteral("BorderStyle"), borderStyle_, 0);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("MouseScrolling"), mouseScrolling_, true);
+    bag.WriteProperty(QStringLiteral("ScrollBars"), scrollBars_, 0);
+}
+
+// The host window's resizes are followed: the pane lays out again and an
+// open pan window comes back to the top.
+void qrxPicViewer::hookHostWindow()
+{
+    QWidget *host = window();
+    if (!host || host == this || hostWindow_ == host)
+        return;
+    if (hostWindow_)
+        hostWindow_->removeEventFilter(this);
+    hostWindow_ = host;
+    host->installEventFilter(this);
+}
+
+bool qrxPicViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == hostWindow_ && event->type() == QEvent::Resize) {
+        layoutPane();
+        if (!(hostWindow_->windowState() & Qt::WindowMinimized) && panView_)
+            PanViewShow(0, 0, 0, 0, true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- pan window -------------------------------------------------------------
+
+void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxTopMost)
+{
+    if (!panView_) {
+        frmPanView *w = new frmPanView(window() != this ? window() : nullptr);
+        panView_ = w;
+        connect(w, &frmPanView::Resize, this, [this] { drawThumbnail(); });
+        connect(w, &frmPanView::Click, this, &qrxPicViewer::PanViewClick);
+        connect(w, &frmPanView::DblClick, this, &qrxPicViewer::PanViewDblClick);
+        connect(w, &frmPanView::KeyDown, this, &qrxPicViewer::PanViewKeyDown);
+        connect(w, &frmPanView::KeyUp, this, &qrxPicViewer::PanViewKeyUp);
+        connect(w, &frmPanView::MouseDown, this,
+                [this](short b, short s, double X, double Y, QPoint g) { panMouseDown(b, s, X, Y, g); });
+        connect(w, &frmPanView::MouseMove, this,
+                [this](short b, short s, double X, double Y, QPoint g) { panMouseMove(b, s, X, Y, g); });
+        connect(w, &frmPanView::MouseUp, this, [this](short b, short s) { panMouseUp(b, s); });
+        connect(w, &frmPanView::Unload, this, [this] { panUnloaded(); });
+        drawThumbnail();
+    }
+    frmPanView *w = panView_.data();
+    const QSize frameExtra = w->frameGeometry().size() - w->size();
+    QPoint pos = w->pos();
+    if (x != 0)
+        pos.setX(forms::twipsToPixelsX(x));
+    if (y != 0)
+        pos.setY(forms::twipsToPixelsY(y));
+    if (pos != w->pos())
+        w->move(pos);
+    // The outer size is asked for; the frame is known only once shown.
+    auto fitOuter = [&](QSize extra) {
+        QSize size = w->size();
+        if (rxWidth != 0)
+            size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - extra.width()));
+        if (rxHeight != 0)
+            size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - extra.height()));
+        if (size != w->size())
+            w->resize(size);
+    };
+    fitOuter(frameExtra);
+    if (bool(w->windowFlags() & Qt::WindowStaysOnTopHint) != rxTopMost)
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, rxTopMost);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->show();
+    w->raise();
+    const QSize shownExtra = w->frameGeometry().size() - w->size();
+    if (shownExtra != frameExtra)
+        fitOuter(shownExtra);
+}
+
+void qrxPicViewer::PanViewHide()
+{
+    if (!panView_)
+        return;
+    frmPanView *w = panView_.data();
+    w->hide();
+    w->close(); // the unload step stores its place; panUnloaded drops the reference
+    if (panView_ == w) {
+        panView_.clear();
+        w->deleteLater();
+    }
+}
+
+void qrxPicViewer::PanViewRefresh()
+{
+    if (panView_)
+        drawThumbnail();
+}
+
+void qrxPicViewer::panUnloaded()
+{
+    frmPanView *w = panView_.data();
+    panDrag_ = false;
+    if (w) {
+        panView_.clear();
+        w->hide();
+        w->deleteLater();
+    }
+    emit PanViewClosed();
+}
+
+void qrxPicViewer::drawThumbnail()
+{
+    if (!panView_ || !picturePresent())
+        return;
+    frmPanView *w = panView_.data();
+    gdi::HDC dc = w->hDC();
+    const int pw = w->width(), ph = w->height();
+    gdi::PatBlt(dc, 0, 0, pw, ph, gdi::WHITENESS);
+    const int W = dib_->Width(), H = dib_->Height();
+    int tw = W, th = H;
+    if (W > pw || H > ph) {
+        const double rx = static_cast<double>(pw) / W, ry = static_cast<double>(ph) / H;
+        if (rx < ry) {
+            tw = pw;
+            th = forms::roundEven(rx * H);
+        } else {
+            th = ph;
+            tw = forms::roundEven(ry * W);
+        }
+    }
+    thumbW_ = static_cast<short>(clamp16(tw));
+    thumbH_ = static_cast<short>(clamp16(th));
+    if (thumbW_ > 0 && thumbH_ > 0)
+        dib_->Stretch(dc, (pw - thumbW_) / 2, (ph - thumbH_) / 2, thumbW_, thumbH_, 0, 0, W, H, gdi::HALFTONE);
+    w->update();
+    placeMarker();
+}
+
+void qrxPicViewer::panThumbGeometry(int &offX, int &offY, double &sx, double &sy) const
+{
+    const frmPanView *w = panView_.data();
+    offX = (w->width() - thumbW_) / 2;
+    offY = (w->height() - thumbH_) / 2;
+    const int W = dib_ ? dib_->Width() : 0, H = dib_ ? dib_->Height() : 0;
+    sx = W > 0 ? static_cast<double>(thumbW_) / W : 0;
+    sy = H > 0 ? static_cast<double>(thumbH_) / H : 0;
+}
+
+void qrxPicViewer::placeMarker()
+{
+    if (!panView_)
+        return;
+    frmPanView *w = panView_.data();
+    w->ClipRct->setVisible(picturePresent() && !bestFitMode_);
+    if (!picturePresent())
+        return;
+    int offX, offY;
+    double sx, sy;
+    panThumbGeometry(offX, offY, sx, sy);
+    const double z = zoom();
+    mkLeft_ = forms::roundEven(hSB->value() / z * sx + offX);
+    mkTop_ = forms::roundEven(vSB->value() / z * sy + offY);
+    mkRight_ = forms::roundEven(iDst->width() / z * sx + mkLeft_);
+    mkBottom_ = forms::roundEven(iDst->height() / z * sy + mkTop_);
+    w->ClipRct->setGeometry(mkLeft_, mkTop_, std::max(0, mkRight_ - mkLeft_), std::max(0, mkBottom_ - mkTop_));
+}
+
+void qrxPicViewer::panMouseDown(short Button, short Shift, double X, double Y, QPoint global)
+{
+    frmPanView *w = panView_.data();
+    const int px = forms::roundEven(X), py = forms::roundEven(Y);
+    if (w && Button == 1 && !bestFitMode_ && px >= mkLeft_ && px < mkRight_ && py >= mkTop_ && py < mkBottom_) {
+        int offX, offY;
+        double sx, sy;
+        panThumbGeometry(offX, offY, sx, sy);
+        // The pointer may travel so far that the marker just covers the
+        // thumbnail; points beyond are taken as the nearest allowed one.
+        const QPoint toScreen = global - QPoint(px, py);
+        const int left = offX - (mkLeft_ - px) + toScreen.x();
+        const int top = offY - (mkTop_ - py) + toScreen.y();
+        const int right = left + thumbW_ - (mkRight_ - mkLeft_) + 1;
+        const int bottom = top + thumbH_ - (mkBottom_ - mkTop_) + 1;
+        panConfine_ = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+        panNow_ = panBefore_ = global;
+        panDrag_ = true;
+    }
+    emit PanViewMouseDown(Button, Shift);
+}
+
+void qrxPicViewer::panMouseMove(short Button, short Shift, double X, double Y, QPoint global)
+{
+    frmPanView *w = panView_.data();
+    if (!w)
+        return;
+    const int px = forms::roundEven(X), py = forms::roundEven(Y);
+    const bool inside = px >= mkLeft_ && px < mkRight_ && py >= mkTop_ && py < mkBottom_;
+    if ((inside || panDrag_) && !bestFitMode_)
+        w->setCursor(Qt::SizeAllCursor);
+    else
+        w->unsetCursor();
+    if (!panDrag_)
+        return;
+    suppress_ = true;
+    panNow_ = QPoint(std::clamp(global.x(), panConfine_.left(), panConfine_.right()),
+                     std::clamp(global.y(), panConfine_.top(), panConfine_.bottom()));
+    const int dx = panNow_.x() - panBefore_.x(), dy = panNow_.y() - panBefore_.y();
+    mkLeft_ += dx;
+    mkRight_ += dx;
+    mkTop_ += dy;
+    mkBottom_ += dy;
+    int offX, offY;
+    double sx, sy;
+    panThumbGeometry(offX, offY, sx, sy);
+    const int z = zoom();
+    if (sx > 0) {
+        const int h = forms::roundEven16((mkLeft_ - offX) / sx * z);
+        if (h < 0)
+            hSB->setValue(0);
+        else if (mkRight_ == offX + thumbW_ || h > hSB->maximum())
+            hSB->setValue(hSB->maximum());
+        else
+            hSB->setValue(h);
+    }
+    if (sy > 0) {
+        const int v = forms::roundEven16((mkTop_ - offY) / sy * z);
+        if (v < 0)
+            vSB->setValue(0);
+        else if (mkBottom_ == offY + thumbH_ || v > vSB->maximum())
+            vSB->setValue(vSB->maximum());
+        else
+            vSB->setValue(v);
+    }
+    panBefore_ = panNow_;
+    suppress_ = false;
+    Refresh();
+    if (!iDst->isVisible())
+        placeMarker();
+}
+
+void qrxPicViewer::panMouseUp(short Button, short Shift)
+{
+    frmPanView *w = panView_.data();
+    if (Button != 1) {
+        if (w)
+            w->cmdMenu->popup(QCursor::pos());
+    } else {
+        panDrag_ = false;
+        if (PicViewerHost *host = picViewerHost()) {
+            if (QWidget *main = host->mainWindow()) {
+                main->activateWindow();
+                main->setFocus();
+                if (main->windowState() & Qt::WindowMinimized)
+                    main->showMaximized();
+            }
+        }
+    }
+    emit PanViewMouseUp(Button, Shift);
+}

@@ -1,0 +1,272 @@
+// The fast paths (vector kernels, rows kept instead of whole copies, exact
+// divisions by multiplication) against the plain rules on random pictures.
+#include "tests/engine/filters/FilterFixture.h"
+
+#include "platform/forms/Random.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+using namespace filtertest;
+
+namespace {
+
+// Pixels as plain bytes: b[(y * w + x) * 4 + c].
+struct Bytes {
+    int w, h;
+    std::vector<uint8_t> b;
+    uint8_t &at(int x, int y, int c) { return b[(size_t(y) * w + x) * 4 + c]; }
+};
+
+Pic randomPic(int w, int h, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    return Pic(w, h, [&](int, int) {
+        return std::array<uint8_t, 3>{uint8_t(gen()), uint8_t(gen()), uint8_t(gen())};
+    });
+}
+
+Bytes bytesOf(Pic &p)
+{
+    PixelView v = BuildBitsArray(p.dib);
+    Bytes out{v.Width, v.Height, {}};
+    const uint8_t *raw = reinterpret_cast<const uint8_t *>(v.bits);
+    out.b.assign(raw, raw + size_t(v.Width) * v.Height * 4);
+    return out;
+}
+
+// Applies a 3 x 3 rule to the interior of a copy, reading the original.
+Bytes interior(Bytes src, const std::function<int(Bytes &, int x, int y, int c)> &rule)
+{
+    Bytes orig = src;
+    for (int y = 1; y < src.h - 1; ++y)
+        for (int x = 1; x < src.w - 1; ++x)
+            for (int c = 0; c < 3; ++c)
+                src.at(x, y, c) = uint8_t(rule(orig, x, y, c));
+    return src;
+}
+
+int sum8(Bytes &o, int x, int y, int c)
+{
+    int s = 0;
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i)
+            if (i || j)
+                s += o.at(x + i, y + j, c);
+    return s;
+}
+
+} // namespace
+
+TEST(Reference, SmoothingAndSharpeningAtEveryLevel)
+{
+    // Widths around the vector length, with odd tails.
+    for (int w : {3, 4, 6, 7, 9, 21}) {
+        Pic base = randomPic(w, 5, unsigned(w));
+        const Bytes src = bytesOf(base);
+        for (int level = 1; level <= 100; ++level) {
+            const int wb = 101 - level, ws = 109 - level;
+            const Bytes blur = interior(src, [&](Bytes &o, int x, int y, int c) {
+                return (wb * o.at(x, y, c) + sum8(o, x, y, c)) / (wb + 8);
+            });
+            const Bytes soften = interior(src, [&](Bytes &o, int x, int y, int c) {
+                return (wb * o.at(x, y, c) + o.at(x - 1, y, c) + o.at(x + 1, y, c) + o.at(x, y - 1, c) +
+                        o.at(x, y + 1, c)) /
+                       (wb + 4);
+            });
+            const Bytes sharpen = interior(src, [&](Bytes &o, int x, int y, int c) {
+                return std::clamp((ws * o.at(x, y, c) - sum8(o, x, y, c)) / (ws - 8), 0, 255);
+            });
+            cDIBFilter f;
+            Pic a = randomPic(w, 5, unsigned(w)), b = randomPic(w, 5, unsigned(w)), s = randomPic(w, 5, unsigned(w));
+            f.Blur(a.dib, level);
+            f.Soften(b.dib, level);
+            f.Sharpen(s.dib, level);
+            ASSERT_EQ(bytesOf(a).b, blur.b) << "Blur " << level << " width " << w;
+            ASSERT_EQ(bytesOf(b).b, soften.b) << "Soften " << level << " width " << w;
+            ASSERT_EQ(bytesOf(s).b, sharpen.b) << "Sharpen " << level << " width " << w;
+        }
+    }
+}
+
+TEST(Reference, ContourAndRank)
+{
+    for (int w : {3, 5, 8, 13, 22}) {
+        Pic base = randomPic(w, 6, unsigned(100 + w));
+        const Bytes src = bytesOf(base);
+        const Bytes contour = interior(src, [](Bytes &o, int x, int y, int c) {
+            int M = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    M = std::max(M, int(o.at(x + i, y + j, c)));
+            return 255 - (M - o.at(x, y, c));
+        });
+        auto plus = [](bool maximum) {
+            return [maximum](Bytes &o, int x, int y, int c) {
+                const int v[5] = {o.at(x, y - 1, c), o.at(x - 1, y, c), o.at(x, y, c), o.at(x + 1, y, c),
+                                  o.at(x, y + 1, c)};
+                return maximum ? *std::max_element(v, v + 5) : *std::min_element(v, v + 5);
+            };
+        };
+        const Bytes mx = interior(src, plus(true)), mn = interior(src, plus(false));
+        cDIBFilter f;
+        Pic a = randomPic(w, 6, unsigned(100 + w)), b = randomPic(w, 6, unsigned(100 + w)),
+            c = randomPic(w, 6, unsigned(100 + w));
+        f.Contour(a.dib);
+        f.RankFilterMaximum(b.dib);
+        f.RankFilterMinimum(c.dib);
+        EXPECT_EQ(bytesOf(a).b, contour.b) << w;
+        EXPECT_EQ(bytesOf(b).b, mx.b) << w;
+        EXPECT_EQ(bytesOf(c).b, mn.b) << w;
+    }
+}
+
+TEST(Reference, PixelizeEverySize)
+{
+    for (int P = 1; P <= 9; ++P) {
+        Pic p = randomPic(11, 8, unsigned(P));
+        Bytes o = bytesOf(p);
+        Bytes e = o;
+        for (int y = 0; y < o.h; ++y)
+            for (int x = 0; x < o.w; ++x) {
+                const int bx = (x / P) * P, by = (y / P) * P;
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0, count = 0;
+                    for (int i = bx; i < bx + P && i < o.w; ++i)
+                        for (int j = by; j < by + P && j < o.h; ++j) {
+                            sum += o.at(i, j, c);
+                            ++count;
+                        }
+                    e.at(x, y, c) = uint8_t(sum / count);
+                }
+            }
+        cDIBFilter f;
+        f.Pixelize(p.dib, P);
+        EXPECT_EQ(bytesOf(p).b, e.b) << P;
+    }
+}
+
+TEST(Reference, DiffuseReadsTheUnchangedPicture)
+{
+    struct Case {
+        int xRange, yRange, step;
+    } cases[] = {{1, 1, 1}, {2, 3, 1}, {3, 2, 2}, {0, 5, 3}, {4, -2, 1}, {1, 40, 1}, {2, 7, 4}};
+    for (const auto &c : cases) {
+        // The same random values for the filter and for the rule.
+        std::vector<float> draws;
+        std::mt19937 gen(unsigned(c.xRange * 100 + c.yRange * 10 + c.step));
+        for (int i = 0; i < 2 * 13 * 9; ++i)
+            draws.push_back(float(gen() % 1000) / 1000.0f);
+        Pic p = randomPic(13, 9, 7);
+        Bytes o = bytesOf(p);
+        Bytes e = o;
+        size_t k = 0;
+        for (int y = 0; y < o.h; y += c.step)
+            for (int x = 0; x < o.w; x += c.step) {
+                const double u1 = draws[k++], u2 = draws[k++];
+                const int sx = std::clamp(int(std::nearbyint(u1 * (2.0 * c.xRange) + x - c.xRange)), 0, o.w - 1);
+                const int sy = std::clamp(int(std::nearbyint(u2 * (2.0 * c.yRange) + y - c.yRange)), 0, o.h - 1);
+                for (int ch = 0; ch < 3; ++ch)
+                    e.at(x, y, ch) = o.at(sx, sy, ch);
+            }
+        size_t next = 0;
+        forms::setRandomSource([&] { return draws[next++]; });
+        cDIBFilter f;
+        f.Diffuse(p.dib, c.xRange, c.yRange, c.step);
+        forms::setRandomSource({});
+        EXPECT_EQ(next, k);
+        EXPECT_EQ(bytesOf(p).b, e.b) << c.xRange << " " << c.yRange << " " << c.step;
+    }
+}
+
+TEST(Reference, Relieve)
+{
+    // 0 and below follow the same formula with factors above 10.
+    for (int level : {1, 30, 75, 99, 100, 0, -1, -250, -100000, INT32_MIN}) {
+        const double f = double(float((101.0 - level) / 10.0));
+        Pic base = randomPic(9, 6, unsigned(level));
+        const Bytes e = interior(bytesOf(base), [&](Bytes &o, int x, int y, int c) {
+            const double t = std::nearbyint(double(float(o.at(x, y, c))) * f);
+            const int S = o.at(x, y - 1, c) + o.at(x + 1, y - 1, c) + o.at(x + 1, y, c) - o.at(x - 1, y, c) -
+                          o.at(x - 1, y + 1, c) - o.at(x, y + 1, c);
+            return std::clamp(int(std::nearbyint((t + S) / f)), 0, 255);
+        });
+        cDIBFilter filter;
+        filter.Relieve(base.dib, level);
+        EXPECT_EQ(bytesOf(base).b, e.b) << level;
+    }
+}
+
+TEST(Reference, SaltAndPepperWithASeparateCopy)
+{
+    for (int threshold : {0, 5, 40, 120}) {
+        Pic p = randomPic(10, 8, unsigned(threshold + 1));
+        Bytes pic = bytesOf(p), copy = pic;
+        for (int y = 1; y <= pic.h - 3; ++y)
+            for (int x = 1; x <= pic.w - 3; ++x) {
+                int ring[3] = {0, 0, 0};
+                for (int j = y - 1; j <= y + 2; ++j)
+                    for (int i = x - 1; i <= x + 2; ++i)
+                        if (!((j == y || j == y + 1) && (i == x || i == x + 1)))
+                            for (int c = 0; c < 3; ++c)
+                                ring[c] += copy.at(i, j, c);
+                const int inner[4][2] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+                for (const auto &q : inner) {
+                    bool repair = false;
+                    for (int c = 0; c < 3; ++c)
+                        repair |= std::abs(ring[c] / 12 - copy.at(q[0], q[1], c)) > threshold;
+                    if (repair)
+                        for (int c = 0; c < 3; ++c)
+                            pic.at(q[0], q[1], c) = copy.at(q[0], q[1], c) = uint8_t(ring[c] / 12);
+                }
+            }
+        cDIBFilter f;
+        f.SaltAndPepperRemoval(p.dib, threshold);
+        EXPECT_EQ(bytesOf(p).b, pic.b) << threshold;
+    }
+}
+
+// Despeckle's row kernels against the plain rule: four passes in place, each
+// pixel against two neighbours, the rows and pixels in order.
+TEST(Reference, DespeckleInPlaceInOrder)
+{
+    static const int passes[4][4] = {{0, -1, 0, 1}, {-1, 0, 1, 0}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
+    for (const bool more : {false, true})
+        for (const int w : {3, 4, 5, 17, 40}) {
+            // Few distinct values, so that the steps of one apart come up often.
+            Pic pic = Pic(w, 9, [gen = std::mt19937(unsigned(w))](int, int) mutable {
+                return std::array<uint8_t, 3>{uint8_t(100 + gen() % 5), uint8_t(100 + gen() % 5),
+                                              uint8_t(gen() % 256)};
+            });
+            Bytes want = bytesOf(pic);
+            for (const auto &p : passes)
+                for (int y = 1; y < want.h - 1; ++y)
+                    for (int x = 1; x < want.w - 1; ++x)
+                        for (int c = 0; c < 3; ++c) {
+                            int v = want.at(x, y, c);
+                            const int a = want.at(x + p[0], y + p[1], c), b = want.at(x + p[2], y + p[3], c);
+                            if (!more) {
+                                if (a < v - 1) --v;
+                                if (b < v - 1) --v;
+                                if (a > v + 1) ++v;
+                                if (b > v + 1) ++v;
+                            } else {
+                                if (a < v - 1) --v;
+                                if (a < v && b <= v) --v;
+                                if (b < v && a <= v) --v;
+                                if (b < v - 1) --v;
+                                if (a > v + 1) ++v;
+                                if (a > v && b >= v) ++v;
+                                if (b > v && a >= v) ++v;
+                                if (b > v + 1) ++v;
+                            }
+                            want.at(x, y, c) = uint8_t(v);
+                        }
+            cDIBFilter f;
+            more ? f.DespeckleMore(pic.dib) : f.Despeckle(pic.dib);
+            EXPECT_EQ(bytesOf(pic).b, want.b) << "more " << more << " width " << w;
+        }
+}
