@@ -1,4 +1,5 @@
 #include "platform/registry/DesktopDefaults.h"
+#include "platform/registry/Registry.h"
 #include "platform/registry/TypeIcons.h"
 #include "platform/paths/FolderLock.h"
 #include "platform/paths/ProgramFolder.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace DesktopDefaults {
@@ -23,18 +25,80 @@ QString iconPath()
            QStringLiteral("/icons/hicolor/48x48/apps/vistrel-tarvo.png");
 }
 
+QString entryPath()
+{
+    return applicationsFolder() + u'/' + tarvoEntryName();
+}
+
+QString cachePath()
+{
+    return applicationsFolder() + QStringLiteral("/mimeinfo.cache");
+}
+
+// Where the folders made for a file are noted: the topmost of them, under
+// the file's record name.
+const QString kRecordKey = QStringLiteral("Software\\Vistrel\\Desktop");
+const QString kEntryRecord = QStringLiteral("EntryFolder");
+const QString kIconRecord = QStringLiteral("IconFolder");
+
+// Makes the folder of a file; when folders had to be made, notes the topmost.
+bool makeFolderFor(const QString &file, const QString &record)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QString top;
+    for (QString d = folder; !QFileInfo::exists(d) && d != QFileInfo(d).absolutePath(); d = QFileInfo(d).absolutePath())
+        top = d;
+    if (top.isEmpty())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, kRecordKey, record, top);
+    return true;
+}
+
 // Writes bytes when the file is missing or differs.
-bool writeIfChanged(const QString &path, const QByteArray &bytes)
+bool writeIfChanged(const QString &path, const QByteArray &bytes, const QString &record)
 {
     QFile old(path);
     if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
         return true;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makeFolderFor(path, record))
         return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return false;
     return f.commit();
+}
+
+// Removes a file that was written here, then the folders noted as made for
+// it, from the innermost up, while they are empty.
+void removeWritten(const QString &path, const QString &record)
+{
+    QFile::remove(path);
+    const std::optional<registry::Value> top = registry::QueryValue(registry::HKEY_CURRENT_USER, kRecordKey, record);
+    if (!top)
+        return;
+    QString d = QFileInfo(path).absolutePath();
+    if (d == top->text || d.startsWith(top->text + u'/'))
+        for (; QDir().rmdir(d) && d != top->text; d = QFileInfo(d).absolutePath()) {
+        }
+    registry::DeleteValue(registry::HKEY_CURRENT_USER, kRecordKey, record);
+}
+
+// The MIME types a "type=a.desktop;b.desktop;" list file gives an entry.
+QSet<QString> typesNaming(const QString &path, const QString &desktopId)
+{
+    QSet<QString> types;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return types;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && line.mid(eq + 1).split(u';').contains(desktopId))
+            types.insert(line.left(eq));
+    }
+    return types;
 }
 
 // Removes a "Default Applications" section that holds no entry, and the file
@@ -129,14 +193,17 @@ QString execLine(const QString &program)
     return u'"' + quoted + QStringLiteral("\" %f");
 }
 
-bool writeTarvoEntry()
+bool syncTarvoEntry(const QStringList &mimeTypes)
 {
+    if (mimeTypes.isEmpty()) {
+        // Made last, the entry goes first, so the folders go in turn.
+        removeWritten(entryPath(), kEntryRecord);
+        removeWritten(iconPath(), kIconRecord);
+        return true;
+    }
     const QString program = paths::programPath(QStringLiteral("Tarvo"));
     if (program.contains(u'\n') || program.contains(u'\r'))
         return false;
-    QStringList mimes;
-    for (const QString ext : {".tif", ".psd", ".pcx", ".png", ".pcd", ".jpg", ".gif", ".bmp", ".emf", ".tga"})
-        mimes << mimeTypeOf(ext);
 
     QByteArray png;
     {
@@ -144,7 +211,7 @@ bool writeTarvoEntry()
         buffer.open(QIODevice::WriteOnly);
         TypeIcons::icon(QString(), 48).save(&buffer, "PNG");
     }
-    if (!writeIfChanged(iconPath(), png))
+    if (!writeIfChanged(iconPath(), png, kIconRecord))
         return false;
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -157,8 +224,19 @@ bool writeTarvoEntry()
                                          "MimeType=%3;\n"
                                          "NoDisplay=true\n"
                                          "Terminal=false\n")
-                              .arg(execLine(program), iconPath(), mimes.join(u';'));
-    return writeIfChanged(applicationsFolder() + u'/' + tarvoEntryName(), entry.toUtf8());
+                              .arg(execLine(program), iconPath(), mimeTypes.join(u';'));
+    return writeIfChanged(entryPath(), entry.toUtf8(), kEntryRecord);
+}
+
+QStringList tarvoEntryTypes()
+{
+    QFile f(entryPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("MimeType="))
+            return QString::fromUtf8(line.mid(9)).split(u';', Qt::SkipEmptyParts);
+    return {};
 }
 
 std::optional<QString> defaultApplication(const QString &mimeType)
@@ -184,10 +262,21 @@ bool setDefaultApplication(const QString &mimeType, const std::optional<QString>
 
 void NotifyAssociationsChanged()
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (tool.isEmpty() || !QFileInfo(applicationsFolder()).isDir())
+    if (!QFileInfo::exists(cachePath()))
         return;
-    QProcess::startDetached(tool, {QStringLiteral("-q"), applicationsFolder()});
+    const QStringList listed = tarvoEntryTypes();
+    if (typesNaming(cachePath(), tarvoEntryName()) == QSet<QString>(listed.begin(), listed.end()))
+        return;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty())
+        return;
+    QProcess rebuild;
+    rebuild.start(tool, {QStringLiteral("-q"), applicationsFolder()});
+    if (!rebuild.waitForFinished(20000) || rebuild.exitStatus() != QProcess::NormalExit || rebuild.exitCode() != 0)
+        return;
+    QFile cache(cachePath());
+    if (cache.open(QIODevice::ReadOnly) && !cache.readAll().contains('='))
+        QFile::remove(cachePath());
 }
 
 } // namespace DesktopDefaults

@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The desktop's side of the file-type association: a desktop entry that
-// starts the quick viewer with one file, and the user's default application
-// per MIME type in $XDG_CONFIG_HOME/mimeapps.list, section
-// "Default Applications".
+// starts the quick viewer with one file and lists the MIME types taken over,
+// and the user's default application per MIME type in
+// $XDG_CONFIG_HOME/mimeapps.list, section "Default Applications". No MIME
+// cache is written: the defaults decide. Folders made for the entry and its
+// icon are noted in the registry (HKEY_CURRENT_USER\Software\Vistrel\Desktop)
+// so that they go again with them.
 namespace DesktopDefaults {
 
 // The desktop entry's file name, "vistrel-tarvo.desktop".
@@ -21,9 +25,13 @@ QString mimeTypeOf(const QString &ext);
 // desktop entries require, then "%f" (one file, one argument).
 QString execLine(const QString &program);
 
-// Writes the desktop entry for the quick viewer (and its icon) when it is
-// missing or differs. Returns false when it could not be written.
-bool writeTarvoEntry();
+// Makes the quick viewer's desktop entry list exactly these MIME types:
+// writes it (and its icon) when it is missing or differs. With no type left,
+// removes the entry, its icon and the folders that were made for them while
+// they are empty. Returns false when the entry could not be written.
+bool syncTarvoEntry(const QStringList &mimeTypes);
+// The MIME types the entry lists now (none when it is missing).
+QStringList tarvoEntryTypes();
 
 // The default application of a MIME type as mimeapps.list holds it, or
 // nullopt when it names none.
@@ -32,8 +40,12 @@ std::optional<QString> defaultApplication(const QString &mimeType);
 // empty is removed, and a file left empty is deleted.
 bool setDefaultApplication(const QString &mimeType, const std::optional<QString> &desktopId);
 
-// Tells the desktop that associations changed: refreshes the MIME cache of
-// the user's applications folder when the desktop's tool for it is present.
+// Tells the desktop that associations changed. Desktops watch mimeapps.list
+// themselves; what is left is a MIME cache in the user's applications folder,
+// which outranks the system's defaults: when one is there and names the
+// quick viewer for other types than its entry lists, it is built again
+// (update-desktop-database), and removed when it comes out naming no type.
+// Nothing is written otherwise.
 void NotifyAssociationsChanged();
 
 } // namespace DesktopDefaults

@@ -33,6 +33,23 @@ bool isTarvo(const std::optional<QString> &value)
     return value && value->split(u';').first().trimmed() == DesktopDefaults::tarvoEntryName();
 }
 
+// The MIME types of the extensions whose class is the viewer's now.
+QStringList takenMimeTypes()
+{
+    QStringList exts;
+    for (int i = 0; i < 10; ++i)
+        exts << u'.' + typeAt(i);
+    exts << QStringLiteral(".tiff");
+    QStringList mimes;
+    for (const QString &ext : std::as_const(exts)) {
+        const QString mime = DesktopDefaults::mimeTypeOf(ext);
+        if (!mimes.contains(mime) &&
+            GetRegistryString(HKEY_CLASSES_ROOT, ext, QString()).compare(className(ext), Qt::CaseInsensitive) == 0)
+            mimes << mime;
+    }
+    return mimes;
+}
+
 } // namespace
 
 QString typeAt(int i)
@@ -72,7 +89,7 @@ void RegisterFileType(const QString &ext)
 
     // The desktop: the quick viewer's entry becomes the type's default.
     const QString mime = DesktopDefaults::mimeTypeOf(ext);
-    if (mime.isEmpty() || !DesktopDefaults::writeTarvoEntry())
+    if (mime.isEmpty() || !DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
         return;
     const std::optional<QString> current = DesktopDefaults::defaultApplication(mime);
     if (!isTarvo(current))
@@ -92,13 +109,16 @@ void RestoreFileType(const QString &type)
     WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), QStringLiteral("image/file"));
     WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("image"));
 
-    // The desktop default goes back only while it is still the quick viewer.
+    // The desktop default goes back only while it is still the quick viewer;
+    // then the entry stops listing the type.
     const QString mime = DesktopDefaults::mimeTypeOf(ext);
-    const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
-    if (mime.isEmpty() || !savedApp || !isTarvo(DesktopDefaults::defaultApplication(mime)))
+    if (mime.isEmpty())
         return;
-    DesktopDefaults::setDefaultApplication(mime, savedApp->text.isEmpty() ? std::nullopt
-                                                                          : std::optional<QString>(savedApp->text));
+    const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
+    if (savedApp && isTarvo(DesktopDefaults::defaultApplication(mime)))
+        DesktopDefaults::setDefaultApplication(mime, savedApp->text.isEmpty() ? std::nullopt
+                                                                              : std::optional<QString>(savedApp->text));
+    DesktopDefaults::syncTarvoEntry(takenMimeTypes());
 }
 
 } // namespace FileTypes

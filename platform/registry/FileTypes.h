@@ -5,7 +5,9 @@
 // in the registry's classes root and on the desktop. The class a type had
 // before the viewer first took it over is kept under the extension's subkey
 // "rxundo" (and its previous default application beside it, as
-// "MimeDefault"); a type with nothing kept is never given back.
+// "MimeDefault"); a type with nothing kept is never given back. After each
+// change the quick viewer's desktop entry lists exactly the types whose class
+// is the viewer's, and goes when none is left.
 namespace FileTypes {
 
 // Type i (0..9) of the table "tifpsdpcxpngpcdjpggifbmpemftga", lower case.

@@ -5,6 +5,8 @@
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -125,8 +127,7 @@ TEST_F(FileTypesTest, DesktopEntryStartsTarvoWithOneFile)
     const QString entry = fileBytes(DesktopDefaults::applicationsFolder() + "/vistrel-tarvo.desktop");
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=" + DesktopDefaults::execLine(paths::programPath("Tarvo")) + "\n"));
-    EXPECT_TRUE(entry.contains("image/png;"));
-    EXPECT_TRUE(entry.contains("image/jpeg;"));
+    EXPECT_TRUE(entry.contains("\nMimeType=image/png;\n"));
     const QString icon = entry.section("\nIcon=", 1).section('\n', 0, 0);
     EXPECT_FALSE(QImage(icon).isNull()) << icon.toStdString();
 
@@ -140,6 +141,115 @@ TEST_F(FileTypesTest, DesktopEntryStartsTarvoWithOneFile)
     for (const auto &q : quoting)
         EXPECT_EQ(DesktopDefaults::execLine(q.path), QString::fromUtf8(q.exec)) << q.path;
 
+}
+
+// Every file and folder under a folder, relative, with each file's bytes.
+QStringList tree(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << QDir(root).relativeFilePath(path) + (it.fileInfo().isDir() ? QString() : u'=' + fileBytes(path).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// The entry lists the types taken over now; when the last one is given
+// back, the entry, its icon and the folders made for them go, and folders
+// that were there before stay.
+TEST_F(FileTypesTest, EntryListsTheTakenTypesAndGoesWithTheLast)
+{
+    const struct { const char *what; QStringList before; } cases[] = {
+        {"no folders yet", {}},
+        {"an empty applications folder", {"applications/"}},
+        {"an entry of the user's own and an icon folder", {"applications/editor.desktop", "icons/hicolor/"}},
+        {"no data folder at all", {"(none)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramFolder fresh;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        for (const QString &f : c.before) {
+            if (f == "(none)") {
+                ASSERT_TRUE(QDir(data).removeRecursively());
+            } else if (f.endsWith(u'/')) {
+                ASSERT_TRUE(QDir().mkpath(data + u'/' + f));
+            } else {
+                ASSERT_TRUE(writeFile(data + u'/' + f, "[Desktop Entry]\nName=Editor\n"));
+            }
+        }
+        const QStringList before = tree(data);
+
+        FileTypes::RegisterFileType(".jpg");
+        FileTypes::RegisterFileType(".tif");
+        FileTypes::RegisterFileType(".png");
+        FileTypes::RestoreFileType("png");
+        EXPECT_EQ(DesktopDefaults::tarvoEntryTypes().join(u' ').toStdString(), "image/tiff image/jpeg");
+        FileTypes::RestoreFileType("tif");
+        EXPECT_EQ(DesktopDefaults::tarvoEntryTypes().join(u' ').toStdString(), "image/jpeg");
+        FileTypes::RestoreFileType("jpg");
+        EXPECT_EQ(tree(data).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+        EXPECT_EQ(QFileInfo::exists(data), c.before != QStringList{"(none)"});
+    }
+}
+
+// A MIME cache the user's folder already holds outranks the system's
+// defaults, so it is built again whenever it names other types for the
+// quick viewer than the entry lists; without one none is written.
+TEST_F(FileTypesTest, UsersMimeCacheFollowsTheEntry)
+{
+    if (QStandardPaths::findExecutable("update-desktop-database").isEmpty())
+        GTEST_SKIP() << "update-desktop-database is missing";
+    const QString apps = DesktopDefaults::applicationsFolder();
+    const QString cache = apps + "/mimeinfo.cache";
+    auto namedTypes = [&] {
+        QStringList types;
+        for (const QByteArray &line : fileBytes(cache).split('\n'))
+            if (line.contains("vistrel-tarvo.desktop"))
+                types << QString::fromUtf8(line.left(line.indexOf('=')));
+        types.sort();
+        return types;
+    };
+
+    // Without a cache nothing builds one.
+    FileTypes::RegisterFileType(".jpg");
+    DesktopDefaults::NotifyAssociationsChanged();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    FileTypes::RestoreFileType("jpg");
+
+    ASSERT_TRUE(writeFile(apps + "/editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %f\nMimeType=text/plain;\n"));
+    ASSERT_EQ(QProcess::execute(QStandardPaths::findExecutable("update-desktop-database"), {"-q", apps}), 0);
+    const QByteArray users = fileBytes(cache);
+    DesktopDefaults::NotifyAssociationsChanged(); // nothing to change
+    EXPECT_EQ(fileBytes(cache), users);
+
+    FileTypes::RegisterFileType(".jpg");
+    FileTypes::RegisterFileType(".gif");
+    DesktopDefaults::NotifyAssociationsChanged();
+    EXPECT_EQ(namedTypes(), (QStringList{"image/gif", "image/jpeg"}));
+    FileTypes::RestoreFileType("gif");
+    DesktopDefaults::NotifyAssociationsChanged();
+    EXPECT_EQ(namedTypes(), QStringList{"image/jpeg"});
+    FileTypes::RestoreFileType("jpg");
+    DesktopDefaults::NotifyAssociationsChanged();
+    EXPECT_EQ(fileBytes(cache), users);
+
+    // A cache built over an entry that listed every type, with nothing else
+    // in the folder, names no type once rebuilt and goes.
+    ASSERT_TRUE(QFile::remove(apps + "/editor.desktop"));
+    ASSERT_TRUE(writeFile(apps + "/vistrel-tarvo.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Tarvo\nExec=true %f\n"
+                          "MimeType=image/tiff;image/png;image/jpeg;image/gif;image/bmp;\n"));
+    ASSERT_EQ(QProcess::execute(QStandardPaths::findExecutable("update-desktop-database"), {"-q", apps}), 0);
+    ASSERT_EQ(namedTypes().size(), 5);
+    FileTypes::RegisterFileType(".png");
+    FileTypes::RestoreFileType("png");
+    DesktopDefaults::NotifyAssociationsChanged();
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_FALSE(QFileInfo::exists(apps + "/vistrel-tarvo.desktop"));
 }
 
 } // namespace
