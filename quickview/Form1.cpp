@@ -13,7 +13,6 @@
 #include "platform/shell/ShellOpen.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -27,6 +26,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <algorithm>
 
 namespace tarvo {
 namespace {

@@ -43,13 +43,13 @@ public:
     bool FitMode() const { return fitMode_; }
     void setFitMode(bool Enable);
     bool Enabled() const { return isEnabled(); }
+    void setEnabled(bool Enable) { QWidget::setEnabled(Enable); }
     // Whether the brush mode reaches this canvas. Only the main window's
     // view takes it; previews (the filter browser's before picture, the
     // texture and save previews) keep showing their picture and their own
     // work mode while a brush is chosen. Off at creation.
     bool ServesBrush() const { return servesBrush_; }
     void setServesBrush(bool Enable);
-    void setEnabled(bool Enable) { QWidget::setEnabled(Enable); }
 
     // The crop menu's commands: 0 Crop, 1 Copy, 3 Remove frame, 4 Cancel.
     void mnuCrop_Click(int Index);
