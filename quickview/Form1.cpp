@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <algorithm>
 
 namespace tarvo {
 namespace {
@@ -36,6 +37,9 @@ constexpr int kLinkTimeoutMs = 1500;
 constexpr int kStripHeight = 495;
 constexpr int kPageWidth = 1095, kPageHeight = 255;
 constexpr int kFitWidth = 1095;
+constexpr int kPageGap = 30;
+// The least the path box and the picture keep, in twips.
+constexpr int kPathMinWidth = 1500, kPaneMinHeight = 1500;
 
 const char *const kMediaTypes[] = {"asf", "dat", "vob", "swf", "mp3", "mpeg", "htm", "html", "avi", "hta"};
 
@@ -137,7 +141,22 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
         if (LinkExecute(cmd))
             *cancel = false;
     });
+    // The smallest window keeps the strip's labels, switch and path box
+    // whole side by side, and some of the picture.
+    client->setMinimumSize(px(780) + px(kPathMinWidth) + stripRightWidth(), py(kStripHeight) + py(kPaneMinHeight));
     resize(px(9600), py(7200));
+}
+
+// The strip right of the path box: the gap, the fit switch and the four
+// page buttons.
+int Form1::stripRightWidth() const
+{
+    return px(120) + fitWidth() + px(20) + 4 * px(kPageWidth) + 2 * px(kPageGap);
+}
+
+int Form1::fitWidth() const
+{
+    return std::max(px(kFitWidth), FitButton->sizeHint().width());
 }
 
 Form1::~Form1()
@@ -401,17 +420,18 @@ void Form1::layoutForm()
     Picture1->setGeometry(0, h - strip, w, strip);
     for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), ShockwaveFlash1, static_cast<QWidget *>(MediaPlayer1)})
         pane->setGeometry(px(10), py(10), w - px(10), h - strip - py(10));
-    const int bw = px(kPageWidth), top = py(120);
-    PageButton[1]->move(w - 3 * bw, top);
-    PageButton[0]->move(PageButton[1]->x() + bw + px(30), top);
-    PageButton[2]->move(PageButton[0]->x() + bw + px(30), top);
+    const int bw = px(kPageWidth), gap = px(kPageGap), top = py(120);
+    // The last button ends at the strip's right edge.
+    PageButton[1]->move(w - 3 * bw - 2 * gap, top);
+    PageButton[0]->move(PageButton[1]->x() + bw + gap, top);
+    PageButton[2]->move(PageButton[0]->x() + bw + gap, top);
     PageButton[3]->move(PageButton[1]->x() - bw, top);
     // The fit switch left of "Viewer", the state label and the path box
     // fill the strip up to it.
-    FitButton->setGeometry(PageButton[3]->x() - px(20) - px(kFitWidth), top - py(30), px(kFitWidth),
-                           py(kPageHeight + 60));
+    const int fit = fitWidth();
+    FitButton->setGeometry(PageButton[3]->x() - px(20) - fit, top - py(30), fit, py(kPageHeight + 60));
     Label1->setGeometry(px(120), top, px(600), py(kPageHeight));
-    Text1->setGeometry(px(780), top - py(30), qMax(0, FitButton->x() - px(900)), py(kPageHeight + 60));
+    Text1->setGeometry(px(780), top - py(30), qMax(0, FitButton->x() - px(120) - px(780)), py(kPageHeight + 60));
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -104,6 +104,8 @@ private:
     void hideWindow();
     void bringBack();
     void layoutForm();
+    int stripRightWidth() const;
+    int fitWidth() const;
     void trayActivated(int reason);
 
     dde::Source *DdeSource;

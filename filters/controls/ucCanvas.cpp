@@ -152,6 +152,16 @@ void ucCanvas::setFitMode(bool Enable)
     fitMode_ = Enable;
 }
 
+void ucCanvas::setServesBrush(bool Enable)
+{
+    servesBrush_ = Enable;
+}
+
+bool ucCanvas::brushOn() const
+{
+    return servesBrush_ && BrushMode;
+}
+
 void ucCanvas::setWorkMode(int Mode)
 {
     setSurfaceCursor(NoCursor);
@@ -170,7 +180,7 @@ void ucCanvas::setWorkMode(int Mode)
 void ucCanvas::Repaint()
 {
     // The host changed the picture: the brush buffer takes it up.
-    if (BrushMode && !strokeActive_)
+    if (brushOn() && !strokeActive_)
         syncBrush(true);
     paintRoutine();
 }
@@ -232,9 +242,9 @@ void ucCanvas::placeSurface(int x, int y, int w, int h)
 
 void ucCanvas::layoutView()
 {
-    if (BrushMode && !strokeActive_)
+    if (brushOn() && !strokeActive_)
         syncBrush(true);
-    else if (!BrushMode)
+    else if (!brushOn())
         syncBrush(false);
     showBrushOptions();
 
@@ -327,9 +337,9 @@ void ucCanvas::paintRoutine()
 {
     gdi::HDC dc = iCanvas_->dc();
     const int sw = iCanvas_->width(), sh = iCanvas_->height();
-    if (chkOverlay_->isHidden() == BrushMode)
+    if (chkOverlay_->isHidden() == brushOn())
         showBrushOptions();
-    if (BrushMode) {
+    if (brushOn()) {
         syncBrush(false);
         DIB32.Paint(dc, 0, 0, 1);
     } else if (DIB.hDIB()) {
@@ -360,7 +370,7 @@ void ucCanvas::paintRoutine()
 
 void ucCanvas::surfacePress(int button, int shift, double x, double y)
 {
-    if (BrushMode) {
+    if (brushOn()) {
         // A stroke starts from the picture as it is now, whatever changed it
         // since the last stroke (Undo, Redo, a filter).
         if (!strokeActive_)
@@ -393,7 +403,7 @@ void ucCanvas::surfacePress(int button, int shift, double x, double y)
 
 void ucCanvas::surfaceMove(int buttons, int shift, double x, double y)
 {
-    if (BrushMode) {
+    if (brushOn()) {
         // A stroke whose release never came ends before anything else.
         if (strokeActive_ && !(buttons & 1))
             commitStroke();
@@ -555,7 +565,7 @@ void ucCanvas::drawFocusRect(const gdi::RECT &r)
 
 void ucCanvas::syncBrush(bool reload)
 {
-    if (!BrushMode) {
+    if (!brushOn()) {
         if (strokeActive_)
             commitStroke();
         if (brushLoaded_) {
@@ -666,7 +676,7 @@ int ucCanvas::brushPressure() const
 // The brush's two options show at the bottom left while brush mode is on.
 void ucCanvas::showBrushOptions()
 {
-    const bool on = BrushMode;
+    const bool on = brushOn();
     if (on) {
         const QSize a = chkOverlay_->sizeHint(), b = chkContinuous_->sizeHint();
         chkContinuous_->setGeometry(2, height() - b.height() - 2, b.width(), b.height());

@@ -44,6 +44,12 @@ public:
     void setFitMode(bool Enable);
     bool Enabled() const { return isEnabled(); }
     void setEnabled(bool Enable) { QWidget::setEnabled(Enable); }
+    // Whether the brush mode reaches this canvas. Only the main window's
+    // view takes it; previews (the filter browser's before picture, the
+    // texture and save previews) keep showing their picture and their own
+    // work mode while a brush is chosen. Off at creation.
+    bool ServesBrush() const { return servesBrush_; }
+    void setServesBrush(bool Enable);
 
     // The crop menu's commands: 0 Crop, 1 Copy, 3 Remove frame, 4 Cancel.
     void mnuCrop_Click(int Index);
@@ -94,6 +100,8 @@ private:
     void surfaceKey(int keyCode, int shift);
     void endDrag();
 
+    // Brush mode as it reaches this canvas.
+    bool brushOn() const;
     // The brush's working buffer follows the picture while brush mode is on.
     void syncBrush(bool reload);
     void brushMove(int buttons, double x, double y);
@@ -119,6 +127,7 @@ private:
     int zoom_ = 1;
     int workMode_ = 0;
     bool fitMode_ = false;
+    bool servesBrush_ = false;
     int hPos_ = 0, hMax_ = 0, vPos_ = 0, vMax_ = 0;
     bool held_ = false;
     int pressX_ = 0, pressY_ = 0;

@@ -664,6 +664,19 @@ void ucCoolList::layoutControl()
     update();
 }
 
+int ucCoolList::widthForItems() const
+{
+    QFont f = font();
+    f.setBold(selectModeStyle_ == 5); // the selected row's look
+    const QFontMetrics m(f);
+    int text = 0;
+    for (const Item &it : items_)
+        text = std::max(text, m.horizontalAdvance(it.text));
+    const int border = borderStyle_ == 1 ? 1 : 0;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return text + itemTextLeft_ + 2 * itemOffset_ + bar + 2 * border;
+}
+
 // The row and text rectangles, short of the scroll bar where it shows.
 void ucCoolList::layoutRows()
 {

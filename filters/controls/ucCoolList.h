@@ -123,6 +123,9 @@ public:
     CLongScroll &scroll() const { return *m_olSB; }
     // The drawn rows as they stand.
     const QImage &surfaceImage() const { return image_; }
+    // The control width at which every item's text fits its row on one line,
+    // with room for the scroll bar whether it shows or not.
+    int widthForItems() const;
     // The auto-scroll's step interval in ms while it runs, else 0.
     int autoScrollInterval() const;
 

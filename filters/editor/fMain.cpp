@@ -387,6 +387,7 @@ void fMain::buildView()
     lblColorV->setFixedSize(36, 16);
     lblColorV->setFrameShape(QFrame::Box);
     lblColorV->setAutoFillBackground(true);
+    showBrushColor();
     tool->addWidget(lblColorV, 0, 1);
     sbSize = new qrxSlider(Tool);
     sbSize->setObjectName(QStringLiteral("sbSize"));
@@ -414,6 +415,7 @@ void fMain::buildView()
 
     Canvas = new ucCanvas(central);
     Canvas->setObjectName(QStringLiteral("Canvas"));
+    Canvas->setServesBrush(true);
     connect(Canvas, &ucCanvas::KeyDown, this, [this](int &k, int &sh) { Canvas_KeyDown(k, sh); });
     connect(Canvas, &ucCanvas::ViewChanged, this, [this] { PanViewRepaint(); });
     connect(Canvas, &ucCanvas::Scroll, this, [this] { PanViewRepaint(); });
@@ -462,6 +464,25 @@ void fMain::buildView()
     ImageList1 = std::make_unique<ImageList>();
     ImageList1->Add(editorImage(QStringLiteral("ListItem")));
     set_Sv();
+    setMinimumView();
+}
+
+int fMain::quickListWidth() const
+{
+    return std::max(190, Right_Filter->widthForItems());
+}
+
+// The smallest view in which the strips keep every title, label and box
+// whole, the list shows a few rows above the brush panel and the canvas
+// keeps some room.
+void fMain::setMinimumView()
+{
+    constexpr int kCanvasWidth = 160, kListRows = 3;
+    Tool->ensurePolished();
+    const int width = std::max({Picture1->layout()->minimumSize().width(), Picture3->layout()->minimumSize().width(),
+                                quickListWidth() + 6 + kCanvasWidth});
+    const int middle = kListRows * Right_Filter->rowHeight() + 2 + 2 + Tool->sizeHint().height();
+    centralWidget()->setMinimumSize(width, Picture1->height() + Picture3->height() + 4 + middle);
 }
 
 namespace {
@@ -638,7 +659,7 @@ void fMain::layoutView()
         const int w = std::max(inner.width(), 500 / 15), h = std::max(inner.height(), 500 / 15);
         Picture1->setGeometry(0, 0, w, Picture1->height());
         Picture3->setGeometry(0, h - Picture3->height(), w, Picture3->height());
-        const int top = Picture1->height() + 2, listWidth = 190;
+        const int top = Picture1->height() + 2, listWidth = quickListWidth();
         const int middle = h - Picture1->height() - Picture3->height() - 4;
         const int toolHeight = Tool->isVisibleTo(this) ? Tool->sizeHint().height() : 0;
         Right_Filter->setGeometry(2, top, listWidth, std::max(middle - toolHeight - (toolHeight ? 2 : 0), 0));
@@ -772,8 +793,13 @@ void fMain::lblColorV_Click()
     if (c == -1)
         return;
     BrushColor = c;
+    showBrushColor();
+}
+
+void fMain::showBrushColor()
+{
     QPalette pal = lblColorV->palette();
-    pal.setColor(QPalette::Window, forms::toQColor(uint32_t(c)));
+    pal.setColor(QPalette::Window, forms::toQColor(uint32_t(BrushColor)));
     lblColorV->setPalette(pal);
 }
 

@@ -193,6 +193,11 @@ private:
     void UpdateCommandState();
     void buildView();
     void layoutView();
+    // The quick list's width: its longest caption fits.
+    int quickListWidth() const;
+    void setMinimumView();
+    // The swatch shows the brush colour.
+    void showBrushColor();
     void runBrowser(int FilterID);
     void SaveAs();
     void Paste();

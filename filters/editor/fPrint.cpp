@@ -134,7 +134,13 @@ void fPrint::cmdOK_Click()
     const bool ok = printer.device().copyCount() == sbCopies->value() &&
                     rxPrintDIB(main_.Canvas->DIB, cbOrientation->currentIndex() + 1, chkCenter->isChecked(),
                                chkFitMode->isChecked());
-    if (!ok)
+    if (!ok) {
         forms::MsgBox(QStringLiteral("Unable to print"), forms::vbExclamation, QStringLiteral("Tesk"));
+    } else if (const auto *pdf = dynamic_cast<const printing::PdfSink *>(&printer.sink());
+               pdf && !pdf->documents().isEmpty()) {
+        // Without a printer the page became a file: say which.
+        forms::MsgBox(QStringLiteral("The picture was printed to the file\r\n") + pdf->documents().last(),
+                      forms::vbInformation, QStringLiteral("Tesk"));
+    }
     accept();
 }

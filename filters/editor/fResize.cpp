@@ -66,6 +66,7 @@ fResize::fResize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
     cbQuick->setObjectName(QStringLiteral("cbQuick"));
     cbQuick->setEditable(true);
     cbQuick->setInsertPolicy(QComboBox::NoInsert);
+    cbQuick->setCompleter(nullptr); // the box holds what is typed, nothing more
     cbQuick->addItems({"10%", "25%", "50%", "75%", "100%", "125%", "150%", "175%", "200%"});
     grid->addWidget(new QLabel(QStringLiteral("Quick"), fraSize), 2, 0);
     grid->addWidget(cbQuick, 2, 1);
@@ -84,8 +85,9 @@ fResize::fResize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
     buttons->insertWidget(0, cmdRestore);
     column->addLayout(buttons);
 
-    for (QObject *o : {static_cast<QObject *>(txtW), static_cast<QObject *>(txtH),
-                       static_cast<QObject *>(cbQuick->lineEdit())})
+    // The keys of an editable combo box arrive at the box itself, which hands
+    // them straight to its line edit: the box is where they can be dropped.
+    for (QObject *o : {static_cast<QObject *>(txtW), static_cast<QObject *>(txtH), static_cast<QObject *>(cbQuick)})
         o->installEventFilter(this);
     connect(txtW, &QLineEdit::textChanged, this, [this] { sizeChange(true); });
     connect(txtH, &QLineEdit::textChanged, this, [this] { sizeChange(false); });
@@ -153,6 +155,10 @@ void fResize::quickChange(const QString &text)
         cbQuick->lineEdit()->selectAll();
         return; // the change of the text sets the fields
     }
+    // No percentage yet (empty, or 0 while typing): the fields keep the last
+    // size rather than turning into 1 x 1.
+    if (digitsValue(text) <= 0)
+        return;
     setPercent(digitsValue(text));
 }
 
@@ -186,6 +192,8 @@ void fResize::cmdRestore_Click()
 void fResize::cmdOK_Click()
 {
     const double w = digitsValue(txtW->text()), h = digitsValue(txtH->text());
+    if (w < 1 || h < 1)
+        return; // never a picture without pixels
     if (w * h > kMaxPixels) {
         forms::MsgBox(QStringLiteral("\r\nNew image size exceeds maximum allowed (4 Mpixels).\r\n\r\n"
                                      "Please, reduce image dimensions."),
@@ -212,7 +220,7 @@ bool fResize::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == cbQuick->lineEdit()) {
+        if (watched == cbQuick) {
             const QString t = cbQuick->currentText();
             const bool typing = !k->text().isEmpty();
             if (typing && (dropsKey(k) || digitsValue(t) > 200 || t.size() >= 5))

@@ -1,5 +1,6 @@
 #include "quickview/Form1.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/LayoutCheck.h"
 #include "platform/dde/Dde.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/paths/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -194,6 +196,22 @@ TEST_F(TarvoTest, ViewerCommandHandsThePathOver)
     f.showNormal();
     f.PageButton_Click(2); // "Close"
     EXPECT_TRUE(f.isMinimized());
+}
+
+// The window made as small as it goes keeps the state label, the path box,
+// the fit switch and the four page buttons whole, side by side in the strip.
+TEST_F(TarvoTest, SmallestWindowKeepsTheStripWhole)
+{
+    Form1 &f = load(pics + "b.jpg");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(f.size(), f.minimumSize());
+    EXPECT_GT(f.width(), 100);
+    const auto paneInside = [&f](const QWidget &w) { return w.parentWidget() == f.qrxPicViewer1; };
+    EXPECT_EQ(testsupport::layoutFaults(f, paneInside).join(u"\n").toStdString(), "");
+    EXPECT_GE(f.Text1->width(), f.Text1->fontMetrics().horizontalAdvance(QStringLiteral("/home/")));
+    f.grab().save(testsupport::shotPath(QStringLiteral("tarvo-smallest.png")));
 }
 
 TEST_F(TarvoTest, PageLabelsAreButtons)

@@ -17,6 +17,7 @@ struct CanvasHost {
     {
         window.resize(w + 40, h + 40);
         canvas = new ucCanvas(&window);
+        canvas->setServesBrush(true);
         canvas->setGeometry(0, 0, w, h);
         sbSize = new QSlider(&window);
         sbSize->setObjectName("sbSize");

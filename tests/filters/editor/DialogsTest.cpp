@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,46 @@ TEST(fResize, AspectLinkAndPercentages)
     d.cmdRestore_Click();
     EXPECT_EQ(d.txtW->text(), "640");
     EXPECT_EQ(d.txtH->text(), "480");
+}
+
+// Typed into the "Quick" box through the dialog's window, as keys arrive
+// from the keyboard: only digits count, no percentage leaves the last size,
+// and OK makes the picture the size the fields show.
+TEST(fResize, QuickBoxTakesDigitsOnly)
+{
+    struct Case {
+        const char *typed;
+        const char *box;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"50", "50", 320, 240},
+        {"ab5x0", "50", 320, 240},
+        {"150", "150", 960, 720},
+        {"0", "0", 640, 480},
+        {"", "", 640, 480},
+        {"abc", "", 640, 480},
+        {"1234567", "200", 1280, 960}, // past 200 the box holds "200"
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Loaded e(picture(640, 480));
+        fResize d(*e.w);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.Activate();
+        d.cbQuick->setFocus();
+        d.cbQuick->setEditText(QString());
+        for (const char *k = c.typed; *k; ++k)
+            QTest::keyClick(d.windowHandle(), *k);
+        EXPECT_EQ(d.cbQuick->currentText(), c.box);
+        EXPECT_EQ(d.txtW->text(), QString::number(c.w));
+        EXPECT_EQ(d.txtH->text(), QString::number(c.h));
+        d.cmdOK_Click();
+        EXPECT_EQ(e.pic().Width(), c.w);
+        EXPECT_EQ(e.pic().Height(), c.h);
+    }
 }
 
 TEST(fResize, OkResizesOnceAndTheLimitKeepsTheDialog)
@@ -233,6 +275,8 @@ TEST(fPrint, PrintsOnePageAndReportsAFailedJob)
     }
     EXPECT_FALSE(e.responder->prompts.contains("Unable to print"));
     ASSERT_EQ(pdf->documents().size(), 1);
+    // The page became a file, and the editor says which.
+    EXPECT_EQ(e.responder->prompts, QStringList{"The picture was printed to the file\r\n" + pdf->documents().front()});
     QFile f(pdf->documents().front());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -244,6 +288,7 @@ TEST(fPrint, PrintsOnePageAndReportsAFailedJob)
     again.Load();
     again.cmdOK_Click();
     EXPECT_EQ(e.responder->prompts.count("Unable to print"), 1);
+    EXPECT_EQ(e.responder->prompts.size(), 2) << "no file named for a failed job";
 }
 
 TEST(fProperties, SizesAndPaletteKinds)

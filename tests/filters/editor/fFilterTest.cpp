@@ -4,6 +4,7 @@
 #include "filters/editor/FilterTable.h"
 #include "filters/editor/fFilter.h"
 #include "filters/editor/fMain.h"
+#include "filters/controls/BrushTool.h"
 #include "controls/qrxSlider.h"
 #include "filters/controls/ucCanvas.h"
 
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -467,6 +470,49 @@ TEST(fFilterView, ZoomStopsAtItsLimitsAndFitDisablesIt)
     EXPECT_FALSE(b.cmdZoomOut->isEnabled());
     EXPECT_TRUE(b.iBfrCanvas->FitMode());
     b.Unload();
+}
+
+// A brush chosen in the main window stays there: the browser's before
+// picture shows no brush options, fits its area and picks colours with the
+// mouse without being painted on.
+TEST(fFilterView, BrushChosenInTheMainWindowLeavesTheBrowserAlone)
+{
+    // Left half blue, right half red: a fitted view ends in red.
+    const QByteArray halves =
+        makeBmp(400, 300, 24, {}, [](int x, int) { return x < 200 ? bgr(0, 0, 255) : bgr(255, 0, 0); });
+    for (int brush = 1; brush <= 4; ++brush) {
+        SCOPED_TRACE(brush);
+        Loaded l(halves);
+        l.w.optBrush_Click(brush);
+        ASSERT_TRUE(BrushMode);
+        fFilter &b = l.open(19);
+        b.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+        ASSERT_TRUE(b.chkFit->isChecked());
+        for (const char *name : {"chkOverlay", "chkContinuous"})
+            for (QWidget *box : b.findChildren<QWidget *>(QLatin1String(name)))
+                EXPECT_FALSE(box->isVisible()) << name;
+
+        ucCanvas *c = b.iBfrCanvas;
+        QWidget *s = c->surface();
+        ASSERT_TRUE(c->rect().contains(s->geometry())) << s->geometry().width() << "x" << s->geometry().height();
+        EXPECT_NEAR(s->width() * 300.0 / 400, s->height(), 1) << "the whole picture, its shape kept";
+        EXPECT_TRUE(s->width() == c->width() || s->height() == c->height());
+        const QImage view = s->grab().toImage();
+        EXPECT_EQ(view.pixelColor(s->width() - 2, s->height() / 2), QColor(255, 0, 0));
+        EXPECT_EQ(view.pixelColor(1, s->height() / 2), QColor(0, 0, 255));
+
+        const QImage before = pixelsOf(c->DIB);
+        if (!b.chkPickColor->isChecked())
+            b.chkPickColor->click();
+        ASSERT_EQ(c->WorkMode(), 2);
+        const QPoint right = s->mapTo(&b, QPoint(s->width() - 3, s->height() / 2));
+        QTest::mouseClick(b.windowHandle(), Qt::LeftButton, {}, right);
+        EXPECT_EQ(b.swatchColor(0), 0x0000FF) << "red, as 0x00BBGGRR";
+        EXPECT_EQ(pixelsOf(c->DIB), before) << "nothing painted on the before picture";
+        b.Unload();
+        BrushMode = false;
+    }
 }
 
 } // namespace

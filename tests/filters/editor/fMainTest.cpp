@@ -326,6 +326,28 @@ TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
     }
 }
 
+// The swatch shows the brush colour from the start: black, the colour the
+// first stroke paints with, and the colour chosen afterwards.
+TEST(fMainBrush, SwatchShowsTheBrushColour)
+{
+    Editor e(makeBmp(40, 20, 24, {}, [](int, int) { return bgr(255, 255, 255); }), "");
+    BrushColor = 0;
+    fMain w;
+    w.Load();
+    w.optBrush_Click(1);
+    auto middle = [&] {
+        const QImage swatch = w.lblColorV->grab().toImage();
+        return swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
+    };
+    EXPECT_EQ(middle(), QColor(0, 0, 0));
+    e.responder->colorAnswers = {QColor(10, 200, 30)};
+    w.lblColorV_Click();
+    EXPECT_EQ(middle(), QColor(10, 200, 30));
+    EXPECT_EQ(BrushColor, 0x001EC80A);
+    BrushMode = false;
+    BrushColor = 0;
+}
+
 // With no picture, Undo and Redo are off and do nothing, and the info pane
 // is empty.
 TEST(fMainUndo, NoPictureNoUndoAndNoInfo)

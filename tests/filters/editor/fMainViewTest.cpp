@@ -6,6 +6,9 @@
 #include "filters/editor/fMain.h"
 #include "filters/editor/fPanView.h"
 #include "filters/controls/ucCoolList.h"
+#include "filters/controls/ucCanvas.h"
+#include "filters/controls/BrushTool.h"
+#include "tests/support/LayoutCheck.h"
 
 #include "engine/cDIBFilter.h"
 #include "platform/codecs/BmpFile.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -172,6 +176,53 @@ TEST(fMainView, PanViewThumbnailOutlineAndDrag)
     int hPos2;
     t.w.Canvas->GetScrollInfo(hMax, vMax, hPos2, vPos);
     EXPECT_EQ(hPos2, hPos);
+}
+
+// The window made as small as it goes: no title, label or box overlaps
+// another or is cut, before and after a brush brings up its panel (whose
+// options lie over the picture by design).
+TEST(fMainView, SmallestWindowKeepsEveryControlWhole)
+{
+    Window t(pictureBmp(640, 480));
+    t.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.w));
+    t.w.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(t.w.size(), t.w.minimumSize());
+    EXPECT_GT(t.w.width(), 100);
+    EXPECT_GT(t.w.height(), 100);
+    // The list lays its scroll bar over its rows, which it shortens (checked below).
+    const auto listInside = [](const QWidget &w) { return qobject_cast<const ucCoolList *>(w.parentWidget()); };
+    EXPECT_EQ(testsupport::layoutFaults(t.w, listInside).join(u"\n").toStdString(), "");
+    t.w.grab().save(testsupport::shotPath(QStringLiteral("editor-smallest.png")));
+
+    t.w.optBrush_Click(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.w.Tool->isVisible());
+    const auto brushOptions = [&](const QWidget &w) {
+        return listInside(w) || qobject_cast<const ucCanvas *>(w.parentWidget());
+    };
+    EXPECT_EQ(testsupport::layoutFaults(t.w, brushOptions).join(u"\n").toStdString(), "");
+    t.w.grab().save(testsupport::shotPath(QStringLiteral("editor-smallest-brush.png")));
+    BrushMode = false;
+}
+
+// Every caption of the quick list fits its row, in a small window (with the
+// scroll bar over the rows' right end) and a large one.
+TEST(fMainView, QuickListCaptionsFitTheirRows)
+{
+    Window t(pictureBmp(64, 48));
+    t.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.w));
+    for (const QSize size : {QSize(100, 100), QSize(1400, 1000)}) {
+        t.w.resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(t.w.height());
+        ucCoolList *list = t.w.Right_Filter;
+        const QFontMetrics m(list->font());
+        for (int i = 0; i < list->ListCount(); ++i)
+            EXPECT_LE(m.horizontalAdvance(list->ItemText(i)), list->textRect(0).width()) << list->ItemText(i).toStdString();
+    }
 }
 
 } // namespace
