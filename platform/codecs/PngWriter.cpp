@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -79,17 +80,17 @@ uint32_t cost(const uint8_t *p, size_t n)
 {
     uint32_t s = 0;
     for (size_t i = 0; i < n; ++i)
-        s += p[i] < 128 ? p[i] : 256u - p[i];
+        s += std::min(p[i], uint8_t(0u - p[i]));
     return s;
 }
 
-uint8_t paeth(int a, int b, int c)
+// The Paeth predictor: of left, up and up-left, the one nearest to
+// left + up - up-left (left first, then up, on ties).
+inline uint8_t paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return uint8_t(pa <= pb && pa <= pc ? a : bc);
 }
 
 // Filters one row (prev: the row above, zeros for the first) into out: the
@@ -107,25 +108,32 @@ void filterRow(const uint8_t *raw, const uint8_t *prev, size_t n, int bpp, uint8
             std::memcpy(out + 1, trial, n);
         }
     };
+    // The first pixel has nothing to its left.
     const size_t b = size_t(bpp);
-    for (size_t i = 0; i < n; ++i)
-        trial[i] = uint8_t(raw[i] - (i >= b ? raw[i - b] : 0));
+    std::memcpy(trial, raw, b);
+    for (size_t i = b; i < n; ++i)
+        trial[i] = uint8_t(raw[i] - raw[i - b]);
     consider(1);
     for (size_t i = 0; i < n; ++i)
         trial[i] = uint8_t(raw[i] - prev[i]);
     consider(2);
-    for (size_t i = 0; i < n; ++i)
-        trial[i] = uint8_t(raw[i] - ((int(i >= b ? raw[i - b] : 0) + int(prev[i])) >> 1));
+    for (size_t i = 0; i < b; ++i)
+        trial[i] = uint8_t(raw[i] - (prev[i] >> 1));
+    for (size_t i = b; i < n; ++i)
+        trial[i] = uint8_t(raw[i] - ((int(raw[i - b]) + int(prev[i])) >> 1));
     consider(3);
-    for (size_t i = 0; i < n; ++i)
-        trial[i] = uint8_t(raw[i] - paeth(i >= b ? raw[i - b] : 0, prev[i], i >= b ? prev[i - b] : 0));
+    for (size_t i = 0; i < b; ++i)
+        trial[i] = uint8_t(raw[i] - prev[i]); // the predictor is the pixel above
+    for (size_t i = b; i < n; ++i)
+        trial[i] = uint8_t(raw[i] - paeth(raw[i - b], prev[i], prev[i - b]));
     consider(4);
 }
 
 struct Piece {
     int row0 = 0;
     int row1 = 0;
-    std::vector<uint8_t> deflated;
+    std::unique_ptr<uint8_t[]> deflated;
+    size_t deflatedSize = 0;
     uLong adler = 1;
     uLong length = 0; // filtered bytes compressed
     uLong crc = 0;    // of "IDAT" and the deflated bytes
@@ -140,19 +148,21 @@ void compressPiece(const Rows &rows, Piece &piece, int level, bool last, const Q
     const size_t line = rows.lineBytes() + 1;
     const int primeRows = std::min(piece.row0, int((kWindow + line - 1) / line));
     const int first = piece.row0 - primeRows;
-    std::vector<uint8_t> filtered(size_t(piece.row1 - first) * line);
+    const std::unique_ptr<uint8_t[]> filteredRows(new uint8_t[size_t(piece.row1 - first) * line]);
+    uint8_t *const filtered = filteredRows.get();
+    const size_t filteredBytes = size_t(piece.row1 - first) * line;
     std::vector<uint8_t> prev(rows.lineBytes(), 0), cur(rows.lineBytes()), trial(rows.lineBytes());
     if (first > 0)
         rows.row(first - 1, prev.data());
     for (int y = first; y < piece.row1; ++y) {
         rows.row(y, cur.data());
-        filterRow(cur.data(), prev.data(), rows.lineBytes(), rows.channels, filtered.data() + size_t(y - first) * line,
+        filterRow(cur.data(), prev.data(), rows.lineBytes(), rows.channels, filtered + size_t(y - first) * line,
                   trial.data());
         std::swap(prev, cur);
     }
     const size_t primeBytes = size_t(primeRows) * line;
-    const uint8_t *data = filtered.data() + primeBytes;
-    piece.length = uLong(filtered.size() - primeBytes);
+    const uint8_t *data = filtered + primeBytes;
+    piece.length = uLong(filteredBytes - primeBytes);
     piece.adler = adler32(1, data, uInt(piece.length));
 
     z_stream z{};
@@ -160,20 +170,21 @@ void compressPiece(const Rows &rows, Piece &piece, int level, bool last, const Q
         return;
     if (primeBytes > 0) {
         const size_t n = std::min<size_t>(primeBytes, kWindow);
-        deflateSetDictionary(&z, filtered.data() + primeBytes - n, uInt(n));
+        deflateSetDictionary(&z, filtered + primeBytes - n, uInt(n));
     }
-    piece.deflated.resize(size_t(header.size()) + deflateBound(&z, piece.length) + 64);
-    std::memcpy(piece.deflated.data(), header.constData(), size_t(header.size()));
+    const size_t room = size_t(header.size()) + deflateBound(&z, piece.length) + 64;
+    piece.deflated.reset(new uint8_t[room]);
+    std::memcpy(piece.deflated.get(), header.constData(), size_t(header.size()));
     z.next_in = const_cast<Bytef *>(data);
     z.avail_in = uInt(piece.length);
-    z.next_out = piece.deflated.data() + header.size();
-    z.avail_out = uInt(piece.deflated.size() - size_t(header.size()));
+    z.next_out = piece.deflated.get() + header.size();
+    z.avail_out = uInt(room - size_t(header.size()));
     const int rc = deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
     piece.ok = z.avail_in == 0 && (last ? rc == Z_STREAM_END : rc == Z_OK);
-    piece.deflated.resize(piece.deflated.size() - z.avail_out);
+    piece.deflatedSize = room - z.avail_out;
     deflateEnd(&z);
-    piece.crc = crc32(crc32(0, reinterpret_cast<const Bytef *>("IDAT"), 4), piece.deflated.data(),
-                      uInt(piece.deflated.size()));
+    piece.crc =
+        crc32(crc32(0, reinterpret_cast<const Bytef *>("IDAT"), 4), piece.deflated.get(), uInt(piece.deflatedSize));
 }
 
 // Runs work(i) for i in [0, n) on the calling thread and up to one helper
@@ -288,18 +299,18 @@ QByteArray encodePng(const QImage &input, int level, QString *error)
 
     qsizetype total = out.size() + 4;
     for (const Piece &p : pieces)
-        total += 12 + qsizetype(p.deflated.size());
+        total += 12 + qsizetype(p.deflatedSize);
     out.reserve(total + 12);
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece &p = pieces[k];
         const bool last = k + 1 == pieces.size();
-        const size_t n = p.deflated.size() + (last ? 4 : 0);
+        const size_t n = p.deflatedSize + (last ? 4 : 0);
         uint8_t head[8];
         put32(head, uint32_t(n));
         std::memcpy(head + 4, "IDAT", 4);
         out.append(reinterpret_cast<const char *>(head), 8);
         uLong crc = p.crc;
-        out.append(reinterpret_cast<const char *>(p.deflated.data()), qsizetype(p.deflated.size()));
+        out.append(reinterpret_cast<const char *>(p.deflated.get()), qsizetype(p.deflatedSize));
         if (last) {
             out.append(reinterpret_cast<const char *>(ztail), 4);
             crc = crc32_combine(crc, crc32(0, ztail, 4), 4);
