@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -244,7 +245,12 @@ QByteArray encodePng(const QImage &input, int level, QString *error)
     zhead[0] = char(0x78);
     zhead[1] = char((flevel << 6) + (31 - (0x78 * 256 + (flevel << 6)) % 31) % 31);
     forEachOnAllCores(int(pieces.size()), [&](int k) {
-        compressPiece(rows, pieces[size_t(k)], level, size_t(k) + 1 == pieces.size(), k == 0 ? zhead : QByteArray());
+        // A piece that finds no memory is left not ok; no exception leaves a worker.
+        try {
+            compressPiece(rows, pieces[size_t(k)], level, size_t(k) + 1 == pieces.size(),
+                          k == 0 ? zhead : QByteArray());
+        } catch (const std::bad_alloc &) {
+        }
     });
     if (!std::all_of(pieces.begin(), pieces.end(), [](const Piece &p) { return p.ok; })) {
         setError(error, QStringLiteral("Out of memory"));
