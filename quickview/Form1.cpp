@@ -1,6 +1,7 @@
 #include "quickview/Form1.h"
 #include "quickview/Form2.h"
 #include "quickview/Module1.h"
+#include "quickview/PicturePreload.h"
 #include "platform/media/MediaPlayer.h"
 #include "controls/qrxPicViewer.h"
 
@@ -27,6 +28,8 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace tarvo {
 namespace {
@@ -234,18 +237,23 @@ QString Form1::StripPath(const QString &path)
 
 // ---- showing files -----------------------------------------------------------
 
-void Form1::loadPic(const QString &path)
+bool Form1::isMediaFile(const QString &path)
 {
     const QString ext = extensionOf(path);
-    for (const char *m : kMediaTypes) {
-        if (ext == QLatin1String(m)) {
-            qrxPicViewer1->Clear();
-            SelectFileFormat(path);
-            return;
-        }
+    return std::any_of(std::begin(kMediaTypes), std::end(kMediaTypes),
+                       [&](const char *m) { return ext == QLatin1String(m); });
+}
+
+void Form1::loadPic(const QString &path)
+{
+    if (isMediaFile(path)) {
+        qrxPicViewer1->Clear();
+        SelectFileFormat(path);
+        return;
     }
     // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
-    auto picture = std::make_shared<gdi::StdPicture>(codecs::loadBitmapPicture(path));
+    std::optional<gdi::StdPicture> early = preload_ ? preload_->take(path) : std::nullopt;
+    auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : codecs::loadBitmapPicture(path));
     if (picture->isNull())
         return;
     MediaPlayer1->hide();

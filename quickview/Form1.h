@@ -20,6 +20,7 @@ class Source;
 namespace tarvo {
 
 class Form2;
+class PicturePreload;
 
 // The quick viewer's window: shows the file named on the command line,
 // steps through the other files of its folder, plays media, hands web pages
@@ -42,6 +43,10 @@ public:
     // taken without them.
     static QString CommandLine(const QStringList &args);
     static QString StripPath(const QString &path);
+    // Whether the file is played or handed on rather than decoded.
+    static bool isMediaFile(const QString &path);
+    // The picture decoded ahead of the window; loadPic takes it for its file.
+    void setPreload(PicturePreload *preload) { preload_ = preload; }
     void nextPic();
     void prevPic();
     void loadPic(const QString &path);
@@ -109,6 +114,7 @@ private:
     void trayActivated(int reason);
 
     dde::Source *DdeSource;
+    PicturePreload *preload_ = nullptr;
     QString fileName_, folder_, shownFile_;
     QStringList folderList_;
     int position_ = 0;

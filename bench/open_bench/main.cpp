@@ -1,14 +1,17 @@
 // open_bench: the viewer's road from the address box to a painted picture
-// for a 6000 x 4000 JPEG, against djpeg decoding the same file in the same
+// for a 6000 x 4000 JPEG, and from a click on its thumbnail in the strip to
+// the painted picture, each against djpeg decoding the same file in the same
 // run; and stepping forward through a folder of 200 pictures.
 //   open_bench    prints "name ours_ms peer_ms ratio" and the stepping time
 #include "viewer/main/Form1.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 #include "platform/forms/FileListBox.h"
 #include "controls/qrxPicViewer.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -45,6 +48,25 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double djpegMs(const QString &jpeg)
+{
+    QProcess djpeg;
+    QElapsedTimer t;
+    t.start();
+    djpeg.start("djpeg", {"-outfile", "/dev/null", jpeg});
+    djpeg.waitForFinished(60000);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Lets the interface thread run for a while (the strip builds its thumbnails).
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,15 +94,33 @@ int main(int argc, char **argv)
         form.OpenAddressPath();
         form.PS1->repaint();
         ours.push_back(t.nsecsElapsed() / 1e6);
-
-        QProcess djpeg;
-        t.restart();
-        djpeg.start("djpeg", {"-outfile", "/dev/null", jpeg});
-        djpeg.waitForFinished(60000);
-        peer.push_back(t.nsecsElapsed() / 1e6);
+        peer.push_back(djpegMs(jpeg));
     }
     const double o = median(ours), p = median(peer);
     std::printf("open-6000x4000-jpeg %.1f %.1f %.2f\n", o, p, o / p);
+
+    // A left click on the photo's thumbnail in the folder strip.
+    const QString clickFolder = dir.filePath("click");
+    QDir().mkpath(clickFolder);
+    const QString clicked = clickFolder + QStringLiteral("/photo.jpg");
+    QFile::copy(jpeg, clicked);
+    form.setFile1Path(clickFolder);
+    settle(3000);
+    auto *strip = static_cast<ThumbNailList *>(form.ThumBottom.widget());
+    ours.clear();
+    peer.clear();
+    for (int i = 0; i < kRuns; ++i) {
+        form.PS1->Clear();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        emit strip->ThumbClick(0, 1, clicked);
+        form.PS1->repaint();
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        peer.push_back(djpegMs(clicked));
+    }
+    const double co = median(ours), cp = median(peer);
+    std::printf("thumbclick-6000x4000-jpeg %.1f %.1f %.2f\n", co, cp, co / cp);
 
     // Stepping: the folder is listed once when chosen, never per step.
     const QString folder = dir.filePath("folder");

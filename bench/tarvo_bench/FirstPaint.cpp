@@ -1,7 +1,8 @@
-// Tarvo's start with one file, ended at once when the picture pane has been
-// painted for the first time. With --nothing it is a Qt program that only
-// starts and ends.
+// Tarvo's start with one file, through the program's own start path, ended
+// at once when the picture pane has been painted for the first time. With
+// --nothing it is a Qt program that only starts and ends.
 #include "quickview/Form1.h"
+#include "quickview/Startup.h"
 #include "controls/qrxPicViewer.h"
 
 #include <QApplication>
@@ -25,14 +26,13 @@ public:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--nothing") == 0)
+    if (argc > 1 && std::strcmp(argv[1], "--nothing") == 0) {
+        QApplication app(argc, argv);
         std::_Exit(0);
-    tarvo::Form1 form;
+    }
     FirstPaint watch;
-    if (QWidget *surface = form.qrxPicViewer1->findChild<QWidget *>(QStringLiteral("iDst")))
-        surface->installEventFilter(&watch);
-    if (!form.Form_Load(tarvo::Form1::CommandLine(app.arguments().mid(1))))
-        return 1;
-    return QApplication::exec();
+    return tarvo::runProgram(argc, argv, [&watch](tarvo::Form1 &form) {
+        if (QWidget *surface = form.qrxPicViewer1->findChild<QWidget *>(QStringLiteral("iDst")))
+            surface->installEventFilter(&watch);
+    });
 }

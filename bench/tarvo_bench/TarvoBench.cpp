@@ -1,6 +1,6 @@
 // Start to first painted picture of Tarvo for a 6000 x 4000 JPEG, against
 // djpeg decoding the same file plus the start of a Qt program that does
-// nothing, in one run. The goal: at most 1.5 times the peers' sum.
+// nothing, in one run. The goal: at most 1.0 times the peers' sum.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +64,6 @@ int main(int argc, char **argv)
     const double o = median(ours), d = median(djpeg), q = median(qt);
     std::printf("Tarvo start to first painted 6000x4000 JPEG: %.1f ms\n", o);
     std::printf("djpeg decode %.1f ms + Qt program start %.1f ms = %.1f ms\n", d, q, d + q);
-    std::printf("ratio %.2f (goal at most 1.50)\n", o / (d + q));
+    std::printf("ratio %.2f (goal at most 1.00)\n", o / (d + q));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/ImageMemory.h"
 #include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PngWriter.h"
 #include "platform/codecs/WmfFile.h"
 #include "platform/paths/SafeFile.h"
 
@@ -238,6 +239,9 @@ bool canWrite(PictureFormat f)
 
 namespace {
 
+// The zlib level PNG files are written at.
+constexpr int kPngLevel = 4;
+
 QByteArray qtEncode(const QImage &img, const char *format, int quality, int compression, QString *error)
 {
     QByteArray out;
@@ -259,7 +263,7 @@ QByteArray qtEncode(const QImage &img, const char *format, int quality, int comp
 // 256 pixels takes (the entry's size bytes are 0, the PNG has the size).
 QByteArray largeIcon(const QImage &img, QString *error)
 {
-    const QByteArray png = qtEncode(img, "png", 50, -1, error);
+    const QByteArray png = encodePng(img, kPngLevel, error);
     if (png.isEmpty())
         return {};
     QByteArray out;
@@ -294,7 +298,7 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
     case PictureFormat::Jpeg:
         return qtEncode(image.convertToFormat(QImage::Format_RGB32), "jpeg", quality, -1, error);
     case PictureFormat::Png:
-        return qtEncode(to32(image), "png", 50, -1, error);
+        return encodePng(to32(image), kPngLevel, error);
     case PictureFormat::Bmp:
         return qtEncode(image.convertToFormat(QImage::Format_RGB888), "bmp", -1, -1, error);
     case PictureFormat::Tiff:

@@ -1,4 +1,5 @@
 #include "quickview/Form1.h"
+#include "quickview/PicturePreload.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/LayoutCheck.h"
 #include "platform/dde/Dde.h"
@@ -265,6 +266,30 @@ TEST_F(TarvoTest, HandOverThatFailsOpensTheFileItself)
 }
 
 // ---- the real program --------------------------------------------------------
+
+// The picture decoded while the window is made serves its own file once; a
+// step back to that file, or a start with another file, decodes afresh.
+TEST_F(TarvoTest, PictureDecodedAheadServesItsOwnFileOnce)
+{
+    tarvo::PicturePreload ahead(pics + "c.jpg");
+    form = std::make_unique<Form1>();
+    form->setPreload(&ahead);
+    ASSERT_TRUE(form->Form_Load(pics + "c.jpg"));
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_FALSE(ahead.take(pics + "c.jpg").has_value());
+    form->loadPic(pics + "a.jpg");
+    form->loadPic(pics + "c.jpg");
+    EXPECT_EQ(shownWidth(), 4);
+
+    tarvo::PicturePreload other(pics + "a.jpg");
+    form = std::make_unique<Form1>();
+    form->setPreload(&other);
+    ASSERT_TRUE(form->Form_Load(pics + "b.jpg"));
+    EXPECT_EQ(shownWidth(), 3);
+    const std::optional<gdi::StdPicture> unused = other.take(pics + "a.jpg");
+    ASSERT_TRUE(unused.has_value());
+    EXPECT_EQ(unused->width(), 2);
+}
 
 TEST_F(TarvoTest, ProcessSecondStartEndsAndSigtermClosesCleanly)
 {

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/gdi/StdPicture.h"
+
+#include <QString>
+#include <future>
+#include <optional>
+
+namespace tarvo {
+
+// The picture file of the command line, decoded on a worker thread from the
+// program's first moment while the application and its window are made. The
+// window takes the picture when it shows that file.
+class PicturePreload {
+public:
+    // Starts decoding the file at path (absolute, as Form1::CommandLine
+    // gives it); an empty path starts nothing.
+    explicit PicturePreload(const QString &path);
+    // Waits for the worker when its picture was never taken.
+    ~PicturePreload();
+    PicturePreload(const PicturePreload &) = delete;
+    PicturePreload &operator=(const PicturePreload &) = delete;
+
+    // The decoded picture (after the worker is done) when path is the file
+    // being decoded and it was not taken before; nothing otherwise.
+    std::optional<gdi::StdPicture> take(const QString &path);
+
+private:
+    QString path_;
+    std::future<gdi::StdPicture> result_;
+};
+
+} // namespace tarvo

@@ -1,0 +1,133 @@
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PngWriter.h"
+
+#include <Magick++.h>
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace codecs;
+
+namespace {
+
+// A picture with texture (so every row filter gets chosen somewhere) in the
+// given format; with alpha, the alpha runs through every value.
+QImage texturedPicture(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    uint32_t seed = 7;
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = qRgba((x * 255) / std::max(1, w - 1), (y * 7 + (seed >> 29)) & 0xFF,
+                           ((x ^ y) & 0xFF) ^ int((seed >> 24) & 0x0F), (x + 3 * y) & 0xFF);
+        }
+    }
+    if (format == QImage::Format_ARGB32)
+        return img;
+    return img.convertToFormat(QImage::Format_RGB32).convertToFormat(format);
+}
+
+// The PNG bytes decoded by ImageMagick, which checks every chunk's CRC and
+// the stream's check value, as 32-bit BGRA.
+QImage magickDecode(const QByteArray &png, bool alpha)
+{
+    initMagick();
+    Magick::Image m;
+    m.read(Magick::Blob(png.constData(), size_t(png.size())));
+    QImage out(int(m.columns()), int(m.rows()), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    m.write(0, 0, m.columns(), m.rows(), alpha ? "BGRA" : "BGRP", Magick::CharPixel, out.bits());
+    if (!alpha)
+        out = out.convertToFormat(QImage::Format_RGB32); // the padding byte reads as opaque
+    return out;
+}
+
+QByteArray qtPng(const QImage &img)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(50); // zlib level 4
+    writer.write(img);
+    return out;
+}
+
+} // namespace
+
+// Pictures of one row, one column, odd widths, and ones long enough for
+// several independently compressed pieces come back pixel for pixel, read by
+// Qt and by ImageMagick.
+TEST(PngWriter, PicturesComeBackExactly)
+{
+    struct Case {
+        int w, h;
+        QImage::Format format;
+    };
+    const int pieceRows = kPngPieceBytes / (333 * 4 + 1);
+    const Case cases[] = {
+        {1, 1, QImage::Format_RGB32},       {1, 9, QImage::Format_ARGB32},
+        {17, 1, QImage::Format_RGB32},      {333, 3 * pieceRows + 5, QImage::Format_RGB32},
+        {333, 2 * pieceRows, QImage::Format_ARGB32},
+        {7, 5, QImage::Format_Indexed8},    {9, 4, QImage::Format_RGB888},
+        {5, 6, QImage::Format_Grayscale8},  {6, 3, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " format " << int(c.format));
+        const QImage src = texturedPicture(c.w, c.h, c.format);
+        const bool alpha = src.hasAlphaChannel();
+        const QImage expected = src.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QString error;
+        const QByteArray png = encodePng(src, 4, &error);
+        ASSERT_FALSE(png.isEmpty()) << error.toStdString();
+        const QImage byQt = QImage::fromData(png, "png");
+        ASSERT_FALSE(byQt.isNull());
+        EXPECT_EQ(byQt.convertToFormat(expected.format()), expected);
+        EXPECT_EQ(magickDecode(png, alpha), expected);
+    }
+}
+
+// Compressing in pieces costs almost nothing against one stream at the same
+// level, and every zlib level gives a readable file.
+TEST(PngWriter, PiecesCompressAsWellAsOneStream)
+{
+    const QImage img = texturedPicture(1200, 1000, QImage::Format_RGB32);
+    const QByteArray ours = encodePng(img, 4);
+    const QByteArray whole = qtPng(img);
+    ASSERT_GT(ours.size(), 0);
+    EXPECT_LT(std::abs(double(ours.size()) / double(whole.size()) - 1.0), 0.01)
+        << ours.size() << " bytes against " << whole.size();
+    for (int level : {0, 1, 6, 9}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(QImage::fromData(encodePng(img, level), "png").convertToFormat(QImage::Format_RGB32), img);
+    }
+}
+
+// The resolution, the text keys and the colour profile are kept.
+TEST(PngWriter, KeepsResolutionTextAndProfile)
+{
+    QImage img = texturedPicture(4, 3, QImage::Format_RGB32);
+    img.setDotsPerMeterX(11811);
+    img.setDotsPerMeterY(5906);
+    img.setText(QStringLiteral("Title"), QStringLiteral("Harbour at dusk"));
+    img.setText(QStringLiteral("Comment"), QStringLiteral("Κύμα"));
+    img.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QImage back = QImage::fromData(encodePng(img, 4), "png");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.dotsPerMeterX(), 11811);
+    EXPECT_EQ(back.dotsPerMeterY(), 5906);
+    EXPECT_EQ(back.text(QStringLiteral("Title")), QStringLiteral("Harbour at dusk"));
+    EXPECT_EQ(back.text(QStringLiteral("Comment")), QStringLiteral("Κύμα"));
+    EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+TEST(PngWriter, NullPictureIsRefused)
+{
+    QString error;
+    EXPECT_TRUE(encodePng(QImage(), 4, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
