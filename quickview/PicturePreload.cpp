@@ -1,12 +1,22 @@
 #include "quickview/PicturePreload.h"
 
+#include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
+
+#include <QFile>
 
 namespace tarvo {
 
 PicturePreload::PicturePreload(const QString &path) : path_(path)
 {
     if (path_.isEmpty())
+        return;
+    // Only JPEG files, which our own reader decodes: other formats go through
+    // the toolkit's plugins, which are not to be loaded while the application
+    // object is still being made.
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly)
+        || codecs::formatFromContent(f.read(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
         return;
     // The worker gets its own copy of the path and hands the picture back
     // through the future.

@@ -7,7 +7,7 @@
 
 namespace tarvo {
 
-// The picture file of the command line, decoded on a worker thread from the
+// The JPEG picture file of the command line, decoded on a worker thread from the
 // program's first moment while the application and its window are made. The
 // window takes the picture when it shows that file.
 class PicturePreload {
