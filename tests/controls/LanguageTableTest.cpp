@@ -163,6 +163,50 @@ TEST(LanguageTable, LabelsKeepBlanksAndShowPlainText)
     EXPECT_EQ(d.label->textFormat(), Qt::PlainText);
 }
 
+TEST(LanguageTable, AccessKeyMarkersOnlyWhereAccessKeysAreTaken)
+{
+    // Line 170 is the rename window's title, 151 its button, 171 its label.
+    struct Case {
+        const char *line;
+        const char *title, *button, *label;
+    };
+    const Case cases[] = {
+        {"打印(&P)", "打印", "打印(&P)", "打印"},
+        {"预览（&P）", "预览", "预览（&P）", "预览"},
+        {"Save a&s", "Save as", "Save a&s", "Save as"},
+        {"Black & White && Grey", "Black & White & Grey", "Black & White && Grey", "Black & White & Grey"},
+        {"Top:", "Top:", "Top:", "Top:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QTemporaryDir dir;
+        QByteArray bytes;
+        for (int i = 0; i < language::kLines; ++i)
+            bytes += (i == 170 || i == 151 || i == 171 ? QByteArray(c.line) : QByteArray("x")) + "\r\n";
+        const QString path = dir.filePath(QStringLiteral("cn.leg"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(language::loadLanguageFile(path), language::kLines);
+        RenameDialog d;
+        language::apply(&d.window, u"Form5rf");
+        EXPECT_EQ(d.window.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(d.ok->text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(d.label->text(), QString::fromUtf8(c.label));
+    }
+
+    // A separator shows no text, whatever line names it.
+    QTemporaryDir dir;
+    ASSERT_EQ(language::loadLanguageFile(writeNumbered(dir, language::kLines)), language::kLines);
+    QWidget main;
+    auto *separator = new QAction(&main);
+    separator->setObjectName(QStringLiteral("optFile_0"));
+    separator->setSeparator(true);
+    language::apply(&main, u"Form1");
+    EXPECT_EQ(separator->text(), QString());
+}
+
 TEST(LanguageTable, VariantsOfTheBasketAndTheFavouritesList)
 {
     QTemporaryDir dir;
