@@ -132,7 +132,8 @@ std::optional<QString> HtmlGalleryPages::headerLinkTarget(const QString &text)
     // The scheme is what stands before the first ":" when no "/", "?" or "#"
     // comes first.
     static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const qsizetype firstCut = target.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    static const QRegularExpression cut(QStringLiteral("[/?#]"));
+    const qsizetype firstCut = target.indexOf(cut);
     const QString firstSegment = firstCut < 0 ? target : target.left(firstCut);
     const auto scheme = schemed.match(target);
     if (looksLikeHost(firstSegment)) {
