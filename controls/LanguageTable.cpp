@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QWidget>
 #include <array>
 
@@ -423,10 +424,28 @@ int LoadLanguageTable(int16_t)
 QString line(int n) { return n >= 0 && n < kLines ? state().lines[n] : QString(); }
 bool lineRead(int n) { return n >= 0 && n < state().read; }
 
+QString withoutAccessKey(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("[(\uFF08]&[^&\\s][)\uFF09]"));
+    QString plain = text;
+    plain.remove(marker);
+    QString out;
+    out.reserve(plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == u'&' && i + 1 < plain.size() && !plain[i + 1].isSpace())
+            ++i; // "&x" shows x, "&&" shows "&"; "& " is itself
+        out += plain[i];
+    }
+    return out;
+}
+
 void setText(QObject *target, Text which, const QString &text)
 {
     if (auto *action = qobject_cast<QAction *>(target)) {
-        which == Text::Caption ? action->setText(text) : action->setToolTip(text);
+        if (which == Text::ToolTip)
+            action->setToolTip(text);
+        else if (!action->isSeparator()) // a separator shows no text
+            action->setText(text);
         return;
     }
     auto *widget = qobject_cast<QWidget *>(target);
@@ -440,7 +459,7 @@ void setText(QObject *target, Text which, const QString &text)
         menu->setTitle(text);
     else if (auto *label = qobject_cast<QLabel *>(widget)) {
         label->setTextFormat(Qt::PlainText);
-        label->setText(text);
+        label->setText(withoutAccessKey(text));
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         button->setText(text);
     else if (auto *box = qobject_cast<QGroupBox *>(widget))
@@ -459,7 +478,7 @@ int apply(QWidget *window, QStringView rowsName)
             continue;
         const QString text = line(r.line);
         if (!*r.control) {
-            window->setWindowTitle(text);
+            window->setWindowTitle(withoutAccessKey(text));
             ++set;
             continue;
         }

@@ -40,7 +40,11 @@ bool lineRead(int n);
 // lines actually read are applied: a short or missing file leaves the
 // design texts. Returns the number of texts set.
 int apply(QWidget *window, QStringView rowsName);
-// Sets one caption or tooltip of an object (labels show plain text).
+// A text as shown where no access key is taken (window titles, labels):
+// "打印(&P)" gives "打印", "Save a&s" gives "Save as", "&&" gives "&".
+QString withoutAccessKey(const QString &text);
+// Sets one caption or tooltip of an object. Labels and window titles show
+// the text without its access-key marker; separators keep no text.
 void setText(QObject *target, Text which, const QString &text);
 
 // The rows of one window (for tests and the per-window routines).

@@ -15,6 +15,29 @@ bool breaksLine(const QString &s)
     return s.contains(u'\n') || s.contains(u'\r');
 }
 
+// The reasons xdg-email gives by its exit status.
+QString failureText(int code, const QString &said)
+{
+    QString text;
+    switch (code) {
+    case 2:
+        text = QStringLiteral("The mail program could not read the file to attach.");
+        break;
+    case 3:
+        text = QStringLiteral("No mail program is set up to send the message.");
+        break;
+    case 5:
+        text = QStringLiteral("The mail program may not read the file to attach.");
+        break;
+    default:
+        text = QStringLiteral("The mail program did not take the message.");
+        break;
+    }
+    if (!said.isEmpty())
+        text += u'\n' + said;
+    return text;
+}
+
 } // namespace
 
 QString refusal(const Message &m)
@@ -77,10 +100,30 @@ Outcome Send(const Message &m, QString *detail)
     }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!program.isEmpty()) {
-        if (QProcess::startDetached(program, xdgEmailArguments(m)))
+        // xdg-email returns once the mail program has the message; one that
+        // keeps it waiting longer is left running and counts as handed over.
+        auto *run = new QProcess;
+        run->setProcessChannelMode(QProcess::SeparateChannels);
+        run->setStandardInputFile(QProcess::nullDevice());
+        run->start(program, xdgEmailArguments(m));
+        if (!run->waitForStarted()) {
+            delete run;
+            if (detail)
+                *detail = QStringLiteral("The mail program could not be started.");
+            return Outcome::Failed;
+        }
+        if (!run->waitForFinished(kMailProgramWait)) {
+            QObject::connect(run, &QProcess::finished, run, &QObject::deleteLater);
+            return Outcome::Handed;
+        }
+        const bool ok = run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0;
+        const QString said = QString::fromLocal8Bit(run->readAllStandardError()).trimmed();
+        const int code = run->exitCode();
+        delete run;
+        if (ok)
             return Outcome::Handed;
         if (detail)
-            *detail = QStringLiteral("The mail program could not be started.");
+            *detail = failureText(code, said);
         return Outcome::Failed;
     }
     if (shell::ShellOpen(mailtoUrl(m)))

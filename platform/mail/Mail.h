@@ -33,7 +33,10 @@ enum class Outcome {
     OpenedWithoutAttachment, // a mailto: address was opened; attach by hand
     Failed,
 };
-// Hands the message over; detail holds the reason of a failure.
+// How long the mail program is given to take the message, in milliseconds.
+inline constexpr int kMailProgramWait = 15000;
+// Hands the message over and waits for xdg-email's answer; detail holds the
+// reason of a failure (xdg-email's exit status and what it said).
 Outcome Send(const Message &m, QString *detail = nullptr);
 
 } // namespace mail

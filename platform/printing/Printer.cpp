@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <utility>
 
 namespace printing {
 
@@ -145,7 +146,16 @@ int Printer::marginTop() const { return pageRect().top() - paperRect().top(); }
 int Printer::marginRight() const { return paperRect().right() - pageRect().right(); }
 int Printer::marginBottom() const { return paperRect().bottom() - pageRect().bottom(); }
 
-bool Printer::print(const std::function<bool(QPainter &)> &draw) { return sink().printDocument(*printer_, draw); }
+bool Printer::print(const std::function<bool(QPainter &)> &draw)
+{
+    PrintSink &to = sink();
+    const bool ok = to.printDocument(*printer_, draw);
+    if (ok && !to.lastFile().isEmpty())
+        written_ << to.lastFile();
+    return ok;
+}
+
+QStringList Printer::takeWrittenFiles() { return std::exchange(written_, {}); }
 
 bool Printer::printImage(const QImage &image, QPoint topLeft, QSize size) {
     if (image.isNull())

@@ -22,6 +22,8 @@ class PrintSink {
 public:
     virtual ~PrintSink() = default;
     virtual bool printDocument(QPrinter &printer, const std::function<bool(QPainter &)> &draw) = 0;
+    // The file the last document was written to; empty for a printer.
+    virtual QString lastFile() const { return QString(); }
 };
 
 // Writes each document to a new numbered PDF file in a folder.
@@ -31,6 +33,7 @@ public:
     bool printDocument(QPrinter &printer, const std::function<bool(QPainter &)> &draw) override;
     // The files written so far, in order.
     QStringList documents() const { return documents_; }
+    QString lastFile() const override { return documents_.isEmpty() ? QString() : documents_.last(); }
     QString folder() const { return folder_; }
 
 private:
@@ -94,6 +97,9 @@ public:
     // folder when there is none.
     void setSink(std::shared_ptr<PrintSink> sink);
     PrintSink &sink();
+    // The files that documents printed since the last call went to (none
+    // when they went to a printer); the list starts empty again.
+    QStringList takeWrittenFiles();
     // The underlying printer, for the system's print dialog.
     QPrinter &device();
 
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<PrintSink> sink_, defaultSink_;
     bool toPdf_ = false;
+    QStringList written_;
 };
 
 // Millimetres to pixels at a resolution, rounded half to even.

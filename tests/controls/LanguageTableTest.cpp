@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -32,6 +33,21 @@ QString writeNumbered(QTemporaryDir &dir, int count, const QByteArray &prefix = 
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+
+// A full file of "x" lines but for the given ones; loads it and returns
+// the number of lines read.
+int loadWithLines(QTemporaryDir &dir, const QMap<int, QByteArray> &lines)
+{
+    QByteArray bytes;
+    for (int i = 0; i < language::kLines; ++i)
+        bytes += lines.value(i, QByteArray("x")) + "\r\n";
+    const QString path = dir.filePath(QStringLiteral("cn.leg"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    f.close();
+    return language::loadLanguageFile(path);
 }
 
 // A window with a few controls named as the rename dialog names them.
@@ -148,19 +164,47 @@ TEST(LanguageTable, OnlyLinesReadAreApplied)
 TEST(LanguageTable, LabelsKeepBlanksAndShowPlainText)
 {
     QTemporaryDir dir;
-    QByteArray bytes;
-    for (int i = 0; i < language::kLines; ++i)
-        bytes += i == 171 ? QByteArray("  <b>name</b>  \r\n") : QByteArray("x\r\n");
-    const QString path = dir.filePath(QStringLiteral("cn.leg"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    ASSERT_EQ(language::loadLanguageFile(path), language::kLines);
+    ASSERT_EQ(loadWithLines(dir, {{171, "  <b>name</b>  "}}), language::kLines);
     RenameDialog d;
     language::apply(&d.window, u"Form5rf");
     EXPECT_EQ(d.label->text(), QStringLiteral("  <b>name</b>  "));
     EXPECT_EQ(d.label->textFormat(), Qt::PlainText);
+}
+
+TEST(LanguageTable, AccessKeyMarkersOnlyWhereAccessKeysAreTaken)
+{
+    // Line 170 is the rename window's title, 151 its button, 171 its label.
+    struct Case {
+        const char *line;
+        const char *title, *button, *label;
+    };
+    const Case cases[] = {
+        {"打印(&P)", "打印", "打印(&P)", "打印"},
+        {"预览（&P）", "预览", "预览（&P）", "预览"},
+        {"Save a&s", "Save as", "Save a&s", "Save as"},
+        {"Black & White && Grey", "Black & White & Grey", "Black & White && Grey", "Black & White & Grey"},
+        {"Top:", "Top:", "Top:", "Top:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QTemporaryDir dir;
+        ASSERT_EQ(loadWithLines(dir, {{170, c.line}, {151, c.line}, {171, c.line}}), language::kLines);
+        RenameDialog d;
+        language::apply(&d.window, u"Form5rf");
+        EXPECT_EQ(d.window.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(d.ok->text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(d.label->text(), QString::fromUtf8(c.label));
+    }
+
+    // A separator shows no text, whatever line names it.
+    QTemporaryDir dir;
+    ASSERT_EQ(language::loadLanguageFile(writeNumbered(dir, language::kLines)), language::kLines);
+    QWidget main;
+    auto *separator = new QAction(&main);
+    separator->setObjectName(QStringLiteral("optFile_0"));
+    separator->setSeparator(true);
+    language::apply(&main, u"Form1");
+    EXPECT_EQ(separator->text(), QString());
 }
 
 TEST(LanguageTable, VariantsOfTheBasketAndTheFavouritesList)

@@ -25,7 +25,7 @@ void Acquire::buildControls(QWidget *body)
                       QStringLiteral("This wizard helps you copy pictures from you camera, scanner, or other device "
                                      "to you computer. Note: You may require DirectX and QuickTime in order to copy "
                                      "and\nview you audio or video files."),
-                      QRect(8, 84, 435, 54));
+                      QRect(8, 82, 435, 60));
     Label5 = addLabel(body, QStringLiteral("Label5"), QStringLiteral("   Input"), QRect(8, 144, 300, 16));
     QFont bold = Label5->font();
     bold.setBold(true);

@@ -285,6 +285,9 @@ void FrmBasket::albumStep()
         Prevp->setEnabled(true);
     } else if (WizardStep == 2) {
         WizardStep = 1;
+        const QStringList refused = refusedLinks();
+        if (!refused.isEmpty())
+            forms::MsgBox(refused.join(u'\n'), forms::vbExclamation, QStringLiteral("Export HTML Album"));
         if (forms::MsgBox(QStringLiteral("Export HTML Album?"), forms::vbYesNo | forms::vbQuestion,
                           QStringLiteral("Export HTML Album")) == forms::vbYes) {
             exportAlbum();

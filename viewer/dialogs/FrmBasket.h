@@ -138,6 +138,8 @@ public:
     // The header links handed to the album: three anchors, targets quoted
     // and escaped.
     QString linkText() const;
+    // One message for each header link that the album leaves out.
+    QStringList refusedLinks() const;
     void Colors_Click(int Index);
     void chameleonButton1_Click();
     void Html_ThumSize_W_Change();

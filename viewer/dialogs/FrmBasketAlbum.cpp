@@ -3,6 +3,7 @@
 #include "viewer/dialogs/FrmBasket.h"
 
 #include "controls/ICDLG_ColorDialogHandler.h"
+#include "viewer/thumbnails/HtmlGalleryPages.h"
 #include "viewer/thumbnails/ThumbNailList.h"
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
@@ -120,10 +121,7 @@ void FrmBasket::buildAlbumPages(QWidget *body)
     onClick(chameleonButton1, [this] { chameleonButton1_Click(); });
     addLabel(Html_Bg2, QStringLiteral("Label3_3"), QStringLiteral("Convert image(s) to JPEG format"),
              QRect(10, 136, 300, 16));
-    V4 = new qrxSlider(Html_Bg2);
-    V4->setObjectName(QStringLiteral("V4"));
-    V4->setOrientation(0);
-    V4->setGeometry(24, 160, 400, 28);
+    V4 = horizontalSlider(Html_Bg2, QStringLiteral("V4"), QRect(24, 160, 400, 0));
     V4->setMax(100);
     V4->setMin(0);
     V4->setValue(90);
@@ -154,6 +152,21 @@ QString FrmBasket::linkText() const
     };
     return anchor(Html_Data[1]->text(), QStringLiteral(" Home Page")) + anchor(Html_Data[2]->text(), QStringLiteral("Info")) +
            anchor(QStringLiteral("mailto:") + Html_Data[3]->text(), QStringLiteral("Email"));
+}
+
+QStringList FrmBasket::refusedLinks() const
+{
+    const std::pair<QString, QString> links[3] = {{QStringLiteral("Home Page"), Html_Data[1]->text()},
+                                                  {QStringLiteral("Info"), Html_Data[2]->text()},
+                                                  {QStringLiteral("Email"), QStringLiteral("mailto:") + Html_Data[3]->text()}};
+    QStringList refused;
+    for (const auto &[name, target] : links) {
+        if (!HtmlGalleryPages::headerLinkTarget(target))
+            refused << QStringLiteral("The %1 link \"%2\" is not a web, mail or page address; the album is written "
+                                      "without it.")
+                           .arg(name, target);
+    }
+    return refused;
 }
 
 void FrmBasket::loadAlbumSettings()

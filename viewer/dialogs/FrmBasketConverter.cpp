@@ -75,10 +75,7 @@ void FrmBasket::buildConverterPage2()
     lstdata->setGeometry(14, 32, 160, 170);
     addLabel(p2, QStringLiteral("Label6"), QStringLiteral("Notice: Converts all image in image box"), QRect(14, 208, 170, 34));
     addLabel(p2, QStringLiteral("Label3_4"), QStringLiteral("Convert image(s) to JPEG format"), QRect(200, 10, 300, 16));
-    V5 = new qrxSlider(p2);
-    V5->setObjectName(QStringLiteral("V5"));
-    V5->setOrientation(0);
-    V5->setGeometry(210, 34, 300, 28);
+    V5 = horizontalSlider(p2, QStringLiteral("V5"), QRect(210, 34, 300, 0));
     V5->setMax(100);
     V5->setMin(0);
     V5->setValue(90);

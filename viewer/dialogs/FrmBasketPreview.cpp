@@ -34,16 +34,11 @@ QCheckBox *addCheck(QWidget *parent, const QString &name, const QString &caption
     return c;
 }
 
-qrxSlider *addAmountSlider(QWidget *parent, const QString &name, const QRect &r)
+void setAmountRange(qrxSlider *s)
 {
-    auto *s = new qrxSlider(parent);
-    s->setObjectName(name);
-    s->setOrientation(0);
-    s->setGeometry(r);
     s->setMax(100);
     s->setMin(-100);
     s->setValue(FrmBasket::kNeutralAmount);
-    return s;
 }
 
 } // namespace
@@ -83,9 +78,11 @@ void FrmBasket::buildConverterPages(QWidget *body)
     // Page 1: brightness and contrast.
     QFrame *p1 = Converter_Frame[1];
     addLabel(p1, QStringLiteral("Label10_1"), QStringLiteral(" Brightess "), QRect(10, 10, 200, 16));
-    Filter_color = addAmountSlider(p1, QStringLiteral("Filter_color"), QRect(14, 32, 340, 28));
+    Filter_color = horizontalSlider(p1, QStringLiteral("Filter_color"), QRect(14, 32, 340, 0));
+    setAmountRange(Filter_color);
     addLabel(p1, QStringLiteral("Label10_2"), QStringLiteral(" Contrast "), QRect(10, 76, 200, 16));
-    Filter_Contrast = addAmountSlider(p1, QStringLiteral("Filter_Contrast"), QRect(14, 98, 340, 28));
+    Filter_Contrast = horizontalSlider(p1, QStringLiteral("Filter_Contrast"), QRect(14, 98, 340, 0));
+    setAmountRange(Filter_Contrast);
     Cmd_apply = addButton(p1, QStringLiteral("Cmd_apply"), QStringLiteral("Preview"), QRect(14, 146, 90, 26));
     Cmd_Restore = addButton(p1, QStringLiteral("Cmd_Restore"), QStringLiteral("Resotre"), QRect(112, 146, 90, 26));
     Apply_all_Con = addCheck(p1, QStringLiteral("Apply_all_Con"), QStringLiteral("Automatization apply"),

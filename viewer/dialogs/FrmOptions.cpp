@@ -76,8 +76,12 @@ void FrmOptions::buildControls(QWidget *body)
     }
     addLabel(body, QStringLiteral("Heading_6"), QStringLiteral(" Dimensions "), QRect(12, y, 250, 16));
     y += 20;
-    addLabel(body, QStringLiteral("Label1"), QStringLiteral("Dimensions:             x"), QRect(24, y + 4, 180, 16));
+    // "Dimensions:  [width]  x  [height]": the caption's two words stand
+    // beside the boxes, never under them.
+    addLabel(body, QStringLiteral("Label1"), QStringLiteral("Dimensions:"), QRect(24, y + 4, 84, 16));
     Wi = addTextBox(body, QStringLiteral("Wi"), QStringLiteral(" 60"), QRect(110, y, 48, 22));
+    auto *by = addLabel(body, QStringLiteral("Label1By"), QStringLiteral("x"), QRect(160, y + 4, 38, 16));
+    by->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     He = addTextBox(body, QStringLiteral("He"), QStringLiteral(" 60"), QRect(200, y, 48, 22));
     y += 40;
     const char *captions[3] = {"&Aplly", "&Cancel", "&Default"};

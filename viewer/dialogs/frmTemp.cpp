@@ -90,9 +90,10 @@ void frmTemp::buildControls(QWidget *body)
     QLineEdit **boxes[] = {&txtTop, &txtLeft, &txtRight, &txtBottom};
     const char *boxNames[] = {"txtTop", "txtLeft", "txtRight", "txtBottom"};
     for (int i = 0; i < 4; ++i) {
+        // Each caption stands above its box, with the whole width of the box.
         auto *l = new QLabel(QString::fromLatin1(marginNames[i]), margins);
-        l->setGeometry(6 + i * 73, 26, 34, 20);
-        *boxes[i] = marginBox(margins, boxNames[i], QRect(40 + i * 73, 24, 36, 22));
+        l->setGeometry(8 + i * 73, 17, 66, 15);
+        *boxes[i] = marginBox(margins, boxNames[i], QRect(8 + i * 73, 32, 60, 21));
     }
 
     auto *preview = placed<QGroupBox>(body, "Label2_0", QRect(316, 8, 316, 346), QStringLiteral("Preview"));
@@ -258,9 +259,13 @@ bool frmTemp::cmdPrint_MouseUp()
         takePaperSize(txtWidth);
         takePaperSize(txtHeight);
     }
+    printing::Printer::instance().takeWrittenFiles();
     const bool printed = AAPrintPicture1->PrintPicture();
+    const QStringList files = printing::Printer::instance().takeWrittenFiles();
     if (!printed)
         forms::MsgBox(QStringLiteral("Unable to print"), forms::vbCritical | forms::vbOKOnly);
+    else if (!files.isEmpty())
+        forms::MsgBox(QStringLiteral("No printer: the page was written to\n") + files.join(u'\n'), forms::vbInformation);
     Unload();
     return printed;
 }

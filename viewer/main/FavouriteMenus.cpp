@@ -18,7 +18,8 @@ void FavouriteMenus::rebuild(const QString &group, int kind)
     if (!zero)
         return;
     auto *menu = qobject_cast<QMenu *>(zero->parent());
-    zero->setText(QStringLiteral("-"));
+    // A separator draws its text in some styles: it has none.
+    zero->setText(QString());
     zero->setSeparator(true);
     zero->setVisible(true);
     QList<QAction *> &list = items_[group];

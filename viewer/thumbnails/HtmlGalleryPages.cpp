@@ -60,6 +60,100 @@ QString HtmlGalleryPages::linkTo(const QString &name)
     return QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
 }
 
+namespace {
+
+// An attribute's value as HTML reads it: the character references
+// &amp; &lt; &gt; &quot; &apos; and &#N; / &#xN; stand for their characters;
+// any other "&" is itself.
+QString attributeValue(const QString &text)
+{
+    static const QRegularExpression ref(QStringLiteral("&(amp|lt|gt|quot|apos|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = ref.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        const QString name = m.captured(1);
+        if (name == u"amp")
+            out += u'&';
+        else if (name == u"lt")
+            out += u'<';
+        else if (name == u"gt")
+            out += u'>';
+        else if (name == u"quot")
+            out += u'"';
+        else if (name == u"apos")
+            out += u'\'';
+        else {
+            bool ok = false;
+            const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+            const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+            } else {
+                out += m.captured(0);
+            }
+        }
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+
+// "www.example.com", "example.org/about" or "localhost:8080": a host name
+// without its scheme. A single name ending in a file type ("info.html") is a
+// page beside the album.
+bool looksLikeHost(const QString &firstSegment)
+{
+    static const QRegularExpression host(
+        QStringLiteral("^(?:localhost|[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+)"
+                       "(?::[0-9]{1,5})?$"));
+    static const QStringList pageTypes{QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("shtml"),
+                                       QStringLiteral("xhtml"), QStringLiteral("php"),  QStringLiteral("asp"),
+                                       QStringLiteral("aspx"), QStringLiteral("jsp"),  QStringLiteral("cgi"),
+                                       QStringLiteral("txt"),  QStringLiteral("pdf"),  QStringLiteral("jpg"),
+                                       QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif")};
+    if (!host.match(firstSegment).hasMatch())
+        return false;
+    if (firstSegment.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) || firstSegment.contains(u':') ||
+        firstSegment.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString last = firstSegment.section(u'.', -1);
+    return !pageTypes.contains(last, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<QString> HtmlGalleryPages::headerLinkTarget(const QString &text)
+{
+    QString target = text.trimmed();
+    if (target.isEmpty())
+        return QString();
+    // The scheme is what stands before the first ":" when no "/", "?" or "#"
+    // comes first.
+    static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    static const QRegularExpression cut(QStringLiteral("[/?#]"));
+    const qsizetype firstCut = target.indexOf(cut);
+    const QString firstSegment = firstCut < 0 ? target : target.left(firstCut);
+    const auto scheme = schemed.match(target);
+    if (looksLikeHost(firstSegment)) {
+        target.prepend(QStringLiteral("http://"));
+    } else if (scheme.hasMatch()) {
+        const QString name = scheme.captured(1).toLower();
+        if (name != u"http" && name != u"https" && name != u"mailto")
+            return std::nullopt;
+    }
+    const QUrl url(target, QUrl::TolerantMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString name = url.scheme().toLower();
+    if ((name == u"http" || name == u"https") && url.host().isEmpty())
+        return std::nullopt;
+    if (!name.isEmpty() && name != u"http" && name != u"https" && name != u"mailto")
+        return std::nullopt;
+    return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+}
+
 QString HtmlGalleryPages::safeHeaderLinks(const QString &markup)
 {
     static const QRegularExpression anchor(
@@ -74,14 +168,9 @@ QString HtmlGalleryPages::safeHeaderLinks(const QString &markup)
         QString target = m.captured(1).trimmed();
         if (target.size() >= 2 && (target.front() == u'"' || target.front() == u'\'') && target.back() == target.front())
             target = target.mid(1, target.size() - 2);
-        const QUrl url(target, QUrl::StrictMode);
-        const QString scheme = url.scheme().toLower();
-        const bool allowed = url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto") &&
-                             (scheme == u"mailto" ? !url.path().isEmpty() : !url.host().isEmpty());
+        const auto kept = headerLinkTarget(attributeValue(target));
         const QString text = escape(m.captured(2));
-        out += allowed ? QStringLiteral("<a href=") + q(escape(QString::fromUtf8(url.toEncoded()))) + u'>' + text +
-                             QStringLiteral("</a>")
-                       : text;
+        out += kept ? QStringLiteral("<a href=") + q(escape(*kept)) + u'>' + text + QStringLiteral("</a>") : text;
         at = m.capturedEnd();
     }
     out += escape(markup.mid(at));

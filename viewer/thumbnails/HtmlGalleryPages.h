@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -9,7 +10,7 @@ class QSaveFile;
 // end) and one detail page per picture. Lines end in CR LF; text is UTF-8.
 // Every page is written beside its target and renamed into place, so a
 // failed export never leaves half a page. Names and text from outside are
-// escaped, links percent-encoded, and only web and mail links are kept.
+// escaped, links percent-encoded, and only web, mail and page links are kept.
 class HtmlGalleryPages {
 public:
     HtmlGalleryPages();
@@ -28,9 +29,15 @@ public:
     static QString escape(const QString &text);
     // A relative link to a file name, percent-encoded ("/" kept).
     static QString linkTo(const QString &name);
+    // The target a header link is written with, percent-encoded: an http,
+    // https or mailto address, a bare host name ("www.example.com" as
+    // http://www.example.com) or a page beside the album ("info page.html");
+    // empty text stays empty. No value when the link is refused: another
+    // scheme (javascript:, data:, file: ...) or a web address without a host.
+    static std::optional<QString> headerLinkTarget(const QString &text);
     // Header mark-up rebuilt from its links: each anchor keeps its text and,
-    // when it is an http, https or mailto address, its target; the rest of
-    // the text is escaped.
+    // when headerLinkTarget keeps its target (the attribute read as HTML reads
+    // it), that target escaped once; the rest of the text is escaped.
     static QString safeHeaderLinks(const QString &markup);
 
     static QString HtmlStyleBlock(const Look &look);

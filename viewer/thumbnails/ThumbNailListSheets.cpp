@@ -169,6 +169,7 @@ void ThumbNailList::PrintPreview()
             // Sheet pixels to paper: one scale for both axes, from the printable corner.
             const double s = std::min(double(printable.width()) / std::max(1, sw), double(printable.height()) / std::max(1, sh));
             const int sheets = sheet + 1;
+            printer.takeWrittenFiles();
             const bool ok = printer.print([&](QPainter &painter) {
                 auto *device = dynamic_cast<QPrinter *>(painter.device());
                 for (int p = 0; p < sheets; ++p) {
@@ -187,6 +188,10 @@ void ThumbNailList::PrintPreview()
             });
             if (!ok)
                 throw forms::Error(482, QStringLiteral("ThumbNailList"), QStringLiteral("Printer error"));
+            const QStringList files = printer.takeWrittenFiles();
+            if (!files.isEmpty())
+                forms::MsgBox(QStringLiteral("No printer: the contact sheets were written to\n") + files.join(u'\n'),
+                              forms::vbInformation);
         }
         if (!StopLoading && V_Scroll->maximum() > 0) {
             V_Scroll->setValue(0);

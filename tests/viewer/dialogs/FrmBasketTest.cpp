@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -437,6 +439,38 @@ TEST_F(BasketTest, ZoomButtonsSwitchBestFit)
     EXPECT_EQ(d.Rotate_Viewer->ZoomFactor(), 2);
 }
 
+// ---- Sliders -----------------------------------------------------------------------
+
+TEST_F(BasketTest, EverySliderDrawsItsThumbAtItsValue)
+{
+    put(QStringLiteral("a.png"), pattern(40, 30));
+    const auto thumbsDrawn = [](FrmBasket &d, const QStringList &names) {
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            auto *s = d.findChild<qrxSlider *>(name);
+            ASSERT_NE(s, nullptr);
+            const QImage shot = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect thumb = s->thumbRect().toRect();
+            ASSERT_TRUE(QRect(QPoint(), shot.size()).contains(thumb)) << thumb.x() << "," << thumb.y();
+            // The knob's middle shows the thumb picture's colour, not the
+            // slider's background.
+            const QPoint middle(thumb.width() / 2, thumb.height() * 35 / 100);
+            const QRgb knob = s->SliderIcon().pixel(middle);
+            ASSERT_EQ(qAlpha(knob), 255);
+            EXPECT_EQ(shot.pixel(thumb.topLeft() + middle), knob | 0xFF000000u);
+            EXPECT_NE(shot.pixel(thumb.topLeft() + middle), shot.pixel(1, 1));
+            // The thumb stands where the value is: further right for more.
+            const double before = s->thumbRect().left();
+            s->setValue(s->Max());
+            EXPECT_GT(s->thumbRect().left(), before);
+        }
+    };
+    FrmBasket::showMode(FrmBasket::Album);
+    thumbsDrawn(FrmBasket::object(), {QStringLiteral("V4")});
+    FrmBasket::showMode(FrmBasket::Converter);
+    thumbsDrawn(FrmBasket::object(), {QStringLiteral("V5"), QStringLiteral("Filter_color"), QStringLiteral("Filter_Contrast")});
+}
+
 // ---- Mode switch -------------------------------------------------------------------
 
 TEST_F(BasketTest, AnotherModeReloadsTheDialog)
@@ -509,6 +543,82 @@ TEST_F(AlbumTest, ExportWritesTheAlbumWithEscapedLinks)
     EXPECT_EQ(setting(config::keys::htmljpgadjust), QStringLiteral("70"));
     EXPECT_EQ(setting(config::keys::htmldataini(1)), QStringLiteral("x\" onmouseover=alert(1)"));
     EXPECT_EQ(opened.urls.size(), 1);
+}
+
+// The header links of the written index page: link text -> href as written.
+QMap<QString, QString> headerLinks(const QString &index)
+{
+    QMap<QString, QString> found;
+    const qsizetype start = index.indexOf(QStringLiteral("<font size=1>"));
+    const QString header = index.mid(start, index.indexOf(QStringLiteral("</font>"), start) - start);
+    static const QRegularExpression a(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
+    for (auto it = a.globalMatch(header); it.hasNext();) {
+        const auto m = it.next();
+        found.insert(m.captured(2).trimmed(), m.captured(1));
+    }
+    return found;
+}
+
+TEST_F(AlbumTest, HeaderLinksAreWrittenOnceEscapedAndRefusedOnesAreNamed)
+{
+    // Each row fills Home, Info and Email; a missing expectation means the
+    // link is left out of the page and named in a message before the export.
+    struct Row {
+        const char *home, *info, *email;
+        std::optional<const char *> homeHref, infoHref, emailHref;
+    };
+    const Row rows[] = {
+        {"http://example.com/a?b=1&c=2", "info page.html", "me@example.com", "http://example.com/a?b=1&amp;c=2",
+         "info%20page.html", "mailto:me@example.com"},
+        {"www.example.com", "javascript:alert(1)", "", "http://www.example.com", std::nullopt, "mailto:"},
+        {"", "data:text/html,<b>x</b>", "a&b@example.com", "", std::nullopt, "mailto:a&amp;b@example.com"},
+    };
+    put(QStringLiteral("a.png"), pattern(20, 20));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.home) + " | " + row.info + " | " + row.email);
+        QDir(dest(QStringLiteral("album"))).removeRecursively();
+        QDir().mkpath(dest(QStringLiteral("album")));
+        testsupport::writeFile(dest(QStringLiteral("album/info page.html")), "<p>info</p>");
+        responder->prompts.clear();
+        FrmBasket &d = album();
+        d.Html_Data[1]->setText(QLatin1String(row.home));
+        d.Html_Data[2]->setText(QLatin1String(row.info));
+        d.Html_Data[3]->setText(QLatin1String(row.email));
+        d.OutFolder->setText(dest(QStringLiteral("album")));
+        click(d.Addok);
+        const bool refused = !row.homeHref || !row.infoHref || !row.emailHref;
+        responder->msgBoxAnswers = refused ? std::deque<int>{forms::vbOK, forms::vbYes} : std::deque<int>{forms::vbYes};
+        click(d.Addok);
+        ASSERT_FALSE(d.isLoaded());
+
+        const QString index = read(dest(QStringLiteral("album/index.htm")));
+        ASSERT_FALSE(index.isEmpty());
+        EXPECT_FALSE(index.contains(QStringLiteral("&amp;amp;")));
+        const QMap<QString, QString> links = headerLinks(index);
+        QStringList expectedPrompts;
+        const std::pair<QString, std::optional<const char *>> expected[] = {
+            {QStringLiteral("Home Page"), row.homeHref}, {QStringLiteral("Info"), row.infoHref},
+            {QStringLiteral("Email"), row.emailHref}};
+        for (const auto &[name, href] : expected) {
+            if (href) {
+                EXPECT_EQ(links.value(name, QStringLiteral("(none)")), QLatin1String(*href)) << name.toStdString();
+            } else {
+                EXPECT_FALSE(links.contains(name)) << name.toStdString();
+                expectedPrompts << name;
+            }
+        }
+        // A page beside the album resolves to that file.
+        if (links.value(QStringLiteral("Info")).endsWith(QStringLiteral(".html"))) {
+            const QUrl page = QUrl::fromLocalFile(dest(QStringLiteral("album/index.htm")))
+                                  .resolved(QUrl(links.value(QStringLiteral("Info")), QUrl::StrictMode));
+            EXPECT_TRUE(QFileInfo::exists(page.toLocalFile())) << page.toString().toStdString();
+        }
+        ASSERT_EQ(responder->prompts.size(), expectedPrompts.isEmpty() ? 1 : 2);
+        for (const QString &name : expectedPrompts)
+            EXPECT_TRUE(responder->prompts[0].contains(QStringLiteral("The ") + name + QStringLiteral(" link")))
+                << responder->prompts[0].toStdString();
+        EXPECT_EQ(responder->prompts.last(), QStringLiteral("Export HTML Album?"));
+    }
 }
 
 TEST_F(AlbumTest, SettingsAreSavedAndReadBack)

@@ -3,8 +3,10 @@
 #include "controls/chameleonButton.h"
 #include "platform/gdi/StdPicture.h"
 #include "controls/qrxSlider.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 
 namespace {
@@ -107,6 +109,40 @@ TEST_F(FrameTest, DialogPreviewsRestoresAndKeepsTheWidth)
         EXPECT_EQ(e.FrameChange->Value(), 35) << stored;
         e.Unload();
     }
+}
+
+// The samples the build draws: every one is read as a picture in the
+// dialog's list (no unreadable placeholder), and every one has the tiles
+// its frame is composed of.
+TEST(ShippedFrames, EverySampleReadsAndHasItsTiles)
+{
+    const QString shipped = QStringLiteral(VISTREL_BIN_DIR "/Frame");
+    const QStringList samples = QDir(shipped).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(samples.isEmpty());
+    testsupport::ProgramFolder folder;
+    testsupport::ScopedResponder responder;
+    FakeHost host;
+    setDialogHost(&host);
+    QDir().mkpath(folder.file(QStringLiteral("Frame/FrameLib")));
+    for (QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString from = it.next();
+        ASSERT_TRUE(QFile::copy(from, folder.file(QStringLiteral("Frame/") + QDir(shipped).relativeFilePath(from))));
+    }
+    QImage grey(120, 90, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    for (const QString &sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        const QImage framed = FrmBord::ComposeFrame(grey, 20, sample.left(2), folder.file(QStringLiteral("Frame")));
+        ASSERT_EQ(framed.size(), grey.size());
+        EXPECT_NE(framed.pixel(3, 45), qRgb(128, 128, 128));
+    }
+    FrmBord &d = dialog<FrmBord>();
+    d.show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !d.ThumbNailList1->Loading; }));
+    EXPECT_EQ(d.ThumbNailList1->File1.size(), samples.size());
+    EXPECT_EQ(d.ThumbNailList1->UnreadableFiles, 0);
+    ViewerDialog::UnloadAll();
+    setDialogHost(nullptr);
 }
 
 } // namespace

@@ -34,12 +34,13 @@ protected:
         qputenv("PATH", oldPath);
         DialogTest::TearDown();
     }
-    void installStub()
+    // The stub ends with the given shell lines (by default it succeeds).
+    void installStub(const QByteArray &ending = QByteArray())
     {
         QFile f(binDir + QStringLiteral("/xdg-email"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toLocal8Bit() + ".tmp'\n/bin/mv '" +
-                log.toLocal8Bit() + ".tmp' '" + log.toLocal8Bit() + "'\n");
+                log.toLocal8Bit() + ".tmp' '" + log.toLocal8Bit() + "'\n" + ending);
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -66,6 +67,18 @@ TEST_F(MailTest, MailProgramGetsExactlyTheArguments)
                                  QStringLiteral("--body"), QStringLiteral("hi"), QStringLiteral("--attach"), picture,
                                  QStringLiteral("bob@example.org")}));
     EXPECT_TRUE(responder->prompts.isEmpty());
+    EXPECT_FALSE(d.isLoaded());
+}
+
+TEST_F(MailTest, MailProgramThatFailsShowsTheErrorBox)
+{
+    installStub("echo \"xdg-email: no method available for opening 'mailto:bob@example.org'\" >&2\nexit 3\n");
+    frmMailSender &d = fill(QStringLiteral("bob@example.org"));
+    mouseUp(d.Label8, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(log));
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("No mail program is set up"))) << responder->prompts[0].toStdString();
+    EXPECT_TRUE(responder->prompts[0].contains(QStringLiteral("no method available")));
     EXPECT_FALSE(d.isLoaded());
 }
 

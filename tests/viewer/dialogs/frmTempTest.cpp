@@ -136,4 +136,6 @@ TEST_F(PrintDialogTest, APdfFileIsPrintedWhereNoPrinterExists)
     QFile f(pdf->documents()[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
+    // The user is told which file holds the page.
+    EXPECT_EQ(responder->prompts, QStringList{QStringLiteral("No printer: the page was written to\n") + pdf->documents()[0]});
 }

@@ -5,6 +5,7 @@
 #include "platform/shell/ShellOpen.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,6 +96,39 @@ TEST_F(FavouritesTest, EditorGetsTheShownFileAsOneArgument)
     f.Menus->run(QStringLiteral("Dip_S"), 1);
     ASSERT_EQ(responder->prompts.size(), 1);
     EXPECT_TRUE(responder->prompts[0].contains(editor));
+}
+
+// The entry before the listed favourites and editors draws as a plain
+// separator: the same pixels as a separator without text in a menu of the
+// same width, font and colours.
+TEST_F(FavouritesTest, FirstEntryOfTheListedMenusIsAPlainSeparator)
+{
+    database::AddFavourite(database::kFavourites, file(QStringLiteral("a.png")), QStringLiteral("pic"));
+    database::AddFavourite(database::kEditors, file(QStringLiteral("ed.sh")), QStringLiteral("ed"));
+    OpenForm &f = start();
+    f.W_switchMenu(2);
+    for (const char *group : {"mnuFav", "Dip_S"}) {
+        SCOPED_TRACE(group);
+        QAction *zero = f.Menus->item(QLatin1String(group), 0);
+        ASSERT_NE(zero, nullptr);
+        auto *menu = qobject_cast<QMenu *>(zero->parent());
+        ASSERT_NE(menu, nullptr);
+        menu->ensurePolished();
+        menu->adjustSize();
+        QMenu plain;
+        plain.setFont(menu->font());
+        plain.setPalette(menu->palette());
+        plain.addAction(QStringLiteral("x")); // a leading separator would be collapsed
+        QAction *line = plain.addSeparator();
+        plain.addAction(QStringLiteral("y"));
+        plain.ensurePolished();
+        plain.setFixedWidth(menu->width());
+        plain.adjustSize();
+        const QRect row = menu->actionGeometry(zero), plainRow = plain.actionGeometry(line);
+        ASSERT_EQ(row.size(), plainRow.size());
+        const QImage shot = menu->grab(row).toImage(), expected = plain.grab(plainRow).toImage();
+        EXPECT_EQ(shot.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // The address box lists the recent files, each opening listed; its text stays.

@@ -31,7 +31,7 @@ TEST_F(ViewerMainTest, MenuTreeAsTheWindowIsBuilt)
         {"optFile_1", "&Save", "Ctrl+U", false, true, false},
         {"optFile_2", "Save a&s...", "Ctrl+S", true, true, false},
         {"optScreen_1", "Screen Current Window...", "F12", true, true, false},
-        {"Dip_S_0", "-", "", true, true, false}, // the first activation built the editors items
+        {"Dip_S_0", "", "", true, true, false}, // the first activation built the editors items; a separator has no text
         {"optEdit_0", "Undo", "Ctrl+Z", true, false, false}, // off until a file is open
         {"optEdit_18", "Preferences...", "", false, true, false},
         {"optView_0", "Zoom In" + blanks(11), "", true, true, false},

@@ -52,6 +52,7 @@ protected:
     }
     void TearDown() override { printing::Printer::instance().setSink(nullptr); }
 
+    testsupport::ScopedResponder answers;
     QTemporaryDir out;
     std::shared_ptr<printing::PdfSink> sink = std::make_shared<printing::PdfSink>(out.path());
     QList<QColor> colours;
@@ -66,6 +67,9 @@ TEST_F(SheetFixture, TwelvePicturesOnOneSheetInFiveColumns)
 {
     list->PrintPicture();
     ASSERT_EQ(sink->documents().size(), 1);
+    // Without a printer the user is told which file holds the sheets.
+    EXPECT_EQ(answers->prompts,
+              QStringList{QStringLiteral("No printer: the contact sheets were written to\n") + sink->documents()[0]});
     const QRect printable = printing::Printer::instance().pageRect();
     EXPECT_EQ(list->ThumbPage_[0]->size(), QSize(int(std::lrint(660.0 * printable.width() / printable.height())), 660));
     EXPECT_NEAR(list->ThumbPage_[0]->width(), 467, 1);

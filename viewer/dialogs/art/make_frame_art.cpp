@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -94,17 +95,25 @@ int main(int argc, char **argv)
     const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Frame");
     if (!QDir().mkpath(root + QStringLiteral("/FrameLib")))
         return 1;
+    // Each file appears whole (written beside its name, then renamed), and a
+    // style's tiles are in place before its sample, so a program that lists
+    // the samples while they are drawn never reads half a file or a sample
+    // without its tiles.
+    const auto put = [](const QImage &img, const QString &path) {
+        QSaveFile f(path);
+        return f.open(QIODevice::WriteOnly) && img.save(&f, "JPG", 92) && f.commit();
+    };
     bool ok = true;
     for (const Style &s : kStyles) {
         const QString code = QString::fromLatin1(s.code);
         const QString lib = root + QStringLiteral("/FrameLib/plastic-");
-        ok &= sample(s).save(root + u'/' + code + QString::fromLatin1(s.name) + QStringLiteral(".jpg"), "JPG", 92);
-        ok &= edgeTile(s, Qt::Horizontal, false).save(lib + QStringLiteral("left") + code + QStringLiteral(".jpg"), "JPG", 92);
-        ok &= edgeTile(s, Qt::Horizontal, true).save(lib + QStringLiteral("right") + code + QStringLiteral(".jpg"), "JPG", 92);
-        ok &= edgeTile(s, Qt::Vertical, false).save(lib + QStringLiteral("top") + code + QStringLiteral(".jpg"), "JPG", 92);
-        ok &= edgeTile(s, Qt::Vertical, true).save(lib + QStringLiteral("bottom") + code + QStringLiteral(".jpg"), "JPG", 92);
+        ok &= put(edgeTile(s, Qt::Horizontal, false), lib + QStringLiteral("left") + code + QStringLiteral(".jpg"));
+        ok &= put(edgeTile(s, Qt::Horizontal, true), lib + QStringLiteral("right") + code + QStringLiteral(".jpg"));
+        ok &= put(edgeTile(s, Qt::Vertical, false), lib + QStringLiteral("top") + code + QStringLiteral(".jpg"));
+        ok &= put(edgeTile(s, Qt::Vertical, true), lib + QStringLiteral("bottom") + code + QStringLiteral(".jpg"));
         for (const char *c : {"lt", "rt", "lb", "rb"})
-            ok &= cornerTile(s).save(lib + QString::fromLatin1(c) + code + QStringLiteral(".jpg"), "JPG", 92);
+            ok &= put(cornerTile(s), lib + QString::fromLatin1(c) + code + QStringLiteral(".jpg"));
+        ok &= put(sample(s), root + u'/' + code + QString::fromLatin1(s.name) + QStringLiteral(".jpg"));
     }
     return ok ? 0 : 1;
 }
