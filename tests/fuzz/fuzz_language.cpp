@@ -1,27 +1,14 @@
 // The language file reader on any file: every line read is the line in the
 // file (its end and one carriage return before it dropped), in order, up to
 // the table's size, and no line past those is read.
+#include "tests/fuzz/FuzzCheck.h"
 #include "controls/LanguageTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

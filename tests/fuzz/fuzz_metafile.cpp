@@ -2,13 +2,13 @@
 // that is read gives a picture of its header's bounds or an error; a
 // picture read is written as EMF and read back pixel for pixel, and a small
 // one as WMF read back by the other reader.
+#include "tests/fuzz/FuzzCheck.h"
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/WmfFile.h"
 
 #include <QGuiApplication>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,13 +20,6 @@ int32_t i32(const uint8_t *d)
     return v;
 }
 
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 } // namespace
 

@@ -4,24 +4,16 @@
 // and a number under it; a second identical write leaves the file byte for
 // byte as it was (the file reads back as what was written); a refused key
 // leaves the file untouched.
+#include "tests/fuzz/FuzzCheck.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-void require(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 QByteArray fileBytes(const QString &path)
 {
