@@ -94,11 +94,12 @@ fuzz() {
 # over.
 TSAN_TARGETS=(viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
               platform_picture_tests platform_dde_tests thumbs_bench basket_bench thumb_icons assets)
-TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|ContactSheet|HtmlGallery|BasketTest|AlbumTest|Clipboard|PersistedCopy|BmpFile|StdPicture|PixelPrefault|Dde)[.]'
+TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|Dde)[.]'
 tsan() {
+  # The build runs programs of its own (the pictures it draws): they too.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON
   cmake --build build-tsan -j "$(nproc)" --target "${TSAN_TARGETS[@]}"
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R "$TSAN_TESTS" --no-tests=error
 }
 
