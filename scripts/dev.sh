@@ -100,7 +100,11 @@ tsan() {
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON
   cmake --build build-tsan -j "$(nproc)" --target "${TSAN_TARGETS[@]}"
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R "$TSAN_TESTS" --no-tests=error
+  # ThreadSanitizer's runtime stops with an internal check in a child that
+  # QProcess starts (by clone): the tests that start other programs run in
+  # the other builds only.
+  local skip='^(Clipboard[.]APictureOutlivesTheProgramThatPutItThere|GalleryFixture[.]AlbumOfAwkwardNamesIsCompleteAndValid|SheetFixture[.](TwelvePicturesOnOneSheetInFiveColumns|EverySheetIsAPrintedPage))$'
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R "$TSAN_TESTS" -E "$skip" --no-tests=error
 }
 
 case "${1:-}" in

@@ -42,10 +42,13 @@ QString canonicalProgramFolder()
 }
 
 // True when the client at the other end has closed or dropped the
-// connection (what it sent may still wait to be read).
-bool peerHasGone(qintptr fd)
+// connection, whether the socket has seen it yet or not (what the client
+// sent may still wait to be read).
+bool peerHasGone(const QLocalSocket &s)
 {
-    pollfd p{static_cast<int>(fd), POLLRDHUP, 0};
+    if (s.state() != QLocalSocket::ConnectedState || s.socketDescriptor() < 0)
+        return true;
+    pollfd p{static_cast<int>(s.socketDescriptor()), POLLRDHUP, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
@@ -182,7 +185,7 @@ void Source::onData(QLocalSocket *s)
     s->setProperty("dde_done", true);
     // A client that gave up waiting (while an earlier execute ran) no longer
     // wants its command carried out.
-    if (peerHasGone(s->socketDescriptor())) {
+    if (peerHasGone(*s)) {
         s->abort();
         return;
     }
