@@ -89,9 +89,9 @@ fuzz() {
 # What runs work on other threads, built by clang with ThreadSanitizer in
 # build-tsan/: the thumbnail reader, the converter's writers, the
 # clipboard's saved copy, page prefaulting and the single-instance exchange;
-# their tests and the benchmarks of the first two. Qt and ImageMagick are not
-# instrumented: scripts/tsan.supp names the frames inside them to be passed
-# over.
+# their tests and the benchmarks of the first two. Qt, GLib and ImageMagick
+# are not built with the sanitizer: scripts/tsan.supp names them, and the
+# memory operations they make themselves are passed over.
 TSAN_TARGETS=(viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
               platform_picture_tests platform_dde_tests thumbs_bench basket_bench thumb_icons assets)
 TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|Dde)[.]'
