@@ -4,6 +4,7 @@
 #   bash scripts/dev.sh test   set up, build, run every test
 #   bash scripts/dev.sh build  set up and build only
 #   bash scripts/dev.sh sanitize  the suite under ASan/UBSan (clang) and the fuzz targets
+#   bash scripts/dev.sh tsan   the tests of work on other threads under ThreadSanitizer (clang)
 #   bash scripts/dev.sh shots  copy the screenshots the last test run took into docs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,10 +34,12 @@ build() {
 }
 
 # The suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-asan/, its tests, and each fuzz target for FUZZ_SECONDS (default
-# 20) over its seed corpus.
+# in build-asan/ (no benchmarks: they are not run there), its tests, and the
+# fuzz targets for FUZZ_SECONDS each (default 60), two at a time, over their
+# seed corpora.
 sanitize() {
-  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON \
+    -DVISTREL_BENCHMARKS=OFF
   cmake --build build-asan -j "$(nproc)"
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   # A test that only ran out of time under the slower build gets one more run.
@@ -47,23 +50,62 @@ sanitize() {
   local skip='^(FramedWindow|AcquireScan)[.]'
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
     ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
+  fuzz
+}
+
+# Runs one fuzz target over its corpus; its log goes to $2.log.
+fuzz_one() {
+  local f=$1 out=$2 name rc=0
+  name=$(basename "$f")
+  mkdir -p "$out/$name"
+  "$f" -max_total_time="${FUZZ_SECONDS:-60}" -rss_limit_mb=4096 -artifact_prefix="$out/$name-" \
+    -print_final_stats=1 "$out/$name" "tests/fuzz/corpus/$name" > "$out/$name.log" 2>&1 || rc=$?
+  echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$out/$name.log" || echo 'no stats')"
+  if [ "$rc" -ne 0 ]; then
+    tail -40 "$out/$name.log"
+    echo "fuzz target $name failed"
+  fi
+  return "$rc"
+}
+
+# Every fuzz target of build-asan/, two at a time.
+fuzz() {
   export ASAN_OPTIONS=detect_leaks=0
-  local scratch
+  local scratch failed=0
   scratch=$(mktemp -d)
-  for f in build-asan/fuzz/fuzz_*; do
-    local name rc=0
-    name=$(basename "$f")
-    mkdir -p "$scratch/$name"
-    "$f" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 -artifact_prefix="$scratch/$name-" \
-      -print_final_stats=1 "$scratch/$name" "tests/fuzz/corpus/$name" > "$scratch/$name.log" 2>&1 || rc=$?
-    echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$scratch/$name.log" || echo 'no stats')"
-    if [ "$rc" -ne 0 ]; then
-      tail -40 "$scratch/$name.log"
-      echo "fuzz target $name failed"
-      return 1
-    fi
+  local targets=(build-asan/fuzz/fuzz_*)
+  for ((i = 0; i < ${#targets[@]}; i += 2)); do
+    local pids=()
+    for f in "${targets[@]:i:2}"; do
+      fuzz_one "$f" "$scratch" & pids+=($!)
+    done
+    for p in "${pids[@]}"; do
+      wait "$p" || failed=1
+    done
   done
+  [ "$failed" -eq 0 ] || return 1
   rm -rf "$scratch"
+}
+
+# What runs work on other threads, built by clang with ThreadSanitizer in
+# build-tsan/: the thumbnail reader, the converter's writers, the
+# clipboard's saved copy, page prefaulting and the single-instance exchange;
+# their tests and the benchmarks of the first two. Qt, GLib and ImageMagick
+# are not built with the sanitizer: scripts/tsan.supp names them, and the
+# memory operations they make themselves are passed over.
+TSAN_TARGETS=(viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
+              platform_picture_tests platform_dde_tests thumbs_bench basket_bench thumb_icons assets)
+TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|Dde)[.]'
+tsan() {
+  # The build runs programs of its own (the pictures it draws): they too.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+  CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON
+  cmake --build build-tsan -j "$(nproc)" --target "${TSAN_TARGETS[@]}"
+  # ThreadSanitizer's runtime stops with an internal check in a child that
+  # QProcess starts (by clone): the tests that start other programs run in
+  # the other builds only.
+  local skip='^(Clipboard[.]APictureOutlivesTheProgramThatPutItThere|GalleryFixture[.]AlbumOfAwkwardNamesIsCompleteAndValid|SheetFixture[.](TwelvePicturesOnOneSheetInFiveColumns|EverySheetIsAPrintedPage))$'
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R "$TSAN_TESTS" -E "$skip" --no-tests=error
 }
 
 case "${1:-}" in
@@ -85,13 +127,16 @@ case "${1:-}" in
   sanitize)
     setup; sanitize
     ;;
+  tsan)
+    setup; tsan
+    ;;
   shots)
     # The tests leave their screenshots in build/shots/; docs/ shows them.
     ls build/shots/*.png >/dev/null 2>&1 || { echo "No screenshots in build/shots/: run the tests first." >&2; exit 1; }
     cp -v build/shots/*.png docs/
     ;;
   *)
-    echo "usage: bash scripts/dev.sh run|test|build|sanitize|shots" >&2
+    echo "usage: bash scripts/dev.sh run|test|build|sanitize|tsan|shots" >&2
     exit 2
     ;;
 esac

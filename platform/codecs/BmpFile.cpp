@@ -1,5 +1,6 @@
 #include "platform/codecs/BmpFile.h"
 #include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/gdi/PixelPrefault.h"
 
 #include <QFile>
@@ -141,9 +142,9 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error, gdi::RowOrder r
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (width <= 0 || height <= 0 || width > 100000 || height > 100000)
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return fail(error, "bad size");
-    if (width * height > (int64_t(1) << 29))
+    if (width * height > kMaxPixels)
         return fail(error, "too large");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return fail(error, "unsupported bits per pixel");
@@ -310,7 +311,7 @@ BmpRows readBmpRows(const QString &path, const std::function<uint8_t *(int width
     const bool topDown = signedHeight < 0;
     const int64_t height = topDown ? -signedHeight : signedHeight;
     if (hdrSize < 40 || compression != 0 || (bpp != 24 && bpp != 32) || width <= 0 || height <= 0 ||
-        width > 100000 || height > 100000 || width * height > (int64_t(1) << 29) || offBits < 14 + int64_t(hdrSize))
+        width > kMaxSide || height > kMaxSide || width * height > kMaxPixels || offBits < 14 + int64_t(hdrSize))
         return BmpRows::Other;
     const int64_t stride = ((width * bpp + 31) / 32) * 4;
     if (size > kMaxFileBytes || int64_t(offBits) + stride * height > size || !f.seek(offBits))

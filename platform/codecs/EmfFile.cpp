@@ -382,10 +382,11 @@ void Player::play(Record &r, uint32_t type)
             saved_.push_back(s_);
         break;
     case EMR_RESTOREDC: {
-        const int rel = r.i32(8);
-        if (rel < 0 && qint64(-rel) <= qint64(saved_.size())) {
-            s_ = saved_[saved_.size() - size_t(-rel)];
-            saved_.resize(saved_.size() - size_t(-rel));
+        // Negated in 64 bits: the 32-bit negation of the lowest value overflows.
+        const qint64 back = -qint64(r.i32(8));
+        if (back > 0 && back <= qint64(saved_.size())) {
+            s_ = saved_[saved_.size() - size_t(back)];
+            saved_.resize(saved_.size() - size_t(back));
             apply();
         }
         break;
@@ -440,10 +441,10 @@ void Player::play(Record &r, uint32_t type)
                 face.append(QChar(c));
             }
             QFont f(face.isEmpty() ? QStringLiteral("Sans Serif") : face);
-            const int height = std::abs(r.i32(12));
-            f.setPixelSize(std::clamp(height ? height : 12, 1, 4096));
-            const int weight = r.i32(28);
-            f.setWeight(QFont::Weight(std::clamp(weight ? weight : 400, 1, 1000)));
+            const qint64 height = std::abs(qint64(r.i32(12)));
+            f.setPixelSize(int(std::clamp<qint64>(height ? height : 12, 1, 4096)));
+            const qint64 weight = r.i32(28);
+            f.setWeight(QFont::Weight(std::clamp<qint64>(weight ? weight : 400, 1, 1000)));
             f.setItalic(r.has(32, 1) && r.d[32]);
             f.setUnderline(r.has(33, 1) && r.d[33]);
             f.setStrikeOut(r.has(34, 1) && r.d[34]);
@@ -584,7 +585,7 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
     const qint64 w = right - left + 1, h = bottom - top + 1;
     if (w <= 0 || h <= 0)
         return fail(error, "EMF without a picture area");
-    if (w > kMaxEmfSide || h > kMaxEmfSide || w * h > kMaxEmfPixels)
+    if (w > kMaxSide || h > kMaxSide || w * h > kMaxEmfPixels)
         return fail(error, "EMF picture too large");
     const int handles = int(std::min<uint32_t>(uint32_t(head.u32(48)) & 0xFFFF, 65535));
     QImage image(int(w), int(h), QImage::Format_RGB32);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/codecs/PictureLimits.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -17,9 +19,8 @@ QByteArray encodeEmf(const QImage &image);
 // Null on failure, with *error set.
 QImage decodeEmf(const QByteArray &bytes, QString *error = nullptr);
 
-// Largest picture an EMF is played onto: its records can describe any size
-// in a few bytes.
-constexpr int kMaxEmfSide = 16384;
+// Largest picture an EMF is played onto (each side at most kMaxSide): its
+// records can describe any size in a few bytes.
 constexpr qint64 kMaxEmfPixels = qint64(1) << 26;
 
 } // namespace codecs

@@ -1,6 +1,6 @@
 #include "platform/codecs/JpegFile.h"
 
-#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PictureFormat.h"
 
 #include "platform/gdi/PixelPrefault.h"

@@ -2,6 +2,7 @@
 
 #include <Magick++.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -20,9 +21,10 @@ void initMagick()
         SetMagickResourceLimit(WidthResource, MagickSizeType(kMaxSide));
         SetMagickResourceLimit(HeightResource, MagickSizeType(kMaxSide));
         SetMagickResourceLimit(ListLengthResource, 64);
-        // No time limit: Magick counts it from the first decode of the
+        // No time resource: Magick counts it from the first decode of the
         // process and then ends the whole process, so a viewer open for a
-        // few minutes would quit on its next picture.
+        // few minutes would quit on its next picture. Each decode has its
+        // own deadline instead (see giveUpAfterDeadline).
     });
 }
 
@@ -65,6 +67,16 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// Progress callback of one decode: false (the coder stops with an error)
+// once the decode's deadline has passed.
+MagickCore::MagickBooleanType giveUpAfterDeadline(const char *, const MagickCore::MagickOffsetType,
+                                                  const MagickCore::MagickSizeType, void *deadline)
+{
+    return std::chrono::steady_clock::now() < *static_cast<std::chrono::steady_clock::time_point *>(deadline)
+               ? MagickCore::MagickTrue
+               : MagickCore::MagickFalse;
+}
+
 } // namespace
 
 QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
@@ -80,12 +92,18 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         // A PhotoCD file holds its picture at several sizes; the base one
         // (768 x 512 in a standard file) is the third.
         const size_t frame = f == PictureFormat::Pcd ? 3 : 0;
+        // The ping and the decode together end by one deadline.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMagickDecodeMilliseconds);
+        const auto prepare = [&](Magick::Image &im) {
+            im.quiet(true);
+            im.magick(coder);
+            im.subImage(frame);
+            im.subRange(1);
+            MagickCore::SetImageInfoProgressMonitor(im.imageInfo(), giveUpAfterDeadline, &deadline);
+        };
         {
             Magick::Image probe;
-            probe.quiet(true);
-            probe.magick(coder);
-            probe.subImage(frame);
-            probe.subRange(1);
+            prepare(probe);
             probe.ping(blob);
             const qint64 w = qint64(probe.columns()), h = qint64(probe.rows());
             if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
@@ -98,11 +116,14 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
             }
         }
         Magick::Image image;
-        image.quiet(true);
-        image.magick(coder);
-        image.subImage(frame);
-        image.subRange(1);
+        prepare(image);
         image.read(blob);
+        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), nullptr, nullptr);
+        // A coder stopped by the deadline may hand back part of a picture.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            setError(error, QStringLiteral("Picture took too long to decode"));
+            return {};
+        }
         const int w = int(image.columns()), h = int(image.rows());
         if (w <= 0 || h <= 0 || qint64(w) * h > kMaxPixels) {
             setError(error, QStringLiteral("Picture too large or empty"));

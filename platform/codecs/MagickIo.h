@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/codecs/PictureFormat.h"
+#include "platform/codecs/PictureLimits.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -7,12 +8,9 @@
 
 // Decoding and encoding through Magick++, only ever from and to memory: it
 // never sees a file name, only bytes and a coder chosen by us from a fixed
-// list. Resource limits are set once, and every decode is pinged first.
+// list. Resource limits are set once, every decode is pinged first, and a
+// decode that runs longer than kMagickDecodeMilliseconds is given up.
 namespace codecs {
-
-// Largest picture decoded, in pixels and per side.
-constexpr qint64 kMaxPixels = 200'000'000;
-constexpr int kMaxSide = 65'000;
 
 // Sets up Magick++ and its resource limits (once per process).
 void initMagick();

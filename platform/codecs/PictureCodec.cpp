@@ -5,6 +5,7 @@
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/ImageMemory.h"
 #include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PngWriter.h"
 #include "platform/codecs/WmfFile.h"
 #include "platform/paths/SafeFile.h"
@@ -115,26 +116,27 @@ bool pngChunksFit(const QByteArray &bytes)
     return true;
 }
 
-QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error)
+// Null on failure; *refused is set when our own checks refuse the file (then
+// no other decoder may try it), left alone when only the reader failed.
+QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QString *error, bool *refused)
 {
-    if (f == PictureFormat::Png && !pngChunksFit(bytes)) {
-        setError(error, QStringLiteral("Damaged file: a part runs past the end of the file"));
-        return {};
-    }
+    const auto refuse = [&](const QString &why) {
+        setError(error, why);
+        *refused = true;
+        return QImage();
+    };
+    if (f == PictureFormat::Png && !pngChunksFit(bytes))
+        return refuse(QStringLiteral("Damaged file: a part runs past the end of the file"));
     if (f == PictureFormat::Tiff)
         setTiffHandlers();
     QBuffer buffer;
     QImageReader reader;
     openReader(reader, buffer, bytes, format);
     const QSize size = reader.size();
-    if (size.isValid() && tooLarge(size)) {
-        setError(error, QStringLiteral("Picture too large"));
-        return {};
-    }
-    if (size.isValid() && !holdsDeclaredSize(f, bytes.size(), size.width(), size.height())) {
-        setError(error, QStringLiteral("Damaged file: too small for the picture it declares"));
-        return {};
-    }
+    if (size.isValid() && tooLarge(size))
+        return refuse(QStringLiteral("Picture too large"));
+    if (size.isValid() && !holdsDeclaredSize(f, bytes.size(), size.width(), size.height()))
+        return refuse(QStringLiteral("Damaged file: too small for the picture it declares"));
     // A large JPEG decodes straight into memory of our own (the reader keeps
     // a picture of the size and format it needs).
     QImage img;
@@ -177,9 +179,14 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
         qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
-        QImage img = qtDecode(bytes, f, qt, &qtError);
+        bool refused = false;
+        QImage img = qtDecode(bytes, f, qt, &qtError, &refused);
         if (!img.isNull())
             return img;
+        if (refused) { // a file our checks refuse goes to no other decoder
+            setError(error, qtError);
+            return {};
+        }
     }
     if (!magickReadCoder(f)) {
         setError(error, qtError.isEmpty() ? QStringLiteral("Unsupported picture format") : qtError);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,17 @@ QString canonicalProgramFolder()
     const QString prog = paths::programFolder();
     const QString canon = QFileInfo(prog).canonicalFilePath();
     return canon.isEmpty() ? QDir::cleanPath(prog) : canon;
+}
+
+// True when the client at the other end has closed or dropped the
+// connection, whether the socket has seen it yet or not (what the client
+// sent may still wait to be read).
+bool peerHasGone(const QLocalSocket &s)
+{
+    if (s.state() != QLocalSocket::ConnectedState || s.socketDescriptor() < 0)
+        return true;
+    pollfd p{static_cast<int>(s.socketDescriptor()), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
 // The peer of a connected local socket runs as this user.
@@ -171,6 +183,12 @@ void Source::onData(QLocalSocket *s)
     }
     s->read(used);
     s->setProperty("dde_done", true);
+    // A client that gave up waiting (while an earlier execute ran) no longer
+    // wants its command carried out.
+    if (peerHasGone(*s)) {
+        s->abort();
+        return;
+    }
 
     QPointer<QLocalSocket> guard(s);
     bool cancel = true;

@@ -185,13 +185,14 @@ Key *find(Store &store, const QString &path)
     return nullptr;
 }
 
-// The key, made (with the keys above it) when missing.
+// The key, made (with the keys above it) when missing. A root gets a section
+// of its own only when it is the key asked for.
 Key &ensure(Store &store, const QString &path)
 {
     const QStringList parts = path.split(u'\\');
     for (qsizetype i = 1; i <= parts.size(); ++i) {
         const QString p = parts.mid(0, i).join(u'\\');
-        if (i == 1 || find(store, p))
+        if ((i == 1 && i < parts.size()) || find(store, p))
             continue;
         store.push_back({p, {}});
     }

@@ -10,10 +10,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace thumbs {
@@ -160,16 +161,18 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
 
 // ---- Reading ahead ---------------------------------------------------------
 
+// Every hand-over between the build and the readers goes through `mutex`:
+// a reader takes its file's index and path (its own copy, read with at())
+// under it, reads without it, and puts the result back under it.
 struct ThumbLoader::State {
     std::mutex mutex;
     std::condition_variable changed;
     QStringList paths;
-    QString icons; // read once here: workers never resolve the program folder
+    QString icons; // read once here: readers never resolve the program folder
     int cellW = 0, cellH = 0, margin = 0;
     std::vector<std::optional<Thumb>> done;
     int next = 0;    // first file not yet started
     int taken = 0;   // files handed out
-    int running = 0; // jobs started and not finished
     bool cancelled = false;
     int window = 2;  // files read ahead of the one drawn
 };
@@ -183,55 +186,60 @@ ThumbLoader::ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int
     state_->cellH = cellH;
     state_->margin = margin;
     state_->done.resize(size_t(fullPaths.size()));
-    state_->window = std::max(2, 2 * QThread::idealThreadCount());
-    schedule();
+    const int cores = std::max(1, QThread::idealThreadCount());
+    state_->window = std::max(2, 2 * cores);
+    const int readers = std::min<qsizetype>(cores, fullPaths.size());
+    try {
+        for (int i = 0; i < readers; ++i)
+            readers_.emplace_back([st = state_] { read(*st); });
+    } catch (const std::system_error &) {
+        // No more threads to be had: take() reads what no reader started.
+    }
 }
 
 ThumbLoader::~ThumbLoader()
 {
-    std::unique_lock lock(state_->mutex);
-    state_->cancelled = true;
-    state_->changed.wait(lock, [&] { return state_->running == 0; });
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->cancelled = true;
+    }
+    state_->changed.notify_all();
+    for (std::thread &t : readers_)
+        t.join();
 }
 
-void ThumbLoader::schedule()
+void ThumbLoader::read(State &st)
 {
-    std::shared_ptr<State> st = state_;
-    std::lock_guard lock(st->mutex);
-    while (st->next < st->paths.size() && st->next < st->taken + st->window) {
-        const int i = st->next++;
-        ++st->running;
-        QThreadPool::globalInstance()->start([st, i] {
-            std::optional<Thumb> t;
-            bool skip;
-            {
-                std::lock_guard l(st->mutex);
-                skip = st->cancelled;
-            }
-            if (!skip)
-                t = loadThumb(st->paths[i], st->cellW, st->cellH, st->margin, st->icons);
-            std::lock_guard l(st->mutex);
-            st->done[size_t(i)] = std::move(t);
-            --st->running;
-            st->changed.notify_all();
+    std::unique_lock lock(st.mutex);
+    for (;;) {
+        st.changed.wait(lock, [&] {
+            return st.cancelled || (st.next < st.paths.size() && st.next < st.taken + st.window);
         });
+        if (st.cancelled)
+            return;
+        const int i = st.next++;
+        const QString path = st.paths.at(i);
+        const int cellW = st.cellW, cellH = st.cellH, margin = st.margin;
+        const QString icons = st.icons;
+        lock.unlock();
+        Thumb t = loadThumb(path, cellW, cellH, margin, icons);
+        lock.lock();
+        st.done[size_t(i)] = std::move(t);
+        st.changed.notify_all();
     }
 }
 
 Thumb ThumbLoader::take(int index)
 {
+    std::unique_lock lock(state_->mutex);
     if (index < 0 || index >= state_->paths.size())
         return {};
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->taken = std::max(state_->taken, index + 1);
-    }
-    schedule();
-    std::unique_lock lock(state_->mutex);
-    if (index >= state_->next) // skipped ahead: read it here
-    {
+    state_->taken = std::max(state_->taken, index + 1);
+    state_->changed.notify_all();
+    if (index >= state_->next) { // skipped ahead (or no reader): read it here
+        const QString path = state_->paths.at(index);
         lock.unlock();
-        return loadThumb(state_->paths[index], state_->cellW, state_->cellH, state_->margin, state_->icons);
+        return loadThumb(path, state_->cellW, state_->cellH, state_->margin, state_->icons);
     }
     state_->changed.wait(lock, [&] { return state_->done[size_t(index)].has_value(); });
     Thumb t = std::move(*state_->done[size_t(index)]);

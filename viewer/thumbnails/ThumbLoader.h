@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <thread>
+#include <vector>
 
 // What the page build shows for one file: its picture (or a placeholder
 // icon) at the size it takes in its cell. The files of a build are decoded
@@ -43,8 +45,9 @@ QString iconFolder();
 Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons);
 
 // Loads the thumbnails of a list of files ahead of the build, a few at a
-// time; take(i) returns file i's once it is ready. Going out of scope drops
-// what was not taken and waits for the files being read.
+// time, on reader threads of its own (one per core); take(i) returns file
+// i's once it is ready. Going out of scope drops what was not taken and
+// waits for the files being read.
 class ThumbLoader {
 public:
     ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int margin);
@@ -56,8 +59,9 @@ public:
 
 private:
     struct State;
-    void schedule();
+    static void read(State &st);
     std::shared_ptr<State> state_;
+    std::vector<std::thread> readers_;
 };
 
 } // namespace thumbs

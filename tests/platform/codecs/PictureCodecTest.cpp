@@ -487,3 +487,35 @@ TEST(PictureCodec, PngChunkPastTheEndIsRefusedUnread)
     EXPECT_TRUE(codecs::decodePicture(bad, codecs::PictureFormat::Png, &error).isNull());
     EXPECT_TRUE(error.startsWith(QStringLiteral("Damaged file"))) << error.toStdString();
 }
+
+// One largest side for every decoder: a picture that long is read, one
+// pixel longer is refused, whichever decoder reads the format.
+TEST(PictureCodec, EveryDecoderTakesTheSameLargestSide)
+{
+    const auto bytesOf = [](const QImage &img, const char *format) {
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(img.save(&buf, format)) << format;
+        return out;
+    };
+    for (const int side : {kMaxSide, kMaxSide + 1}) {
+        QImage img(side, 1, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        const struct {
+            const char *name;
+            QByteArray bytes;
+            PictureFormat format;
+        } cases[] = {
+            {"BMP, our reader", bytesOf(img, "BMP"), PictureFormat::Bmp},
+            {"PNG", bytesOf(img, "PNG"), PictureFormat::Png},
+            {"JPEG", bytesOf(img, "JPEG"), PictureFormat::Jpeg},
+            {"EMF, our reader", encodePicture(img, PictureFormat::Emf), PictureFormat::Emf},
+        };
+        for (const auto &c : cases) {
+            QString error;
+            const QImage read = decodePicture(c.bytes, c.format, &error);
+            EXPECT_EQ(read.isNull(), side > kMaxSide) << c.name << " " << side << ": " << error.toStdString();
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -272,5 +273,35 @@ TEST(PictureLoader, JpegDecodedAsTheFileIsRead)
         const uint32_t p = pic.Handle()->pixel(5, 5);
         EXPECT_GT(int((p >> 16) & 0xFF), 200);
         EXPECT_LT(int(p & 0xFF), 60);
+    }
+}
+
+// Hostile files, each loaded in a process of its own as the programs load
+// them: the process ends normally, and a file our checks refuse is refused
+// at once, without the memory its parts declare.
+TEST(PictureLoader, HostileFilesEndInARefusalOrAPicture)
+{
+    const struct {
+        const char *file;
+        bool refused; // else either way, without a fault
+    } cases[] = {
+        {"restoredc-lowest.emf", false},      // restores the state 2^31 saves back
+        {"text-chunk-past-end.png", true},    // a text part of 1,952,791,077 bytes in a 296-byte file
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QProcess probe;
+        probe.start(QStringLiteral(PICTURE_LOAD_PROBE),
+                    {QStringLiteral(VISTREL_SOURCE_DIR "/tests/platform/codecs/fixtures/") + c.file});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+        ASSERT_EQ(probe.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(lines.size(), 3);
+        if (c.refused) {
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("refused "))) << lines[0].toStdString();
+            EXPECT_LT(lines[1].section(u' ', 1).toLongLong(), 1000) << lines[1].toStdString();
+            EXPECT_LT(lines[2].section(u' ', 1).toLongLong(), 64 * 1024) << lines[2].toStdString();
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <csignal>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using dde::ExecResult;
@@ -120,6 +121,36 @@ TEST(Dde, SlowSourceTimesOutButStillGetsTheCommand)
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("late"), 300, &ms), ExecResult::TimedOut);
     EXPECT_LT(ms, 800);
     EXPECT_EQ(got, QStringLiteral("late"));
+}
+
+// Clients that gave up while the source was busy with another execute: their
+// commands are dropped, and the next client still gets its answer.
+TEST(Dde, ExecutesOfClientsThatLeftAreDropped)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    QStringList got;
+    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
+        got << cmd;
+        *cancel = false;
+        if (cmd != QStringLiteral("busy"))
+            return;
+        std::vector<std::thread> left;
+        for (int i = 0; i < 3; ++i)
+            left.emplace_back([i] {
+                EXPECT_EQ(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"),
+                                       QStringLiteral("left %1").arg(i), 100),
+                          ExecResult::TimedOut);
+            });
+        for (std::thread &t : left)
+            t.join();
+    });
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 5000),
+              ExecResult::Accepted);
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("next"), 3000),
+              ExecResult::Accepted);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("busy"), QStringLiteral("next")}));
 }
 
 TEST(Dde, OversizedCommandIsRefusedUnheard)

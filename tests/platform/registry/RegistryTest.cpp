@@ -65,4 +65,52 @@ TEST(Registry, TextsSurviveTheFileAndStopAtNul)
     EXPECT_FALSE(QueryValue(HKEY_CURRENT_USER, "Software\\Test", "n").has_value());
 }
 
+// Odd key names on a store that has no section yet: each is created (a bare
+// root gets its own section) and read back, or refused with nothing written.
+TEST(Registry, OddKeysOnAnEmptyStoreAreCreatedOrRefused)
+{
+    const QString longKey = QString(300, u'k') + "\\" + QString(70000, u'x');
+    const struct {
+        const char *label;
+        QString key;
+        bool created;
+        QString stored; // the key the value is found under
+    } cases[] = {
+        {"empty", "", true, ""},
+        {"backslash", "\\", true, ""},
+        {"root's short name", "HKCR", true, "HKCR"},
+        {"leading backslashes", "\\\\x", true, "x"},
+        {"very long", longKey, true, longKey},
+        {"bracket", "a]b", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool refused = !c.created;
+        for (int op = 0; op < 3; ++op) {
+            testsupport::ProgramFolder folder;
+            Value v;
+            v.type = REG_SZ;
+            v.text = "t";
+            switch (op) {
+            case 0: EXPECT_EQ(SetValue(HKEY_LOCAL_MACHINE, c.key, "n", v), !refused); break;
+            case 1: EXPECT_EQ(CreateKey(HKEY_LOCAL_MACHINE, c.key), !refused); break;
+            case 2: EXPECT_EQ(DeleteValue(HKEY_LOCAL_MACHINE, c.key, "n"), !refused); break;
+            }
+            if (refused || op == 2) {
+                EXPECT_EQ(storeBytes(), QByteArray()) << op;
+                continue;
+            }
+            EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, c.stored)) << op;
+            EXPECT_EQ(GetRegistryString(HKEY_LOCAL_MACHINE, c.stored, "n"), op == 0 ? "t" : "") << op;
+        }
+    }
+    // A value on the root stays beside the keys under it.
+    testsupport::ProgramFolder folder;
+    WriteRegistryString(HKEY_USERS, "", "top", "1");
+    WriteRegistryString(HKEY_USERS, "a", "under", "2");
+    EXPECT_EQ(GetRegistryString(HKEY_USERS, "\\", "top"), "1");
+    EXPECT_EQ(GetRegistryString(HKEY_USERS, "a", "under"), "2");
+    EXPECT_TRUE(storeBytes().contains("[HKEY_USERS]\n\"top\"=\"1\"\n"));
+}
+
 } // namespace

@@ -280,10 +280,11 @@ TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
     writeKeys({{"atob", dir + "/three.gif"}});
     ProbeForm second;
     // The hand-over waits for the acknowledgement on this thread, so the first
-    // window cannot answer in time: the second start ends all the same.
+    // window cannot answer in time: the second start ends all the same, and
+    // the first window drops the execute of a client that is gone.
     EXPECT_FALSE(second.Show());
     EXPECT_TRUE(second.endRequested());
     EXPECT_FALSE(second.isVisible());
     settle();
-    EXPECT_EQ(f.openedTexts.last(), dir + "/three.gif"); // delivered after the time-out
+    EXPECT_EQ(f.openedTexts.last(), folder.root() + "/none/two.gif");
 }

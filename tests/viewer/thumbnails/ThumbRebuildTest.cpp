@@ -1,0 +1,74 @@
+#include "tests/viewer/thumbnails/ThumbFixture.h"
+#include "platform/codecs/MagickIo.h"
+
+#include <Magick++.h>
+#include <QPainter>
+#include <list>
+
+namespace {
+
+// A GIF of two frames (red, then blue) that loops.
+QByteArray animatedGif()
+{
+    codecs::initMagick();
+    std::list<Magick::Image> frames;
+    for (const char *colour : {"red", "blue"}) {
+        Magick::Image m{Magick::Geometry(40, 30), Magick::Color(colour)};
+        m.magick("GIF");
+        m.animationDelay(10);
+        frames.push_back(m);
+    }
+    Magick::Blob blob;
+    Magick::writeImages(frames.begin(), frames.end(), &blob);
+    return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+}
+
+// What each cell of the first page shows.
+std::vector<QImage> cellPictures(const ThumbNailList &list)
+{
+    const QImage page = list.ThumbPage_[0]->grab().toImage();
+    std::vector<QImage> cells;
+    for (int i = 0; i < list.CellTable.size(); ++i) {
+        const auto &c = list.CellTable[i];
+        if (c.drawn)
+            cells.push_back(page.copy(QRect(QPoint(c.left, c.top), QPoint(c.right, c.bottom))));
+    }
+    return cells;
+}
+
+} // namespace
+
+// The files of a build are read on other threads: every rebuild of the same
+// folder shows the same cells.
+TEST_F(ThumbFixture, TenRebuildsGiveIdenticalCells)
+{
+    QImage large(6000, 4000, QImage::Format_RGB32);
+    {
+        QPainter p(&large);
+        QLinearGradient g(0, 0, 6000, 4000);
+        g.setColorAt(0, Qt::yellow);
+        g.setColorAt(1, Qt::darkGreen);
+        p.fillRect(large.rect(), g);
+    }
+    ASSERT_TRUE(large.save(pic(QStringLiteral("a-large.jpg")), "JPEG", 50));
+    writeBytes(QStringLiteral("b-moving.gif"), animatedGif());
+    QImage mono(33, 17, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    for (int x = 0; x < 33; x += 2)
+        mono.setPixel(x, x / 2, 0);
+    ASSERT_TRUE(mono.save(pic(QStringLiteral("c-mono.bmp")), "BMP"));
+
+    list->setpath(folder());
+    list->Makegallery();
+    const std::vector<QImage> first = cellPictures(*list);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(list->UnreadableFiles, 0);
+    for (int build = 1; build < 10; ++build) {
+        list->Makegallery();
+        const std::vector<QImage> again = cellPictures(*list);
+        ASSERT_EQ(again.size(), first.size()) << build;
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(again[i], first[i]) << "build " << build << ", cell " << i;
+    }
+}
