@@ -86,13 +86,6 @@ void CreateFolderTree(const QString &startPath)
     tree = t;
     QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
                      [](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
-    // The model reads folders in the background: a folder chosen before its
-    // parents were read gets its final row only then, and is scrolled to
-    // once more.
-    QObject::connect(m, &QFileSystemModel::directoryLoaded, t, [](const QString &) {
-        if (tree && tree->currentIndex().isValid())
-            tree->scrollTo(tree->currentIndex());
-    });
     setSelection(startPath);
     SizeFolderTree();
     t->show();

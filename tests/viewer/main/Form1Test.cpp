@@ -400,25 +400,3 @@ TEST_F(ViewerMainTest, PanWindowAtStartNeedsAStoredPlace)
         form.reset();
     }
 }
-
-// A folder chosen in the tree is scrolled into view, also when the tree had
-// not read its parents yet.
-TEST_F(ViewerMainTest, TheChosenFolderIsScrolledIntoView)
-{
-    // Many folders above the chosen one push it below the tree's visible rows.
-    for (int i = 0; i < 60; ++i)
-        makeDir(folder, QStringLiteral("deep/a%1").arg(i, 2, 10, QChar('0')));
-    const QString chosen = makeDir(folder, "deep/z/chosen");
-    QMap<QString, QString> shown = kNormal;
-    shown.insert({{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}});
-    ProbeForm &f = start(shown);
-    SelectFolderTreePath(chosen);
-    QTreeView *tree = folderTreeView();
-    auto visible = [&] {
-        const QRect r = tree->visualRect(tree->currentIndex());
-        return tree->currentIndex().isValid() && r.isValid() && tree->viewport()->rect().contains(r.center());
-    };
-    EXPECT_TRUE(testsupport::waitFor(visible, 10000));
-    EXPECT_EQ(static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex()), chosen);
-    EXPECT_EQ(f.File1->Path(), chosen);
-}
