@@ -39,7 +39,8 @@ QStringList localFiles(const QMimeData *data)
 }
 } // namespace
 
-frmPanView::frmPanView(QWidget *parent) : QWidget(parent, Qt::Tool)
+frmPanView::frmPanView(QWidget *parent)
+    : QWidget(parent, Qt::Tool), outer_(new forms::OuterGeometry(*this))
 {
     setWindowTitle(QStringLiteral("Assistant Preview"));
     setObjectName(QStringLiteral("frmPanView"));
@@ -212,6 +213,12 @@ void frmPanView::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (surface_)
         p.drawImage(0, 0, gdi::storedImage(surface_));
+}
+
+void frmPanView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    outer_->watch();
 }
 
 void frmPanView::resizeEvent(QResizeEvent *)

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/forms/OuterGeometry.h"
 #include "platform/gdi/Gdi.h"
 
 class QAction;
@@ -29,6 +30,8 @@ public:
     void Cls();
     // Opens the first of the dropped files in the main window.
     void DropFiles(const QStringList &files);
+    // The outer place and size asked for, kept until the frame is known.
+    forms::OuterGeometry &outerGeometry() { return *outer_; }
 
     QFrame *ClipRct;
     QWidget *Alpah;
@@ -63,12 +66,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void load();
     void unload();
     void ensureSurface();
 
+    forms::OuterGeometry *outer_; // the window's own child
     std::unique_ptr<clsAlpha> alpha_;
     gdi::HDC dc_ = nullptr;
     gdi::HBITMAP surface_ = nullptr;

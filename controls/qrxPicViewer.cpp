@@ -933,33 +933,22 @@ void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxT
         drawThumbnail();
     }
     frmPanView *w = panView_.data();
-    const QSize frameExtra = w->frameGeometry().size() - w->size();
-    QPoint pos = w->pos();
+    // 0 keeps that side of the place or size; the size asked for is the
+    // outer one, frame included.
+    forms::OuterGeometry &outer = w->outerGeometry();
     if (x != 0)
-        pos.setX(forms::twipsToPixelsX(x));
+        outer.setLeft(forms::twipsToPixelsX(x));
     if (y != 0)
-        pos.setY(forms::twipsToPixelsY(y));
-    if (pos != w->pos())
-        w->move(pos);
-    // The outer size is asked for; the frame is known only once shown.
-    auto fitOuter = [&](QSize extra) {
-        QSize size = w->size();
-        if (rxWidth != 0)
-            size.setWidth(std::max(1, forms::twipsToPixelsX(rxWidth) - extra.width()));
-        if (rxHeight != 0)
-            size.setHeight(std::max(1, forms::twipsToPixelsY(rxHeight) - extra.height()));
-        if (size != w->size())
-            w->resize(size);
-    };
-    fitOuter(frameExtra);
+        outer.setTop(forms::twipsToPixelsY(y));
+    if (rxWidth != 0)
+        outer.setOuterWidth(std::max(1, forms::twipsToPixelsX(rxWidth)));
+    if (rxHeight != 0)
+        outer.setOuterHeight(std::max(1, forms::twipsToPixelsY(rxHeight)));
     if (bool(w->windowFlags() & Qt::WindowStaysOnTopHint) != rxTopMost)
         w->setWindowFlag(Qt::WindowStaysOnTopHint, rxTopMost);
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->show();
     w->raise();
-    const QSize shownExtra = w->frameGeometry().size() - w->size();
-    if (shownExtra != frameExtra)
-        fitOuter(shownExtra);
 }
 
 void qrxPicViewer::PanViewHide()

@@ -13,7 +13,7 @@ PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev libgl-dev libmagi
           qt6-image-formats-plugins libqt6sql6-sqlite qt6-multimedia-dev libsane-dev sane-utils
           googletest libgtest-dev libgmock-dev imagemagick libvips-tools libjpeg-turbo-progs
           libjpeg62-turbo-dev libtiff-dev zlib1g-dev netpbm clang libclang-rt-14-dev
-          xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils
+          xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils xdotool
           fonts-dejavu-core fonts-droid-fallback)
 
 setup() {
@@ -48,10 +48,10 @@ sanitize() {
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   # A test that only ran out of time under the slower build gets one more run.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-  # The window-manager tests wait on a real X server's timing, and the
+  # The window-manager tests and the journeys wait on a real X server's timing, and the
   # scanner tests hang in SANE's test backend far more often under the
   # sanitizer's allocator; they run in the main suite only.
-  local skip='^(FramedWindow|AcquireScan)[.]'
+  local skip='^(FramedWindow|AcquireScan|ViewerJourney)[.]'
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
     ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
   fuzz

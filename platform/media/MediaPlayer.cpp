@@ -25,6 +25,14 @@ QMediaPlayer *MediaPlayer::player()
         video_->show();
         player_->setAudioOutput(audio_);
         player_->setVideoOutput(video_);
+        connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &) {
+            if (error != QMediaPlayer::NoError)
+                cannotPlay();
+        });
+        connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::InvalidMedia)
+                cannotPlay();
+        });
     }
     return player_;
 }
@@ -32,14 +40,29 @@ QMediaPlayer *MediaPlayer::player()
 void MediaPlayer::Open(const QString &fileName)
 {
     fileName_ = fileName;
+    reported_ = false;
     QMediaPlayer *player_ = player();
     player_->stop();
     if (!QFileInfo(fileName).isFile()) {
         player_->setSource(QUrl());
+        cannotPlay();
         return;
     }
+    // Opened afresh, also when it is the file already open: the player then
+    // reads it again and reports again what it cannot play.
+    player_->setSource(QUrl());
     player_->setSource(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
     player_->play();
+}
+
+// Said once for each opened file: the player may report a file it cannot
+// read both as an error and as invalid media.
+void MediaPlayer::cannotPlay()
+{
+    if (reported_)
+        return;
+    reported_ = true;
+    emit CannotPlay(fileName_);
 }
 
 void MediaPlayer::Stop()

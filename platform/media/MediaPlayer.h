@@ -8,7 +8,7 @@ class QVideoWidget;
 
 // The embedded media player: opens a media file and plays it at once, with
 // sound, in its own video area. A file that cannot be played leaves the area
-// empty; nothing is reported.
+// empty and raises CannotPlay once.
 class MediaPlayer : public QWidget {
     Q_OBJECT
 
@@ -22,13 +22,18 @@ public:
 
 signals:
     void DblClick();
+    // The opened file cannot be played: it is no sound or video the player
+    // reads, or it is missing.
+    void CannotPlay(const QString &fileName);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cannotPlay();
     QMediaPlayer *player_ = nullptr;
+    bool reported_ = false;
     QAudioOutput *audio_ = nullptr;
     QVideoWidget *video_ = nullptr;
     QString fileName_;

@@ -147,7 +147,9 @@ void FileOpener::OpenAddressPath()
             f_.ShockwaveFlash1.widget()->hide();
             f_.MediaPlayer1.widget()->hide();
         }
-        if (!kNotAPicture.contains(ext)) {
+        // A sound or video goes to the media player, which says when it
+        // cannot play it, never to the picture load.
+        if (!kNotAPicture.contains(ext) && !kMediaExtensions.contains(ext)) {
             ImageControl &ic = *f_.zendoPicopen;
             try {
                 ic.ClearImage();

@@ -1,6 +1,7 @@
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/NameIconProvider.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Twips.h"
 
@@ -12,12 +13,15 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <memory>
+
 QString CurrentFolderPath;
 
 namespace {
 QPointer<Form1> host;
 QPointer<QTreeView> tree;
 QPointer<QFileSystemModel> model;
+std::unique_ptr<forms::NameIconProvider> icons;
 
 // The selection moved in the tree.
 void selectionChanged(const QModelIndex &current)
@@ -65,6 +69,10 @@ void CreateFolderTree(const QString &startPath)
     if (!host || tree)
         return;
     auto *m = new QFileSystemModel(host->folder.widget());
+    // Icons from names: the model never opens an entry to draw it.
+    if (!icons)
+        icons = std::make_unique<forms::NameIconProvider>();
+    m->setIconProvider(icons.get());
     m->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m->setRootPath(QDir::rootPath());
     auto *t = new QTreeView(host->folder.widget());
@@ -119,5 +127,6 @@ void DestroyFolderTree()
 {
     delete tree.data();
     delete model.data();
+    icons.reset();
     host = nullptr;
 }

@@ -27,6 +27,7 @@
 #include "platform/database/FileDb.h"
 #include "platform/dde/Dde.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/OuterGeometry.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/InputCodes.h"
@@ -151,7 +152,7 @@ QWidget *box(QWidget *parent, const char *name, const QColor &colour = QColor())
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent)
+Form1::Form1(QWidget *parent) : QMainWindow(parent), outer_(new forms::OuterGeometry(*this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vistrel 1.0"));
@@ -208,7 +209,11 @@ void Form1::buildControls()
     // The list holds the recent files only; choosing one or Enter goes there.
     Xiala->setInsertPolicy(QComboBox::NoInsert);
     connect(Xiala, &QComboBox::activated, this, [this](int) { Xiala_Click(); });
-    Xiala->lineEdit()->installEventFilter(this); // Enter, see eventFilter
+    // Enter, see eventFilter. The box holds the focus and hands its keys to
+    // its line edit directly, past any filter there; the line edit itself
+    // can hold the focus too.
+    Xiala->installEventFilter(this);
+    Xiala->lineEdit()->installEventFilter(this);
     goEnter = new chameleonButton(cool);
     goEnter->setObjectName(QStringLiteral("goEnter"));
     goEnter->setColorScheme(2);
@@ -255,6 +260,11 @@ void Form1::buildControls()
     auto *media = new MediaPlayer(mediaBox.widget());
     media->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1 = TwipBox(media, 5, 10, 3600, 1900);
+    // A sound or video the player cannot play is named as such.
+    connect(media, &MediaPlayer::CannotPlay, this, [](const QString &fileName) {
+        forms::MsgBox(QStringLiteral("The media player cannot play this sound or video:\n") + fileName,
+                      forms::vbExclamation | forms::vbOKOnly);
+    });
     MediaPlayer1.widget()->hide();
     MediaForebg = TwipBox(box(folderMediaHandle.widget(), "MediaForebg", QColor(0x90, 0x90, 0x90)), 1350, 0, 900, 120);
 
@@ -322,6 +332,8 @@ void Form1::buildControls()
     Edits = new EditCommands(*this);
     connect(PS1, &qrxPicViewer::MouseDown, this,
             [this](short Button, short, short, short) { handOver_->paneMouseDown(Button); });
+    // A double click on the picture runs the browse toggle.
+    connect(PS1, &qrxPicViewer::DblClick, this, [this] { OCbrowse(); });
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -480,8 +492,17 @@ void Form1::SetLoad()
     });
     step([&] { OCbrowse(); });
     step([&] {
-        optView[11]->setChecked(flagOn(k::Panview));
-        Smallfrm();
+        // With no stored place (a first start) no pan window is made, and
+        // its menu item says so.
+        bool placed = true;
+        for (const QString &key : {k::panleft, k::panright, k::panwidth, k::panheight}) {
+            bool ok = false;
+            forms::parseNumber(read(key), &ok);
+            placed = placed && ok;
+        }
+        optView[11]->setChecked(placed && flagOn(k::Panview));
+        if (placed)
+            Smallfrm();
     });
     step([&] {
         optView[12]->setChecked(flagOn(k::Scrollshow));
@@ -649,74 +670,16 @@ int Form1::Height() const { return forms::pixelsToTwipsY(frameGeometry().height(
 int Form1::ScaleWidth() const { return forms::pixelsToTwipsX(client->width()); }
 int Form1::ScaleHeight() const { return forms::pixelsToTwipsY(client->height()); }
 
-void Form1::setLeft(int twips)
-{
-    const int px = forms::twipsToPixelsX(twips);
-    if (frameGeometry().size() == size())
-        pendingLeft_ = px;
-    move(px, frameGeometry().y());
-    watchForFrame();
-}
-
-void Form1::setTop(int twips)
-{
-    const int px = forms::twipsToPixelsY(twips);
-    if (frameGeometry().size() == size())
-        pendingTop_ = px;
-    move(frameGeometry().x(), px);
-    watchForFrame();
-}
-
-void Form1::setWidth(int twips)
-{
-    const int frame = frameGeometry().width() - width();
-    const int outer = forms::twipsToPixelsX(twips);
-    pendingOuterWidth_ = frame == 0 ? outer : 0;
-    resize(qMax(1, outer - frame), height());
-    watchForFrame();
-}
-
-void Form1::setHeight(int twips)
-{
-    const int frame = frameGeometry().height() - height();
-    const int outer = forms::twipsToPixelsY(twips);
-    pendingOuterHeight_ = frame == 0 ? outer : 0;
-    resize(width(), qMax(1, outer - frame));
-    watchForFrame();
-}
-
-bool Form1::applyPendingOuterGeometry()
-{
-    const bool pending = pendingOuterWidth_ || pendingOuterHeight_ || pendingLeft_ || pendingTop_;
-    if (!pending || windowState() != Qt::WindowNoState) {
-        pendingOuterWidth_ = pendingOuterHeight_ = 0;
-        pendingLeft_ = pendingTop_ = std::nullopt;
-        return true;
-    }
-    const int fw = frameGeometry().width() - width();
-    const int fh = frameGeometry().height() - height();
-    if (fw < 0 || fh < 0 || (fw == 0 && fh == 0))
-        return false; // not framed yet, or the frame is still being laid out
-    const QRect want(pendingLeft_.value_or(frameGeometry().x()), pendingTop_.value_or(frameGeometry().y()),
-                     pendingOuterWidth_ ? pendingOuterWidth_ : frameGeometry().width(),
-                     pendingOuterHeight_ ? pendingOuterHeight_ : frameGeometry().height());
-    if (frameGeometry() == want) {
-        pendingOuterWidth_ = pendingOuterHeight_ = 0;
-        pendingLeft_ = pendingTop_ = std::nullopt;
-        return true;
-    }
-    // Asked again until it holds: a window manager may still answer an
-    // earlier request with the size the window was mapped at.
-    resize(qMax(1, want.width() - fw), qMax(1, want.height() - fh));
-    move(want.topLeft());
-    return false;
-}
+void Form1::setLeft(int twips) { outer_->setLeft(forms::twipsToPixelsX(twips)); }
+void Form1::setTop(int twips) { outer_->setTop(forms::twipsToPixelsY(twips)); }
+void Form1::setWidth(int twips) { outer_->setOuterWidth(forms::twipsToPixelsX(twips)); }
+void Form1::setHeight(int twips) { outer_->setOuterHeight(forms::twipsToPixelsY(twips)); }
 
 bool Form1::event(QEvent *e)
 {
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Show)
-        watchForFrame();
+        outer_->watch();
     else if (e->type() == QEvent::WindowActivate && Menus) {
         step([&] { Menus->Form_Activate(); });
         step([&] { Menus->Form_GotFocus(); });
@@ -724,25 +687,6 @@ bool Form1::event(QEvent *e)
     return handled;
 }
 
-void Form1::watchForFrame()
-{
-    if (framePoll_ || !isVisible() || applyPendingOuterGeometry())
-        return;
-    // The window manager frames a window after it is shown and nothing tells
-    // the window when, so look for the frame for a short while.
-    framePoll_ = new QTimer(this);
-    framePoll_->setInterval(50);
-    auto tries = std::make_shared<int>(0);
-    connect(framePoll_, &QTimer::timeout, this, [this, tries] {
-        if (applyPendingOuterGeometry() || ++*tries >= 100) {
-            pendingOuterWidth_ = pendingOuterHeight_ = 0;
-            pendingLeft_ = pendingTop_ = std::nullopt;
-            framePoll_->deleteLater();
-            framePoll_ = nullptr;
-        }
-    });
-    framePoll_->start();
-}
 
 // ---- Events --------------------------------------------------------------------
 
@@ -759,8 +703,9 @@ void Form1::keyPressEvent(QKeyEvent *e)
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     const auto t = e->type();
-    // Enter in the address box goes there; the box itself never sees it.
-    if (t == QEvent::KeyPress && Xiala && watched->parent() == Xiala && qobject_cast<QLineEdit *>(watched)) {
+    // Enter in the address box, whichever of its parts has the focus, goes
+    // there; the box itself never sees it.
+    if (t == QEvent::KeyPress && Xiala && (watched == Xiala || watched == Xiala->lineEdit())) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Xiala_Click();

@@ -15,6 +15,9 @@ class QComboBox;
 class QLabel;
 class chameleonButton;
 class QTimer;
+namespace forms {
+class OuterGeometry;
+}
 class FavouriteMenus;
 class ImageBox;
 class MainMenus;
@@ -263,15 +266,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    // An outer size asked for before the window manager framed the window;
-    // applied once the frame is known, so a stored size never grows by it.
-    int pendingOuterWidth_ = 0;
-    int pendingOuterHeight_ = 0;
-    std::optional<int> pendingLeft_, pendingTop_;
-    // True when nothing is pending any more.
-    bool applyPendingOuterGeometry();
-    void watchForFrame();
-    QTimer *framePoll_ = nullptr;
+    // The stored outer place and size, asked again once the window manager
+    // framed the window; the window's own child.
+    forms::OuterGeometry *outer_;
     void buildControls();
     void SetMenuBackground();
     void LinkAndSendPath(const QString &path);

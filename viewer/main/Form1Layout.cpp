@@ -46,7 +46,8 @@ void Form1::Form_Resize()
         return;
     }
     alignBars();
-
+    // The logo first: the cool bar's bands end left of it.
+    Avi.setLeft(ScaleWidth() - Avi.Width() - 80);
     if (Toolbar)
         Toolbar->layoutBands();
 
@@ -119,7 +120,6 @@ void Form1::Form_Resize()
     HandleMiddle_L.setTop(FolderBrowserHandle.Height() / 2 - HandleMiddle_L.Height());
     HandleMiddle_B.setLeft(ThumBottomHandle.Width() - HandleMiddle_B.Width());
     MediaForebg.setLeft(folderMediaHandle.Width() / 2 - MediaForebg.Width());
-    Avi.setLeft(ScaleWidth() - Avi.Width() - 80);
     ThumOptions.setLeft(HandleMiddle_B.Left() - 300);
 }
 

@@ -115,12 +115,23 @@ void MainToolbar::layoutBands()
             x += bw + kGap;
         }
         y += kBandHeight;
+        // The logo at the right end of the cool bar shows only where it
+        // covers none of these buttons.
+        if (QWidget *logo = form_.Avi.widget())
+            logo->setVisible(x <= logo->x() || !logo->geometry().intersects(band_[0]->geometry()));
+    } else if (QWidget *logo = form_.Avi.widget()) {
+        logo->show();
     }
     if (!band_[1]->isHidden()) {
         const int h = std::max(0, cool->height() - y);
         band_[1]->setGeometry(0, y, w, h);
         // The filter toolbar at the left, the open button at the right end,
-        // the address box between them.
+        // the address box between them; both end left of the logo, which
+        // lies on the cool bar and takes its own clicks.
+        int end = w;
+        if (const QWidget *logo = form_.Avi.widget(); logo && !logo->isHidden() &&
+                                                      logo->geometry().intersects(band_[1]->geometry()))
+            end = std::max(0, logo->x() - kGap);
         const int bw = 28, bh = std::max(0, std::min(h - 4, 24));
         int x = 4;
         for (chameleonButton *b : form_.Toolbar_Filter) {
@@ -130,9 +141,9 @@ void MainToolbar::layoutBands()
             x += bh + kGap;
         }
         x += 4;
-        form_.goEnter->setGeometry(w - bw - 4, 2, bw, bh);
+        form_.goEnter->setGeometry(std::max(0, end - bw - 4), 2, bw, bh);
         const int xh = std::min(bh, form_.Xiala->sizeHint().height());
-        form_.Xiala->setGeometry(x, 2 + std::max(0, (bh - xh) / 2), std::max(0, w - bw - 8 - x), xh);
+        form_.Xiala->setGeometry(x, 2 + std::max(0, (bh - xh) / 2), std::max(0, end - bw - 8 - x), xh);
     }
 }
 

@@ -108,6 +108,15 @@ Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, in
         out.picture = shrink(img, fit);
         return Outcome::Drawn;
     }
+    if (bigCheck) {
+        // A header that already gives both sides settles it without decoding.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader header(&buffer);
+        if (tooBig(header.size()))
+            return Outcome::Big;
+    }
     const QImage img = codecs::decodePicture(bytes, fromName);
     if (img.isNull())
         return Outcome::Failed;

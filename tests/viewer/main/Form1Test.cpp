@@ -7,6 +7,13 @@
 #include <QDir>
 #include <QTreeView>
 #include <QWheelEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include "controls/chameleonButton.h"
+#include "controls/frmPanView.h"
+#include "platform/gdi/StdPicture.h"
+#include "controls/qrxPicViewer.h"
 #include "platform/dde/Dde.h"
 #include <atomic>
 #include <thread>
@@ -287,4 +294,110 @@ TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
     EXPECT_FALSE(second.isVisible());
     settle();
     EXPECT_EQ(f.openedTexts.last(), folder.root() + "/none/two.gif");
+}
+
+// Enter in the address box opens the typed path once, whichever part of the
+// box holds the focus. The key goes where the window system sends it: to the
+// focus widget, through the application.
+TEST_F(ViewerMainTest, EnterInTheAddressBoxOpensTheTypedPath)
+{
+    ProbeForm &f = start(kNormal);
+    QApplication::setActiveWindow(&f);
+    const struct {
+        const char *holder;
+        QWidget *widget;
+    } cases[] = {{"box", f.Xiala}, {"line edit", f.Xiala->lineEdit()}};
+    for (const auto &c : cases) {
+        f.opens = 0;
+        f.openedTexts.clear();
+        const QString typed = folder.root() + "/typed " + c.holder + ".jpg";
+        f.Xiala->setEditText(typed);
+        c.widget->setFocus();
+        settle();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == f.Xiala || focus == f.Xiala->lineEdit()) << c.holder;
+        for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, "\r");
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, "\r");
+            QApplication::sendEvent(focus, &release);
+        }
+        settle();
+        EXPECT_EQ(f.opens, 2) << c.holder;
+        EXPECT_EQ(f.openedTexts, QStringList(2, typed)) << c.holder;
+    }
+}
+
+// The logo at the right of the cool bar covers no control: a click on the go
+// arrow reaches the arrow, at the default window and at a wide one.
+TEST_F(ViewerMainTest, TheLogoCoversNoControl)
+{
+    ProbeForm &f = start(kNormal);
+    for (const QSize size : {QSize(800, 600), QSize(1200, 900)}) {
+        f.resize(size);
+        settle();
+        QWidget *logo = f.Avi.widget();
+        // Where the toolbar leaves it no room the logo is not shown.
+        EXPECT_EQ(logo->isVisibleTo(&f), size.width() > 800) << size.width();
+        const QRect logoRect(logo->mapTo(&f, QPoint(0, 0)), logo->size());
+        for (QWidget *w : f.CoolBar.widget()->findChildren<QWidget *>()) {
+            if (!logo->isVisibleTo(&f))
+                break;
+            if (!w->isVisibleTo(&f) || !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+                continue; // the bands and the box hold the controls
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_FALSE(r.intersects(logoRect)) << w->objectName().toStdString() << " at " << size.width();
+        }
+        QWidget *go = f.goEnter;
+        const QPoint arrow = go->mapTo(&f, go->rect().center());
+        EXPECT_EQ(f.childAt(arrow), go) << size.width();
+    }
+}
+
+// A double click on the picture runs the browse toggle.
+TEST_F(ViewerMainTest, DoubleClickOnThePictureTogglesTheBrowsePanes)
+{
+    ProbeForm &f = start(kNormal);
+    QImage red(800, 600, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    f.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(red)));
+    settle();
+    const bool collapsed = f.FolderPaneCollapsed;
+    const QString stored = key("ObcBrowse");
+    const QPoint middle = f.PS1->mapTo(&f, f.PS1->rect().center());
+    QWidget *target = f.childAt(middle);
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(&f, middle);
+    auto send = [&](QEvent::Type type) {
+        QMouseEvent e(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+        send(type);
+    EXPECT_EQ(f.FolderPaneCollapsed, !collapsed);
+    EXPECT_NE(key("ObcBrowse"), stored);
+}
+
+// The pan window opens at start only at a stored place: a first start shows
+// none.
+TEST_F(ViewerMainTest, PanWindowAtStartNeedsAStoredPlace)
+{
+    const struct {
+        const char *name;
+        QMap<QString, QString> keys;
+        bool shown;
+    } cases[] = {
+        {"first start", {}, false},
+        {"stored place", {{"panleft", "6000"}, {"panright", "4500"}, {"panwidth", "3000"}, {"panheight", "2250"}}, true},
+    };
+    for (const auto &c : cases) {
+        QMap<QString, QString> keys = kNormal;
+        keys.insert(c.keys);
+        ProbeForm &f = start(keys);
+        EXPECT_EQ(f.PS1->panView() != nullptr && f.PS1->panView()->isVisible(), c.shown) << c.name;
+        DestroyFolderTree();
+        form.reset();
+    }
 }

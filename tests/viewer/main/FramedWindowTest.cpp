@@ -60,8 +60,11 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
     if (!x.ready())
         GTEST_SKIP() << "needs Xvfb and twm";
     testsupport::ProgramFolder folder;
-    const QMap<QString, QString> stored{{"ass", "1"},         {"winstate", "0"}, {"meleft", "1500"},
-                                        {"metop", "1500"},    {"mewidth", "9000"}, {"meheight", "7500"}};
+    // The main window and the pan window, both framed by the window manager.
+    const QMap<QString, QString> stored{{"ass", "1"},         {"winstate", "0"},    {"meleft", "1500"},
+                                        {"metop", "1500"},    {"mewidth", "9000"},  {"meheight", "7500"},
+                                        {"Panview", "0"},     {"panleft", "10500"}, {"panright", "1500"},
+                                        {"panwidth", "3000"}, {"panheight", "2250"}};
     for (auto it = stored.begin(); it != stored.end(); ++it)
         config::WriteConfigValue(it.value(), it.key());
     QProcessEnvironment env = folder.environment();
@@ -78,7 +81,7 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
         testsupport::waitFor([] { return false; }, 4000);
         ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
         ASSERT_TRUE(viewer.waitForFinished(20000));
-        for (const char *k : {"meleft", "metop", "mewidth", "meheight"})
+        for (const char *k : {"meleft", "metop", "mewidth", "meheight", "panleft", "panright", "panwidth", "panheight"})
             EXPECT_EQ(key(k), stored[k]) << k << " after run " << run;
     }
 }

@@ -36,7 +36,7 @@ TEST_F(ViewerMainTest, MenuTreeAsTheWindowIsBuilt)
         {"optEdit_18", "Preferences...", "", false, true, false},
         {"optView_0", "Zoom In" + blanks(11), "", true, true, false},
         {"optView_8", "Slowly", "", true, false, false},
-        {"optView_11", "Assistant Preview", "F2", true, true, true}, // the load step showed the pan window
+        {"optView_11", "Assistant Preview", "F2", true, true, false}, // a first start has no pan window
         {"optView_16", "Hot Track", "Ctrl+H", true, true, false},
         {"optColor_0", "Sh&arpness...", "Ctrl+A", true, true, false},
         {"optSpeia", "Speia..." + blanks(15), "", true, true, false},

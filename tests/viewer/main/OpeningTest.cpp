@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -421,4 +422,29 @@ TEST(ICDLG_FileOpenSaveHandler, RaisesPreviewItemChangedOnEverySelection)
     const QList<QStringList> want{{"", ""}, {"/p/a.jpg", "jpg"}, {"", ""}};
     EXPECT_EQ(events, want);
     EXPECT_EQ(responder->lastOpenRequest.preview, &panel);
+}
+
+// A sound the media player cannot play says so in words about media, from
+// the strip and from the address box alike; nothing speaks of an image.
+TEST_F(OpeningTest, ASoundThePlayerCannotPlayIsNamedAsMedia)
+{
+    const QString song = dir("media") + "/song.wav";
+    ASSERT_TRUE(testsupport::writeFile(song, "this is no sound"));
+    const struct {
+        const char *way;
+        std::function<void()> open;
+    } cases[] = {
+        {"strip", [&] { form->fileOpen(0, song); }},
+        {"address box", [&] { openAddress(song); }},
+    };
+    form->show();
+    for (const auto &c : cases) {
+        responder->prompts.clear();
+        c.open();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !responder->prompts.isEmpty(); }, 10000)) << c.way;
+        EXPECT_EQ(responder->prompts.size(), 1) << c.way;
+        EXPECT_TRUE(responder->prompts[0].contains("media player cannot play")) << c.way;
+        EXPECT_TRUE(responder->prompts[0].contains(song)) << c.way;
+        EXPECT_EQ(form->mediaPlayer()->FileName(), song) << c.way;
+    }
 }

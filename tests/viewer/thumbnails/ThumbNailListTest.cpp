@@ -202,7 +202,39 @@ TEST_F(ThumbFixture, BrokenMediaAndPsdFilesAllGetCells)
     EXPECT_NE(shown(0, (mp3.left + mp3.right) / 2, (mp3.top + mp3.bottom) / 2), qRgb(0xFF, 0, 0));
 }
 
-// Oversized pictures show the big-picture icon instead of being drawn.
+namespace {
+
+// A PNG file of a signature, a header chunk and an empty data chunk: the
+// sides are known, there are no pixels to decode.
+QByteArray pngHeaderOnly(quint32 w, quint32 h)
+{
+    auto crc32 = [](const QByteArray &bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char b : bytes) {
+            c ^= static_cast<quint8>(b);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<char>(v >> (24 - 8 * i));
+        return b;
+    };
+    auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return be32(data.size()) + type + data + be32(crc32(type + data));
+    };
+    // 16 bits a sample, RGB.
+    const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x10\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+
+} // namespace
+
+// Oversized pictures show the big-picture icon instead of being drawn; one
+// whose header gives both sides is never decoded (this one has no pixels).
 TEST_F(ThumbFixture, BigPicturesShowThePlaceholder)
 {
     const struct {
@@ -210,15 +242,21 @@ TEST_F(ThumbFixture, BigPicturesShowThePlaceholder)
         int w, h;
         qint64 padTo; // file length, 0 to leave it
         bool decoded;
+        bool headerOnly = false;
     } cases[] = {
         {"a.png", 2500, 2500, 0, false},
         {"b.png", 2500, 1500, 0, true},
         {"c.jpg", 50, 50, thumbs::kBigFileBytes + 1, false},
         {"d.jpg", 50, 50, thumbs::kBigFileBytes, true},
         {"e.bmp", 2100, 2100, 0, true}, // the platform loader takes any size
+        {"f.png", 6000, 4000, 0, false, true},
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
+        if (c.headerOnly) {
+            ASSERT_TRUE(testsupport::writeFile(pic(name), pngHeaderOnly(c.w, c.h)));
+            continue;
+        }
         writeSolid(name, c.w, c.h, Qt::red);
         if (c.padTo) {
             QFile f(pic(name));
@@ -228,8 +266,8 @@ TEST_F(ThumbFixture, BigPicturesShowThePlaceholder)
     }
     list->setpath(folder());
     list->Makegallery();
-    for (int i = 0; i < 5; ++i) {
-        const auto &cell = list->CellTable[i];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &cell = list->CellTable[static_cast<int>(i)];
         ASSERT_TRUE(cell.drawn) << cases[i].name;
         const QRgb mid = shown(cell.page, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         EXPECT_EQ(qRed(mid) > 0xF0 && qGreen(mid) < 0x10, cases[i].decoded) << cases[i].name;

@@ -1,0 +1,172 @@
+#pragma once
+// A journey: the real viewer under Xvfb with twm, driven only through X input
+// to its top-level window (xdotool), checked through its files, its settings
+// and grabs of the screen.
+#include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
+#include "viewer/main/Form1.h"
+#include "platform/dde/Dde.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+class Journey : public ::testing::Test {
+protected:
+    std::unique_ptr<testsupport::XServer> x;
+    std::unique_ptr<testsupport::ProgramFolder> folder;
+    QProcess viewer;
+    QString windowId;
+
+    void SetUp() override
+    {
+        for (const char *tool : {"Xvfb", "twm", "xdotool", "import"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << "needs " << tool;
+        x = std::make_unique<testsupport::XServer>();
+        if (!x->ready())
+            GTEST_SKIP() << "no X server";
+        folder = std::make_unique<testsupport::ProgramFolder>();
+    }
+    void TearDown() override
+    {
+        if (viewer.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
+            if (!viewer.waitForFinished(20000))
+                viewer.kill();
+            viewer.waitForFinished(5000);
+        }
+    }
+
+    // Runs an X tool on the journey's display; its output.
+    QString tool(const QString &program, const QStringList &args, int ms = 10000) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x->display());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(ms);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+    void xdo(const QStringList &args) const { tool("xdotool", args); }
+
+    void writeKeys(const QMap<QString, QString> &keys) const
+    {
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder->file("config.ini"));
+    }
+    QString key(const QString &k) const
+    {
+        return profile::GetPrivateProfileString(config::kSection, k, "ERROR", 255, folder->file("config.ini"));
+    }
+
+    // Starts a program of the suite on the display; true once its window
+    // named title is mapped.
+    bool startProgram(QProcess &p, const QString &name, const QStringList &args, const QString &title)
+    {
+        QProcessEnvironment env = folder->environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", x->display());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(testsupport::programPath(name), args);
+        if (!p.waitForStarted(10000))
+            return false;
+        QString id;
+        const bool mapped = testsupport::waitFor(
+            [&] {
+                id = tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
+                return !id.isEmpty();
+            },
+            30000);
+        if (mapped && &p == &viewer)
+            windowId = id;
+        return mapped;
+    }
+    bool startViewer()
+    {
+        for (const QString &k : {"ass", "winstate", "meleft", "metop", "mewidth", "meheight", "bottom", "folderleft",
+                                 "mediabox", "ObcBrowse", "folderbrowser", "bottombrowser"})
+            startKeys.insert(k, key(k));
+        return startProgram(viewer, "Vistrel", {}, "Vistrel 1.0");
+    }
+    QMap<QString, QString> startKeys; // as the viewer read them at start
+
+    // The client area's top-left on the screen and its size.
+    QRect clientGeometry() const
+    {
+        const QString info = tool("xwininfo", {"-id", windowId});
+        auto number = [&](const char *label) {
+            const int at = info.indexOf(QLatin1String(label));
+            return at < 0 ? -1 : info.mid(at + int(strlen(label))).section('\n', 0, 0).trimmed().toInt();
+        };
+        return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+                number("Height:")};
+    }
+
+    // Where a control of the main window lies on the screen: the same window
+    // laid out in this process at the real window's size, offset by the
+    // real window's place. pick() names the control, within the point in it
+    // (0 to 1 across and down).
+    QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
+    {
+        const QRect client = clientGeometry();
+        testsupport::ProgramFolder probeFolder; // its own single-instance name
+        QPoint at;
+        {
+            // The keys the viewer started with; the browse toggle as it was
+            // pressed since.
+            for (auto it = startKeys.cbegin(); it != startKeys.cend(); ++it)
+                if (it.value() != "ERROR")
+                    config::WriteConfigValue(it.value(), it.key());
+            Form1 probe;
+            probe.Show();
+            probe.SetLoad();
+            if (startKeys.value("ObcBrowse") != key("ObcBrowse"))
+                probe.OCbrowse();
+            probe.resize(client.size());
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            QWidget *w = pick(probe);
+            const QPoint local(int(w->width() * within.x()), int(w->height() * within.y()));
+            at = client.topLeft() + w->mapTo(&probe, local);
+        }
+        return at;
+    }
+
+    void click(QPoint p, int times = 1) const
+    {
+        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        xdo({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+    }
+    void keys(const QStringList &names) const
+    {
+        for (const QString &k : names)
+            xdo({"key", "--delay", "50", k});
+    }
+    void type(const QString &text) const { xdo({"type", "--delay", "15", text}); }
+
+    // A grab of the whole screen, kept as the journey's screenshot.
+    QImage grab(const QString &shot) const
+    {
+        const QString path = testsupport::shotPath(shot);
+        tool("import", {"-window", "root", path}, 20000);
+        return QImage(path);
+    }
+    // Waits until pred holds on a grab of the screen.
+    bool waitForScreen(const QString &shot, const std::function<bool(const QImage &)> &pred, int ms = 30000) const
+    {
+        return testsupport::waitFor([&] { return pred(grab(shot)); }, ms);
+    }
+    static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+};
