@@ -123,9 +123,8 @@ void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
             px = _mm_unpacklo_epi16(px, zero);                             // a0 0 a1 0 ...
             acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(int32_t(uint16_t(w[k])))));
         }
-        // Negative sums clamp to 0; the rest divide by one (no shift of a
-        // negative value).
-        // Negative sums become 0, the rest divide by one and stop at 255.
+        // Negative sums become 0 (the shift keeps them negative, the unsigned
+        // pack takes them to 0); the rest divide by one and stop at 255.
         const __m128i v = _mm_srai_epi32(acc, kShift);
         const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), zero));
         std::memcpy(m + size_t(x) * 4, &bytes, 4);

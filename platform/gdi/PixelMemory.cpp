@@ -11,8 +11,8 @@ namespace gdi {
 namespace {
 constexpr size_t kMapThreshold = size_t(1) << 20;
 // The last large block let go stays mapped, up to this size, for the next
-// block of about its size: a picture opened in place of another is then made
-// by clearing memory already in place, without the kernel's page faults.
+// block of its size: a picture opened in place of another of its size is then
+// made by clearing memory already in place, without the kernel's page faults.
 constexpr size_t kSpareLimit = size_t(512) << 20;
 
 std::mutex spareLock;
