@@ -886,10 +886,15 @@ void cDIBFilter::Greys(cDIB &DIB)
         b[size_t(i)] = 0.071 * i;
         r[size_t(i)] = 0.222 * i;
     }
+    // In thousandths the grey is the whole number 707 G + 71 B + 222 R; the
+    // tables' sum lies within 1e-12 of it, so it rounds as that number does,
+    // except on an exact half, where the tables' own sum decides.
     for (int y = 0; y < pic.H; ++y) {
         uint8_t *d = pic.row(y);
         for (int x = 0; x < pic.W; ++x, d += 4) {
-            const uint8_t v = uint8_t(roundHalfEven(g[d[1]] + b[d[0]] + r[d[2]]));
+            const uint32_t t = 707u * d[1] + 71u * d[0] + 222u * d[2] + 500u;
+            const uint32_t q = t / 1000u;
+            const uint8_t v = q * 1000u != t ? uint8_t(q) : uint8_t(roundHalfEven(g[d[1]] + b[d[0]] + r[d[2]]));
             d[0] = d[1] = d[2] = v;
         }
         emit Progress(y);

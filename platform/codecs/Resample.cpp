@@ -123,13 +123,46 @@ void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
             px = _mm_unpacklo_epi16(px, zero);                             // a0 0 a1 0 ...
             acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(int32_t(uint16_t(w[k])))));
         }
-        // Negative sums clamp to 0; the rest divide by one (no shift of a
-        // negative value).
-        acc = _mm_and_si128(acc, _mm_cmpgt_epi32(acc, zero));
-        alignas(16) int32_t out[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(out), acc);
-        for (int c = 0; c < 4; ++c)
-            m[x * 4 + c] = clampByte(out[c] / kOne);
+        // Negative sums become 0 (the shift keeps them negative, the unsigned
+        // pack takes them to 0); the rest divide by one and stop at 255.
+        const __m128i v = _mm_srai_epi32(acc, kShift);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), zero));
+        std::memcpy(m + size_t(x) * 4, &bytes, 4);
+    }
+}
+
+// One target row from the ring rows of its vertical taps: sixteen bytes at a
+// time, two taps per 16-bit multiply summed in 32 bits.
+void verticalRow(const uint8_t *const *rows, const int16_t *w, int count, uint8_t *d, size_t bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(kOne / 2);
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i a0 = half, a1 = half, a2 = half, a3 = half;
+        for (int k = 0; k < count; k += 2) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
+            const __m128i q = k + 1 < count ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + i)) : zero;
+            const int16_t wq = k + 1 < count ? w[k + 1] : 0;
+            const __m128i pair = _mm_set1_epi32(int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(wq)) << 16));
+            const __m128i pl = _mm_unpacklo_epi8(p, zero), ph = _mm_unpackhi_epi8(p, zero);
+            const __m128i ql = _mm_unpacklo_epi8(q, zero), qh = _mm_unpackhi_epi8(q, zero);
+            a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi16(pl, ql), pair));
+            a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi16(pl, ql), pair));
+            a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi16(ph, qh), pair));
+            a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi16(ph, qh), pair));
+        }
+        // Negative sums become 0 (the shift keeps them negative, the unsigned
+        // pack takes them to 0); the rest divide by one and stop at 255.
+        const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(a0, kShift), _mm_srai_epi32(a1, kShift));
+        const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(a2, kShift), _mm_srai_epi32(a3, kShift));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < bytes; ++i) {
+        int32_t v = kOne / 2;
+        for (int k = 0; k < count; ++k)
+            v += int32_t(w[k]) * int32_t(rows[k][i]);
+        d[i] = clampByte(v < 0 ? -1 : v / kOne);
     }
 }
 
@@ -146,10 +179,10 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     // windows of successive target rows only move down.
     const size_t midStride = size_t(dst.width) * 4;
     std::vector<uint8_t> ring;
-    std::vector<int32_t> acc;
+    std::vector<const uint8_t *> rows;
     try {
         ring.resize(midStride * size_t(ty.count));
-        acc.resize(midStride);
+        rows.resize(size_t(ty.count));
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -160,22 +193,10 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
         for (; nextRow < first + ty.count; ++nextRow)
             horizontalRow(src.bits + ptrdiff_t(nextRow) * src.stride,
                           ring.data() + size_t(nextRow % ty.count) * midStride, dst.width, tx);
-        std::fill(acc.begin(), acc.end(), kOne / 2);
-        const int16_t *w = &ty.weights[size_t(y) * size_t(ty.count)];
-        for (int k = 0; k < ty.count; ++k) {
-            const int32_t wk = w[k];
-            if (!wk)
-                continue;
-            const uint8_t *m = ring.data() + size_t((first + k) % ty.count) * midStride;
-            int32_t *a = acc.data();
-            for (size_t i = 0; i < midStride; ++i)
-                a[i] += wk * int32_t(m[i]);
-        }
-        uint8_t *d = dst.bits + ptrdiff_t(y) * dst.stride;
-        for (size_t i = 0; i < midStride; ++i) {
-            const int32_t v = acc[i];
-            d[i] = clampByte(v < 0 ? -1 : v / kOne);
-        }
+        for (int k = 0; k < ty.count; ++k)
+            rows[size_t(k)] = ring.data() + size_t((first + k) % ty.count) * midStride;
+        verticalRow(rows.data(), &ty.weights[size_t(y) * size_t(ty.count)], ty.count,
+                    dst.bits + ptrdiff_t(y) * dst.stride, midStride);
     }
     return true;
 }

@@ -28,8 +28,28 @@ void Rnd(float *out, size_t n)
             out[i] = custom();
         return;
     }
-    for (size_t i = 0; i < n; ++i)
+    // Four interleaved chains: a value is the generator taken four steps at
+    // once from the value four places before it, the same sequence without
+    // waiting on the previous multiplication.
+    constexpr uint32_t kA = 0x43FD43FDu, kC = 0xC39EC3u, kMask = 0xFFFFFFu;
+    constexpr uint32_t kA4 = kA * kA * kA * kA;
+    constexpr uint32_t kC4 = kC * (kA * kA * kA + kA * kA + kA + 1u);
+    size_t i = 0;
+    for (; i < n && i < 4; ++i)
         out[i] = builtin();
+    if (i < n) {
+        uint32_t s[4];
+        for (int k = 0; k < 4; ++k)
+            s[k] = static_cast<uint32_t>(out[i - 4 + size_t(k)] * 16777216.0f);
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < 4; ++k) {
+                s[k] = (s[k] * kA4 + kC4) & kMask;
+                out[i + size_t(k)] = static_cast<float>(s[k]) / 16777216.0f;
+            }
+        state = s[3];
+        for (; i < n; ++i)
+            out[i] = builtin();
+    }
 }
 
 void setRandomSource(std::function<float()> source)

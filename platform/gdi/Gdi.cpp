@@ -6,7 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 
@@ -244,6 +248,26 @@ std::vector<Span> spans(int targetLen, int srcLen, bool average)
     return out;
 }
 
+// acc[k] += row[k] for k < bytes.
+void addBytes(uint32_t *acc, const uint8_t *row, int bytes)
+{
+    int k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= bytes; k += 16) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + k));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        __m128i *a = reinterpret_cast<__m128i *>(acc + k);
+        _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), _mm_unpacklo_epi16(lo, zero)));
+        _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), _mm_unpackhi_epi16(lo, zero)));
+        _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), _mm_unpacklo_epi16(hi, zero)));
+        _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), _mm_unpackhi_epi16(hi, zero)));
+    }
+#endif
+    for (; k < bytes; ++k)
+        acc[k] += row[k];
+}
+
 } // namespace
 
 bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
@@ -289,6 +313,59 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     };
     const auto [j0, j1] = visible(y, dyStep, th, D.height());
     const auto [i0, i1] = visible(x, dxStep, tw, D.width());
+    if (j0 >= j1 || i0 >= i1)
+        return true;
+
+    // The lowest and highest source index that target indices a ... b cover.
+    auto reach = [](const std::vector<Span> &sp, int origin, int step, int a, int b) {
+        const int p = origin + step * sp[size_t(a)].first;
+        const int q = origin + step * (sp[size_t(b)].first + sp[size_t(b)].count - 1);
+        return std::pair<int, int>(std::min(p, q), std::max(p, q));
+    };
+    const auto [cLo, cHi] = reach(xs, xSrc, sxStep, i0, i1 - 1);
+    const auto [rLo, rHi] = reach(ys, ySrc, syStep, j0, j1 - 1);
+    if (average && S->bitsPerPixel() == 32 && cLo >= 0 && cHi < S->width() && rLo >= 0 && rHi < S->height()) {
+        // Everything covered lies on a 32-bit source: per target row, the
+        // covered source rows are added up column by column, then each
+        // target pixel adds up its columns. The sums, and so the averages,
+        // are those of the pixel by pixel rule below.
+        const int cols = cHi - cLo + 1;
+        std::vector<uint32_t> acc(size_t(cols) * 4);
+        for (int j = j0; j < j1; ++j) {
+            const int ty = y + dyStep * j;
+            const Span &ysp = ys[size_t(j)];
+            const int r0 = reach(ys, ySrc, syStep, j, j).first;
+            std::fill(acc.begin(), acc.end(), 0u);
+            for (int v = 0; v < ysp.count; ++v)
+                addBytes(acc.data(), S->scanLine(r0 + v) + size_t(cLo) * 4, cols * 4);
+            uint8_t *drow = D.scanLine(ty);
+            for (int i = i0; i < i1; ++i) {
+                const int tx = x + dxStep * i;
+                const Span &xsp = xs[size_t(i)];
+                const int c0 = reach(xs, xSrc, sxStep, i, i).first;
+                uint32_t value;
+                if (xsp.count == 1 && ysp.count == 1) {
+                    value = S->pixel(c0, r0);
+                } else {
+                    uint64_t b = 0, g = 0, r = 0;
+                    for (const uint32_t *a = &acc[size_t(c0 - cLo) * 4], *e = a + size_t(xsp.count) * 4; a != e;
+                         a += 4) {
+                        b += a[0];
+                        g += a[1];
+                        r += a[2];
+                    }
+                    const uint64_t n = uint64_t(xsp.count) * uint64_t(ysp.count), half = n / 2;
+                    value = uint32_t((b + half) / n) | (uint32_t((g + half) / n) << 8) |
+                            (uint32_t((r + half) / n) << 16);
+                }
+                if (fast)
+                    std::memcpy(drow + tx * 4, &value, 4);
+                else
+                    D.setPixel(tx, ty, code == 0xCC ? value : applyRop(code, pat, value, D.pixel(tx, ty)));
+            }
+        }
+        return true;
+    }
     for (int j = j0; j < j1; ++j) {
         const int ty = y + dyStep * j;
         if (ty < 0 || ty >= D.height())

@@ -1,6 +1,8 @@
 #include "platform/gdi/PixelMemory.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <sys/mman.h>
@@ -8,11 +10,49 @@
 namespace gdi {
 namespace {
 constexpr size_t kMapThreshold = size_t(1) << 20;
+// The last large block let go stays mapped, up to this size, for the next
+// block of its size: a picture opened in place of another of its size is then
+// made by clearing memory already in place, without the kernel's page faults.
+constexpr size_t kSpareLimit = size_t(512) << 20;
+
+std::mutex spareLock;
+void *spare = nullptr;
+size_t spareSize = 0;
+
+void *takeSpare(size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(spareLock);
+    if (!spare || spareSize != bytes)
+        return nullptr;
+    return std::exchange(spare, nullptr);
+}
+
+void keepSpare(void *p, size_t bytes)
+{
+    void *old = nullptr;
+    size_t oldSize = 0;
+    if (bytes <= kSpareLimit) {
+        std::lock_guard<std::mutex> lock(spareLock);
+        old = std::exchange(spare, p);
+        oldSize = std::exchange(spareSize, bytes);
+    } else {
+        old = p;
+        oldSize = bytes;
+    }
+    if (old)
+        ::munmap(old, oldSize);
+}
 } // namespace
 
 PixelMemory::PixelMemory(size_t bytes) : size_(bytes)
 {
     if (bytes >= kMapThreshold) {
+        if (void *p = takeSpare(bytes)) {
+            std::memset(p, 0, bytes);
+            data_ = static_cast<uint8_t *>(p);
+            mapped_ = true;
+            return;
+        }
         void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) {
             size_ = 0;
@@ -53,7 +93,7 @@ PixelMemory &PixelMemory::operator=(PixelMemory &&other) noexcept
 void PixelMemory::release()
 {
     if (mapped_)
-        ::munmap(data_, size_);
+        keepSpare(data_, size_);
     else
         std::free(data_);
     data_ = nullptr;

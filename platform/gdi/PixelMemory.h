@@ -6,7 +6,9 @@ namespace gdi {
 
 // Zeroed memory for pixels. Large blocks come straight from the kernel,
 // advised for huge pages, so making a big picture costs no fill pass and
-// few page faults. Empty when the memory cannot be had.
+// few page faults; the last large block let go is kept (up to 512 MB) and
+// cleared for the next block of its size, which then costs no page fault at
+// all. Empty when the memory cannot be had.
 class PixelMemory {
 public:
     PixelMemory() = default;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 using namespace gdi;
 
 namespace {
@@ -99,6 +103,82 @@ TEST(Gdi, HalftoneAveragesWhenShrinkingAndRepeatsWhenEnlarging)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 9; ++x)
             ASSERT_EQ(up.at(x, y), uint32_t(x / 3 + 16 * (y / 3)));
+}
+
+// HALFTONE against the plain rule: each target pixel is the rounded average
+// of the source pixels its area covers that lie on the source (reserved byte
+// 0); a pixel covering one source pixel copies it whole. Mirrors, clipping on
+// either surface and a raster operation other than a copy take the same rule.
+TEST(Gdi, HalftoneMatchesTheAverageOfTheCoveredArea)
+{
+    struct Case {
+        int sw, sh;             // source surface
+        int x, y, w, h;         // target rectangle
+        int xs, ys, ws, hs;     // source rectangle
+        uint32_t rop;
+    };
+    const Case cases[] = {
+        {37, 23, 0, 0, 5, 4, 0, 0, 37, 23, SRCCOPY},     // shrinks both ways, uneven spans
+        {37, 23, 1, 2, 7, 40, 3, 1, 30, 20, SRCCOPY},    // shrinks across, enlarges down
+        {37, 23, 8, 0, -6, 5, 36, 22, -35, -21, SRCCOPY}, // mirrored on both sides
+        {37, 23, -3, -2, 9, 6, 0, 0, 37, 23, SRCCOPY},   // partly off the target
+        {37, 23, 0, 0, 6, 5, 20, 10, 30, 20, SRCCOPY},   // partly off the source
+        {37, 23, 0, 0, 5, 4, 0, 0, 37, 23, SRCINVERT},
+        {16, 16, 0, 0, 16, 16, 0, 0, 16, 16, SRCCOPY},   // one source pixel each
+    };
+    for (const Case &c : cases) {
+        Surface src(c.sw, c.sh), dst(10, 8);
+        uint32_t seed = 7;
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x)
+                src.bmp->setPixel(x, y, seed = seed * 1103515245u + 12345u);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                dst.bmp->setPixel(x, y, uint32_t(0x5A000000u | (x * 29 + y * 7)));
+        std::vector<uint32_t> want(80);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                want[size_t(y * 10 + x)] = dst.at(x, y);
+        const int tw = std::abs(c.w), th = std::abs(c.h), aw = std::abs(c.ws), ah = std::abs(c.hs);
+        auto first = [](int i, int t, int s) { return int(int64_t(i) * s / t); };
+        auto count = [&](int i, int t, int s) { return s > t ? std::max(1, first(i + 1, t, s) - first(i, t, s)) : 1; };
+        for (int j = 0; j < th; ++j)
+            for (int i = 0; i < tw; ++i) {
+                const int tx = c.x + (c.w > 0 ? i : -i), ty = c.y + (c.h > 0 ? j : -j);
+                if (tx < 0 || tx >= 10 || ty < 0 || ty >= 8)
+                    continue;
+                const int nx = count(i, tw, aw), ny = count(j, th, ah);
+                uint64_t sum[3] = {}, n = 0;
+                uint32_t only = 0;
+                for (int v = 0; v < ny; ++v)
+                    for (int u = 0; u < nx; ++u) {
+                        const int sx = c.xs + (c.ws > 0 ? 1 : -1) * (first(i, tw, aw) + u);
+                        const int sy = c.ys + (c.hs > 0 ? 1 : -1) * (first(j, th, ah) + v);
+                        if (sx < 0 || sx >= c.sw || sy < 0 || sy >= c.sh)
+                            continue;
+                        only = src.at(sx, sy);
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += (only >> (8 * k)) & 0xFF;
+                        ++n;
+                    }
+                if (n == 0)
+                    continue;
+                uint32_t value = only;
+                if (nx * ny > 1) {
+                    value = 0;
+                    for (int k = 0; k < 3; ++k)
+                        value |= uint32_t((sum[k] + n / 2) / n) << (8 * k);
+                }
+                uint32_t &d = want[size_t(ty * 10 + tx)];
+                d = c.rop == SRCCOPY ? value : value ^ d;
+            }
+        SetStretchBltMode(dst.dc, HALFTONE);
+        ASSERT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.xs, c.ys, c.ws, c.hs, c.rop));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(dst.at(x, y), want[size_t(y * 10 + x)])
+                    << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h << " at " << x << "," << y;
+    }
 }
 
 TEST(Gdi, NegativeExtentsMirrorAlsoOntoItself)

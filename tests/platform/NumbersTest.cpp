@@ -89,6 +89,20 @@ TEST(Random, ManyAtOnceContinueTheSequence)
     batch.resize(1003);
     Rnd(batch.data() + 1001, 2);
     EXPECT_EQ(batch, single);
+    // Batches of every length around the generator's four chains, in turn.
+    const size_t lengths[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11, 1001, 2};
+    setRandomSource({});
+    single.clear();
+    for (size_t n : lengths)
+        for (size_t i = 0; i < n; ++i)
+            single.push_back(Rnd());
+    setRandomSource({});
+    batch.clear();
+    for (size_t n : lengths) {
+        batch.resize(batch.size() + n);
+        Rnd(batch.data() + batch.size() - n, n);
+    }
+    EXPECT_EQ(batch, single);
     int calls = 0;
     setRandomSource([&calls] { return float(++calls) / 8.0f; });
     float two[2];

@@ -21,9 +21,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <functional>
 
 const QStringList FileOpener::kNotAPicture{"did", "avi", "dat", "icl", "jif", "mp3",
                                            "asf", "vod", "htm", "html", "swf"};
@@ -83,6 +87,32 @@ gdi::StdPicture directJpeg(const QString &path, int maxSide)
         pic.height() > maxSide)
         return {};
     return pic;
+}
+
+// Runs its work when its event comes up in the queue, then goes.
+class QueuedWork : public QObject {
+public:
+    QueuedWork(QObject *owner, std::function<void()> work) : QObject(owner), work_(std::move(work)) {}
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const std::function<void()> work = std::move(work_);
+        deleteLater();
+        work();
+        return true;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+// Work queued behind the paint requests already waiting (they are posted at
+// low priority); it is dropped with owner.
+void afterQueuedPaint(QObject *owner, std::function<void()> work)
+{
+    QCoreApplication::postEvent(new QueuedWork(owner, std::move(work)), new QEvent(QEvent::User),
+                                Qt::LowEventPriority);
 }
 
 QLabel *status(Form1 &f, int i)
@@ -266,11 +296,16 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
             reportLoadFailure(FileName);
         return;
     }
-    try {
-        f_.AddFavourite(3, FileName, QStringLiteral("a"));
-        f_.LoadFavourites(3);
-    } catch (const std::exception &) {
-    }
+    // Recorded as recently opened once the picture is painted: the pane's
+    // paint request already waits in the event queue at low priority, and
+    // the database write (a synchronous disk commit) is queued behind it.
+    afterQueuedPaint(&f_, [&f = f_, FileName] {
+        try {
+            f.AddFavourite(3, FileName, QStringLiteral("a"));
+            f.LoadFavourites(3);
+        } catch (const std::exception &) {
+        }
+    });
     try {
         f_.UpdateCommandStates(true);
     } catch (const std::exception &) {

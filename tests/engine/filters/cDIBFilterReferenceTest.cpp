@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -269,4 +270,23 @@ TEST(Reference, DespeckleInPlaceInOrder)
             more ? f.DespeckleMore(pic.dib) : f.Despeckle(pic.dib);
             EXPECT_EQ(bytesOf(pic).b, want.b) << "more " << more << " width " << w;
         }
+}
+
+// Greys against the rule as doubles (0.707 G + 0.071 B + 0.222 R from the
+// tables, rounded half to even) on a picture holding every colour once; the
+// reserved bytes stay.
+TEST(Reference, GreysOfEveryColour)
+{
+    Pic p(4096, 4096, [](int x, int y) {
+        const int c = y * 4096 + x;
+        return std::array<uint8_t, 3>{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
+    });
+    Bytes e = bytesOf(p);
+    for (size_t i = 0; i < e.b.size(); i += 4) {
+        const double v = 0.707 * e.b[i + 1] + 0.071 * e.b[i] + 0.222 * e.b[i + 2];
+        e.b[i] = e.b[i + 1] = e.b[i + 2] = uint8_t(std::nearbyint(v));
+    }
+    cDIBFilter f;
+    f.Greys(p.dib);
+    EXPECT_EQ(bytesOf(p).b, e.b);
 }

@@ -1,6 +1,7 @@
 #include "platform/codecs/Resample.h"
 
 #include <QImage>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace codecs;
@@ -79,4 +80,44 @@ TEST(Resample, BicubicInterpolatesBetweenPixels)
         }
     }
     EXPECT_GE(greys, 2);
+}
+
+// The bicubic output over shrinking, enlarging and mixed sizes, on noise that
+// overshoots at every edge, stays byte for byte what it was: each case's
+// FNV-1a hash was taken before the row kernels were vectorized.
+TEST(Resample, BicubicOutputsStayByteForByte)
+{
+    struct Case {
+        int sw, sh, dw, dh;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {64, 48, 32, 24, 0xd92038415c2700d2ull},
+        {67, 45, 33, 22, 0x0ecd5a7f3b896521ull},
+        {40, 30, 97, 71, 0x7c50b7677e5c0248ull},
+        {5, 3, 2, 1, 0x409068a65edbd4ecull},
+        {300, 7, 13, 50, 0xc328f3fe70b39d1full},
+        {17, 17, 17, 17, 0x14925e4566677aa6ull},
+        {3001, 4, 1500, 2, 0x421961d40bafc898ull},
+        {9, 600, 31, 61, 0x1573d9b20500c6efull},
+    };
+    for (const Case &c : cases) {
+        QImage src(c.sw, c.sh, QImage::Format_RGB32);
+        uint32_t seed = uint32_t(c.sw * 131 + c.sh);
+        for (int y = 0; y < c.sh; ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(src.scanLine(y));
+            for (int x = 0; x < c.sw; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                // Mostly extremes, so the taps overshoot both ways.
+                row[x] = (seed >> 8) & 0x80 ? seed ^ 0x00FF00FFu : seed;
+            }
+        }
+        QImage dst(c.dw, c.dh, QImage::Format_RGB32);
+        ASSERT_TRUE(resampleBicubic(cview(src), mview(dst)));
+        uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < c.dh; ++y)
+            for (int i = 0; i < c.dw * 4; ++i)
+                h = (h ^ dst.constScanLine(y)[i]) * 1099511628211ull;
+        EXPECT_EQ(h, c.hash) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Faulting memory in beside a writer never changes what the writer wrote,
@@ -37,4 +38,30 @@ TEST(PixelPrefault, WritesBesideItKeepTheirValues)
     early.start(memory.get(), kBytes, false);
     early.finish();
     early.start(nullptr, 0, false); // nothing to do
+}
+
+// A large block let go is taken again for the next block of its size, and
+// comes back cleared; a block of another size is fresh memory, also clear.
+TEST(PixelMemory, ABlockLetGoComesBackCleared)
+{
+    constexpr size_t kBytes = size_t(3) << 20;
+    auto allZero = [](const gdi::PixelMemory &m) {
+        return std::all_of(m.get(), m.get() + m.size(), [](uint8_t b) { return b == 0; });
+    };
+    const uint8_t *first;
+    {
+        gdi::PixelMemory a(kBytes);
+        ASSERT_TRUE(a);
+        std::memset(a.get(), 0xA5, kBytes);
+        first = a.get();
+    }
+    gdi::PixelMemory again(kBytes);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.get(), first);
+    EXPECT_TRUE(allZero(again));
+    std::memset(again.get(), 0x5A, kBytes);
+    again = gdi::PixelMemory();
+    gdi::PixelMemory other(kBytes + 4096);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(allZero(other));
 }

@@ -28,15 +28,20 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+#include <functional>
+
 namespace {
 
 // A main window that notes what it hands to the parts still to come.
 class OpeningForm : public Form1 {
 public:
     int recent = 0, commandStates = 0, undoResets = 0;
+    std::function<void()> onRecord;
     void AddFavourite(int kind, const QString &FileName, const QString &Path) override
     {
         recent += kind == 3;
+        if (onRecord)
+            onRecord();
         Form1::AddFavourite(kind, FileName, Path);
     }
     void UpdateCommandStates(bool) override { ++commandStates; }
@@ -174,6 +179,7 @@ TEST_F(OpeningTest, PsdAndTgaOpen)
         EXPECT_EQ(shown(), c.size) << c.name;
         EXPECT_EQ(status(1), QStringLiteral("     ") + c.name);
     }
+    QApplication::processEvents();
     EXPECT_EQ(form->recent, 2);
     EXPECT_TRUE(responder->prompts.isEmpty());
 }
@@ -185,6 +191,7 @@ TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
     const QString d = dir("broken");
     const QString good = picture(d + "/good.png", 14, 3);
     form->fileOpen(0, good);
+    QApplication::processEvents();
     const int recent = form->recent, states = form->commandStates, resets = form->undoResets;
     QFile bad(d + "/bad.jpg");
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -192,6 +199,7 @@ TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
     bad.close();
     form->fileOpen(1, bad.fileName());
     openAddress(bad.fileName());
+    QApplication::processEvents();
     EXPECT_EQ(responder->prompts, QStringList(2, "Unexpected error loading image"));
     EXPECT_EQ(shown(), QSize(14, 3));
     EXPECT_EQ(CurrentFilePath, good);
@@ -302,6 +310,36 @@ TEST_F(OpeningTest, ASecondOpenDuringTheFirstIsRefused)
     EXPECT_EQ(form->recent, 1);
 }
 
+// A picture opened from the strip is painted before it is written to the
+// recent files: the database write waits behind the pane's paint.
+TEST_F(OpeningTest, TheRecentEntryIsWrittenAfterThePaint)
+{
+    const QString a = picture(dir("paint") + "/a.jpg", 40, 30);
+    form->show();
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        QWidget *pane;
+        int count = 0;
+        explicit PaintCounter(QWidget *p) : pane(p) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::Paint && w && (w == pane || pane->isAncestorOf(w)))
+                ++count;
+            return false;
+        }
+    } paints(form->PS1);
+    int paintsAtRecord = -1;
+    form->onRecord = [&] { paintsAtRecord = paints.count; };
+    form->fileOpen(0, a);
+    EXPECT_TRUE(database::rows(database::kRecentFiles).isEmpty());
+    QApplication::processEvents();
+    ASSERT_EQ(database::rows(database::kRecentFiles).size(), 1);
+    EXPECT_EQ(database::rows(database::kRecentFiles)[0].FileName, a);
+    EXPECT_GT(paintsAtRecord, 0);
+    EXPECT_EQ(shown(), QSize(40, 30));
+}
+
 TEST_F(OpeningTest, HotTrackingOpensEachHoveredFileOnce)
 {
     const QString d = dir("hot");
@@ -309,13 +347,16 @@ TEST_F(OpeningTest, HotTrackingOpensEachHoveredFileOnce)
     form->optView[16]->setChecked(true);
     form->ThumBottom_ThumbMove(1, 1, 0, a);
     form->ThumBottom_ThumbMove(2, 2, 0, a);
+    QApplication::processEvents();
     EXPECT_EQ(form->recent, 1);
     form->ThumBottom_ThumbMove(3, 3, 1, b);
+    QApplication::processEvents();
     EXPECT_EQ(form->recent, 2);
     EXPECT_EQ(shown(), QSize(20, 10));
     // Without hot tracking a hover only describes the file.
     form->optView[16]->setChecked(false);
     form->ThumBottom_ThumbMove(1, 1, 0, a);
+    QApplication::processEvents();
     EXPECT_EQ(form->recent, 2);
     EXPECT_EQ(status(1), a);
 }
