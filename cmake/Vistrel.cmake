@@ -1,3 +1,11 @@
+# vistrel_precompile(TARGET): with VISTREL_PCH on, the Qt headers are
+# parsed once a target instead of once a source file (the sanitizer builds).
+function(vistrel_precompile target)
+  if(VISTREL_PCH)
+    target_precompile_headers(${target} PRIVATE <QtCore> <QtGui> <QtWidgets>)
+  endif()
+endfunction()
+
 # vistrel_add_tests(NAME SOURCES ... LIBS ... [PROPERTIES name value ...])
 # One GoogleTest executable; each case becomes a CTest test that runs
 # offscreen with its own temporary settings folders.
@@ -6,6 +14,7 @@ function(vistrel_add_tests name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
+  vistrel_precompile(${name})
   target_compile_definitions(${name} PRIVATE VISTREL_BIN_DIR="${VISTREL_BIN_DIR}"
                                              VISTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

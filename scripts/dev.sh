@@ -28,8 +28,9 @@ setup() {
   $sudo apt-get install -y "${missing[@]}" || { $sudo apt-get update && $sudo apt-get install -y "${missing[@]}"; }
 }
 
-# The sanitizer builds: line tables are enough for their reports, and -O1
-# builds much faster than -O2 while keeping the sanitizers' usual speed.
+# The sanitizer builds: line tables are enough for their reports, -O1
+# builds much faster than -O2 while keeping the sanitizers' usual speed, and
+# the Qt headers are precompiled once a target (VISTREL_PCH).
 SANITIZER_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 
 build() {
@@ -43,7 +44,7 @@ build() {
 # seed corpora.
 sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON \
-    -DVISTREL_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
+    -DVISTREL_BENCHMARKS=OFF -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
   cmake --build build-asan -j "$(nproc)"
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   # A test that only ran out of time under the slower build gets one more run.
@@ -104,7 +105,7 @@ tsan() {
   # The build runs programs of its own (the pictures it draws): they too.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
+    -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
   cmake --build build-tsan -j "$(nproc)" --target "${TSAN_TARGETS[@]}"
   # ThreadSanitizer's runtime stops with an internal check in a child that
   # QProcess starts (by clone): the tests that start other programs run in
