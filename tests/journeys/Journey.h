@@ -116,13 +116,12 @@ protected:
 
     // Where a control of the main window lies on the screen: the same window
     // laid out in this process at the real window's size, offset by the
-    // real window's place. pick() names the control, within the point in it
-    // (0 to 1 across and down).
-    QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
+    // real window's place. pick() names the control.
+    QRect screenRect(const std::function<QWidget *(Form1 &)> &pick)
     {
         const QRect client = clientGeometry();
         testsupport::ProgramFolder probeFolder; // its own single-instance name
-        QPoint at;
+        QRect at;
         {
             // The keys the viewer started with; the browse toggle as it was
             // pressed since.
@@ -138,10 +137,15 @@ protected:
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             QWidget *w = pick(probe);
-            const QPoint local(int(w->width() * within.x()), int(w->height() * within.y()));
-            at = client.topLeft() + w->mapTo(&probe, local);
+            at = QRect(client.topLeft() + w->mapTo(&probe, QPoint(0, 0)), w->size());
         }
         return at;
+    }
+    // A point in a control: within gives its place, 0 to 1 across and down.
+    QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
+    {
+        const QRect r = screenRect(pick);
+        return r.topLeft() + QPoint(int(r.width() * within.x()), int(r.height() * within.y()));
     }
 
     void click(QPoint p, int times = 1) const
@@ -169,4 +173,23 @@ protected:
         return testsupport::waitFor([&] { return pred(grab(shot)); }, ms);
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+    static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
+    static bool isBlue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
+    // The middle of the first block of pixels in area, of the given size,
+    // that all match; a null point when there is none.
+    static QPoint find(const QImage &shot, const QRect &area, const std::function<bool(QColor)> &match,
+                       QSize block = {5, 5})
+    {
+        const QRect r = area.intersected(shot.rect());
+        for (int y = r.top(); y + block.height() <= r.bottom() + 1; y += 2)
+            for (int x = r.left(); x + block.width() <= r.right() + 1; x += 2) {
+                bool all = true;
+                for (int dy = 0; dy < block.height() && all; ++dy)
+                    for (int dx = 0; dx < block.width() && all; ++dx)
+                        all = match(shot.pixelColor(x + dx, y + dy));
+                if (all)
+                    return {x + block.width() / 2, y + block.height() / 2};
+            }
+        return {};
+    }
 };

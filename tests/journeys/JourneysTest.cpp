@@ -7,18 +7,28 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTreeView>
+
+#include <cstdlib>
 
 namespace {
 
-// A red picture big enough to fill the middle of the pane.
-QString redPicture(const testsupport::ProgramFolder &folder, const QString &name)
+// A picture in one colour, big enough to fill the middle of the pane, in a
+// folder beside the program folder.
+QString colourPicture(const testsupport::ProgramFolder &folder, const QString &name, Qt::GlobalColor colour)
 {
-    const QString path = folder.root() + "/pics/" + name;
-    QDir().mkpath(folder.root() + "/pics");
+    const QString path = folder.root() + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(Qt::red);
+    img.fill(colour);
     EXPECT_TRUE(img.save(path));
     return path;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
 }
 
 } // namespace
@@ -32,7 +42,7 @@ protected:
         Journey::SetUp();
         if (IsSkipped())
             return;
-        picture = redPicture(*folder, "red.jpg");
+        picture = colourPicture(*folder, "pics/red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});
         ASSERT_TRUE(startViewer());
         // The window manager frames it and the first layout settles.
@@ -46,10 +56,42 @@ protected:
         keys({"ctrl+a"});
         type(path);
     }
-    bool pictureShown(const QString &shot)
+    bool pictureShown(const QString &shot, const std::function<bool(QColor)> &colour = isRed)
     {
         const QPoint middle = paneMiddle();
-        return waitForScreen(shot, [&](const QImage &s) { return isRed(s.pixelColor(middle)); });
+        return waitForScreen(shot, [&](const QImage &s) { return colour(s.pixelColor(middle)); });
+    }
+    // Opens the red picture by its path and shows the browse panes with the
+    // toolbar's browse button.
+    void openAndBrowse(const QString &shot)
+    {
+        typeAddress(picture);
+        keys({"Return"});
+        ASSERT_TRUE(pictureShown(shot));
+        const QString before = key("ObcBrowse");
+        click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
+    }
+    QRect treeRect() { return screenRect([](Form1 &f) -> QWidget * { return f.folder.widget(); }); }
+    QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
+    // The folder tree's highlighted row on a grab, within the tree: a band
+    // wider than any icon.
+    QPoint selectedRow(const QImage &shot, const QRect &tree) const
+    {
+        const QColor mark = QApplication::palette().color(QPalette::Highlight);
+        const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
+        return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
+    }
+    // Chooses the folder after the red picture's own in the tree: a click on
+    // its highlighted row, then the down key.
+    void chooseNextFolderInTree(const QString &shot)
+    {
+        const QRect tree = treeRect();
+        QPoint row;
+        ASSERT_TRUE(waitForScreen(shot, [&](const QImage &s) { return !(row = selectedRow(s, tree)).isNull(); }))
+            << "the chosen folder's row is not in view";
+        click(row);
+        keys({"Down"});
     }
 };
 
@@ -100,4 +142,40 @@ TEST_F(ViewerJourney, ChoosingProcLeavesTheWindowAnswering)
     ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
     EXPECT_TRUE(viewer.waitForFinished(10000));
     EXPECT_NE(key("mewidth"), "ERROR");
+}
+
+// At the window's first size, with the splitter where a first start puts it,
+// a folder chosen in the tree fills the strip with its thumbnails.
+TEST_F(ViewerJourney, ChooseAFolderInTheTreeAndSeeThumbnails)
+{
+    colourPicture(*folder, "pics2/a.jpg", Qt::green);
+    colourPicture(*folder, "pics2/b.jpg", Qt::blue);
+    ASSERT_NO_FATAL_FAILURE(openAndBrowse("journey-tree-before.png"));
+    ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree("journey-tree-chosen.png"));
+    const QRect strip = stripRect();
+    EXPECT_TRUE(waitForScreen("journey-tree-thumbnails.png", [&](const QImage &s) {
+        return !find(s, strip, isGreen).isNull() && !find(s, strip, isBlue).isNull();
+    }));
+}
+
+// A click on a thumbnail opens its picture; the wheel over the picture steps
+// through the folder and back.
+TEST_F(ViewerJourney, ClickAThumbnailAndStepWithTheWheel)
+{
+    colourPicture(*folder, "pics2/a.jpg", Qt::green);
+    colourPicture(*folder, "pics2/b.jpg", Qt::blue);
+    ASSERT_NO_FATAL_FAILURE(openAndBrowse("journey-wheel-before.png"));
+    ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree("journey-wheel-tree.png"));
+    const QRect strip = stripRect();
+    QPoint thumb;
+    ASSERT_TRUE(waitForScreen("journey-wheel-strip.png",
+                              [&](const QImage &s) { return !(thumb = find(s, strip, isGreen)).isNull(); }));
+    click(thumb);
+    ASSERT_TRUE(pictureShown("journey-wheel-green.png", isGreen));
+    const QPoint middle = paneMiddle();
+    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    xdo({"click", "5"});
+    EXPECT_TRUE(pictureShown("journey-wheel-blue.png", isBlue));
+    xdo({"click", "4"});
+    EXPECT_TRUE(pictureShown("journey-wheel.png", isGreen));
 }

@@ -53,3 +53,30 @@ TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
     press(strip->ThumbPage_[0], QPoint(b.left + 2, b.top + 2), Qt::LeftButton);
     EXPECT_EQ(f.opened, QStringList{QStringLiteral("1 ") + pics.filePath(QStringLiteral("b.png"))});
 }
+
+// At a first start (no stored window or splitters) the window opens at its
+// design size; once the browse button shows the panes, the strip holds a row
+// of thumbnails.
+TEST_F(ViewerMainTest, FirstStartStripHoldsARowOfThumbnails)
+{
+    QTemporaryDir pics;
+    for (const char *name : {"a.png", "b.png"}) {
+        QImage img(300, 200, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
+    }
+    writeKeys({{"ass", "1"}});
+    StripForm f;
+    ASSERT_TRUE(f.Show());
+    f.SetLoad();
+    f.show();
+    settle();
+    f.OCbrowse();
+    settle();
+    f.setFile1Path(pics.path());
+    auto *strip = qobject_cast<ThumbNailList *>(f.ThumBottom.widget());
+    ASSERT_TRUE(strip);
+    EXPECT_GE(strip->CellsPerPage, 2) << "strip " << strip->width() << "x" << strip->height() << " in a window "
+                                      << f.width() << "x" << f.height();
+    EXPECT_TRUE(strip->CellTable.value(1).drawn);
+}
