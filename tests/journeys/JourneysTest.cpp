@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTreeView>
 
@@ -56,6 +57,13 @@ protected:
         keys({"ctrl+a"});
         type(path);
     }
+    // Types a path into the address box and opens it with Enter.
+    void openAddress(const QString &path, const QString &shot)
+    {
+        typeAddress(path);
+        keys({"Return"});
+        ASSERT_TRUE(pictureShown(shot));
+    }
     bool pictureShown(const QString &shot, const std::function<bool(QColor)> &colour = isRed)
     {
         const QPoint middle = paneMiddle();
@@ -65,9 +73,7 @@ protected:
     // toolbar's browse button.
     void openAndBrowse(const QString &shot)
     {
-        typeAddress(picture);
-        keys({"Return"});
-        ASSERT_TRUE(pictureShown(shot));
+        ASSERT_NO_FATAL_FAILURE(openAddress(picture, shot));
         const QString before = key("ObcBrowse");
         click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
         ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
@@ -178,4 +184,42 @@ TEST_F(ViewerJourney, ClickAThumbnailAndStepWithTheWheel)
     EXPECT_TRUE(pictureShown("journey-wheel-blue.png", isBlue));
     xdo({"click", "4"});
     EXPECT_TRUE(pictureShown("journey-wheel.png", isGreen));
+}
+
+// Filters > Color > Speia... hands the picture to the filter editor, which
+// tints it and hands it back; a click on the pane takes it, and Undo brings
+// the red picture back.
+TEST_F(ViewerJourney, HandThePictureToFiltersForSepiaAndUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-sepia-before.png"));
+    keys({"alt+l", "Down", "Down", "Right", "Return"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return key("WinState") == "1"; }, 60000)) << "the editor handed nothing back";
+    click(paneMiddle());
+    const auto sepia = [](QColor c) { return c.red() > c.green() + 10 && c.green() > c.blue() + 10 && c.green() > 40; };
+    EXPECT_TRUE(pictureShown("journey-sepia.png", sepia));
+    EXPECT_EQ(key("WinState"), "0");
+    keys({"ctrl+z"});
+    EXPECT_TRUE(pictureShown("journey-sepia-undo.png"));
+}
+
+// Save As with a name ending in .png writes a PNG file of the picture.
+TEST_F(ViewerJourney, SaveAsPng)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-save-before.png"));
+    keys({"ctrl+s"});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return !tool("xdotool", {"search", "--onlyvisible", "--name", "^Save as$"}).isEmpty(); }, 30000));
+    const QString saved = folder->root() + "/saved/copy.png";
+    QDir().mkpath(folder->root() + "/saved");
+    type(saved);
+    keys({"Return"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(saved).size() > 0; }, 30000));
+    grab("journey-save-as.png");
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(8).startsWith("\x89PNG")) << "not a PNG file";
+    f.close();
+    const QImage back(saved);
+    ASSERT_EQ(back.size(), QSize(640, 480));
+    EXPECT_TRUE(isRed(back.pixelColor(320, 240)));
 }
