@@ -88,6 +88,16 @@ protected:
         const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
         return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
     }
+    // Opens the red picture, shows the browse panes and chooses the folder
+    // after the picture's own in the tree, which holds a green and a blue
+    // picture.
+    void chooseGreenAndBlueFolder(const QString &shot)
+    {
+        colourPicture(*folder, "pics2/a.jpg", Qt::green);
+        colourPicture(*folder, "pics2/b.jpg", Qt::blue);
+        ASSERT_NO_FATAL_FAILURE(openAndBrowse(shot + "-before.png"));
+        ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree(shot + "-chosen.png"));
+    }
     // Chooses the folder after the red picture's own in the tree: a click on
     // its highlighted row, then the down key.
     void chooseNextFolderInTree(const QString &shot)
@@ -154,10 +164,7 @@ TEST_F(ViewerJourney, ChoosingProcLeavesTheWindowAnswering)
 // a folder chosen in the tree fills the strip with its thumbnails.
 TEST_F(ViewerJourney, ChooseAFolderInTheTreeAndSeeThumbnails)
 {
-    colourPicture(*folder, "pics2/a.jpg", Qt::green);
-    colourPicture(*folder, "pics2/b.jpg", Qt::blue);
-    ASSERT_NO_FATAL_FAILURE(openAndBrowse("journey-tree-before.png"));
-    ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree("journey-tree-chosen.png"));
+    ASSERT_NO_FATAL_FAILURE(chooseGreenAndBlueFolder("journey-tree"));
     const QRect strip = stripRect();
     EXPECT_TRUE(waitForScreen("journey-tree-thumbnails.png", [&](const QImage &s) {
         return !find(s, strip, isGreen).isNull() && !find(s, strip, isBlue).isNull();
@@ -168,10 +175,7 @@ TEST_F(ViewerJourney, ChooseAFolderInTheTreeAndSeeThumbnails)
 // through the folder and back.
 TEST_F(ViewerJourney, ClickAThumbnailAndStepWithTheWheel)
 {
-    colourPicture(*folder, "pics2/a.jpg", Qt::green);
-    colourPicture(*folder, "pics2/b.jpg", Qt::blue);
-    ASSERT_NO_FATAL_FAILURE(openAndBrowse("journey-wheel-before.png"));
-    ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree("journey-wheel-tree.png"));
+    ASSERT_NO_FATAL_FAILURE(chooseGreenAndBlueFolder("journey-wheel"));
     const QRect strip = stripRect();
     QPoint thumb;
     ASSERT_TRUE(waitForScreen("journey-wheel-strip.png",

@@ -21,6 +21,16 @@ void press(QWidget *w, QPoint at, Qt::MouseButton button)
     QCoreApplication::sendEvent(w, &e);
 }
 
+// Two pictures, a.png and b.png, of the given size in the folder.
+void twoPictures(const QTemporaryDir &pics, QSize size)
+{
+    for (const char *name : {"a.png", "b.png"}) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
+    }
+}
+
 } // namespace
 
 // A folder given to the file list shows in the strip once its bar is pulled
@@ -28,11 +38,7 @@ void press(QWidget *w, QPoint at, Qt::MouseButton button)
 TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
 {
     QTemporaryDir pics;
-    for (const char *name : {"a.png", "b.png"}) {
-        QImage img(30, 20, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
-    }
+    ASSERT_NO_FATAL_FAILURE(twoPictures(pics, {30, 20}));
     writeKeys({{"ass", "1"}});
     StripForm f;
     ASSERT_TRUE(f.Show());
@@ -60,11 +66,7 @@ TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
 TEST_F(ViewerMainTest, FirstStartStripHoldsARowOfThumbnails)
 {
     QTemporaryDir pics;
-    for (const char *name : {"a.png", "b.png"}) {
-        QImage img(300, 200, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
-    }
+    ASSERT_NO_FATAL_FAILURE(twoPictures(pics, {300, 200}));
     writeKeys({{"ass", "1"}});
     StripForm f;
     ASSERT_TRUE(f.Show());
