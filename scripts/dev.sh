@@ -52,7 +52,7 @@ sanitize() {
   # The window-manager tests and the journeys wait on a real X server's timing, and the
   # scanner tests hang in SANE's test backend far more often under the
   # sanitizer's allocator; they run in the main suite only.
-  local skip='^(FramedWindow|AcquireScan|ViewerJourney)[.]'
+  local skip='^(FramedWindow|AcquireScan|ViewerJourney|TarvoJourney)[.]'
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
     ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
   fuzz

@@ -39,13 +39,23 @@ protected:
     }
     void TearDown() override
     {
-        if (viewer.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
-            if (!viewer.waitForFinished(20000))
-                viewer.kill();
-            viewer.waitForFinished(5000);
+        for (QProcess *p : {&viewer, &other}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+            if (!p->waitForFinished(20000))
+                p->kill();
+            p->waitForFinished(5000);
+        }
+        // A viewer another program started is ended by the id its window
+        // gives.
+        if (startedViewerPid > 0) {
+            ::kill(startedViewerPid, SIGTERM);
+            testsupport::waitFor([&] { return ::kill(startedViewerPid, 0) != 0; }, 20000);
         }
     }
+    QProcess other;          // another program of the suite
+    pid_t startedViewerPid = 0; // a viewer that program started
 
     // Runs an X tool on the journey's display; its output.
     QString tool(const QString &program, const QStringList &args, int ms = 10000) const
@@ -82,30 +92,55 @@ protected:
         p.start(testsupport::programPath(name), args);
         if (!p.waitForStarted(10000))
             return false;
+        const QString id = waitForWindow(title);
+        if (!id.isEmpty() && &p == &viewer)
+            windowId = id;
+        return !id.isEmpty();
+    }
+    // The id of the shown window named title, once there is one; empty when
+    // none comes.
+    QString waitForWindow(const QString &title) const
+    {
         QString id;
-        const bool mapped = testsupport::waitFor(
+        testsupport::waitFor(
             [&] {
                 id = tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
                 return !id.isEmpty();
             },
             30000);
-        if (mapped && &p == &viewer)
-            windowId = id;
-        return mapped;
+        return id;
+    }
+    // Takes the viewer another program started as the journey's viewer.
+    bool attachViewer()
+    {
+        windowId = waitForWindow("Vistrel 1.0");
+        if (windowId.isEmpty())
+            return false;
+        startedViewerPid = tool("xdotool", {"getwindowpid", windowId}).trimmed().toInt();
+        recordStartKeys();
+        return testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000);
     }
     bool startViewer()
     {
-        for (const QString &k : {"ass", "winstate", "meleft", "metop", "mewidth", "meheight", "bottom", "folderleft",
-                                 "mediabox", "ObcBrowse", "folderbrowser", "bottombrowser"})
-            startKeys.insert(k, key(k));
+        recordStartKeys();
         return startProgram(viewer, "Vistrel", {}, "Vistrel 1.0");
     }
-    QMap<QString, QString> startKeys; // as the viewer read them at start
+    // The keys that place the main window's panes, as the viewer reads them
+    // at its start: it writes them back only when it ends, but for the
+    // browse toggle, which it writes at its start as it was read.
+    void recordStartKeys()
+    {
+        for (const char *k : {"ass", "winstate", "meleft", "metop", "mewidth", "meheight", "bottom", "folderleft",
+                              "mediabox", "ObcBrowse", "folderbrowser", "bottombrowser"})
+            startKeys.insert(k, key(k));
+    }
+    QMap<QString, QString> startKeys;
 
     // The client area's top-left on the screen and its size.
-    QRect clientGeometry() const
+    QRect clientGeometry() const { return clientGeometry(windowId); }
+    QRect clientGeometry(const QString &id) const
     {
-        const QString info = tool("xwininfo", {"-id", windowId});
+        const QString info = tool("xwininfo", {"-id", id});
         auto number = [&](const char *label) {
             const int at = info.indexOf(QLatin1String(label));
             return at < 0 ? -1 : info.mid(at + int(strlen(label))).section('\n', 0, 0).trimmed().toInt();
@@ -116,32 +151,36 @@ protected:
 
     // Where a control of the main window lies on the screen: the same window
     // laid out in this process at the real window's size, offset by the
-    // real window's place. pick() names the control, within the point in it
-    // (0 to 1 across and down).
-    QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
+    // real window's place. pick() names the control.
+    QRect screenRect(const std::function<QWidget *(Form1 &)> &pick)
     {
         const QRect client = clientGeometry();
         testsupport::ProgramFolder probeFolder; // its own single-instance name
-        QPoint at;
+        QRect at;
         {
             // The keys the viewer started with; the browse toggle as it was
-            // pressed since.
+            // pressed since its start.
             for (auto it = startKeys.cbegin(); it != startKeys.cend(); ++it)
                 if (it.value() != "ERROR")
                     config::WriteConfigValue(it.value(), it.key());
             Form1 probe;
             probe.Show();
             probe.SetLoad();
-            if (startKeys.value("ObcBrowse") != key("ObcBrowse"))
+            if (config::ReadConfigValue(config::kSection, config::keys::ObcBrowse) != key("ObcBrowse"))
                 probe.OCbrowse();
             probe.resize(client.size());
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             QWidget *w = pick(probe);
-            const QPoint local(int(w->width() * within.x()), int(w->height() * within.y()));
-            at = client.topLeft() + w->mapTo(&probe, local);
+            at = QRect(client.topLeft() + w->mapTo(&probe, QPoint(0, 0)), w->size());
         }
         return at;
+    }
+    // A point in a control: within gives its place, 0 to 1 across and down.
+    QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
+    {
+        const QRect r = screenRect(pick);
+        return r.topLeft() + QPoint(int(r.width() * within.x()), int(r.height() * within.y()));
     }
 
     void click(QPoint p, int times = 1) const
@@ -169,4 +208,23 @@ protected:
         return testsupport::waitFor([&] { return pred(grab(shot)); }, ms);
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+    static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }
+    static bool isBlue(QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
+    // The middle of the first block of pixels in area, of the given size,
+    // that all match; a null point when there is none.
+    static QPoint find(const QImage &shot, const QRect &area, const std::function<bool(QColor)> &match,
+                       QSize block = {5, 5})
+    {
+        const QRect r = area.intersected(shot.rect());
+        for (int y = r.top(); y + block.height() <= r.bottom() + 1; y += 2)
+            for (int x = r.left(); x + block.width() <= r.right() + 1; x += 2) {
+                bool all = true;
+                for (int dy = 0; dy < block.height() && all; ++dy)
+                    for (int dx = 0; dx < block.width() && all; ++dx)
+                        all = match(shot.pixelColor(x + dx, y + dy));
+                if (all)
+                    return {x + block.width() / 2, y + block.height() / 2};
+            }
+        return {};
+    }
 };

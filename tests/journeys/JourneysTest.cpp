@@ -7,18 +7,29 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeView>
+
+#include <cstdlib>
 
 namespace {
 
-// A red picture big enough to fill the middle of the pane.
-QString redPicture(const testsupport::ProgramFolder &folder, const QString &name)
+// A picture in one colour, big enough to fill the middle of the pane, in a
+// folder beside the program folder.
+QString colourPicture(const testsupport::ProgramFolder &folder, const QString &name, Qt::GlobalColor colour)
 {
-    const QString path = folder.root() + "/pics/" + name;
-    QDir().mkpath(folder.root() + "/pics");
+    const QString path = folder.root() + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(Qt::red);
+    img.fill(colour);
     EXPECT_TRUE(img.save(path));
     return path;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
 }
 
 } // namespace
@@ -32,7 +43,7 @@ protected:
         Journey::SetUp();
         if (IsSkipped())
             return;
-        picture = redPicture(*folder, "red.jpg");
+        picture = colourPicture(*folder, "pics/red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});
         ASSERT_TRUE(startViewer());
         // The window manager frames it and the first layout settles.
@@ -46,10 +57,57 @@ protected:
         keys({"ctrl+a"});
         type(path);
     }
-    bool pictureShown(const QString &shot)
+    // Types a path into the address box and opens it with Enter.
+    void openAddress(const QString &path, const QString &shot)
+    {
+        typeAddress(path);
+        keys({"Return"});
+        ASSERT_TRUE(pictureShown(shot));
+    }
+    bool pictureShown(const QString &shot, const std::function<bool(QColor)> &colour = isRed)
     {
         const QPoint middle = paneMiddle();
-        return waitForScreen(shot, [&](const QImage &s) { return isRed(s.pixelColor(middle)); });
+        return waitForScreen(shot, [&](const QImage &s) { return colour(s.pixelColor(middle)); });
+    }
+    // Opens the red picture by its path and shows the browse panes with the
+    // toolbar's browse button.
+    void openAndBrowse(const QString &shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(openAddress(picture, shot));
+        const QString before = key("ObcBrowse");
+        click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
+        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
+    }
+    QRect treeRect() { return screenRect([](Form1 &f) -> QWidget * { return f.folder.widget(); }); }
+    QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
+    // The folder tree's highlighted row on a grab, within the tree: a band
+    // wider than any icon.
+    QPoint selectedRow(const QImage &shot, const QRect &tree) const
+    {
+        const QColor mark = QApplication::palette().color(QPalette::Highlight);
+        const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
+        return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
+    }
+    // Opens the red picture, shows the browse panes and chooses the folder
+    // after the picture's own in the tree, which holds a green and a blue
+    // picture.
+    void chooseGreenAndBlueFolder(const QString &shot)
+    {
+        colourPicture(*folder, "pics2/a.jpg", Qt::green);
+        colourPicture(*folder, "pics2/b.jpg", Qt::blue);
+        ASSERT_NO_FATAL_FAILURE(openAndBrowse(shot + "-before.png"));
+        ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree(shot + "-chosen.png"));
+    }
+    // Chooses the folder after the red picture's own in the tree: a click on
+    // its highlighted row, then the down key.
+    void chooseNextFolderInTree(const QString &shot)
+    {
+        const QRect tree = treeRect();
+        QPoint row;
+        ASSERT_TRUE(waitForScreen(shot, [&](const QImage &s) { return !(row = selectedRow(s, tree)).isNull(); }))
+            << "the chosen folder's row is not in view";
+        click(row);
+        keys({"Down"});
     }
 };
 
@@ -100,4 +158,72 @@ TEST_F(ViewerJourney, ChoosingProcLeavesTheWindowAnswering)
     ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
     EXPECT_TRUE(viewer.waitForFinished(10000));
     EXPECT_NE(key("mewidth"), "ERROR");
+}
+
+// At the window's first size, with the splitter where a first start puts it,
+// a folder chosen in the tree fills the strip with its thumbnails.
+TEST_F(ViewerJourney, ChooseAFolderInTheTreeAndSeeThumbnails)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseGreenAndBlueFolder("journey-tree"));
+    const QRect strip = stripRect();
+    EXPECT_TRUE(waitForScreen("journey-tree-thumbnails.png", [&](const QImage &s) {
+        return !find(s, strip, isGreen).isNull() && !find(s, strip, isBlue).isNull();
+    }));
+}
+
+// A click on a thumbnail opens its picture; the wheel over the picture steps
+// through the folder and back.
+TEST_F(ViewerJourney, ClickAThumbnailAndStepWithTheWheel)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseGreenAndBlueFolder("journey-wheel"));
+    const QRect strip = stripRect();
+    QPoint thumb;
+    ASSERT_TRUE(waitForScreen("journey-wheel-strip.png",
+                              [&](const QImage &s) { return !(thumb = find(s, strip, isGreen)).isNull(); }));
+    click(thumb);
+    ASSERT_TRUE(pictureShown("journey-wheel-green.png", isGreen));
+    const QPoint middle = paneMiddle();
+    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    xdo({"click", "5"});
+    EXPECT_TRUE(pictureShown("journey-wheel-blue.png", isBlue));
+    xdo({"click", "4"});
+    EXPECT_TRUE(pictureShown("journey-wheel.png", isGreen));
+}
+
+// Filters > Color > Speia... hands the picture to the filter editor, which
+// tints it and hands it back; a click on the pane takes it, and Undo brings
+// the red picture back.
+TEST_F(ViewerJourney, HandThePictureToFiltersForSepiaAndUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-sepia-before.png"));
+    keys({"alt+l", "Down", "Down", "Right", "Return"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return key("WinState") == "1"; }, 60000)) << "the editor handed nothing back";
+    click(paneMiddle());
+    const auto sepia = [](QColor c) { return c.red() > c.green() + 10 && c.green() > c.blue() + 10 && c.green() > 40; };
+    EXPECT_TRUE(pictureShown("journey-sepia.png", sepia));
+    EXPECT_EQ(key("WinState"), "0");
+    keys({"ctrl+z"});
+    EXPECT_TRUE(pictureShown("journey-sepia-undo.png"));
+}
+
+// Save As with a name ending in .png writes a PNG file of the picture.
+TEST_F(ViewerJourney, SaveAsPng)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-save-before.png"));
+    keys({"ctrl+s"});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return !tool("xdotool", {"search", "--onlyvisible", "--name", "^Save as$"}).isEmpty(); }, 30000));
+    const QString saved = folder->root() + "/saved/copy.png";
+    QDir().mkpath(folder->root() + "/saved");
+    type(saved);
+    keys({"Return"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(saved).size() > 0; }, 30000));
+    grab("journey-save-as.png");
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(8).startsWith("\x89PNG")) << "not a PNG file";
+    f.close();
+    const QImage back(saved);
+    ASSERT_EQ(back.size(), QSize(640, 480));
+    EXPECT_TRUE(isRed(back.pixelColor(320, 240)));
 }

@@ -50,6 +50,26 @@ bool setSelection(const QString &path)
     tree->scrollTo(idx);
     return true;
 }
+
+// Brings the chosen folder's row into view again: the model lists folders on
+// its own thread, and rows listed later above it push it down; a tree of no
+// size scrolls nowhere.
+void scrollToCurrent()
+{
+    if (tree && tree->currentIndex().isValid())
+        tree->scrollTo(tree->currentIndex());
+}
+
+// A folder on the way to the chosen one has been listed.
+void directoryLoaded(const QString &dir)
+{
+    if (!tree || !model)
+        return;
+    const QString current = model->filePath(tree->currentIndex());
+    const QString prefix = dir.endsWith(u'/') ? dir : dir + u'/';
+    if (current == dir || current.startsWith(prefix))
+        scrollToCurrent();
+}
 } // namespace
 
 QTreeView *folderTreeView()
@@ -86,6 +106,7 @@ void CreateFolderTree(const QString &startPath)
     tree = t;
     QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
                      [](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
+    QObject::connect(m, &QFileSystemModel::directoryLoaded, t, &directoryLoaded);
     setSelection(startPath);
     SizeFolderTree();
     t->show();
@@ -103,8 +124,13 @@ void SizeFolderTree()
 
 void MoveFolderTree(int left, int top, int width, int height)
 {
-    if (tree)
-        tree->setGeometry(left, top, width, height);
+    if (!tree)
+        return;
+    const bool wasEmpty = tree->size().isEmpty();
+    tree->setGeometry(left, top, width, height);
+    // A pane that opens shows the chosen folder.
+    if (wasEmpty && !tree->size().isEmpty())
+        scrollToCurrent();
 }
 
 void FolderTreePathChanged()

@@ -270,11 +270,12 @@ void Form1::buildControls()
 
     FolderBrowserHandle = TwipBox(box(client, "FolderBrowserHandle", bar), 3600, 810, 120, 7000);
     HandleMiddle_L = TwipBox(box(FolderBrowserHandle.widget(), "HandleMiddle_L", QColor(0x90, 0x90, 0x90)), 0, 3000, 120, 900);
-    ThumBottomHandle = TwipBox(box(client, "ThumBottomHandle", bar), 3720, 6300, 8000, 120);
+    // At the design size the strip below the bar holds one row of thumbnails.
+    ThumBottomHandle = TwipBox(box(client, "ThumBottomHandle", bar), 3720, 5700, 8000, 120);
     HandleMiddle_B = TwipBox(box(ThumBottomHandle.widget(), "HandleMiddle_B", QColor(0x90, 0x90, 0x90)), 7100, 0, 900, 120);
     ThumOptions = TwipBox(box(ThumBottomHandle.widget(), "ThumOptions", QColor(0xA0, 0xA0, 0xA0)), 6800, 0, 240, 120);
 
-    BottomBox = TwipBox(box(client, "BottomBox"), 3720, 6420, 8000, 1200);
+    BottomBox = TwipBox(box(client, "BottomBox"), 3720, 5820, 8000, 1800);
     auto *strip = new ThumbNailList(BottomBox.widget());
     strip->setObjectName(QStringLiteral("ThumBottom"));
     connect(strip, &ThumbNailList::ThumbClick, this, [this](int Index, short Button, const QString &FileName) {

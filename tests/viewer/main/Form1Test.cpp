@@ -129,7 +129,7 @@ TEST_F(ViewerMainTest, QueryUnloadWritesTheWindowKeys)
         {"winstate", "0"}, {"meleft", "30"}, {"metop", "45"}, {"mewidth", "9000"}, {"meheight", "7500"},
         {"slideshow", "1"}, {"hottrack", "True"}, {"lang", "0"}, {"folderbrowser", "1"}, {"bottombrowser", "1"},
         // Collapsed panes keep the positions they return to.
-        {"folderleft", "3600"}, {"bottom", "6300"}, {"mediabox", "4200"}, {"thumW", "0"},
+        {"folderleft", "3600"}, {"bottom", "5700"}, {"mediabox", "4200"}, {"thumW", "0"},
         {"ObcBrowse", "0"}, {"Filter", "7"}, {"htmloutfolder", "/x/y"}, {"ass", "1"}};
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(key(it.key()), it.value()) << it.key().toStdString();

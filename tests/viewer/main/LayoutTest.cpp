@@ -113,13 +113,13 @@ TEST_F(ViewerMainTest, FirstStartCollapsesTheBrowsePanes)
     EXPECT_TRUE(f.FolderPaneCollapsed);
     EXPECT_TRUE(f.ThumbStripCollapsed);
     EXPECT_EQ(f.SavedFolderSplitter, 3600);
-    EXPECT_EQ(f.SavedStripSplitter, 6300);
+    EXPECT_EQ(f.SavedStripSplitter, 5700);
     EXPECT_FALSE(BrowseToggleHides);
     EXPECT_EQ(key("ObcBrowse"), "0");
     // The toggle brings them back at the design positions.
     f.OCbrowse();
     EXPECT_EQ(f.FolderBrowserHandle.Left(), 3600);
-    EXPECT_EQ(f.ThumBottomHandle.Top(), 6300);
+    EXPECT_EQ(f.ThumBottomHandle.Top(), 5700);
     EXPECT_EQ(key("ObcBrowse"), "1");
 }
 

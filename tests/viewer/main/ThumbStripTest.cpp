@@ -21,6 +21,16 @@ void press(QWidget *w, QPoint at, Qt::MouseButton button)
     QCoreApplication::sendEvent(w, &e);
 }
 
+// Two pictures, a.png and b.png, of the given size in the folder.
+void twoPictures(const QTemporaryDir &pics, QSize size)
+{
+    for (const char *name : {"a.png", "b.png"}) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
+    }
+}
+
 } // namespace
 
 // A folder given to the file list shows in the strip once its bar is pulled
@@ -28,11 +38,7 @@ void press(QWidget *w, QPoint at, Qt::MouseButton button)
 TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
 {
     QTemporaryDir pics;
-    for (const char *name : {"a.png", "b.png"}) {
-        QImage img(30, 20, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        ASSERT_TRUE(img.save(pics.filePath(QLatin1String(name))));
-    }
+    ASSERT_NO_FATAL_FAILURE(twoPictures(pics, {30, 20}));
     writeKeys({{"ass", "1"}});
     StripForm f;
     ASSERT_TRUE(f.Show());
@@ -52,4 +58,27 @@ TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
     EXPECT_TRUE(f.opened.isEmpty());
     press(strip->ThumbPage_[0], QPoint(b.left + 2, b.top + 2), Qt::LeftButton);
     EXPECT_EQ(f.opened, QStringList{QStringLiteral("1 ") + pics.filePath(QStringLiteral("b.png"))});
+}
+
+// At a first start (no stored window or splitters) the window opens at its
+// design size; once the browse button shows the panes, the strip holds a row
+// of thumbnails.
+TEST_F(ViewerMainTest, FirstStartStripHoldsARowOfThumbnails)
+{
+    QTemporaryDir pics;
+    ASSERT_NO_FATAL_FAILURE(twoPictures(pics, {300, 200}));
+    writeKeys({{"ass", "1"}});
+    StripForm f;
+    ASSERT_TRUE(f.Show());
+    f.SetLoad();
+    f.show();
+    settle();
+    f.OCbrowse();
+    settle();
+    f.setFile1Path(pics.path());
+    auto *strip = qobject_cast<ThumbNailList *>(f.ThumBottom.widget());
+    ASSERT_TRUE(strip);
+    EXPECT_GE(strip->CellsPerPage, 2) << "strip " << strip->width() << "x" << strip->height() << " in a window "
+                                      << f.width() << "x" << f.height();
+    EXPECT_TRUE(strip->CellTable.value(1).drawn);
 }
