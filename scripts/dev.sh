@@ -49,10 +49,11 @@ sanitize() {
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   # A test that only ran out of time under the slower build gets one more run.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-  # The window-manager tests and the journeys wait on a real X server's timing, and the
-  # scanner tests hang in SANE's test backend far more often under the
-  # sanitizer's allocator; they run in the main suite only.
-  local skip='^(FramedWindow|AcquireScan|ViewerJourney|TarvoJourney)[.]'
+  # The window-manager tests and the journeys wait on a real X server's
+  # timing, the scanner tests hang in SANE's test backend far more often
+  # under the sanitizer's allocator, and the desktop-defaults table spends
+  # its minutes in xdg-mime's shell: they run in the main suite only.
+  local skip='^(FramedWindow|AcquireScan|ViewerJourney|TarvoJourney|SystemDefaultsIn/DesktopDefaultsProcess)[.]'
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
     ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
   fuzz
