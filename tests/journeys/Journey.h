@@ -110,6 +110,14 @@ protected:
             30000);
         return id;
     }
+    // Rests the pointer in the middle of a window: twm gives the keyboard to
+    // the window under the pointer, as it does for a person.
+    void pointInto(const QString &id) const
+    {
+        const QRect r = clientGeometry(id);
+        xdo({"mousemove", "--sync", QString::number(r.center().x()), QString::number(r.center().y())});
+        testsupport::waitFor([] { return false; }, 300); // the window manager moves the focus
+    }
     // Takes the viewer another program started as the journey's viewer.
     bool attachViewer()
     {

@@ -211,14 +211,22 @@ TEST_F(ViewerJourney, SaveAsPng)
 {
     ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-save-before.png"));
     keys({"ctrl+s"});
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return !tool("xdotool", {"search", "--onlyvisible", "--name", "^Save as$"}).isEmpty(); }, 30000));
+    const QString dialog = waitForWindow("Save as");
+    ASSERT_FALSE(dialog.isEmpty());
+    pointInto(dialog);
     const QString saved = folder->root() + "/saved/copy.png";
     QDir().mkpath(folder->root() + "/saved");
     type(saved);
-    keys({"Return"});
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(saved).size() > 0; }, 30000));
+    // While the name is typed, the name box's completion list may open and
+    // take the first Enter for itself; a person who sees the dialog still
+    // there presses Enter again.
+    bool written = false;
+    for (int tries = 0; tries < 3 && !written; ++tries) {
+        keys({"Return"});
+        written = testsupport::waitFor([&] { return QFileInfo(saved).size() > 0; }, 10000);
+    }
     grab("journey-save-as.png");
+    ASSERT_TRUE(written) << QDir(folder->root() + "/saved").entryList(QDir::Files).join(",").toStdString();
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG")) << "not a PNG file";
