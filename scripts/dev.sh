@@ -5,7 +5,7 @@
 #   bash scripts/dev.sh build  set up and build only
 #   bash scripts/dev.sh sanitize  the suite under ASan/UBSan (clang) and the fuzz targets
 #   bash scripts/dev.sh tsan   the tests of work on other threads under ThreadSanitizer (clang)
-#   bash scripts/dev.sh shots  copy the screenshots the last test run took into docs/
+#   bash scripts/dev.sh shots  refresh docs/'s screenshots from the last test run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -138,9 +138,12 @@ case "${1:-}" in
     setup; tsan
     ;;
   shots)
-    # The tests leave their screenshots in build/shots/; docs/ shows them.
+    # The tests leave their screenshots in build/shots/; the ones docs/ shows
+    # are taken again from there (a new one is added to docs/ by hand).
     ls build/shots/*.png >/dev/null 2>&1 || { echo "No screenshots in build/shots/: run the tests first." >&2; exit 1; }
-    cp -v build/shots/*.png docs/
+    for shot in docs/*.png; do
+      if [ -f "build/shots/$(basename "$shot")" ]; then cp -v "build/shots/$(basename "$shot")" "$shot"; fi
+    done
     ;;
   *)
     echo "usage: bash scripts/dev.sh run|test|build|sanitize|tsan|shots" >&2
