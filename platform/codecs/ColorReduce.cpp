@@ -175,22 +175,45 @@ QImage reduceTo256Colors(const QImage &source)
         return out;
     }
 
-    // Histogram over 15-bit cells with channel sums for the box means.
+    // Histogram over 15-bit cells with channel sums for the box means. The
+    // counts and sums of a cell share a cache line in 32-bit fields, moved
+    // into the 64-bit totals before any sum could overflow.
     std::vector<uint32_t> hist(32768, 0);
     std::vector<uint64_t> sums[3] = {std::vector<uint64_t>(32768, 0), std::vector<uint64_t>(32768, 0),
                                      std::vector<uint64_t>(32768, 0)};
+    struct CellSum {
+        uint32_t n, r, g, b;
+    };
+    std::vector<CellSum> part(32768, CellSum{0, 0, 0, 0});
+    constexpr int64_t kPartPixels = int64_t(UINT32_MAX / 255);
+    auto flush = [&] {
+        for (size_t i = 0; i < part.size(); ++i) {
+            hist[i] += part[i].n;
+            sums[0][i] += part[i].r;
+            sums[1][i] += part[i].g;
+            sums[2][i] += part[i].b;
+            part[i] = CellSum{0, 0, 0, 0};
+        }
+    };
+    int64_t inPart = 0;
     for (int y = 0; y < h; ++y) {
+        if (inPart + w > kPartPixels) {
+            flush();
+            inPart = 0;
+        }
+        inPart += w;
         const uint32_t *row = reinterpret_cast<const uint32_t *>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const uint32_t c = row[x];
-            const int r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
-            const size_t i = size_t(cell(r >> 3, g >> 3, b >> 3));
-            ++hist[i];
-            sums[0][i] += uint64_t(r);
-            sums[1][i] += uint64_t(g);
-            sums[2][i] += uint64_t(b);
+            const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            CellSum &cs = part[size_t(cell(int(r >> 3), int(g >> 3), int(b >> 3)))];
+            ++cs.n;
+            cs.r += r;
+            cs.g += g;
+            cs.b += b;
         }
     }
+    flush();
     const std::vector<QRgb> palette = medianCut(hist, sums);
     out.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
 
@@ -216,35 +239,44 @@ QImage reduceTo256Colors(const QImage &source)
         pb[p] = qBlue(palette[p]);
     }
 
-    // Floyd-Steinberg: errors in sixteenths, two rows of them.
-    std::vector<int> errCur(size_t(w + 2) * 3, 0), errNext(size_t(w + 2) * 3, 0);
+    // Floyd-Steinberg, errors in sixteenths. The row below gets its errors
+    // through `below` (pixel x at x + 1); the error to the right and the two
+    // not yet complete below are carried in registers.
+    std::vector<int> above(size_t(w + 2) * 3, 0), below(size_t(w + 2) * 3, 0);
     auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
     for (int y = 0; y < h; ++y) {
         const uint32_t *row = reinterpret_cast<const uint32_t *>(img.constScanLine(y));
         uchar *dst = out.scanLine(y);
-        std::fill(errNext.begin(), errNext.end(), 0);
-        for (int x = 0; x < w; ++x) {
+        const int *a = above.data() + 3;
+        int *b = below.data();
+        int rightR = 0, rightG = 0, rightB = 0; // 7/16 of the last error
+        int leftR = 0, leftG = 0, leftB = 0;    // pixel x - 1 below, so far
+        int midR = 0, midG = 0, midB = 0;       // pixel x below, so far
+        for (int x = 0; x < w; ++x, a += 3, b += 3) {
             const uint32_t c = row[x];
-            int *e = &errCur[size_t(x + 1) * 3];
-            const int r = clamp(int((c >> 16) & 0xFF) + e[0] / 16);
-            const int g = clamp(int((c >> 8) & 0xFF) + e[1] / 16);
-            const int b = clamp(int(c & 0xFF) + e[2] / 16);
-            const uint8_t idx = lut[size_t(cell(r >> 3, g >> 3, b >> 3))];
+            const int r = clamp(int((c >> 16) & 0xFF) + (a[0] + rightR) / 16);
+            const int g = clamp(int((c >> 8) & 0xFF) + (a[1] + rightG) / 16);
+            const int bl = clamp(int(c & 0xFF) + (a[2] + rightB) / 16);
+            const uint8_t idx = lut[size_t(cell(r >> 3, g >> 3, bl >> 3))];
             dst[x] = idx;
-            const int er = r - pr[idx], eg = g - pg[idx], eb = b - pb[idx];
-            const int errs[3] = {er, eg, eb};
-            int *right = &errCur[size_t(x + 2) * 3];
-            int *dl = &errNext[size_t(x) * 3];
-            int *d = &errNext[size_t(x + 1) * 3];
-            int *dr = &errNext[size_t(x + 2) * 3];
-            for (int k = 0; k < 3; ++k) {
-                right[k] += errs[k] * 7;
-                dl[k] += errs[k] * 3;
-                d[k] += errs[k] * 5;
-                dr[k] += errs[k];
-            }
+            const int er = r - pr[idx], eg = g - pg[idx], eb = bl - pb[idx];
+            rightR = er * 7;
+            rightG = eg * 7;
+            rightB = eb * 7;
+            b[0] = leftR + er * 3;
+            b[1] = leftG + eg * 3;
+            b[2] = leftB + eb * 3;
+            leftR = midR + er * 5;
+            leftG = midG + eg * 5;
+            leftB = midB + eb * 5;
+            midR = er;
+            midG = eg;
+            midB = eb;
         }
-        std::swap(errCur, errNext);
+        b[0] = leftR;
+        b[1] = leftG;
+        b[2] = leftB;
+        std::swap(above, below);
     }
     return out;
 }

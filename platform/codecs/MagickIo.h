@@ -29,8 +29,4 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error = n
 // Encodes a 32-bit picture with the coder of `f`. Empty on failure.
 QByteArray magickEncode(const QImage &image, PictureFormat f, QString *error = nullptr);
 
-// Encodes an indexed picture (at most 256 colours) as GIF without any further
-// colour reduction. Empty on failure.
-QByteArray magickEncodeIndexedGif(const QImage &indexed, QString *error = nullptr);
-
 } // namespace codecs

@@ -3,6 +3,7 @@
 #include "platform/codecs/BmpFile.h"
 #include "platform/codecs/ColorReduce.h"
 #include "platform/codecs/EmfFile.h"
+#include "platform/codecs/GifWriter.h"
 #include "platform/codecs/ImageMemory.h"
 #include "platform/codecs/MagickIo.h"
 #include "platform/codecs/PictureLimits.h"
@@ -327,7 +328,7 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
             setError(error, QStringLiteral("Out of memory"));
             return {};
         }
-        return magickEncodeIndexedGif(indexed, error);
+        return encodeGif(indexed, error);
     }
     default:
         break;

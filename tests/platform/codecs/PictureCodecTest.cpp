@@ -295,6 +295,53 @@ TEST(PictureCodec, GifOfManyColoursStaysClose)
     EXPECT_LT(double(total) / (64 * 64 * 3), 6.0);
 }
 
+// The 256-colour reduction (palette and dithered indices) over gradients,
+// noise and a picture of few colours stays byte for byte what it was: each
+// case's FNV-1a hash was taken before the dithering loop was rewritten.
+TEST(PictureCodec, GifColourReductionStaysByteForByte)
+{
+    struct Case {
+        int w, h, kind;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0x21f163ff37a012baull},    {2, 3, 1, 0x5b87fcd2006eb802ull},
+        {64, 64, 0, 0xead92d1679c88383ull},  {301, 77, 1, 0x29cb4a306e7c33ceull},
+        {97, 211, 2, 0xaf0bdbc652dabd76ull}, {640, 480, 3, 0xe778693d1c58a8b1ull},
+        {1000, 3, 1, 0x1c88776d8620a087ull},
+    };
+    for (const Case &c : cases) {
+        QImage img(c.w, c.h, QImage::Format_RGB32);
+        uint32_t seed = uint32_t(c.w * 977 + c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int n = int(seed >> 24);
+                QRgb p = 0;
+                switch (c.kind) {
+                case 0: p = qRgb(x * 4 & 255, y * 4 & 255, (x + y) * 2 & 255); break;
+                case 1: p = qRgb(n, int(seed >> 16) & 255, int(seed >> 8) & 255); break;
+                case 2: p = qRgb((x * 255) / c.w, (y * 255) / c.h, ((x + y) & 255) ^ (n & 31)); break;
+                default: p = (n & 3) == 0 ? qRgb(255, 255, 255) : qRgb(x & 15, 128 + (n & 7), 0); break;
+                }
+                img.setPixel(x, y, p);
+            }
+        const QImage out = reduceTo256Colors(img);
+        ASSERT_EQ(out.format(), QImage::Format_Indexed8);
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        };
+        for (QRgb p : out.colorTable())
+            mix(p);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                mix(out.constScanLine(y)[x]);
+        EXPECT_EQ(h, c.hash) << c.w << "x" << c.h << " kind " << c.kind;
+    }
+}
+
 // Names and contents that a careless decoder would interpret.
 TEST(PictureCodec, HostileNamesAndContentsAreReadAsThemselvesOrRefused)
 {
