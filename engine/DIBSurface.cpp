@@ -134,6 +134,24 @@ void DIBSurface::adopt(Pending &p)
     p = Pending{};
 }
 
+bool DIBSurface::replacePixels(int NewWidth, int NewHeight, const std::function<bool(uint8_t *bits)> &fill)
+{
+    if (NewWidth <= 0 || NewHeight <= 0 || uint64_t(NewWidth) * uint64_t(NewHeight) * 4 > UINT32_MAX)
+        return false;
+    Pending pending{header_};
+    pending.header.biWidth = NewWidth;
+    pending.header.biHeight = header_.biHeight < 0 ? -NewHeight : NewHeight;
+    pending.header.biSizeImage = uint32_t(NewWidth) * uint32_t(NewHeight) * 4u;
+    if (!makePending(pending))
+        return false;
+    if (!fill(pending.bits)) {
+        dropPending(pending);
+        return false;
+    }
+    adopt(pending);
+    return true;
+}
+
 void DIBSurface::orient(bool Rotate90, bool FlipH, bool FlipV, const std::function<void(int)> &progress)
 {
     const bool bottomUp = header_.biHeight > 0;

@@ -30,6 +30,11 @@ public:
     void Destroy();
     void GetBestFitInfo(int DstW, int DstH, int &bfx, int &bfy, int &bfW, int &bfH, bool StretchFit = false) const;
     void CopyToClipboard();
+    // A new surface of NewWidth x NewHeight in this picture's row order,
+    // whose pixels fill writes, put in place of the old one only when fill
+    // returns true. The old pixels stay readable during fill; a surface that
+    // cannot be made or a failed fill leaves the picture as it was.
+    bool replacePixels(int NewWidth, int NewHeight, const std::function<bool(uint8_t *bits)> &fill);
 
 protected:
     DIBSurface() = default;

@@ -1,14 +1,12 @@
 #include "engine/mGDIpEx.h"
 
 #include "engine/cDIB.h"
-#include "platform/codecs/ImageMemory.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/codecs/Resample.h"
 
 #include <QImage>
 #include <algorithm>
-#include <cstring>
 
 namespace mGDIpEx {
 
@@ -84,38 +82,17 @@ bool ResampleDIB(cDIB &DIB, int32_t NewWidth, int32_t NewHeight, bool HighQualit
 {
     if (!DIB.hDIB() || NewWidth <= 0 || NewHeight <= 0)
         return false;
-    const size_t newBytes = size_t(NewWidth) * size_t(NewHeight) * 4;
-    if (newBytes / 4 / size_t(NewWidth) != size_t(NewHeight) || newBytes > (size_t(1) << 32))
-        return false;
-    // The new picture, rows bottom-up like a cDIB.
-    codecs::PixelMemory target = codecs::allocatePixels(newBytes);
-    if (!target)
-        return false;
-    const int stride = NewWidth * 4;
-    const codecs::MutablePixelRect to{target.get() + size_t(NewHeight - 1) * size_t(stride), NewWidth, NewHeight,
-                                      -stride};
-    if (HighQuality) {
-        if (!codecs::resampleBicubic(topDown(DIB), to))
-            return false;
-    } else {
-        codecs::resampleNearest(topDown(DIB), to);
-    }
-    // Keep the old pixels until the picture has its new bitmap, so a failure
-    // leaves the picture as it was.
-    const int oldW = DIB.Width(), oldH = DIB.Height();
-    const size_t oldBytes = size_t(oldW) * size_t(oldH) * 4;
-    codecs::PixelMemory backup = codecs::allocatePixels(oldBytes);
-    if (!backup)
-        return false;
-    std::memcpy(backup.get(), DIB.DIBitsPtr(), oldBytes);
-    if (!DIB.Create(NewWidth, NewHeight, 0)) {
-        if (DIB.Create(oldW, oldH, 0))
-            std::memcpy(DIB.DIBitsPtr(), backup.get(), oldBytes);
-        return false;
-    }
-    backup = codecs::PixelMemory();
-    std::memcpy(DIB.DIBitsPtr(), target.get(), newBytes);
-    return true;
+    // Straight into the new picture's rows (bottom-up, like every cDIB); the
+    // old picture is kept until they are written.
+    return DIB.replacePixels(NewWidth, NewHeight, [&](uint8_t *bits) {
+        const int stride = NewWidth * 4;
+        const codecs::MutablePixelRect to{bits + size_t(NewHeight - 1) * size_t(stride), NewWidth, NewHeight, -stride};
+        if (!HighQuality) {
+            codecs::resampleNearest(topDown(DIB), to);
+            return true;
+        }
+        return codecs::resampleBicubic(topDown(DIB), to);
+    });
 }
 
 int32_t GetEncoderClsid(const QString &MimeType, CLSID &Clsid)

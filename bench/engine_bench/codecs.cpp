@@ -3,16 +3,11 @@
 #include "bench/engine_bench/Bench.h"
 
 #include "platform/codecs/PictureCodec.h"
-#include "platform/codecs/Resample.h"
 
-#if __has_include("mGDIpEx.h")
 #include "engine/cDIB.h"
 #include "engine/mGDIpEx.h"
-#define HAVE_ENGINE 1
-#endif
 
 #include <QImage>
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,44 +40,32 @@ std::string jpegFile(bench::Fixture &fx)
     return p;
 }
 
-double best(int runs, const std::function<double()> &f)
-{
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, f());
-    return b;
-}
-
 double oursSave(bench::Fixture &fx, codecs::PictureFormat f, const char *name, int quality)
 {
     const QImage img = fixtureImage(fx);
     const QString p = QString::fromStdString(path(fx, name));
-    return best(2, [&] { return bench::timeMs([&] { codecs::writePictureFile(img, p, f, quality); }); });
+    return bench::timeMs([&] { codecs::writePictureFile(img, p, f, quality); });
 }
 
 double peerSave(bench::Fixture &fx, const char *name, int quality)
 {
     const std::string p = path(fx, name);
-    return best(2, [&] {
-        Magick::Image m = fx.magick;
-        if (quality > 0)
-            m.quality(size_t(quality));
-        return bench::timeMs([&] { m.write(p); });
-    });
+    Magick::Image m = fx.magick;
+    if (quality > 0)
+        m.quality(size_t(quality));
+    return bench::timeMs([&] { m.write(p); });
 }
 
 bench::Register jpegLoad({"jpeg_load",
                           [](bench::Fixture &fx) {
                               const QString p = QString::fromStdString(jpegFile(fx));
-                              return best(2, [&] { return bench::timeMs([&] { (void)codecs::readPictureFile(p); }); });
+                              return bench::timeMs([&] { (void)codecs::readPictureFile(p); });
                           },
                           [](bench::Fixture &fx) {
                               const std::string p = jpegFile(fx);
-                              return best(2, [&] {
-                                  return bench::timeMs([&] {
-                                      Magick::Image m;
-                                      m.read(p);
-                                  });
+                              return bench::timeMs([&] {
+                                  Magick::Image m;
+                                  m.read(p);
                               });
                           }});
 
@@ -98,32 +81,17 @@ bench::Register gifSave({"gif_save", [](bench::Fixture &fx) { return oursSave(fx
 
 bench::Register resampleHalf({"resample_bicubic_half",
                               [](bench::Fixture &fx) {
-#ifdef HAVE_ENGINE
-                                  return best(2, [&] {
-                                      cDIB dib;
-                                      dib.Create(fx.width, fx.height, 0);
-                                      for (int y = 0; y < fx.height; ++y)
-                                          std::memcpy(dib.DIBitsPtr() + size_t(fx.height - 1 - y) * size_t(fx.width) * 4,
-                                                      &fx.bgrx[size_t(y) * size_t(fx.width) * 4], size_t(fx.width) * 4);
-                                      return bench::timeMs(
-                                          [&] { mGDIpEx::ResampleDIB(dib, fx.width / 2, fx.height / 2, true); });
-                                  });
-#else
-                                  std::vector<uint8_t> out(size_t(fx.width / 2) * size_t(fx.height / 2) * 4);
-                                  return best(2, [&] {
-                                      return bench::timeMs([&] {
-                                          codecs::resampleBicubic({fx.bgrx.data(), fx.width, fx.height, fx.width * 4},
-                                                                  {out.data(), fx.width / 2, fx.height / 2, fx.width / 2 * 4});
-                                      });
-                                  });
-#endif
+                                  cDIB dib;
+                                  dib.Create(fx.width, fx.height, 0);
+                                  for (int y = 0; y < fx.height; ++y)
+                                      std::memcpy(dib.DIBitsPtr() + size_t(fx.height - 1 - y) * size_t(fx.width) * 4,
+                                                  &fx.bgrx[size_t(y) * size_t(fx.width) * 4], size_t(fx.width) * 4);
+                                  return bench::timeMs([&] { mGDIpEx::ResampleDIB(dib, fx.width / 2, fx.height / 2, true); });
                               },
                               [](bench::Fixture &fx) {
-                                  return best(2, [&] {
-                                      Magick::Image m = fx.magick;
-                                      m.filterType(Magick::CatromFilter);
-                                      return bench::timeMs([&] { m.resize(Magick::Geometry("50%")); });
-                                  });
+                                  Magick::Image m = fx.magick;
+                                  m.filterType(Magick::CatromFilter);
+                                  return bench::timeMs([&] { m.resize(Magick::Geometry("50%")); });
                               }});
 
 } // namespace

@@ -1,7 +1,9 @@
 // engine_bench: prints "name ours_ms peer_ms ratio [peer operation]" for
-// every registered operation. Optional argument: a substring that selects operations.
+// every registered operation, each time the best of BENCH_RUNS runs (3 unless
+// set). Optional argument: a substring that selects operations.
 #include "bench/engine_bench/Bench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,12 +57,18 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(fx.tempDir);
 
     const char *filter = argc > 1 ? argv[1] : nullptr;
+    const int runs = std::max(1, std::getenv("BENCH_RUNS") ? std::atoi(std::getenv("BENCH_RUNS")) : 3);
     std::printf("# %dx%d, peer: ImageMagick on one thread\n", fx.width, fx.height);
     for (bench::Operation &op : bench::operations()) {
         if (filter && op.name.find(filter) == std::string::npos)
             continue;
-        const double ours = op.ours(fx);
-        const double peer = op.peer(fx);
+        // The best of several runs a side, taken in turns, so that a moment
+        // of load on a shared machine does not decide the ratio.
+        double ours = 1e300, peer = 1e300;
+        for (int run = 0; run < runs; ++run) {
+            ours = std::min(ours, op.ours(fx));
+            peer = std::min(peer, op.peer(fx));
+        }
         std::printf("%s %.1f %.1f %.3f %s\n", op.name.c_str(), ours, peer, peer > 0 ? ours / peer : 0.0,
                     op.peerName.c_str());
         std::fflush(stdout);

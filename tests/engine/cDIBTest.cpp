@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -351,6 +352,34 @@ TEST(cDIB, FailedTurnKeepsThePicture)
     EXPECT_EQ(fx::pixels(dib), before);
     EXPECT_TRUE(ev.progress.empty());
     EXPECT_EQ(ev.ends, 1);
+}
+
+TEST(cDIB, ReplacedPixelsTakeEffectOnlyWhenWritten)
+{
+    cDIB dib;
+    fx::fill(dib, 6, 4, fx::numbered);
+    const std::vector<uint32_t> before = fx::pixels(dib);
+    // A failed fill, a size that cannot be made: the picture stays.
+    EXPECT_FALSE(dib.replacePixels(3, 2, [](uint8_t *bits) {
+        bits[0] = 0xAB;
+        return false;
+    }));
+    EXPECT_FALSE(dib.replacePixels(0, 2, [](uint8_t *) { return true; }));
+    EXPECT_EQ(dib.Width(), 6);
+    EXPECT_EQ(dib.Height(), 4);
+    EXPECT_EQ(fx::pixels(dib), before);
+    // A fill that reads the old pixels while it writes the new ones.
+    const cDIB &old = dib;
+    ASSERT_TRUE(dib.replacePixels(3, 2, [&](uint8_t *bits) {
+        for (int i = 0; i < 6; ++i)
+            std::memcpy(bits + i * 4, old.DIBitsPtr() + i * 8, 4);
+        return true;
+    }));
+    EXPECT_EQ(dib.Width(), 3);
+    EXPECT_EQ(dib.Height(), 2);
+    EXPECT_EQ(dib.Size(), 3 * 2 * 4);
+    EXPECT_EQ(at(dib, 1, 0), before[2 * 6 + 2]); // rows are stored bottom-up
+    EXPECT_EQ(at(dib, 2, 1), before[3 * 6 + 4]);
 }
 
 TEST(cDIB, CreateFromBmpFileInPlaceOrNewAndOtherFiles)
