@@ -3,15 +3,27 @@
 #include <algorithm>
 #include <system_error>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 namespace gdi {
 namespace {
 // Below this a thread costs more than it saves.
 constexpr size_t kMinBytes = size_t(8) << 20;
+// The least a second or further thread is given.
+constexpr size_t kMinPart = size_t(24) << 20;
 // One huge page at a time, so the caller never waits long behind it.
 constexpr size_t kStep = size_t(2) << 20;
 constexpr uintptr_t kPage = 4096;
+
+// The cores this process may run on.
+int usableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 } // namespace
 
 void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
@@ -26,19 +38,32 @@ void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
     const uintptr_t last = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
     if (last <= first)
         return;
+    const uintptr_t span = last - first;
+    const int count = int(std::clamp<uintptr_t>(std::min<uintptr_t>(span / kMinPart, uintptr_t(usableCores() - 1)), 1,
+                                                uintptr_t(kMaxThreads)));
+    // Parts of whole huge pages, the first one where the caller starts.
+    const uintptr_t part = ((span / uintptr_t(count)) + kStep - 1) & ~(kStep - 1);
     stop_ = false;
-    try {
-        thread_ = std::thread([this, first, last, fromEnd] {
-        for (uintptr_t done = 0; done < last - first && !stop_.load(std::memory_order_relaxed);) {
-            const uintptr_t n = std::min<uintptr_t>(kStep, last - first - done);
-            const uintptr_t at = fromEnd ? last - done - n : first + done;
-            if (::madvise(reinterpret_cast<void *>(at), n, MADV_POPULATE_WRITE) != 0)
-                return;
-            done += n;
+    for (int i = 0; i < count; ++i) {
+        const uintptr_t begin = std::min(span, part * uintptr_t(i));
+        const uintptr_t end = i == count - 1 ? span : std::min(span, part * uintptr_t(i + 1));
+        if (begin >= end)
+            break;
+        try {
+            // Offsets begin ... end from the caller's starting end.
+            threads_.emplace_back([this, first, last, begin, end, fromEnd] {
+                for (uintptr_t done = begin; done < end && !stop_.load(std::memory_order_relaxed);) {
+                    const uintptr_t n = std::min<uintptr_t>(kStep, end - done);
+                    const uintptr_t at = fromEnd ? last - done - n : first + done;
+                    if (::madvise(reinterpret_cast<void *>(at), n, MADV_POPULATE_WRITE) != 0)
+                        return;
+                    done += n;
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the caller's own faults do the work.
+            break;
         }
-    });
-    } catch (const std::system_error &) {
-        // No thread to be had: the caller's own faults do the work.
     }
 #else
     (void)data;
@@ -50,8 +75,9 @@ void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
 void PixelPrefault::finish()
 {
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    for (std::thread &t : threads_)
+        t.join();
+    threads_.clear();
 }
 
 } // namespace gdi

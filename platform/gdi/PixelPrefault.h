@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace gdi {
 
-// Faults fresh pixel memory in on a thread of its own while the caller fills
+// Faults fresh pixel memory in on threads of their own while the caller fills
 // it, from its start or from its end as the caller writes, so the kernel's
 // clearing of the pages runs beside the caller's work instead of inside it.
+// A large block is shared among up to kMaxThreads threads (one fewer than the
+// cores the process may run on), each taking one part in the caller's order.
 // It never writes to the memory; on a kernel without the means it does
 // nothing. The memory must outlive finish() (also run on destruction).
 class PixelPrefault {
@@ -18,12 +21,14 @@ public:
     PixelPrefault &operator=(const PixelPrefault &) = delete;
     ~PixelPrefault() { finish(); }
 
+    static constexpr int kMaxThreads = 4;
+
     void start(uint8_t *data, size_t bytes, bool fromEnd);
-    // Stops early if still running and waits for the thread.
+    // Stops early if still running and waits for the threads.
     void finish();
 
 private:
-    std::thread thread_;
+    std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
 };
 

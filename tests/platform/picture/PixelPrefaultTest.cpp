@@ -7,10 +7,11 @@
 #include <cstring>
 
 // Faulting memory in beside a writer never changes what the writer wrote,
-// whichever end both start from, and stopping early is safe.
+// whichever end both start from, and stopping early is safe. The block is
+// large enough to be shared among threads where there are cores for them.
 TEST(PixelPrefault, WritesBesideItKeepTheirValues)
 {
-    constexpr size_t kBytes = size_t(40) << 20;
+    constexpr size_t kBytes = size_t(77) << 20;
     for (bool fromEnd : {false, true}) {
         SCOPED_TRACE(fromEnd ? "from the end" : "from the start");
         gdi::PixelMemory memory(kBytes);
