@@ -13,6 +13,9 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -1016,6 +1019,73 @@ bool handOver8(__m128i &b, __m128i &g, __m128i &r)
 }
 #endif
 
+#if defined(__x86_64__)
+// handOver8's steps on sixteen pixels at once (AVX2).
+__attribute__((target("avx2"))) bool handOver16(__m256i &b, __m256i &g, __m256i &r)
+{
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), top = _mm256_set1_epi16(255),
+                  below = _mm256_set1_epi16(-kReach), above = _mm256_set1_epi16(255 + kReach),
+                  least = _mm256_set1_epi16(-32768), most = _mm256_set1_epi16(32767);
+    auto spill = [&](__m256i &c, __m256i &o1, __m256i &o2) __attribute__((target("avx2"))) {
+        const __m256i low = _mm256_min_epi16(c, zero);
+        const __m256i high = _mm256_max_epi16(_mm256_sub_epi16(c, top), zero);
+        const __m256i t = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 15)), 1),
+                                           _mm256_srai_epi16(high, 1));
+        c = _mm256_min_epi16(_mm256_max_epi16(c, zero), top);
+        o1 = _mm256_add_epi16(o1, t);
+        o2 = _mm256_add_epi16(o2, t);
+    };
+    for (;;) {
+        const __m256i mn = _mm256_min_epi16(_mm256_min_epi16(b, g), r);
+        const __m256i mx = _mm256_max_epi16(_mm256_max_epi16(b, g), r);
+        if (!_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi16(zero, mn), _mm256_cmpgt_epi16(mx, top))))
+            return true;
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi16(below, mn), _mm256_cmpgt_epi16(mx, above))))
+            return false;
+        const __m256i floor = _mm256_andnot_si256(_mm256_cmpgt_epi16(one, mx), least);
+        const __m256i ceiling =
+            _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpgt_epi16(mn, _mm256_sub_epi16(top, one)), most), top);
+        b = _mm256_min_epi16(_mm256_max_epi16(b, floor), ceiling);
+        g = _mm256_min_epi16(_mm256_max_epi16(g, floor), ceiling);
+        r = _mm256_min_epi16(_mm256_max_epi16(r, floor), ceiling);
+        spill(b, g, r);
+        spill(g, b, r);
+        spill(r, g, b);
+    }
+}
+
+// Contrast through the table T (values within kReach of 0 ... 255) on a
+// row's pixels sixteen at a time, from the start; stops before the first
+// block whose hand-over would leave the reach, and returns how many pixels
+// it did.
+__attribute__((target("avx2"))) int contrastRowWide(uint8_t *d, int W, const int32_t *T)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF), keep = _mm256_set1_epi32(int32_t(~kColourMask));
+    int x = 0;
+    for (; x + 16 <= W; x += 16, d += 64) {
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 32));
+        // Sixteen-bit lanes in the order p0-3, p8-11 | p4-7, p12-15; the
+        // unpacks below put them back in order.
+        auto channel = [&](int shift) __attribute__((target("avx2"))) {
+            const __m256i i0 = _mm256_and_si256(_mm256_srli_epi32(p0, shift), byte);
+            const __m256i i1 = _mm256_and_si256(_mm256_srli_epi32(p1, shift), byte);
+            return _mm256_packs_epi32(_mm256_i32gather_epi32(T, i0, 4), _mm256_i32gather_epi32(T, i1, 4));
+        };
+        __m256i b = channel(0), g = channel(8), r = channel(16);
+        const __m256i over = _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(b, g), r), 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(over, _mm256_setzero_si256())) != -1 && !handOver16(b, g, r))
+            return x;
+        const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
+                            _mm256_or_si256(_mm256_unpacklo_epi16(bg, r), _mm256_and_si256(p0, keep)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32),
+                            _mm256_or_si256(_mm256_unpackhi_epi16(bg, r), _mm256_and_si256(p1, keep)));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
@@ -1057,9 +1127,21 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
     for (size_t i = 0; i < 256; ++i)
         T16[i] = int16_t(narrow ? T[i] : 0);
 #endif
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    std::array<int32_t, 256> T32{};
+    for (size_t i = 0; i < 256; ++i)
+        T32[i] = T16[i];
+#endif
     for (int y = 0; y < H; ++y) {
         uint8_t *d = pic.row(y);
         int x = 0;
+#if defined(__x86_64__)
+        if (narrow && avx2) {
+            x = contrastRowWide(d, W, T32.data());
+            d += size_t(x) * 4;
+        }
+#endif
 #ifdef __SSE2__
         for (; narrow && x + 8 <= W; x += 8, d += 32) {
             auto gather = [&](int c) {
@@ -1267,6 +1349,48 @@ void cDIBFilter::ReplaceL(cDIB &DIB, int32_t ColorFrom, int32_t ColorTo, int32_t
 // ---------------------------------------------------------------------------
 // Rank, noise and blocks
 
+namespace {
+// One amount: u * span - level, rounded half to even, held to +-256.
+int16_t noiseAmount(float u, double span, double level)
+{
+    return int16_t(std::clamp(roundHalfEven(double(u) * span - level), -256.0, 256.0));
+}
+
+#if defined(__x86_64__)
+// The same, eight at a time in the same double steps.
+__attribute__((target("avx2"))) int64_t noiseAmountsWide(const float *u, int16_t *out, int64_t n, double span,
+                                                         double level)
+{
+    const __m256d vs = _mm256_set1_pd(span), vl = _mm256_set1_pd(level), magic = _mm256_set1_pd(6755399441055744.0),
+                  lo = _mm256_set1_pd(-256.0), hi = _mm256_set1_pd(256.0);
+    int64_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 f = _mm256_loadu_ps(u + k);
+        __m256d a = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(f)), vs), vl);
+        __m256d b = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)), vs), vl);
+        a = _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(_mm256_add_pd(a, magic), magic), lo), hi);
+        b = _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(_mm256_add_pd(b, magic), magic), lo), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k),
+                         _mm_packs_epi32(_mm256_cvttpd_epi32(a), _mm256_cvttpd_epi32(b)));
+    }
+    return k;
+}
+#endif
+
+// A row's amounts from its random numbers.
+void noiseAmounts(const float *u, int16_t *out, int64_t n, double span, double level)
+{
+    int64_t k = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        k = noiseAmountsWide(u, out, n, span, level);
+#endif
+    for (; k < n; ++k)
+        out[k] = noiseAmount(u[k], span, level);
+}
+} // namespace
+
 void cDIBFilter::Noise(cDIB &DIB, int32_t Level, int32_t xyStep)
 {
     if (!hasBitmap(DIB))
@@ -1282,9 +1406,7 @@ void cDIBFilter::Noise(cDIB &DIB, int32_t Level, int32_t xyStep)
     std::vector<float> u(static_cast<size_t>(visited));
     for (int64_t y = 0; y < pic.H; y += step) {
         forms::Rnd(u.data(), u.size());
-        for (int64_t k = 0; k < visited; ++k)
-            noise[size_t(k)] = int16_t(
-                std::clamp(roundHalfEven(double(u[size_t(k)]) * span - double(Level)), -256.0, 256.0));
+        noiseAmounts(u.data(), noise.data(), visited, span, double(Level));
         uint8_t *row = pic.row(int(y));
         int64_t k = 0;
 #ifdef __SSE2__

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace forms {
 namespace {
 constexpr uint32_t kSeed = 0x50000;
@@ -21,6 +25,37 @@ float Rnd()
     return custom ? custom() : builtin();
 }
 
+namespace {
+constexpr uint32_t kA = 0x43FD43FDu, kC = 0xC39EC3u, kMask = 0xFFFFFFu;
+constexpr uint32_t kA4 = kA * kA * kA * kA;
+constexpr uint32_t kC4 = kC * (kA * kA * kA + kA * kA + kA + 1u);
+
+#if defined(__x86_64__)
+// Eight chains in the lanes of one register, each taken eight steps at once
+// from the value eight places before it; needs i >= 8. Returns where it
+// stopped (fewer than eight left).
+__attribute__((target("avx2"))) size_t rndEightWide(float *out, size_t i, size_t n)
+{
+    constexpr uint32_t kA8 = kA4 * kA4, kC8 = kC4 * (kA4 + 1u);
+    const __m256 scale = _mm256_set1_ps(16777216.0f), unit = _mm256_set1_ps(1.0f / 16777216.0f);
+    const __m256i a = _mm256_set1_epi32(int32_t(kA8)), c = _mm256_set1_epi32(int32_t(kC8)),
+                  mask = _mm256_set1_epi32(int32_t(kMask));
+    __m256i s = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_loadu_ps(out + i - 8), scale));
+    for (; i + 8 <= n; i += 8) {
+        s = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(s, a), c), mask);
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(s), unit));
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+} // namespace
+
 void Rnd(float *out, size_t n)
 {
     if (custom) {
@@ -28,15 +63,18 @@ void Rnd(float *out, size_t n)
             out[i] = custom();
         return;
     }
-    // Four interleaved chains: a value is the generator taken four steps at
-    // once from the value four places before it, the same sequence without
-    // waiting on the previous multiplication.
-    constexpr uint32_t kA = 0x43FD43FDu, kC = 0xC39EC3u, kMask = 0xFFFFFFu;
-    constexpr uint32_t kA4 = kA * kA * kA * kA;
-    constexpr uint32_t kC4 = kC * (kA * kA * kA + kA * kA + kA + 1u);
+    // Interleaved chains: a value is the generator taken four (or eight)
+    // steps at once from the value four (eight) places before it, the same
+    // sequence without waiting on the previous multiplication.
     size_t i = 0;
-    for (; i < n && i < 4; ++i)
+    for (; i < n && i < 8; ++i)
         out[i] = builtin();
+#if defined(__x86_64__)
+    if (i + 8 <= n && hasAvx2()) {
+        i = rndEightWide(out, i, n);
+        state = static_cast<uint32_t>(out[i - 1] * 16777216.0f);
+    }
+#endif
     if (i < n) {
         uint32_t s[4];
         for (int k = 0; k < 4; ++k)

@@ -89,8 +89,9 @@ TEST(Random, ManyAtOnceContinueTheSequence)
     batch.resize(1003);
     Rnd(batch.data() + 1001, 2);
     EXPECT_EQ(batch, single);
-    // Batches of every length around the generator's four chains, in turn.
-    const size_t lengths[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11, 1001, 2};
+    // Batches of every length around the generator's four and eight chains,
+    // in turn.
+    const size_t lengths[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 20, 23, 1001, 2, 16};
     setRandomSource({});
     single.clear();
     for (size_t n : lengths)

@@ -53,6 +53,38 @@ TEST(Noise, SameAmountOnAllChannelsClamped)
     EXPECT_EQ(rnd.draws, 4);
 }
 
+// The built-in random numbers turned into amounts and added, over levels that
+// stay inside and go past the clamp, stay byte for byte what they were: each
+// case's FNV-1a hash was taken before the amounts were worked out in wide
+// registers.
+TEST(Noise, OutputStaysByteForByte)
+{
+    struct Case {
+        int w, h, level, step;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {1001, 7, 1, 1, 0x244dc9d651ee653dull},  {1001, 7, 50, 1, 0xfe3a74d2dea41362ull},
+        {333, 9, 255, 1, 0x523a1714b758efa4ull}, {64, 64, 300, 1, 0xc2ded53144ce8f4eull},
+        {97, 13, 1000, 1, 0x983ced68c2e0640full}, {250, 11, 77, 3, 0x2b46d7766f4c7b7eull},
+    };
+    for (const Case &c : cases) {
+        forms::setRandomSource({});
+        Pic p(c.w, c.h, [](int x, int y) {
+            return BGR{uint8_t(x * 7 + y), uint8_t(255 - x * 3), uint8_t((x ^ y) * 5)};
+        });
+        cDIBFilter f;
+        f.Noise(p.dib, c.level, c.step);
+        uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (uint8_t b : p.bgr(x, y))
+                    h = (h ^ b) * 1099511628211ull;
+        EXPECT_EQ(h, c.hash) << c.w << "x" << c.h << " level " << c.level << " step " << c.step;
+    }
+    forms::setRandomSource({});
+}
+
 TEST(Noise, LevelZeroStillDrawsOncePerVisitedPixel)
 {
     for (auto [step, draws] : {std::pair{1, 35}, {2, 12}, {3, 6}, {0, 35}, {-4, 35}}) {

@@ -151,6 +151,42 @@ TEST(ColourFilters, ContrastZeroRaisesTwoProgressPerRow)
     EXPECT_EQ(ev.progress(), sweep(2, 10));
 }
 
+// Contrast over levels that clip nothing, clip and hand over, and go past
+// the reach of the 16-bit lanes, on widths with and without a tail, stays
+// byte for byte what it was (the reserved byte too): each case's FNV-1a hash
+// was taken before sixteen pixels went through at once.
+TEST(ColourFilters, ContrastStaysByteForByte)
+{
+    struct Case {
+        int w, h, level;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {67, 5, -60, 0xf70688902ad54ce7ull},  {67, 5, 30, 0xb549bd97728af934ull},
+        {64, 8, 50, 0x60578568943c0127ull},   {35, 9, 100, 0x404c144f834eaa16ull},
+        {101, 3, 400, 0xe6d2bac332942303ull}, {48, 4, 5000, 0x840665d0024e57a6ull},
+    };
+    for (const Case &c : cases) {
+        uint32_t seed = uint32_t(c.w * 31 + c.level);
+        Pic p(c.w, c.h, [&seed](int x, int y) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly extremes, so that channels clip both ways.
+            const uint8_t n = uint8_t(seed >> 24);
+            return BGR{uint8_t(n & 0x80 ? 255 - (n & 15) : n & 15), uint8_t(x * 9 + y), n};
+        });
+        cDIBFilter f;
+        f.Contrast(p.dib, c.level);
+        uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const BGRX px = p.at(x, y);
+                for (uint8_t b : {px.B, px.G, px.R, px.X})
+                    h = (h ^ b) * 1099511628211ull;
+            }
+        EXPECT_EQ(h, c.hash) << c.w << "x" << c.h << " level " << c.level;
+    }
+}
+
 TEST(ColourFilters, ContrastAtExtremeLevelsEnds)
 {
     // The table saturates at the 32-bit range; the hand-over must not overflow.
