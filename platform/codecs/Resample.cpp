@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <new>
 #include <vector>
 
@@ -98,35 +99,88 @@ inline uint8_t clampByte(int v)
 
 namespace {
 
-// One row through the horizontal taps: four channels per pixel, two taps at
+// One target pixel through its horizontal taps: four channels, two taps at
 // a time with 16-bit multiplies summed in 32 bits.
-void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
+int32_t horizontalPixel(const uint8_t *p, const int16_t *w, int count)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(kOne / 2);
+    __m128i acc = _mm_set1_epi32(kOne / 2);
+    int k = 0;
+    for (; k + 1 < count; k += 2, p += 8) {
+        __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+        px = _mm_unpacklo_epi8(px, zero);                   // a0 a1 a2 a3 b0 b1 b2 b3
+        px = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8)); // a0 b0 a1 b1 a2 b2 a3 b3
+        const int32_t pair = int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair)));
+    }
+    if (k < count) {
+        int32_t one;
+        std::memcpy(&one, p, 4);
+        __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero); // a0 a1 a2 a3
+        px = _mm_unpacklo_epi16(px, zero);                             // a0 0 a1 0 ...
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(int32_t(uint16_t(w[k])))));
+    }
+    // Negative sums become 0 (the shift keeps them negative, the unsigned
+    // pack takes them to 0); the rest divide by one and stop at 255.
+    const __m128i v = _mm_srai_epi32(acc, kShift);
+    return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), zero));
+}
+
+// One row through the horizontal taps.
+void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
+{
     for (int x = 0; x < dstWidth; ++x) {
-        const int16_t *w = &tx.weights[size_t(x) * size_t(tx.count)];
-        const uint8_t *p = s + size_t(tx.first[size_t(x)]) * 4;
-        __m128i acc = half;
+        const int32_t bytes = horizontalPixel(s + size_t(tx.first[size_t(x)]) * 4,
+                                              &tx.weights[size_t(x) * size_t(tx.count)], tx.count);
+        std::memcpy(m + size_t(x) * 4, &bytes, 4);
+    }
+}
+
+// horizontalRow with two target pixels at once, one in each half of an AVX2
+// register; the same sums pixel by pixel.
+__attribute__((target("avx2"))) void horizontalRowWide(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi32(kOne / 2);
+    auto weightPair = [](const int16_t *w) {
+        return int32_t(uint16_t(w[0])) | int32_t(uint32_t(uint16_t(w[1])) << 16);
+    };
+    int x = 0;
+    for (; x + 2 <= dstWidth; x += 2) {
+        const int16_t *w0 = &tx.weights[size_t(x) * size_t(tx.count)];
+        const int16_t *w1 = w0 + tx.count;
+        const uint8_t *p0 = s + size_t(tx.first[size_t(x)]) * 4;
+        const uint8_t *p1 = s + size_t(tx.first[size_t(x) + 1]) * 4;
+        __m256i acc = half;
         int k = 0;
-        for (; k + 1 < tx.count; k += 2, p += 8) {
-            __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
-            px = _mm_unpacklo_epi8(px, zero);                          // a0 a1 a2 a3 b0 b1 b2 b3
-            px = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8));        // a0 b0 a1 b1 a2 b2 a3 b3
-            const int32_t pair = int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16);
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair)));
+        for (; k + 1 < tx.count; k += 2, p0 += 8, p1 += 8) {
+            __m256i px = _mm256_setr_m128i(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1)));
+            px = _mm256_unpacklo_epi8(px, zero);
+            px = _mm256_unpacklo_epi16(px, _mm256_srli_si256(px, 8));
+            const __m256i pair = _mm256_setr_m128i(_mm_set1_epi32(weightPair(w0 + k)), _mm_set1_epi32(weightPair(w1 + k)));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, pair));
         }
         if (k < tx.count) {
-            int32_t one;
-            std::memcpy(&one, p, 4);
-            __m128i px = _mm_unpacklo_epi8(_mm_cvtsi32_si128(one), zero); // a0 a1 a2 a3
-            px = _mm_unpacklo_epi16(px, zero);                             // a0 0 a1 0 ...
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(int32_t(uint16_t(w[k])))));
+            int32_t one0, one1;
+            std::memcpy(&one0, p0, 4);
+            std::memcpy(&one1, p1, 4);
+            __m256i px = _mm256_setr_m128i(_mm_cvtsi32_si128(one0), _mm_cvtsi32_si128(one1));
+            px = _mm256_unpacklo_epi16(_mm256_unpacklo_epi8(px, zero), zero);
+            const __m256i single = _mm256_setr_m128i(_mm_set1_epi32(int32_t(uint16_t(w0[k]))),
+                                                     _mm_set1_epi32(int32_t(uint16_t(w1[k]))));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, single));
         }
-        // Negative sums become 0 (the shift keeps them negative, the unsigned
-        // pack takes them to 0); the rest divide by one and stop at 255.
-        const __m128i v = _mm_srai_epi32(acc, kShift);
-        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), zero));
+        const __m256i v = _mm256_srai_epi32(acc, kShift);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(v, v), zero);
+        const int32_t b0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+        const int32_t b1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+        std::memcpy(m + size_t(x) * 4, &b0, 4);
+        std::memcpy(m + size_t(x) * 4 + 4, &b1, 4);
+    }
+    if (x < dstWidth) {
+        const int32_t bytes = horizontalPixel(s + size_t(tx.first[size_t(x)]) * 4,
+                                              &tx.weights[size_t(x) * size_t(tx.count)], tx.count);
         std::memcpy(m + size_t(x) * 4, &bytes, 4);
     }
 }
@@ -186,12 +240,14 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     } catch (const std::bad_alloc &) {
         return false;
     }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    auto *const horizontal = avx2 ? &horizontalRowWide : &horizontalRow;
     int nextRow = 0; // first source row not yet in the ring
     for (int y = 0; y < dst.height; ++y) {
         const int first = ty.first[size_t(y)];
         nextRow = std::max(nextRow, first);
         for (; nextRow < first + ty.count; ++nextRow)
-            horizontalRow(src.bits + ptrdiff_t(nextRow) * src.stride,
+            horizontal(src.bits + ptrdiff_t(nextRow) * src.stride,
                           ring.data() + size_t(nextRow % ty.count) * midStride, dst.width, tx);
         for (int k = 0; k < ty.count; ++k)
             rows[size_t(k)] = ring.data() + size_t((first + k) % ty.count) * midStride;
