@@ -5,6 +5,7 @@
 
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Random.h"
+#include "platform/gdi/Cpu.h"
 
 #include <algorithm>
 #include <array>
@@ -1128,7 +1129,7 @@ void cDIBFilter::Contrast(cDIB &DIB, int32_t Level)
         T16[i] = int16_t(narrow ? T[i] : 0);
 #endif
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = gdi::hasAvx2();
     std::array<int32_t, 256> T32{};
     for (size_t i = 0; i < 256; ++i)
         T32[i] = T16[i];
@@ -1382,8 +1383,7 @@ void noiseAmounts(const float *u, int16_t *out, int64_t n, double span, double l
 {
     int64_t k = 0;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (gdi::hasAvx2())
         k = noiseAmountsWide(u, out, n, span, level);
 #endif
     for (; k < n; ++k)

@@ -1,5 +1,7 @@
 #include "platform/codecs/Resample.h"
 
+#include "platform/gdi/Cpu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -240,8 +242,7 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     } catch (const std::bad_alloc &) {
         return false;
     }
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    auto *const horizontal = avx2 ? &horizontalRowWide : &horizontalRow;
+    auto *const horizontal = gdi::hasAvx2() ? &horizontalRowWide : &horizontalRow;
     int nextRow = 0; // first source row not yet in the ring
     for (int y = 0; y < dst.height; ++y) {
         const int first = ty.first[size_t(y)];

@@ -1,5 +1,7 @@
 #include "platform/forms/Random.h"
 
+#include "platform/gdi/Cpu.h"
+
 #include <cstdint>
 
 #if defined(__x86_64__)
@@ -12,10 +14,14 @@ constexpr uint32_t kSeed = 0x50000;
 uint32_t state = kSeed;
 std::function<float()> custom;
 
-// 24-bit linear congruential generator.
+// 24-bit linear congruential generator, and its steps four at once.
+constexpr uint32_t kA = 0x43FD43FDu, kC = 0xC39EC3u, kMask = 0xFFFFFFu;
+constexpr uint32_t kA4 = kA * kA * kA * kA;
+constexpr uint32_t kC4 = kC * (kA * kA * kA + kA * kA + kA + 1u);
+
 float builtin()
 {
-    state = (state * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+    state = (state * kA + kC) & kMask;
     return static_cast<float>(state) / 16777216.0f;
 }
 } // namespace
@@ -26,10 +32,6 @@ float Rnd()
 }
 
 namespace {
-constexpr uint32_t kA = 0x43FD43FDu, kC = 0xC39EC3u, kMask = 0xFFFFFFu;
-constexpr uint32_t kA4 = kA * kA * kA * kA;
-constexpr uint32_t kC4 = kC * (kA * kA * kA + kA * kA + kA + 1u);
-
 #if defined(__x86_64__)
 // Eight chains in the lanes of one register, each taken eight steps at once
 // from the value eight places before it; needs i >= 8. Returns where it
@@ -46,12 +48,6 @@ __attribute__((target("avx2"))) size_t rndEightWide(float *out, size_t i, size_t
         _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(s), unit));
     }
     return i;
-}
-
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 #endif
 } // namespace
@@ -70,7 +66,7 @@ void Rnd(float *out, size_t n)
     for (; i < n && i < 8; ++i)
         out[i] = builtin();
 #if defined(__x86_64__)
-    if (i + 8 <= n && hasAvx2()) {
+    if (i + 8 <= n && gdi::hasAvx2()) {
         i = rndEightWide(out, i, n);
         state = static_cast<uint32_t>(out[i - 1] * 16777216.0f);
     }
