@@ -1,5 +1,7 @@
 #include "platform/codecs/GifWriter.h"
 
+#include "platform/codecs/CodecError.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -95,13 +97,11 @@ QByteArray encodeGif(const QImage &indexed, QString *error)
     const int w = indexed.width(), h = indexed.height();
     const int colours = int(indexed.colorCount());
     if (indexed.format() != QImage::Format_Indexed8 || colours < 1 || colours > 256) {
-        if (error)
-            *error = QStringLiteral("Not an indexed picture");
+        setError(error, QStringLiteral("Not an indexed picture"));
         return {};
     }
     if (w < 1 || h < 1 || w > 0xFFFF || h > 0xFFFF) {
-        if (error)
-            *error = QStringLiteral("The picture is too large for a GIF file");
+        setError(error, QStringLiteral("The picture is too large for a GIF file"));
         return {};
     }
     int tableBits = 1;

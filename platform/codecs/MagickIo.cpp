@@ -1,5 +1,7 @@
 #include "platform/codecs/MagickIo.h"
 
+#include "platform/codecs/CodecError.h"
+
 #include <Magick++.h>
 
 #include <chrono>
@@ -60,12 +62,6 @@ const char *magickWriteCoder(PictureFormat f)
 }
 
 namespace {
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 // Progress callback of one decode: false (the coder stops with an error)
 // once the decode's deadline has passed.

@@ -1,6 +1,7 @@
 #include "platform/codecs/PictureCodec.h"
 
 #include "platform/codecs/BmpFile.h"
+#include "platform/codecs/CodecError.h"
 #include "platform/codecs/ColorReduce.h"
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/GifWriter.h"
@@ -23,12 +24,6 @@
 namespace codecs {
 
 namespace {
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 const char *qtReadFormat(PictureFormat f)
 {

@@ -1,5 +1,7 @@
 #include "platform/codecs/PngWriter.h"
 
+#include "platform/codecs/CodecError.h"
+
 #include <QColorSpace>
 #include <algorithm>
 #include <atomic>
@@ -16,12 +18,6 @@ namespace codecs {
 namespace {
 
 constexpr int kWindow = 32768;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 void put32(uint8_t *p, uint32_t v)
 {
