@@ -3,6 +3,7 @@
 #include "platform/codecs/CodecError.h"
 
 #include <QColorSpace>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -185,7 +186,7 @@ void compressPiece(const Rows &rows, Piece &piece, int level, bool last, const Q
 }
 
 // Runs work(i) for i in [0, n) on the calling thread and up to one helper
-// per further core; returns when all are done.
+// per further core the process may run on; returns when all are done.
 template <typename F>
 void forEachOnAllCores(int n, F work)
 {
@@ -194,7 +195,7 @@ void forEachOnAllCores(int n, F work)
         for (int i = next++; i < n; i = next++)
             work(i);
     };
-    const int helpers = std::min(n, int(std::max(1u, std::thread::hardware_concurrency()))) - 1;
+    const int helpers = std::min(n, std::max(1, QThread::idealThreadCount())) - 1;
     std::vector<std::thread> threads;
     threads.reserve(size_t(std::max(helpers, 0)));
     for (int t = 0; t < helpers; ++t)

@@ -1,9 +1,9 @@
 #include "platform/gdi/PixelPrefault.h"
 
+#include <QThread>
 #include <algorithm>
 #include <system_error>
 
-#include <sched.h>
 #include <sys/mman.h>
 
 namespace gdi {
@@ -15,15 +15,6 @@ constexpr size_t kMinPart = size_t(24) << 20;
 // One huge page at a time, so the caller never waits long behind it.
 constexpr size_t kStep = size_t(2) << 20;
 constexpr uintptr_t kPage = 4096;
-
-// The cores this process may run on.
-int usableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 } // namespace
 
 void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
@@ -39,8 +30,8 @@ void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
     if (last <= first)
         return;
     const uintptr_t span = last - first;
-    const int count = int(std::clamp<uintptr_t>(std::min<uintptr_t>(span / kMinPart, uintptr_t(usableCores() - 1)), 1,
-                                                uintptr_t(kMaxThreads)));
+    // One thread a part, and a core left for the writer.
+    const int count = std::clamp(std::min(int(span / kMinPart), QThread::idealThreadCount() - 1), 1, kMaxThreads);
     // Parts of whole huge pages, the first one where the caller starts.
     const uintptr_t part = ((span / uintptr_t(count)) + kStep - 1) & ~(kStep - 1);
     stop_ = false;
