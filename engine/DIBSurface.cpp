@@ -156,41 +156,42 @@ void DIBSurface::orient(bool Rotate90, bool FlipH, bool FlipV, const std::functi
 {
     const bool bottomUp = header_.biHeight > 0;
     const int W0 = Width(), H0 = rows();
-    Pending pending{header_};
-    if (Rotate90) {
-        pending.header.biWidth = H0;
-        pending.header.biHeight = bottomUp ? W0 : -W0;
-        if (!makePending(pending))
-            return;
-    }
     const PixelView view{reinterpret_cast<uint32_t *>(bits_), W0, H0};
     // The mirrors in place: the same result as stretching the picture onto
     // itself with a negative extent, without a copy of it.
-    if ((FlipH && !Rotate90) || (FlipV && Rotate90))
-        MirrorColumns(view);
-    if ((FlipV && !Rotate90) || (FlipH && Rotate90))
-        MirrorRows(view);
-    if (!Rotate90)
+    const auto mirror = [&] {
+        if ((FlipH && !Rotate90) || (FlipV && Rotate90))
+            MirrorColumns(view);
+        if ((FlipV && !Rotate90) || (FlipH && Rotate90))
+            MirrorRows(view);
+    };
+    if (!Rotate90) {
+        mirror();
         return;
-    const PixelView dst{reinterpret_cast<uint32_t *>(pending.bits), H0, W0};
-    // In stored rows, bottom-up: new (i, j) = old (j, H0 - 1 - i); top-down:
-    // new (i, W0 - 1 - j) = old (j, i). By blocks of columns; progress for
-    // each column once its block is done.
-    constexpr int B = 64;
-    for (int i0 = 0; i0 < H0; i0 += B) {
-        const int i1 = std::min(H0, i0 + B);
-        for (int j0 = 0; j0 < W0; j0 += B) {
-            const int j1 = std::min(W0, j0 + B);
-            for (int i = i0; i < i1; ++i) {
-                const uint32_t *s = view.row(bottomUp ? H0 - 1 - i : i);
-                for (int j = j0; j < j1; ++j)
-                    dst(i, bottomUp ? j : W0 - 1 - j) = s[j];
-            }
-        }
-        for (int i = i0; i < i1; ++i)
-            progress(i);
     }
-    adopt(pending);
+    // The turned surface exists before the mirrors change anything.
+    replacePixels(H0, W0, [&](uint8_t *bits) {
+        mirror();
+        const PixelView dst{reinterpret_cast<uint32_t *>(bits), H0, W0};
+        // In stored rows, bottom-up: new (i, j) = old (j, H0 - 1 - i);
+        // top-down: new (i, W0 - 1 - j) = old (j, i). By blocks of columns;
+        // progress for each column once its block is done.
+        constexpr int B = 64;
+        for (int i0 = 0; i0 < H0; i0 += B) {
+            const int i1 = std::min(H0, i0 + B);
+            for (int j0 = 0; j0 < W0; j0 += B) {
+                const int j1 = std::min(W0, j0 + B);
+                for (int i = i0; i < i1; ++i) {
+                    const uint32_t *s = view.row(bottomUp ? H0 - 1 - i : i);
+                    for (int j = j0; j < j1; ++j)
+                        dst(i, bottomUp ? j : W0 - 1 - j) = s[j];
+                }
+            }
+            for (int i = i0; i < i1; ++i)
+                progress(i);
+        }
+        return true;
+    });
 }
 
 void DIBSurface::GetBestFitInfo(int DstW, int DstH, int &bfx, int &bfy, int &bfW, int &bfH, bool StretchFit) const
