@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -204,8 +207,9 @@ bool Form1::LinkExecute(const QString &cmd)
 
 void Form1::openCommandLine(const QString &path)
 {
-    loadPic(path);
+    // The folder first: for a picture still being decoded, while it is.
     setFolder(path);
+    loadPic(path);
 }
 
 // File name, folder and the folder's list of files; the position is kept.
@@ -251,6 +255,7 @@ void Form1::loadPic(const QString &path)
         SelectFileFormat(path);
         return;
     }
+    showWhileDecoding(path);
     // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
     std::optional<gdi::StdPicture> early = preload_ ? preload_->take(path) : std::nullopt;
     auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : codecs::loadBitmapPicture(path));
@@ -263,6 +268,24 @@ void Form1::loadPic(const QString &path)
     qrxPicViewer1->raise();
     qrxPicViewer1->show();
     shownFile_ = path;
+}
+
+// The window is on screen and painted, its surfaces made, before the
+// picture arrives; the picture then only has to be drawn.
+void Form1::showWhileDecoding(const QString &path)
+{
+    if (!preload_ || !preload_->busyWith(path))
+        return;
+    show();
+    // Only the window's own events: no input, and no hand-over from a second
+    // start, before the file is shown.
+    constexpr auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    while (preload_->busyWith(path)) {
+        QCoreApplication::processEvents(flags);
+        if (windowHandle() && windowHandle()->isExposed())
+            return;
+        preload_->waitFor(std::chrono::milliseconds(1));
+    }
 }
 
 void Form1::SelectFileFormat(const QString &path)

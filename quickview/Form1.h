@@ -105,6 +105,8 @@ private:
     void openCommandLine(const QString &path);
     void setFolder(const QString &path);
     void showPosition();
+    // Shows the window while path's picture is still being decoded.
+    void showWhileDecoding(const QString &path);
     // Hides the window, or minimizes it where no notification area is.
     void hideWindow();
     void bringBack();

@@ -23,6 +23,11 @@ PicturePreload::PicturePreload(const QString &path) : path_(path)
     result_ = std::async(std::launch::async, [p = QString(path_)] { return codecs::loadBitmapPicture(p); });
 }
 
+PicturePreload::PicturePreload(const QString &path, std::function<gdi::StdPicture()> decode) : path_(path)
+{
+    result_ = std::async(std::launch::async, std::move(decode));
+}
+
 PicturePreload::~PicturePreload()
 {
     if (result_.valid())
@@ -34,6 +39,17 @@ std::optional<gdi::StdPicture> PicturePreload::take(const QString &path)
     if (!result_.valid() || path != path_)
         return std::nullopt;
     return result_.get();
+}
+
+bool PicturePreload::busyWith(const QString &path) const
+{
+    return result_.valid() && path == path_ && result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void PicturePreload::waitFor(std::chrono::milliseconds time) const
+{
+    if (result_.valid())
+        result_.wait_for(time);
 }
 
 } // namespace tarvo

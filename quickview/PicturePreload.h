@@ -2,6 +2,8 @@
 #include "platform/gdi/StdPicture.h"
 
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -15,6 +17,8 @@ public:
     // Starts decoding the file at path (absolute, as Form1::CommandLine
     // gives it); an empty path starts nothing.
     explicit PicturePreload(const QString &path);
+    // Runs decode as the worker for path.
+    PicturePreload(const QString &path, std::function<gdi::StdPicture()> decode);
     // Waits for the worker when its picture was never taken.
     ~PicturePreload();
     PicturePreload(const PicturePreload &) = delete;
@@ -23,6 +27,11 @@ public:
     // The decoded picture (after the worker is done) when path is the file
     // being decoded and it was not taken before; nothing otherwise.
     std::optional<gdi::StdPicture> take(const QString &path);
+
+    // True while the worker is still decoding path's picture.
+    bool busyWith(const QString &path) const;
+    // Waits at most the given time for the worker to end.
+    void waitFor(std::chrono::milliseconds time) const;
 
 private:
     QString path_;

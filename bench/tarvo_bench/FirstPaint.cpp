@@ -1,5 +1,5 @@
 // Tarvo's start with one file, through the program's own start path, ended
-// at once when the picture pane has been painted for the first time. With
+// at once when the picture pane has been painted with the picture. With
 // --nothing it is a Qt program that only starts and ends.
 #include "quickview/Form1.h"
 #include "quickview/Startup.h"
@@ -14,9 +14,11 @@ namespace {
 
 class FirstPaint : public QObject {
 public:
+    const qrxPicViewer *pane = nullptr;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        // The window may be painted before its picture has come.
+        if (e->type() == QEvent::Paint && pane->PictureExists())
             QMetaObject::invokeMethod(qApp, [] { std::_Exit(0); }, Qt::QueuedConnection);
         return false;
     }
@@ -32,6 +34,7 @@ int main(int argc, char **argv)
     }
     FirstPaint watch;
     return tarvo::runProgram(argc, argv, [&watch](tarvo::Form1 &form) {
+        watch.pane = form.qrxPicViewer1;
         if (QWidget *surface = form.qrxPicViewer1->findChild<QWidget *>(QStringLiteral("iDst")))
             surface->installEventFilter(&watch);
     });

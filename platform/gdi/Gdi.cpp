@@ -280,6 +280,11 @@ bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
     Bitmap &D = *dst->bitmap;
     const uint8_t code = static_cast<uint8_t>(rop >> 16);
 
+    // One source pixel to one target pixel, in every mode: whole rows.
+    if (code == 0xCC && D.bitsPerPixel() == 32 && src->bitmap->bitsPerPixel() == 32 && width == srcWidth &&
+        height == srcHeight && width > 0 && height > 0)
+        return BitBlt(dst, x, y, width, height, src, xSrc, ySrc, rop);
+
     // Reading and writing one surface: read from a copy.
     std::unique_ptr<Bitmap> copy;
     const Bitmap *S = src->bitmap;

@@ -125,6 +125,8 @@ TEST(Gdi, HalftoneMatchesTheAverageOfTheCoveredArea)
         {37, 23, 0, 0, 6, 5, 20, 10, 30, 20, SRCCOPY},   // partly off the source
         {37, 23, 0, 0, 5, 4, 0, 0, 37, 23, SRCINVERT},
         {16, 16, 0, 0, 16, 16, 0, 0, 16, 16, SRCCOPY},   // one source pixel each
+        {37, 23, -2, 3, 9, 6, 32, 19, 9, 6, SRCCOPY},     // one each, partly off both surfaces
+        {37, 23, 1, 0, 10, 8, -4, -3, 10, 8, SRCCOPY},    // one each, from before the source's start
     };
     for (const Case &c : cases) {
         Surface src(c.sw, c.sh), dst(10, 8);

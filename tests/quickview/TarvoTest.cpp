@@ -8,6 +8,7 @@
 #include "platform/profile/ConfigFile.h"
 #include "controls/qrxPicViewer.h"
 #include "platform/shell/ShellOpen.h"
+#include "platform/codecs/PictureLoader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +22,10 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <memory>
 
 using tarvo::Form1;
@@ -289,6 +293,44 @@ TEST_F(TarvoTest, PictureDecodedAheadServesItsOwnFileOnce)
     const std::optional<gdi::StdPicture> unused = other.take(pics + "a.jpg");
     ASSERT_TRUE(unused.has_value());
     EXPECT_EQ(unused->width(), 2);
+}
+
+// A window painted while its picture is still being decoded: the decode
+// here ends only once the window has been painted, or after five seconds.
+TEST_F(TarvoTest, WindowShowsWhileItsPictureIsStillBeingDecoded)
+{
+    std::promise<void> painted;
+    std::shared_future<void> seen = painted.get_future().share();
+    tarvo::PicturePreload ahead(pics + "c.jpg", [seen, path = pics + "c.jpg"] {
+        seen.wait_for(std::chrono::seconds(5));
+        return codecs::loadBitmapPicture(path);
+    });
+    form = std::make_unique<Form1>();
+    bool paintedWhileDecoding = false;
+    struct Watch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    bool signalled = false;
+    watch.onPaint = [&] {
+        if (signalled)
+            return;
+        signalled = true;
+        paintedWhileDecoding = ahead.busyWith(pics + "c.jpg");
+        painted.set_value();
+    };
+    form->installEventFilter(&watch);
+    form->setPreload(&ahead);
+    ASSERT_TRUE(form->Form_Load(pics + "c.jpg"));
+    EXPECT_TRUE(paintedWhileDecoding);
+    EXPECT_EQ(shownWidth(), 4);
+    EXPECT_EQ(form->Text1->text(), pics + "c.jpg");
+    form->removeEventFilter(&watch);
 }
 
 TEST_F(TarvoTest, ProcessSecondStartEndsAndSigtermClosesCleanly)
