@@ -130,7 +130,8 @@ JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64
         }
         cinfo.out_color_space = JCS_EXT_BGRX;
         jpeg_calc_output_dimensions(&cinfo);
-        *picture = gdi::StdPicture::blank(int(cinfo.output_width), int(cinfo.output_height), 32, rows);
+        // Every row is written below; a failure drops the picture.
+        *picture = gdi::StdPicture::unfilled(int(cinfo.output_width), int(cinfo.output_height), 32, rows);
         if (picture->isNull())
             refusal = "Out of memory";
     }

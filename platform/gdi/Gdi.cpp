@@ -14,21 +14,21 @@
 
 namespace gdi {
 
-Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp)
+Bitmap::Bitmap(int width, int height, int bitsPerPixel, bool bottomUp, PixelMemory::Contents contents)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), bpp_(bitsPerPixel), bottomUp_(bottomUp)
 {
     const long long stride = bpp_ == 24 ? ((width_ * 3LL + 3) & ~3LL) : width_ * 4LL;
     if (stride > INT_MAX)
         throw std::bad_alloc();
     stride_ = static_cast<int>(stride);
-    allocate(size_t(stride_) * size_t(height_));
+    allocate(size_t(stride_) * size_t(height_), contents);
 }
 
 Bitmap::Bitmap(const Bitmap &other)
     : width_(other.width_), height_(other.height_), bpp_(other.bpp_), bottomUp_(other.bottomUp_),
       stride_(other.stride_)
 {
-    allocate(other.byteSize());
+    allocate(other.byteSize(), PixelMemory::Contents::Overwritten);
     if (byteSize())
         std::memcpy(bits(), other.bits(), byteSize());
 }
@@ -39,9 +39,9 @@ Bitmap::Bitmap(const Bitmap &other, SharePixels)
 {
 }
 
-void Bitmap::allocate(size_t bytes)
+void Bitmap::allocate(size_t bytes, PixelMemory::Contents contents)
 {
-    memory_ = std::make_shared<PixelMemory>(bytes);
+    memory_ = std::make_shared<PixelMemory>(bytes, contents);
     if (!*memory_)
         throw std::bad_alloc();
 }

@@ -49,8 +49,10 @@ static_assert(sizeof(BITMAPINFOHEADER) == 40);
 // A surface. bits() points at stored row 0.
 class Bitmap {
 public:
-    // Throws std::bad_alloc when the memory cannot be had. Pixels start at 0.
-    Bitmap(int width, int height, int bitsPerPixel, bool bottomUp);
+    // Throws std::bad_alloc when the memory cannot be had. Pixels start at 0,
+    // or, Overwritten, undefined until the caller has written every one.
+    Bitmap(int width, int height, int bitsPerPixel, bool bottomUp,
+           PixelMemory::Contents contents = PixelMemory::Contents::Zeroed);
     // A copy of other's pixels.
     Bitmap(const Bitmap &other);
     struct SharePixels {};
@@ -79,7 +81,7 @@ private:
     bool bottomUp_;
     int stride_;
     std::shared_ptr<PixelMemory> memory_;
-    void allocate(size_t bytes);
+    void allocate(size_t bytes, PixelMemory::Contents contents);
 };
 
 struct Brush {

@@ -44,11 +44,12 @@ void keepSpare(void *p, size_t bytes)
 }
 } // namespace
 
-PixelMemory::PixelMemory(size_t bytes) : size_(bytes)
+PixelMemory::PixelMemory(size_t bytes, Contents contents) : size_(bytes)
 {
     if (bytes >= kMapThreshold) {
         if (void *p = takeSpare(bytes)) {
-            std::memset(p, 0, bytes);
+            if (contents == Contents::Zeroed)
+                std::memset(p, 0, bytes);
             data_ = static_cast<uint8_t *>(p);
             mapped_ = true;
             return;

@@ -8,11 +8,13 @@ namespace gdi {
 // advised for huge pages, so making a big picture costs no fill pass and
 // few page faults; the last large block let go is kept (up to 512 MB) and
 // cleared for the next block of its size, which then costs no page fault at
-// all. Empty when the memory cannot be had.
+// all. A block whose every byte the caller writes at once may skip that
+// clearing. Empty when the memory cannot be had.
 class PixelMemory {
 public:
+    enum class Contents { Zeroed, Overwritten };
     PixelMemory() = default;
-    explicit PixelMemory(size_t bytes);
+    explicit PixelMemory(size_t bytes, Contents contents = Contents::Zeroed);
     ~PixelMemory();
     PixelMemory(PixelMemory &&other) noexcept;
     PixelMemory &operator=(PixelMemory &&other) noexcept;

@@ -169,11 +169,21 @@ StdPicture StdPicture::fromPixels(int width, int height, const uint8_t *bgrx, in
 
 StdPicture StdPicture::blank(int width, int height, int sourceBpp, RowOrder rows)
 {
+    return made(width, height, sourceBpp, rows, PixelMemory::Contents::Zeroed);
+}
+
+StdPicture StdPicture::unfilled(int width, int height, int sourceBpp, RowOrder rows)
+{
+    return made(width, height, sourceBpp, rows, PixelMemory::Contents::Overwritten);
+}
+
+StdPicture StdPicture::made(int width, int height, int sourceBpp, RowOrder rows, PixelMemory::Contents contents)
+{
     StdPicture p;
     if (width <= 0 || height <= 0)
         return p;
     try {
-        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, rows == RowOrder::BottomUp);
+        p.pixels_ = std::make_unique<Bitmap>(width, height, 32, rows == RowOrder::BottomUp, contents);
     } catch (const std::bad_alloc &) {
         return p;
     }

@@ -49,6 +49,9 @@ public:
     // A bitmap of width x height black pixels, to be filled through Handle();
     // empty when the memory cannot be had.
     static StdPicture blank(int width, int height, int sourceBpp = 32, RowOrder rows = RowOrder::TopDown);
+    // The same for a decoder that writes every pixel before the picture is
+    // used: its pixels start undefined.
+    static StdPicture unfilled(int width, int height, int sourceBpp = 32, RowOrder rows = RowOrder::TopDown);
     // An icon from its image (alpha kept).
     static StdPicture icon(const QImage &image);
     // A metafile: its data and a rendering of it.
@@ -74,6 +77,7 @@ public:
     QImage toImage() const;
 
 private:
+    static StdPicture made(int width, int height, int sourceBpp, RowOrder rows, PixelMemory::Contents contents);
     PictureType type_ = PictureType::None;
     std::unique_ptr<Bitmap> pixels_;
     int sourceBpp_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/codecs/JpegFile.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
+#include "platform/gdi/PixelMemory.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <functional>
 #include <sys/stat.h>
@@ -216,6 +219,13 @@ TEST(PictureLoader, LargeJpegInEitherRowOrderAsQtDecodesIt)
     for (gdi::RowOrder rows : {gdi::RowOrder::TopDown, gdi::RowOrder::BottomUp}) {
         const bool bottomUp = rows == gdi::RowOrder::BottomUp;
         SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+        {
+            // Memory of the picture's size let go full of other bytes: the
+            // decode may take it back uncleared, and must write every byte.
+            gdi::PixelMemory used(size_t(1600) * 1500 * 4);
+            ASSERT_TRUE(used);
+            std::memset(used.get(), 0xA5, used.size());
+        }
         const gdi::StdPicture pic = loadPicture(jpeg, nullptr, rows);
         ASSERT_EQ(pic.Type(), gdi::PictureType::Bitmap);
         EXPECT_EQ(pic.Handle()->bottomUp(), bottomUp);
@@ -228,6 +238,11 @@ TEST(PictureLoader, LargeJpegInEitherRowOrderAsQtDecodesIt)
                 wrong += pic.Handle()->pixel(x, y) != (want[x] & 0x00FFFFFFu) ? 1 : 0;
         }
         EXPECT_EQ(wrong, 0);
+        const uint8_t *bytes = pic.Handle()->bits();
+        int reserved = 0;
+        for (size_t i = 3; i < pic.Handle()->byteSize(); i += 4)
+            reserved += bytes[i] != 0 ? 1 : 0;
+        EXPECT_EQ(reserved, 0);
         EXPECT_FALSE(loadPicture(png, nullptr, rows).Handle()->bottomUp());
     }
 }
