@@ -991,12 +991,12 @@ bool handOver8(__m128i &b, __m128i &g, __m128i &r)
                   below = _mm_set1_epi16(-kReach), above = _mm_set1_epi16(255 + kReach),
                   least = _mm_set1_epi16(-32768), most = _mm_set1_epi16(32767);
     auto spill = [&](__m128i &c, __m128i &o1, __m128i &o2) {
-        const __m128i low = _mm_min_epi16(c, zero);
-        const __m128i high = _mm_max_epi16(_mm_sub_epi16(c, top), zero);
-        // Halves truncated toward zero, as the integer division does.
-        const __m128i t = _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 15)), 1),
-                                        _mm_srai_epi16(high, 1));
-        c = _mm_min_epi16(_mm_max_epi16(c, zero), top);
+        // The excess over 0 ... 255 (negative below), halved truncated toward
+        // zero, as the integer division does.
+        const __m128i kept = _mm_min_epi16(_mm_max_epi16(c, zero), top);
+        const __m128i excess = _mm_sub_epi16(c, kept);
+        const __m128i t = _mm_srai_epi16(_mm_add_epi16(excess, _mm_srli_epi16(excess, 15)), 1);
+        c = kept;
         o1 = _mm_add_epi16(o1, t);
         o2 = _mm_add_epi16(o2, t);
     };
@@ -1021,68 +1021,111 @@ bool handOver8(__m128i &b, __m128i &g, __m128i &r)
 #endif
 
 #if defined(__x86_64__)
-// handOver8's steps on sixteen pixels at once (AVX2).
-__attribute__((target("avx2"))) bool handOver16(__m256i &b, __m256i &g, __m256i &r)
+// handOver8's steps on N sets of sixteen pixels at once (AVX2): the sets'
+// steps are independent and overlap in the processor, which a single set's
+// chain of steps leaves waiting.
+template <int N>
+__attribute__((target("avx2"))) bool handOverWide(__m256i (&b)[N], __m256i (&g)[N], __m256i (&r)[N])
 {
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), top = _mm256_set1_epi16(255),
                   below = _mm256_set1_epi16(-kReach), above = _mm256_set1_epi16(255 + kReach),
                   least = _mm256_set1_epi16(-32768), most = _mm256_set1_epi16(32767);
     auto spill = [&](__m256i &c, __m256i &o1, __m256i &o2) __attribute__((target("avx2"))) {
-        const __m256i low = _mm256_min_epi16(c, zero);
-        const __m256i high = _mm256_max_epi16(_mm256_sub_epi16(c, top), zero);
-        const __m256i t = _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(low, _mm256_srli_epi16(low, 15)), 1),
-                                           _mm256_srai_epi16(high, 1));
-        c = _mm256_min_epi16(_mm256_max_epi16(c, zero), top);
+        const __m256i kept = _mm256_min_epi16(_mm256_max_epi16(c, zero), top);
+        const __m256i excess = _mm256_sub_epi16(c, kept);
+        const __m256i t = _mm256_srai_epi16(_mm256_add_epi16(excess, _mm256_srli_epi16(excess, 15)), 1);
+        c = kept;
         o1 = _mm256_add_epi16(o1, t);
         o2 = _mm256_add_epi16(o2, t);
     };
     for (;;) {
-        const __m256i mn = _mm256_min_epi16(_mm256_min_epi16(b, g), r);
-        const __m256i mx = _mm256_max_epi16(_mm256_max_epi16(b, g), r);
-        if (!_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi16(zero, mn), _mm256_cmpgt_epi16(mx, top))))
+        __m256i mn[N], mx[N], outside = zero, far = zero;
+        for (int k = 0; k < N; ++k) {
+            mn[k] = _mm256_min_epi16(_mm256_min_epi16(b[k], g[k]), r[k]);
+            mx[k] = _mm256_max_epi16(_mm256_max_epi16(b[k], g[k]), r[k]);
+            outside = _mm256_or_si256(outside, _mm256_or_si256(_mm256_cmpgt_epi16(zero, mn[k]),
+                                                               _mm256_cmpgt_epi16(mx[k], top)));
+            far = _mm256_or_si256(far, _mm256_or_si256(_mm256_cmpgt_epi16(below, mn[k]),
+                                                       _mm256_cmpgt_epi16(mx[k], above)));
+        }
+        if (!_mm256_movemask_epi8(outside))
             return true;
-        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi16(below, mn), _mm256_cmpgt_epi16(mx, above))))
+        if (_mm256_movemask_epi8(far))
             return false;
-        const __m256i floor = _mm256_andnot_si256(_mm256_cmpgt_epi16(one, mx), least);
-        const __m256i ceiling =
-            _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpgt_epi16(mn, _mm256_sub_epi16(top, one)), most), top);
-        b = _mm256_min_epi16(_mm256_max_epi16(b, floor), ceiling);
-        g = _mm256_min_epi16(_mm256_max_epi16(g, floor), ceiling);
-        r = _mm256_min_epi16(_mm256_max_epi16(r, floor), ceiling);
-        spill(b, g, r);
-        spill(g, b, r);
-        spill(r, g, b);
+        for (int k = 0; k < N; ++k) {
+            const __m256i floor = _mm256_andnot_si256(_mm256_cmpgt_epi16(one, mx[k]), least);
+            const __m256i ceiling =
+                _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpgt_epi16(mn[k], _mm256_sub_epi16(top, one)), most), top);
+            b[k] = _mm256_min_epi16(_mm256_max_epi16(b[k], floor), ceiling);
+            g[k] = _mm256_min_epi16(_mm256_max_epi16(g[k], floor), ceiling);
+            r[k] = _mm256_min_epi16(_mm256_max_epi16(r[k], floor), ceiling);
+            spill(b[k], g[k], r[k]);
+            spill(g[k], b[k], r[k]);
+            spill(r[k], g[k], b[k]);
+        }
     }
 }
 
+// Sixteen pixels at p through the table T into sixteen-bit lanes, in the
+// order p0-3, p8-11 | p4-7, p12-15; putSixteen brings them back in order.
+__attribute__((target("avx2"), always_inline)) inline void takeSixteen(const uint8_t *p, const int32_t *T, __m256i &b, __m256i &g,
+                                                 __m256i &r)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    auto channel = [&](int shift) __attribute__((target("avx2"))) {
+        const __m256i i0 = _mm256_and_si256(_mm256_srli_epi32(p0, shift), byte);
+        const __m256i i1 = _mm256_and_si256(_mm256_srli_epi32(p1, shift), byte);
+        return _mm256_packs_epi32(_mm256_i32gather_epi32(T, i0, 4), _mm256_i32gather_epi32(T, i1, 4));
+    };
+    b = channel(0);
+    g = channel(8);
+    r = channel(16);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void putSixteen(uint8_t *p, __m256i b, __m256i g, __m256i r)
+{
+    const __m256i keep = _mm256_set1_epi32(int32_t(~kColourMask));
+    auto *q = reinterpret_cast<__m256i *>(p);
+    const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+    _mm256_storeu_si256(q, _mm256_or_si256(_mm256_unpacklo_epi16(bg, r), _mm256_and_si256(_mm256_loadu_si256(q), keep)));
+    _mm256_storeu_si256(q + 1, _mm256_or_si256(_mm256_unpackhi_epi16(bg, r),
+                                               _mm256_and_si256(_mm256_loadu_si256(q + 1), keep)));
+}
+
+// Contrast through T on the pixels from x on, N sets of sixteen at a time,
+// while N sets are left; false before a step whose hand-over would leave the
+// reach, with x and d at that step.
+template <int N>
+__attribute__((target("avx2"))) bool contrastSets(uint8_t *&d, int &x, int W, const int32_t *T)
+{
+    for (; x + 16 * N <= W; x += 16 * N, d += 64 * N) {
+        __m256i b[N], g[N], r[N];
+        // Any value outside 0 ... 255 has a bit above the lowest eight.
+        __m256i any = _mm256_setzero_si256();
+        for (int k = 0; k < N; ++k) {
+            takeSixteen(d + 64 * k, T, b[k], g[k], r[k]);
+            any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(b[k], g[k]), r[k]));
+        }
+        const __m256i over = _mm256_srli_epi16(any, 8);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(over, _mm256_setzero_si256())) != -1 && !handOverWide<N>(b, g, r))
+            return false;
+        for (int k = 0; k < N; ++k)
+            putSixteen(d + 64 * k, b[k], g[k], r[k]);
+    }
+    return true;
+}
+
 // Contrast through the table T (values within kReach of 0 ... 255) on a
-// row's pixels sixteen at a time, from the start; stops before the first
-// block whose hand-over would leave the reach, and returns how many pixels
-// it did.
+// row's pixels from the start, sixty-four at a time, then sixteen; stops
+// before the first step whose hand-over would leave the reach, and returns
+// how many pixels it did.
 __attribute__((target("avx2"))) int contrastRowWide(uint8_t *d, int W, const int32_t *T)
 {
-    const __m256i byte = _mm256_set1_epi32(0xFF), keep = _mm256_set1_epi32(int32_t(~kColourMask));
     int x = 0;
-    for (; x + 16 <= W; x += 16, d += 64) {
-        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d));
-        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 32));
-        // Sixteen-bit lanes in the order p0-3, p8-11 | p4-7, p12-15; the
-        // unpacks below put them back in order.
-        auto channel = [&](int shift) __attribute__((target("avx2"))) {
-            const __m256i i0 = _mm256_and_si256(_mm256_srli_epi32(p0, shift), byte);
-            const __m256i i1 = _mm256_and_si256(_mm256_srli_epi32(p1, shift), byte);
-            return _mm256_packs_epi32(_mm256_i32gather_epi32(T, i0, 4), _mm256_i32gather_epi32(T, i1, 4));
-        };
-        __m256i b = channel(0), g = channel(8), r = channel(16);
-        const __m256i over = _mm256_srli_epi16(_mm256_or_si256(_mm256_or_si256(b, g), r), 8);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(over, _mm256_setzero_si256())) != -1 && !handOver16(b, g, r))
-            return x;
-        const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
-                            _mm256_or_si256(_mm256_unpacklo_epi16(bg, r), _mm256_and_si256(p0, keep)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 32),
-                            _mm256_or_si256(_mm256_unpackhi_epi16(bg, r), _mm256_and_si256(p1, keep)));
-    }
+    if (contrastSets<4>(d, x, W, T))
+        contrastSets<1>(d, x, W, T);
     return x;
 }
 #endif
