@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProcess>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -282,8 +284,15 @@ void Form1::showWhileDecoding(const QString &path)
     constexpr auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
     while (preload_->busyWith(path)) {
         QCoreApplication::processEvents(flags);
-        if (windowHandle() && windowHandle()->isExposed())
+        if (windowHandle() && windowHandle()->isExposed()) {
+            // A large picture brings the pane's scroll bars out: their first
+            // drawing, which fills the style's caches, is done meanwhile.
+            for (QScrollBar *bar : qrxPicViewer1->findChildren<QScrollBar *>()) {
+                QPixmap drawn(bar->size());
+                bar->render(&drawn);
+            }
             return;
+        }
         preload_->waitFor(std::chrono::milliseconds(1));
     }
 }
