@@ -99,13 +99,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree(shot + "-chosen.png"));
     }
     // Chooses the folder after the red picture's own in the tree: a click on
-    // its highlighted row, then the down key.
+    // its highlighted row, then the down key. The tree fills in and follows
+    // changes of the folders it lists as they come, which moves its rows:
+    // the click waits until two looks in a row find the tree the same.
     void chooseNextFolderInTree(const QString &shot)
     {
         const QRect tree = treeRect();
         QPoint row;
-        ASSERT_TRUE(waitForScreen(shot, [&](const QImage &s) { return !(row = selectedRow(s, tree)).isNull(); }))
-            << "the chosen folder's row is not in view";
+        QImage last;
+        ASSERT_TRUE(waitForScreen(shot, [&](const QImage &s) {
+            const QImage now = s.copy(tree);
+            const bool still = now == last;
+            last = now;
+            return still && !(row = selectedRow(s, tree)).isNull();
+        })) << "the chosen folder's row is not in view";
         click(row);
         keys({"Down"});
     }
