@@ -1068,8 +1068,8 @@ __attribute__((target("avx2"))) bool handOverWide(__m256i (&b)[N], __m256i (&g)[
 
 // Sixteen pixels at p through the table T into sixteen-bit lanes, in the
 // order p0-3, p8-11 | p4-7, p12-15; putSixteen brings them back in order.
-__attribute__((target("avx2"), always_inline)) inline void takeSixteen(const uint8_t *p, const int32_t *T, __m256i &b, __m256i &g,
-                                                 __m256i &r)
+__attribute__((target("avx2"), always_inline)) inline void takeSixteen(const uint8_t *p, const int32_t *T,
+                                                                        __m256i &b, __m256i &g, __m256i &r)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -1089,7 +1089,8 @@ __attribute__((target("avx2"), always_inline)) inline void putSixteen(uint8_t *p
     const __m256i keep = _mm256_set1_epi32(int32_t(~kColourMask));
     auto *q = reinterpret_cast<__m256i *>(p);
     const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
-    _mm256_storeu_si256(q, _mm256_or_si256(_mm256_unpacklo_epi16(bg, r), _mm256_and_si256(_mm256_loadu_si256(q), keep)));
+    _mm256_storeu_si256(q, _mm256_or_si256(_mm256_unpacklo_epi16(bg, r),
+                                           _mm256_and_si256(_mm256_loadu_si256(q), keep)));
     _mm256_storeu_si256(q + 1, _mm256_or_si256(_mm256_unpackhi_epi16(bg, r),
                                                _mm256_and_si256(_mm256_loadu_si256(q + 1), keep)));
 }
@@ -1109,7 +1110,8 @@ __attribute__((target("avx2"))) bool contrastSets(uint8_t *&d, int &x, int W, co
             any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(b[k], g[k]), r[k]));
         }
         const __m256i over = _mm256_srli_epi16(any, 8);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(over, _mm256_setzero_si256())) != -1 && !handOverWide<N>(b, g, r))
+        const bool inRange = _mm256_movemask_epi8(_mm256_cmpeq_epi16(over, _mm256_setzero_si256())) == -1;
+        if (!inRange && !handOverWide<N>(b, g, r))
             return false;
         for (int k = 0; k < N; ++k)
             putSixteen(d + 64 * k, b[k], g[k], r[k]);

@@ -101,6 +101,12 @@ inline uint8_t clampByte(int v)
 
 namespace {
 
+// Two neighbouring taps' weights as the two 16-bit halves of one lane.
+int32_t weightPair(const int16_t *w)
+{
+    return int32_t(uint16_t(w[0])) | int32_t(uint32_t(uint16_t(w[1])) << 16);
+}
+
 // One target pixel through its horizontal taps: four channels, two taps at
 // a time with 16-bit multiplies summed in 32 bits.
 int32_t horizontalPixel(const uint8_t *p, const int16_t *w, int count)
@@ -112,8 +118,7 @@ int32_t horizontalPixel(const uint8_t *p, const int16_t *w, int count)
         __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
         px = _mm_unpacklo_epi8(px, zero);                   // a0 a1 a2 a3 b0 b1 b2 b3
         px = _mm_unpacklo_epi16(px, _mm_srli_si128(px, 8)); // a0 b0 a1 b1 a2 b2 a3 b3
-        const int32_t pair = int32_t(uint16_t(w[k])) | int32_t(uint32_t(uint16_t(w[k + 1])) << 16);
-        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair)));
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(weightPair(w + k))));
     }
     if (k < count) {
         int32_t one;
@@ -144,9 +149,6 @@ __attribute__((target("avx2"))) void horizontalRowWide(const uint8_t *s, uint8_t
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi32(kOne / 2);
-    auto weightPair = [](const int16_t *w) {
-        return int32_t(uint16_t(w[0])) | int32_t(uint32_t(uint16_t(w[1])) << 16);
-    };
     int x = 0;
     for (; x + 2 <= dstWidth; x += 2) {
         const int16_t *w0 = &tx.weights[size_t(x) * size_t(tx.count)];
@@ -160,7 +162,8 @@ __attribute__((target("avx2"))) void horizontalRowWide(const uint8_t *s, uint8_t
                                            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1)));
             px = _mm256_unpacklo_epi8(px, zero);
             px = _mm256_unpacklo_epi16(px, _mm256_srli_si256(px, 8));
-            const __m256i pair = _mm256_setr_m128i(_mm_set1_epi32(weightPair(w0 + k)), _mm_set1_epi32(weightPair(w1 + k)));
+            const __m256i pair =
+                _mm256_setr_m128i(_mm_set1_epi32(weightPair(w0 + k)), _mm_set1_epi32(weightPair(w1 + k)));
             acc = _mm256_add_epi32(acc, _mm256_madd_epi16(px, pair));
         }
         if (k < tx.count) {
@@ -249,7 +252,7 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
         nextRow = std::max(nextRow, first);
         for (; nextRow < first + ty.count; ++nextRow)
             horizontal(src.bits + ptrdiff_t(nextRow) * src.stride,
-                          ring.data() + size_t(nextRow % ty.count) * midStride, dst.width, tx);
+                       ring.data() + size_t(nextRow % ty.count) * midStride, dst.width, tx);
         for (int k = 0; k < ty.count; ++k)
             rows[size_t(k)] = ring.data() + size_t((first + k) % ty.count) * midStride;
         verticalRow(rows.data(), &ty.weights[size_t(y) * size_t(ty.count)], ty.count,

@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
