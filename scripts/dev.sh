@@ -99,9 +99,9 @@ fuzz() {
 # their tests and the benchmarks of the first two. Qt, GLib and ImageMagick
 # are not built with the sanitizer: scripts/tsan.supp names them, and the
 # memory operations they make themselves are passed over.
-TSAN_TARGETS=(viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
+TSAN_TARGETS=(viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool codecs_tests
               platform_picture_tests platform_dde_tests thumbs_bench basket_bench thumb_icons assets)
-TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|Dde)[.]'
+TSAN_TESTS='^(ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|JpegFile|Dde)[.]'
 tsan() {
   # The build runs programs of its own (the pictures it draws): they too.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"

@@ -5,12 +5,22 @@
 
 #include "platform/gdi/PixelPrefault.h"
 
+#include <QFileDevice>
 #include <QIODevice>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <jpeglib.h>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -51,9 +61,10 @@ void clearReserved(uint8_t *row, JDIMENSION width)
 
 // A file read in chunks as the decoder asks, as libjpeg's own file source
 // does: its end, early or not, reads as an end-of-image marker.
-struct DeviceSource {
+struct ChunkSource {
     jpeg_source_mgr pub;
-    QIODevice *device;
+    // Up to `size` bytes into `to`: how many, 0 at the end, -1 on failure.
+    std::function<qint64(char *to, qint64 size)> read;
     JOCTET chunk[64 * 1024];
 };
 
@@ -62,8 +73,8 @@ void endSource(j_decompress_ptr) {}
 
 boolean fillSource(j_decompress_ptr cinfo)
 {
-    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
-    qint64 n = src->device->read(reinterpret_cast<char *>(src->chunk), sizeof src->chunk);
+    auto *src = reinterpret_cast<ChunkSource *>(cinfo->src);
+    qint64 n = src->read(reinterpret_cast<char *>(src->chunk), sizeof src->chunk);
     if (n <= 0) {
         src->chunk[0] = 0xFF;
         src->chunk[1] = JPEG_EOI;
@@ -76,7 +87,7 @@ boolean fillSource(j_decompress_ptr cinfo)
 
 void skipSource(j_decompress_ptr cinfo, long count)
 {
-    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
+    auto *src = reinterpret_cast<ChunkSource *>(cinfo->src);
     while (count > long(src->pub.bytes_in_buffer)) {
         count -= long(src->pub.bytes_in_buffer);
         fillSource(cinfo);
@@ -87,20 +98,188 @@ void skipSource(j_decompress_ptr cinfo, long count)
     }
 }
 
-// The decode from a source that setSource installs; fileBytes is the size
-// of the whole file.
-JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64 fileBytes,
-                  gdi::StdPicture *picture, QString *error, int halveAbove, gdi::RowOrder rows)
+std::unique_ptr<ChunkSource> chunkSource(std::function<qint64(char *, qint64)> read)
 {
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err{};
+    auto source = std::make_unique<ChunkSource>();
+    source->pub.init_source = startSource;
+    source->pub.fill_input_buffer = fillSource;
+    source->pub.skip_input_data = skipSource;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = endSource;
+    source->read = std::move(read);
+    return source;
+}
+
+// Where the decoders of one file read it from: the whole of it in memory,
+// or an open file, read as the decode goes by the first decoder and, where
+// it has a descriptor, from its start by each further one.
+struct Input {
+    const QByteArray *bytes = nullptr;
+    QIODevice *device = nullptr;
+    int fd = -1;
+    qint64 start = 0;
+    qint64 fileBytes = 0;
+
+    bool moreDecoders() const { return bytes || fd >= 0; }
+
+    // The source for a decoder (the first one, or a further one), held by
+    // *holder while it decodes.
+    void attach(j_decompress_ptr cinfo, bool first, std::unique_ptr<ChunkSource> *holder) const
+    {
+        if (bytes) {
+            jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(bytes->constData()),
+                         static_cast<unsigned long>(bytes->size()));
+            return;
+        }
+        if (first) {
+            QIODevice *from = device;
+            *holder = chunkSource([from](char *to, qint64 size) { return from->read(to, size); });
+        } else {
+            *holder = chunkSource([fd = fd, at = start](char *to, qint64 size) mutable {
+                ssize_t n;
+                do
+                    n = ::pread(fd, to, size_t(size), off_t(at));
+                while (n < 0 && errno == EINTR);
+                if (n > 0)
+                    at += n;
+                return qint64(n);
+            });
+        }
+        cinfo->src = &(*holder)->pub;
+    }
+};
+
+void startDecoder(jpeg_decompress_struct &cinfo, ErrorManager &err)
+{
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;
+    jpeg_create_decompress(&cinfo);
+}
+
+// The output settings every decoder of one file uses.
+void setOutput(jpeg_decompress_struct &cinfo, bool halve)
+{
+    if (halve) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 2;
+    }
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_calc_output_dimensions(&cinfo);
+}
+
+// Output rows [first, end) into the surface, after jpeg_start_decompress.
+// The rows above are skipped: their data is still read, but not turned
+// into pixels.
+void readRows(jpeg_decompress_struct &cinfo, int first, int end, gdi::Bitmap &surface)
+{
+    if (first > 0)
+        jpeg_skip_scanlines(&cinfo, JDIMENSION(first));
+    while (int(cinfo.output_scanline) < end) {
+        JSAMPROW row = surface.scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+        clearReserved(row, cinfo.output_width); // still in the cache
+    }
+}
+
+// Most bands a picture is decoded in, and the fewest pixels that pays for it.
+constexpr int kMaxBands = 4;
+constexpr qint64 kMinBandedPixels = qint64(1) << 20;
+
+// Rows of output each step of the decoder gives.
+int rowsPerStep(const jpeg_decompress_struct &cinfo) { return std::max(1, cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size); }
+
+// How many bands of rows to decode at once, each by a decoder of its own:
+// 1 for a progressive file, whose every scan covers the whole picture.
+int bandCount(const jpeg_decompress_struct &cinfo, int threads)
+{
+    if (cinfo.progressive_mode || cinfo.buffered_image || threads == 1)
+        return 1;
+    int bands = threads;
+    if (threads <= 0) {
+        if (qint64(cinfo.output_width) * cinfo.output_height < kMinBandedPixels)
+            return 1;
+        bands = std::min(kMaxBands, QThread::idealThreadCount());
+    }
+    return std::max(1, std::min(bands, int(cinfo.output_height) / rowsPerStep(cinfo)));
+}
+
+// Where each band starts, and the end. A decoder reads the data of every row
+// above its band, which costs about half the work of decoding them: the
+// first band is the largest and each next one half the one before, so that
+// all end at about the same time. Starts are whole steps of the decoder's
+// rows, so that no step is decoded twice.
+std::vector<int> bandStarts(int height, int bands, int step)
+{
+    std::vector<int> starts{0};
+    const double whole = 1.0 - std::ldexp(1.0, -bands);
+    for (int k = 1; k < bands; ++k) {
+        const double at = (1.0 - std::ldexp(1.0, -k)) / whole * height;
+        const int row = int(at / step) * step;
+        if (row > starts.back() && row < height)
+            starts.push_back(row);
+    }
+    starts.push_back(height);
+    return starts;
+}
+
+// One band of the picture by a decoder of its own. Empty on success, else
+// libjpeg's message.
+std::string decodeBand(const Input &input, bool halve, int first, int end, gdi::Bitmap &surface)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    std::unique_ptr<ChunkSource> source;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.message[0] ? std::string(err.message) : std::string("Cannot decode the picture");
+    }
+    startDecoder(cinfo, err);
+    input.attach(&cinfo, false, &source);
+    jpeg_read_header(&cinfo, TRUE);
+    setOutput(cinfo, halve);
+    jpeg_start_decompress(&cinfo);
+    readRows(cinfo, first, end, surface);
+    jpeg_destroy_decompress(&cinfo);
+    return {};
+}
+
+// The picture in bands decoded at once, the first on this thread; a band
+// whose thread cannot be started is decoded here after it. Empty on
+// success, else the message of the first band that failed.
+std::string decodeInBands(const Input &input, bool halve, const std::vector<int> &starts, gdi::Bitmap &surface)
+{
+    const size_t bands = starts.size() - 1;
+    std::vector<std::string> messages(bands);
+    std::vector<std::thread> threads;
+    std::vector<size_t> here{0};
+    for (size_t k = 1; k < bands; ++k) {
+        try {
+            threads.emplace_back([&, k] { messages[k] = decodeBand(input, halve, starts[k], starts[k + 1], surface); });
+        } catch (const std::system_error &) {
+            here.push_back(k);
+        }
+    }
+    for (size_t k : here)
+        messages[k] = decodeBand(input, halve, starts[k], starts[k + 1], surface);
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::string &m : messages)
+        if (!m.empty())
+            return m;
+    return {};
+}
+
+JpegResult decode(const Input &input, gdi::StdPicture *picture, QString *error, int halveAbove, gdi::RowOrder rows,
+                  int threads)
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    std::unique_ptr<ChunkSource> source;
     // Faults the surface in beside the decode; made before the jump point,
     // so a longjmp leaves it alive to be stopped before the surface goes.
     gdi::PixelPrefault prefault;
-    // Nothing below the jump point holds anything with a destructor: a
+    // Nothing below the jump point gets anything with a destructor: a
     // longjmp back here leaves only libjpeg's state, which jpeg_destroy frees,
     // and the picture, which is filled in place.
     if (setjmp(err.jump)) {
@@ -111,25 +290,21 @@ JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64
             *error = QString::fromLatin1(err.message);
         return JpegResult::Failed;
     }
-    jpeg_create_decompress(&cinfo);
-    setSource(&cinfo);
+    startDecoder(cinfo, err);
+    input.attach(&cinfo, true, &source);
     jpeg_read_header(&cinfo, TRUE);
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
+    const bool halve = halveAbove > 0 && (w > halveAbove || h > halveAbove) && w % 2 == 0 && h % 2 == 0;
     const char *refusal = nullptr;
     if (in != JCS_YCbCr && in != JCS_RGB && in != JCS_GRAYSCALE)
         refusal = "";
     else if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
         refusal = "Picture too large or empty";
-    else if (!holdsDeclaredSize(PictureFormat::Jpeg, fileBytes, w, h))
+    else if (!holdsDeclaredSize(PictureFormat::Jpeg, input.fileBytes, w, h))
         refusal = "Damaged file: too small for the picture it declares";
     if (!refusal) {
-        if (halveAbove > 0 && (w > halveAbove || h > halveAbove) && w % 2 == 0 && h % 2 == 0) {
-            cinfo.scale_num = 1;
-            cinfo.scale_denom = 2;
-        }
-        cinfo.out_color_space = JCS_EXT_BGRX;
-        jpeg_calc_output_dimensions(&cinfo);
+        setOutput(cinfo, halve);
         // Every row is written below; a failure drops the picture.
         *picture = gdi::StdPicture::unfilled(int(cinfo.output_width), int(cinfo.output_height), 32, rows);
         if (picture->isNull())
@@ -143,16 +318,24 @@ JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64
             *error = QString::fromLatin1(refusal);
         return JpegResult::Failed;
     }
-    cinfo.out_color_space = JCS_EXT_BGRX;
     gdi::Bitmap &surface = *picture->Handle();
+    const int height = int(cinfo.output_height);
+    const int bands = input.moreDecoders() ? bandCount(cinfo, threads) : 1;
+    if (bands > 1) {
+        // Each band's decoder faults in its own rows.
+        const std::vector<int> starts = bandStarts(height, bands, rowsPerStep(cinfo));
+        jpeg_destroy_decompress(&cinfo);
+        const std::string failed = decodeInBands(input, halve, starts, surface);
+        if (failed.empty())
+            return JpegResult::Done;
+        *picture = gdi::StdPicture();
+        if (error)
+            *error = QString::fromStdString(failed);
+        return JpegResult::Failed;
+    }
     prefault.start(surface.bits(), surface.byteSize(), surface.bottomUp());
     jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        const int y = int(cinfo.output_scanline);
-        JSAMPROW row = surface.scanLine(y);
-        jpeg_read_scanlines(&cinfo, &row, 1);
-        clearReserved(row, cinfo.output_width); // still in the cache
-    }
+    readRows(cinfo, 0, height, surface);
     prefault.finish();
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -162,27 +345,25 @@ JpegResult decode(const std::function<void(j_decompress_ptr)> &setSource, qint64
 } // namespace
 
 JpegResult readJpeg(const QByteArray &bytes, gdi::StdPicture *picture, QString *error, int halveAbove,
-                    gdi::RowOrder rows)
+                    gdi::RowOrder rows, int threads)
 {
-    const auto fromMemory = [&bytes](j_decompress_ptr cinfo) {
-        jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                     static_cast<unsigned long>(bytes.size()));
-    };
-    return decode(fromMemory, bytes.size(), picture, error, halveAbove, rows);
+    Input input;
+    input.bytes = &bytes;
+    input.fileBytes = bytes.size();
+    return decode(input, picture, error, halveAbove, rows, threads);
 }
 
 JpegResult readJpeg(QIODevice &file, qint64 fileBytes, gdi::StdPicture *picture, QString *error, int halveAbove,
-                    gdi::RowOrder rows)
+                    gdi::RowOrder rows, int threads)
 {
-    auto source = std::make_unique<DeviceSource>();
-    source->pub.init_source = startSource;
-    source->pub.fill_input_buffer = fillSource;
-    source->pub.skip_input_data = skipSource;
-    source->pub.resync_to_restart = jpeg_resync_to_restart;
-    source->pub.term_source = endSource;
-    source->device = &file;
-    const auto fromFile = [&source](j_decompress_ptr cinfo) { cinfo->src = &source->pub; };
-    return decode(fromFile, fileBytes, picture, error, halveAbove, rows);
+    Input input;
+    input.device = &file;
+    input.fileBytes = fileBytes;
+    if (auto *f = qobject_cast<QFileDevice *>(&file); f && !f->isSequential()) {
+        input.fd = f->handle();
+        input.start = f->pos();
+    }
+    return decode(input, picture, error, halveAbove, rows, threads);
 }
 
 } // namespace codecs
