@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -122,30 +123,34 @@ struct Input {
 
     bool moreDecoders() const { return bytes || fd >= 0; }
 
-    // The source for a decoder (the first one, or a further one), held by
-    // *holder while it decodes.
-    void attach(j_decompress_ptr cinfo, bool first, std::unique_ptr<ChunkSource> *holder) const
+    // The chunks a decoder of the file reads: the first one reads the
+    // device as the decode goes, each further one the descriptor from the
+    // file's start. None for the file in memory.
+    std::unique_ptr<ChunkSource> source(bool first) const
     {
-        if (bytes) {
+        if (bytes)
+            return nullptr;
+        if (first)
+            return chunkSource([from = device](char *to, qint64 size) { return from->read(to, size); });
+        return chunkSource([fd = fd, at = start](char *to, qint64 size) mutable {
+            ssize_t n;
+            do
+                n = ::pread(fd, to, size_t(size), off_t(at));
+            while (n < 0 && errno == EINTR);
+            if (n > 0)
+                at += n;
+            return qint64(n);
+        });
+    }
+
+    // Points the decoder at the file in memory, or at its source.
+    void attach(j_decompress_ptr cinfo, ChunkSource *chunks) const
+    {
+        if (chunks)
+            cinfo->src = &chunks->pub;
+        else
             jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char *>(bytes->constData()),
                          static_cast<unsigned long>(bytes->size()));
-            return;
-        }
-        if (first) {
-            QIODevice *from = device;
-            *holder = chunkSource([from](char *to, qint64 size) { return from->read(to, size); });
-        } else {
-            *holder = chunkSource([fd = fd, at = start](char *to, qint64 size) mutable {
-                ssize_t n;
-                do
-                    n = ::pread(fd, to, size_t(size), off_t(at));
-                while (n < 0 && errno == EINTR);
-                if (n > 0)
-                    at += n;
-                return qint64(n);
-            });
-        }
-        cinfo->src = &(*holder)->pub;
     }
 };
 
@@ -187,7 +192,10 @@ constexpr int kMaxBands = 4;
 constexpr qint64 kMinBandedPixels = qint64(1) << 20;
 
 // Rows of output each step of the decoder gives.
-int rowsPerStep(const jpeg_decompress_struct &cinfo) { return std::max(1, cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size); }
+int rowsPerStep(const jpeg_decompress_struct &cinfo)
+{
+    return std::max(1, cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size);
+}
 
 // How many bands of rows to decode at once, each by a decoder of its own:
 // 1 for a progressive file, whose every scan covers the whole picture.
@@ -229,13 +237,13 @@ std::string decodeBand(const Input &input, bool halve, int first, int end, gdi::
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
-    std::unique_ptr<ChunkSource> source;
+    const std::unique_ptr<ChunkSource> source = input.source(false);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return err.message[0] ? std::string(err.message) : std::string("Cannot decode the picture");
     }
     startDecoder(cinfo, err);
-    input.attach(&cinfo, false, &source);
+    input.attach(&cinfo, source.get());
     jpeg_read_header(&cinfo, TRUE);
     setOutput(cinfo, halve);
     jpeg_start_decompress(&cinfo);
@@ -245,10 +253,13 @@ std::string decodeBand(const Input &input, bool halve, int first, int end, gdi::
 }
 
 // The picture in bands decoded at once, the first on this thread; a band
-// whose thread cannot be started is decoded here after it. Empty on
-// success, else the message of the first band that failed.
-std::string decodeInBands(const Input &input, bool halve, const std::vector<int> &starts, gdi::Bitmap &surface)
+// whose thread cannot be started is decoded here after it. Each band's
+// decoder faults in its own rows. A failure drops the picture, with the
+// message of the first band that failed.
+JpegResult decodeInBands(const Input &input, bool halve, const std::vector<int> &starts, gdi::StdPicture *picture,
+                         QString *error)
 {
+    gdi::Bitmap &surface = *picture->Handle();
     const size_t bands = starts.size() - 1;
     std::vector<std::string> messages(bands);
     std::vector<std::thread> threads;
@@ -265,9 +276,13 @@ std::string decodeInBands(const Input &input, bool halve, const std::vector<int>
     for (std::thread &t : threads)
         t.join();
     for (const std::string &m : messages)
-        if (!m.empty())
-            return m;
-    return {};
+        if (!m.empty()) {
+            *picture = gdi::StdPicture();
+            if (error)
+                *error = QString::fromStdString(m);
+            return JpegResult::Failed;
+        }
+    return JpegResult::Done;
 }
 
 JpegResult decode(const Input &input, gdi::StdPicture *picture, QString *error, int halveAbove, gdi::RowOrder rows,
@@ -275,11 +290,11 @@ JpegResult decode(const Input &input, gdi::StdPicture *picture, QString *error, 
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
-    std::unique_ptr<ChunkSource> source;
+    const std::unique_ptr<ChunkSource> source = input.source(true);
     // Faults the surface in beside the decode; made before the jump point,
     // so a longjmp leaves it alive to be stopped before the surface goes.
     gdi::PixelPrefault prefault;
-    // Nothing below the jump point gets anything with a destructor: a
+    // Nothing below the jump point holds anything with a destructor: a
     // longjmp back here leaves only libjpeg's state, which jpeg_destroy frees,
     // and the picture, which is filled in place.
     if (setjmp(err.jump)) {
@@ -291,7 +306,7 @@ JpegResult decode(const Input &input, gdi::StdPicture *picture, QString *error, 
         return JpegResult::Failed;
     }
     startDecoder(cinfo, err);
-    input.attach(&cinfo, true, &source);
+    input.attach(&cinfo, source.get());
     jpeg_read_header(&cinfo, TRUE);
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
     const J_COLOR_SPACE in = cinfo.jpeg_color_space;
@@ -322,16 +337,9 @@ JpegResult decode(const Input &input, gdi::StdPicture *picture, QString *error, 
     const int height = int(cinfo.output_height);
     const int bands = input.moreDecoders() ? bandCount(cinfo, threads) : 1;
     if (bands > 1) {
-        // Each band's decoder faults in its own rows.
-        const std::vector<int> starts = bandStarts(height, bands, rowsPerStep(cinfo));
+        const int step = rowsPerStep(cinfo);
         jpeg_destroy_decompress(&cinfo);
-        const std::string failed = decodeInBands(input, halve, starts, surface);
-        if (failed.empty())
-            return JpegResult::Done;
-        *picture = gdi::StdPicture();
-        if (error)
-            *error = QString::fromStdString(failed);
-        return JpegResult::Failed;
+        return decodeInBands(input, halve, bandStarts(height, bands, step), picture, error);
     }
     prefault.start(surface.bits(), surface.byteSize(), surface.bottomUp());
     jpeg_start_decompress(&cinfo);

@@ -51,7 +51,8 @@ QByteArray encode(const Layout &l)
         const int y = int(cinfo.next_scanline);
         for (int x = 0; x < l.width; ++x)
             for (int c = 0; c < l.components; ++c)
-                row[size_t(x * l.components + c)] = (unsigned char)((x * (3 + c) + y * (5 - c) + ((x ^ y) & 31)) & 0xFF);
+                row[size_t(x * l.components + c)] =
+                    (unsigned char)((x * (3 + c) + y * (5 - c) + ((x ^ y) & 31)) & 0xFF);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
