@@ -68,7 +68,7 @@ gdi::StdPicture runtimeLoadPicture(const QString &path)
     return p;
 }
 
-// A JPEG file decoded straight into a picture, halved by the decoder itself
+// A JPEG file decoded straight into a picture as it is read, halved by the decoder itself
 // when a side is longer than maxSide (the halving the address box asks for,
 // at a fraction of the work); null when it is no such file or still too
 // large (odd sides), which then takes the image control's load.
@@ -79,12 +79,11 @@ gdi::StdPicture directJpeg(const QString &path, int maxSide)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > codecs::kMaxFileBytes)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (codecs::formatFromContent(bytes.left(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
+    if (codecs::formatFromContent(file.peek(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
         return {};
     gdi::StdPicture pic;
-    if (codecs::readJpeg(bytes, &pic, nullptr, maxSide) != codecs::JpegResult::Done || pic.width() > maxSide ||
-        pic.height() > maxSide)
+    if (codecs::readJpeg(file, file.size(), &pic, nullptr, maxSide) != codecs::JpegResult::Done ||
+        pic.width() > maxSide || pic.height() > maxSide)
         return {};
     return pic;
 }
