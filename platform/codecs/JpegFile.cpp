@@ -198,10 +198,11 @@ int rowsPerStep(const jpeg_decompress_struct &cinfo)
 }
 
 // How many bands of rows to decode at once, each by a decoder of its own:
-// 1 for a progressive file, whose every scan covers the whole picture.
+// 1 for a progressive file, whose every scan covers the whole picture, and
+// for arithmetic coding, whose reading is nearly all of the decode.
 int bandCount(const jpeg_decompress_struct &cinfo, int threads)
 {
-    if (cinfo.progressive_mode || cinfo.buffered_image || threads == 1)
+    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.buffered_image || threads == 1)
         return 1;
     int bands = threads;
     if (threads <= 0) {

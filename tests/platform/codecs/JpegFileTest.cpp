@@ -15,7 +15,7 @@ namespace {
 
 // The ways a JPEG file can be laid out that change how its rows come out of
 // the decoder: sampling of the colour parts, restart markers, progressive
-// scans.
+// scans, arithmetic coding.
 struct Layout {
     const char *name;
     int width, height;
@@ -23,6 +23,7 @@ struct Layout {
     int hSample, vSample; // of the first component; the others 1 x 1
     int restartRows;
     bool progressive;
+    bool arithmetic = false;
 };
 
 QByteArray encode(const Layout &l)
@@ -45,6 +46,7 @@ QByteArray encode(const Layout &l)
     cinfo.restart_in_rows = l.restartRows;
     if (l.progressive)
         jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = l.arithmetic;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(l.width) * size_t(l.components));
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -88,6 +90,7 @@ TEST(JpegFile, BandsGiveThePictureOfOnePiece)
         {"grey", 778, 556, 1, 1, 1, 0, false},
         {"restart markers every 3 rows", 900, 700, 3, 2, 2, 3, false},
         {"progressive", 800, 600, 3, 2, 2, 0, true},
+        {"arithmetic coding", 640, 480, 3, 2, 2, 0, false, true},
     };
     QTemporaryDir dir;
     for (const Layout &l : layouts) {
