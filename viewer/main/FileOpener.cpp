@@ -68,10 +68,10 @@ gdi::StdPicture runtimeLoadPicture(const QString &path)
     return p;
 }
 
-// A JPEG file decoded straight into a picture as it is read, halved by the decoder itself
-// when a side is longer than maxSide (the halving the address box asks for,
-// at a fraction of the work); null when it is no such file or still too
-// large (odd sides), which then takes the image control's load.
+// A JPEG file decoded straight into a picture as it is read, halved by the
+// decoder itself when a side is longer than maxSide (the halving the address
+// box asks for, at a fraction of the work); null when it is no such file or
+// still too large (odd sides), which then takes the image control's load.
 gdi::StdPicture directJpeg(const QString &path, int maxSide)
 {
     if (codecs::formatFromExtension(path) != codecs::PictureFormat::Jpeg || !QFileInfo(path).isFile())
