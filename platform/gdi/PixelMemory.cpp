@@ -1,4 +1,5 @@
 #include "platform/gdi/PixelMemory.h"
+#include "platform/gdi/PixelPrefault.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,6 @@
 namespace gdi {
 namespace {
 constexpr size_t kMapThreshold = size_t(1) << 20;
-constexpr size_t kPopulateBelow = size_t(8) << 20;
 // The last large block let go stays mapped, up to this size, for the next
 // block of its size: a picture opened in place of another of its size is then
 // made by clearing memory already in place, without the kernel's page faults.
@@ -64,7 +64,7 @@ PixelMemory::PixelMemory(size_t bytes, Contents contents) : size_(bytes)
 #ifdef MADV_POPULATE_WRITE
         // A block too small for PixelPrefault's threads is faulted in here,
         // in one call instead of a fault a page.
-        if (bytes < kPopulateBelow)
+        if (bytes < PixelPrefault::kMinBytes)
             ::madvise(p, bytes, MADV_POPULATE_WRITE);
 #endif
         data_ = static_cast<uint8_t *>(p);

@@ -8,8 +8,6 @@
 
 namespace gdi {
 namespace {
-// Below this a thread costs more than it saves.
-constexpr size_t kMinBytes = size_t(8) << 20;
 // The least a second or further thread is given.
 constexpr size_t kMinPart = size_t(24) << 20;
 // One huge page at a time, so the caller never waits long behind it.

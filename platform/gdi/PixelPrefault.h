@@ -22,6 +22,8 @@ public:
     ~PixelPrefault() { finish(); }
 
     static constexpr int kMaxThreads = 4;
+    // Below this a thread costs more than it saves: start() does nothing.
+    static constexpr size_t kMinBytes = size_t(8) << 20;
 
     void start(uint8_t *data, size_t bytes, bool fromEnd);
     // Stops early if still running and waits for the threads.
