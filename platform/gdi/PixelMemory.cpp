@@ -1,6 +1,7 @@
 #include "platform/gdi/PixelMemory.h"
 #include "platform/gdi/PixelPrefault.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -74,6 +75,17 @@ PixelMemory::PixelMemory(size_t bytes, Contents contents) : size_(bytes)
     data_ = static_cast<uint8_t *>(std::calloc(bytes ? bytes : 1, 1));
     if (!data_)
         size_ = 0;
+}
+
+void PixelMemory::adviseFresh(void *data, size_t bytes)
+{
+    if (bytes < kMapThreshold)
+        return;
+    constexpr uintptr_t page = 4096;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
 PixelMemory::~PixelMemory()

@@ -21,6 +21,10 @@ public:
     PixelMemory(const PixelMemory &) = delete;
     PixelMemory &operator=(const PixelMemory &) = delete;
 
+    // Memory taken elsewhere (a large picture Qt made) and not yet touched,
+    // advised as this class's own large blocks are.
+    static void adviseFresh(void *data, size_t bytes);
+
     uint8_t *get() const { return data_; }
     size_t size() const { return size_; }
     explicit operator bool() const { return data_ != nullptr; }

@@ -1,5 +1,7 @@
 #include "platform/gdi/StdPicture.h"
 
+#include "platform/gdi/PixelMemory.h"
+
 #include <cstring>
 
 namespace gdi {
@@ -219,12 +221,19 @@ QImage StdPicture::toImage() const
 {
     if (!pixels_)
         return {};
+    // Qt's own memory, so that the caller's conversions can work in place.
     QImage img(pixels_->width(), pixels_->height(), QImage::Format_ARGB32);
+    if (img.isNull())
+        return img;
+    uchar *const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    PixelMemory::adviseFresh(bits, size_t(img.sizeInBytes()));
+    const uint32_t opaque = type_ == PictureType::Icon ? 0u : 0xFF000000u;
     for (int y = 0; y < img.height(); ++y) {
         const uint32_t *in = reinterpret_cast<const uint32_t *>(pixels_->scanLine(y));
-        uint32_t *out = reinterpret_cast<uint32_t *>(img.scanLine(y));
+        uint32_t *out = reinterpret_cast<uint32_t *>(bits + y * stride);
         for (int x = 0; x < img.width(); ++x)
-            out[x] = type_ == PictureType::Icon ? in[x] : (in[x] | 0xFF000000u);
+            out[x] = in[x] | opaque;
     }
     return img;
 }
