@@ -2,6 +2,13 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+
+namespace {
+// How many bytes a synced file takes in before they are sent on to the disk.
+constexpr qint64 kWritebackStep = qint64(4) << 20;
+} // namespace
+
 SafeFile::SafeFile(const QString &path, Durability durability)
     : path_(path), file_(path), temp_(path + QStringLiteral(".XXXXXX")), unsynced_(durability == Durability::Unsynced)
 {
@@ -20,7 +27,23 @@ bool SafeFile::write(const char *data, qint64 size)
 {
     if (ok_ && device().write(data, size) != size)
         ok_ = false;
+    if (ok_ && !usingTemp_)
+        startWriteback(size);
     return ok_;
+}
+
+void SafeFile::startWriteback(qint64 size)
+{
+    written_ += size;
+    if (written_ - sent_ < kWritebackStep)
+        return;
+    if (!file_.flush()) {
+        ok_ = false;
+        return;
+    }
+    // Only a start: the commit's flush still waits for all of it.
+    ::sync_file_range(file_.handle(), sent_, written_ - sent_, SYNC_FILE_RANGE_WRITE);
+    sent_ = written_;
 }
 
 bool SafeFile::commit()

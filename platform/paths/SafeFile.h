@@ -29,6 +29,9 @@ public:
     static bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 private:
+    // A file flushed at its commit has its bytes sent on to the disk every
+    // few megabytes as they come, so that the commit waits only for the last.
+    void startWriteback(qint64 size);
     QFileDevice &device() { return usingTemp_ ? static_cast<QFileDevice &>(temp_) : file_; }
     const QFileDevice &device() const { return usingTemp_ ? static_cast<const QFileDevice &>(temp_) : file_; }
 
@@ -40,4 +43,6 @@ private:
     bool unsynced_ = false;
     bool usingTemp_ = false;
     bool ok_ = true;
+    qint64 written_ = 0;
+    qint64 sent_ = 0;
 };

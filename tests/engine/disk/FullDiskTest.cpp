@@ -45,6 +45,7 @@ TEST(FullDisk, FailedWritesKeepTheOldFileAndAreReported)
         {"picture", "p.png", 700, 300000},
         {"tempbmp", "temp.bmp", 12, 200},
         {"tempbmp", "temp.bmp", 800, 1000000},
+        {"tempbmp", "temp.bmp", 1400, 5000000}, // past the first writeback
         {"snapshot", "b1_001.dat", 12, 200},
         {"snapshot", "b1_001.dat", 800, 1000000},
     };
