@@ -250,23 +250,40 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error, gdi::RowOrder r
     return picture;
 }
 
+namespace {
+
+void put32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+qint64 stride24(int width) { return ((qint64(width) * 24 + 31) / 32) * 4; }
+
+// The 40-byte info header of a 24-bit picture without compression.
+void infoHeader24(uint8_t *d, int width, int height, int xPerMeter, int yPerMeter)
+{
+    std::memset(d, 0, 40);
+    put32(d, 40);
+    put32(d + 4, uint32_t(width));
+    put32(d + 8, uint32_t(height));
+    d[12] = 1;  // planes
+    d[14] = 24; // bits per pixel
+    put32(d + 20, uint32_t(stride24(width) * height));
+    put32(d + 24, uint32_t(xPerMeter));
+    put32(d + 28, uint32_t(yPerMeter));
+}
+
+} // namespace
+
 QByteArray packedDib24(const QImage &source)
 {
     const QImage img = source.convertToFormat(QImage::Format_RGB32);
     const int w = img.width(), h = img.height();
-    const qint64 stride = ((qint64(w) * 24 + 31) / 32) * 4;
+    const qint64 stride = stride24(w);
     QByteArray out(40 + qsizetype(stride * h), '\0');
     auto *d = reinterpret_cast<uint8_t *>(out.data());
-    auto put32 = [](uint8_t *p, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            p[i] = uint8_t(v >> (8 * i));
-    };
-    put32(d, 40);
-    put32(d + 4, uint32_t(w));
-    put32(d + 8, uint32_t(h));
-    d[12] = 1;  // planes
-    d[14] = 24; // bits per pixel
-    put32(d + 20, uint32_t(stride * h));
+    infoHeader24(d, w, h, 0, 0);
     for (int y = 0; y < h; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(img.constScanLine(h - 1 - y));
         uint8_t *o = d + 40 + y * stride;
@@ -277,6 +294,54 @@ QByteArray packedDib24(const QImage &source)
         }
     }
     return out;
+}
+
+bool writeBmp24(const QImage &image, const std::function<bool(const char *data, qint64 size)> &write)
+{
+    const int w = image.width(), h = image.height();
+    const qint64 stride = stride24(w);
+    uint8_t head[54] = {'B', 'M'};
+    put32(head + 2, uint32_t(54 + stride * h));
+    put32(head + 10, 54);
+    infoHeader24(head + 14, w, h, image.dotsPerMeterX(), image.dotsPerMeterY());
+    if (!write(reinterpret_cast<const char *>(head), sizeof head))
+        return false;
+    // About a megabyte of rows at a time, from the bottom. A 32-bit pixel
+    // gives its colour bytes as they are, as Qt's conversion does; any other
+    // format is converted by Qt a band at a time.
+    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const int bandRows = int(std::clamp<qint64>((qint64(1) << 20) / std::max<qint64>(stride, 1), 1, std::max(h, 1)));
+    std::vector<char> out(size_t(stride) * size_t(bandRows), 0);
+    for (int end = h; end > 0; end -= bandRows) {
+        const int first = std::max(0, end - bandRows);
+        QImage band;
+        if (!direct) {
+            QImage rows(image.constScanLine(first), w, end - first, image.bytesPerLine(), image.format());
+            rows.setColorTable(image.colorTable());
+            band = rows.convertToFormat(QImage::Format_RGB888);
+        }
+        for (int y = end - 1; y >= first; --y) {
+            auto *o = reinterpret_cast<uint8_t *>(out.data()) + size_t(end - 1 - y) * size_t(stride);
+            if (direct) {
+                const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < w; ++x, o += 3) {
+                    o[0] = uint8_t(qBlue(in[x]));
+                    o[1] = uint8_t(qGreen(in[x]));
+                    o[2] = uint8_t(qRed(in[x]));
+                }
+            } else {
+                const uint8_t *in = band.constScanLine(y - first);
+                for (int x = 0; x < w; ++x, o += 3, in += 3) {
+                    o[0] = in[2];
+                    o[1] = in[1];
+                    o[2] = in[0];
+                }
+            }
+        }
+        if (!write(out.data(), qint64(end - first) * stride))
+            return false;
+    }
+    return true;
 }
 
 gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QString *error)

@@ -32,6 +32,11 @@ bool looksLikeBmp(const QByteArray &bytes);
 // A picture as a packed 24-bit DIB: its 40-byte info header, then the rows
 // bottom-up, blue, green, red, padded to 4 bytes (as metafiles carry it).
 QByteArray packedDib24(const QImage &image);
+// A picture as a 24-bit BMP file: its headers, then the rows bottom-up, blue,
+// green, red, padded to 4 bytes, each pixel as the picture converted to
+// RGB888 has it. Given to `write` a band of rows at a time, with no copy of
+// the whole picture; false as soon as a write fails.
+bool writeBmp24(const QImage &image, const std::function<bool(const char *data, qint64 size)> &write);
 // A packed DIB (info header, colour table, bits) read as a picture, through
 // the BMP reader with its checks.
 gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QString *error = nullptr);

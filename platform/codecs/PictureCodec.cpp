@@ -299,11 +299,20 @@ QByteArray encodePicture(const QImage &image, PictureFormat f, int quality, QStr
     quality = std::clamp(quality, 0, 100);
     switch (f) {
     case PictureFormat::Jpeg:
-        return qtEncode(image.convertToFormat(QImage::Format_RGB32), "jpeg", quality, -1, error);
+        // Qt's writer leaves the alpha of a 32-bit pixel, as the conversion
+        // to RGB32 does, without that copy of the picture.
+        return qtEncode(image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_RGB32),
+                        "jpeg", quality, -1, error);
     case PictureFormat::Png:
         return encodePng(to32(image), kPngLevel, error);
-    case PictureFormat::Bmp:
-        return qtEncode(image.convertToFormat(QImage::Format_RGB888), "bmp", -1, -1, error);
+    case PictureFormat::Bmp: {
+        QByteArray out;
+        writeBmp24(image, [&out](const char *data, qint64 size) {
+            out.append(data, qsizetype(size));
+            return true;
+        });
+        return out;
+    }
     case PictureFormat::Tiff:
         setTiffHandlers();
         return qtEncode(to32(image), "tiff", -1, 1, error);
@@ -339,6 +348,16 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 bool writePictureFile(const QImage &image, const QString &path, PictureFormat f, int quality, QString *error)
 {
+    // A BMP file goes to the disk as its rows are made.
+    if (f == PictureFormat::Bmp && !image.isNull()) {
+        SafeFile file(path);
+        const bool ok = file.open() &&
+                        writeBmp24(image, [&file](const char *data, qint64 size) { return file.write(data, size); }) &&
+                        file.commit();
+        if (!ok)
+            setError(error, file.errorString());
+        return ok;
+    }
     const QByteArray bytes = encodePicture(image, f, quality, error);
     if (bytes.isEmpty())
         return false;

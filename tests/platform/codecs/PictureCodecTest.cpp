@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -263,6 +264,63 @@ TEST(PictureCodec, WritesAndReadsBackEveryWritableFormat)
     }
 }
 
+// A BMP file is made a band of rows at a time, yet every byte is what Qt's
+// writer gives for the picture converted to 24 bits, whatever its format,
+// width (row padding) and resolution.
+TEST(PictureCodec, BmpFilesHaveTheBytesOfQtsWriter)
+{
+    const auto noisy = [](int w, int h, QImage::Format format) {
+        QImage img(w, h, QImage::Format_ARGB32);
+        uint32_t seed = 99;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                img.setPixel(x, y, seed); // alpha too
+            }
+        return img.convertToFormat(format);
+    };
+    const auto qtBmp = [](const QImage &img) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "bmp").write(img.convertToFormat(QImage::Format_RGB888));
+        return out;
+    };
+    QImage resolution = noisy(6, 3, QImage::Format_RGB32);
+    resolution.setDotsPerMeterX(3780);
+    resolution.setDotsPerMeterY(1000);
+    const struct {
+        QImage image;
+        const char *what;
+    } cases[] = {
+        {noisy(1, 1, QImage::Format_RGB32), "1x1"},
+        {noisy(2, 3, QImage::Format_RGB32), "2x3"},
+        {noisy(3, 2, QImage::Format_RGB32), "3x2"},
+        {noisy(5, 7, QImage::Format_RGB32), "5x7"},
+        {noisy(4, 4, QImage::Format_ARGB32), "alpha"},
+        {noisy(5, 3, QImage::Format_ARGB32_Premultiplied), "premultiplied"},
+        {noisy(3, 3, QImage::Format_RGB888), "24-bit"},
+        {noisy(9, 4, QImage::Format_Indexed8), "indexed"},
+        {noisy(10, 3, QImage::Format_Mono), "mono"},
+        {noisy(7, 2, QImage::Format_Grayscale8), "grey"},
+        {noisy(5, 5, QImage::Format_RGB16), "16-bit"},
+        {noisy(3, 3, QImage::Format_RGBA64), "64-bit"},
+        {resolution, "resolution"},
+        {noisy(1001, 700, QImage::Format_RGB32), "three bands"},
+        {noisy(701, 1000, QImage::Format_ARGB32_Premultiplied), "three bands, converted"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.bmp"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray expected = qtBmp(c.image);
+        ASSERT_GT(expected.size(), 54);
+        EXPECT_TRUE(encodePicture(c.image, PictureFormat::Bmp) == expected);
+        ASSERT_TRUE(writePictureFile(c.image, path, PictureFormat::Bmp));
+        EXPECT_TRUE(readAll(path) == expected);
+    }
+}
+
 TEST(PictureCodec, JpegQualityChangesTheFile)
 {
     QImage img(200, 150, QImage::Format_RGB32);
@@ -274,6 +332,21 @@ TEST(PictureCodec, JpegQualityChangesTheFile)
     EXPECT_GT(q90.size(), q10.size() * 2);
     EXPECT_EQ(encodePicture(img, PictureFormat::Png, 90), encodePicture(img, PictureFormat::Png, 10));
     EXPECT_EQ(encodePicture(img, PictureFormat::Gif, 90), encodePicture(img, PictureFormat::Gif, 10));
+}
+
+// A picture with alpha is written as its colours, the alpha left out.
+TEST(PictureCodec, JpegOfAPictureWithAlphaIsItsColours)
+{
+    QImage img(37, 23, QImage::Format_ARGB32);
+    uint32_t seed = 5;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            img.setPixel(x, y, seed);
+        }
+    const QByteArray opaque = encodePicture(img.convertToFormat(QImage::Format_RGB32), PictureFormat::Jpeg, 90);
+    ASSERT_FALSE(opaque.isEmpty());
+    EXPECT_TRUE(encodePicture(img, PictureFormat::Jpeg, 90) == opaque);
 }
 
 TEST(PictureCodec, GifOfManyColoursStaysClose)
