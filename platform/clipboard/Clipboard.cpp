@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <mutex>
+#include <utility>
 
 namespace clipboard {
 
@@ -114,11 +115,12 @@ bool IsClipboardFormatAvailable(int format)
     return (format == CF_BITMAP || format == CF_DIB) && hasImage();
 }
 
-bool setImage(const QImage &img)
+bool setImage(QImage img)
 {
     if (img.isNull())
         return false;
-    const QImage opaque = img.convertToFormat(QImage::Format_RGB32);
+    // In place when the caller handed its own picture over.
+    const QImage opaque = std::move(img).convertToFormat(QImage::Format_RGB32);
     if (QClipboard *cb = system())
         cb->setImage(opaque);
     persisted().put(opaque, persistedFile());

@@ -28,7 +28,7 @@ bool IsClipboardFormatAvailable(int format);
 
 // Without Open/Close: put an image there (system + persisted copy). The
 // persisted copy is written in the background.
-bool setImage(const QImage &image);
+bool setImage(QImage image);
 // Waits until the persisted copy of the last picture put is written; false
 // when writing it failed.
 bool flushPersisted();
