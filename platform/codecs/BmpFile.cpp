@@ -274,6 +274,16 @@ void infoHeader24(uint8_t *d, int width, int height, int xPerMeter, int yPerMete
     put32(d + 28, uint32_t(yPerMeter));
 }
 
+// One row of 32-bit pixels as blue, green, red.
+void row24(const QRgb *in, int width, uint8_t *o)
+{
+    for (int x = 0; x < width; ++x, o += 3) {
+        o[0] = uint8_t(qBlue(in[x]));
+        o[1] = uint8_t(qGreen(in[x]));
+        o[2] = uint8_t(qRed(in[x]));
+    }
+}
+
 } // namespace
 
 QByteArray packedDib24(const QImage &source)
@@ -284,15 +294,8 @@ QByteArray packedDib24(const QImage &source)
     QByteArray out(40 + qsizetype(stride * h), '\0');
     auto *d = reinterpret_cast<uint8_t *>(out.data());
     infoHeader24(d, w, h, 0, 0);
-    for (int y = 0; y < h; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(img.constScanLine(h - 1 - y));
-        uint8_t *o = d + 40 + y * stride;
-        for (int x = 0; x < w; ++x, o += 3) {
-            o[0] = uint8_t(qBlue(in[x]));
-            o[1] = uint8_t(qGreen(in[x]));
-            o[2] = uint8_t(qRed(in[x]));
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        row24(reinterpret_cast<const QRgb *>(img.constScanLine(h - 1 - y)), w, d + 40 + y * stride);
     return out;
 }
 
@@ -323,12 +326,7 @@ bool writeBmp24(const QImage &image, const std::function<bool(const char *data, 
         for (int y = end - 1; y >= first; --y) {
             auto *o = reinterpret_cast<uint8_t *>(out.data()) + size_t(end - 1 - y) * size_t(stride);
             if (direct) {
-                const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = 0; x < w; ++x, o += 3) {
-                    o[0] = uint8_t(qBlue(in[x]));
-                    o[1] = uint8_t(qGreen(in[x]));
-                    o[2] = uint8_t(qRed(in[x]));
-                }
+                row24(reinterpret_cast<const QRgb *>(image.constScanLine(y)), w, o);
             } else {
                 const uint8_t *in = band.constScanLine(y - first);
                 for (int x = 0; x < w; ++x, o += 3, in += 3) {
