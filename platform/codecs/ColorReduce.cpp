@@ -17,10 +17,11 @@ std::vector<uint32_t> fewColors(const QImage &img)
     std::array<uint32_t, kSlots> keys;
     std::array<bool, kSlots> used{};
     std::vector<uint32_t> found;
-    for (int y = 0; y < img.height(); ++y) {
+    const int width = img.width(), height = img.height();
+    for (int y = 0; y < height; ++y) {
         const uint32_t *row = reinterpret_cast<const uint32_t *>(img.constScanLine(y));
         uint32_t last = 0xFFFFFFFFu;
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const uint32_t c = row[x] & 0xFFFFFFu;
             if (c == last)
                 continue;

@@ -70,10 +70,11 @@ QImage flattenOnBlack(const QImage &image)
         return image.convertToFormat(QImage::Format_RGB32);
     QImage src = image.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);
-    for (int y = 0; y < src.height(); ++y) {
+    const int width = src.width(), height = src.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         QRgb *o = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int a = qAlpha(in[x]);
             // Exact integer rounding: a * c / 255 to nearest (never a tie).
             auto scale = [a](int c) { return (c * a * 2 + 255) / 510; };

@@ -229,10 +229,11 @@ QImage StdPicture::toImage() const
     const qsizetype stride = img.bytesPerLine();
     PixelMemory::adviseFresh(bits, size_t(img.sizeInBytes()));
     const uint32_t opaque = type_ == PictureType::Icon ? 0u : 0xFF000000u;
-    for (int y = 0; y < img.height(); ++y) {
+    const int width = img.width(), height = img.height();
+    for (int y = 0; y < height; ++y) {
         const uint32_t *in = reinterpret_cast<const uint32_t *>(pixels_->scanLine(y));
         uint32_t *out = reinterpret_cast<uint32_t *>(bits + y * stride);
-        for (int x = 0; x < img.width(); ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = in[x] | opaque;
     }
     return img;

@@ -45,9 +45,10 @@ QImage perChannel(const QImage &src, F f)
     for (int v = 0; v < 256; ++v)
         lut[v] = f(v);
     QImage out = rgb32(src).copy();
-    for (int y = 0; y < out.height(); ++y) {
+    const int width = out.width(), height = out.height();
+    for (int y = 0; y < height; ++y) {
         QRgb *r = row(out, y);
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0; x < width; ++x)
             r[x] = qRgb(lut[qRed(r[x])], lut[qGreen(r[x])], lut[qBlue(r[x])]);
     }
     return out;
