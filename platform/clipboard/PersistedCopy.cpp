@@ -1,6 +1,7 @@
 #include "platform/clipboard/PersistedCopy.h"
 
 #include "platform/codecs/BmpFile.h"
+#include "platform/gdi/PixelPrefault.h"
 #include "platform/paths/SafeFile.h"
 
 #include <QDir>
@@ -102,8 +103,22 @@ bool PersistedCopy::write(const QImage &source, const QString &file)
 
 std::optional<QImage> PersistedCopy::read(const QString &file)
 {
-    const gdi::StdPicture pic = codecs::loadBmpFile(file);
-    if (pic.isNull())
+    // The copy is a plain 32-bit BMP: its rows are read a piece at a time
+    // straight into the picture, faulted in from the end (the rows are
+    // stored top-down) beside the read.
+    gdi::StdPicture pic;
+    gdi::PixelPrefault prefault;
+    const codecs::BmpRows rows = codecs::readBmpRows(file, [&](int w, int h) -> uint8_t * {
+        pic = gdi::StdPicture::unfilled(w, h, 32, gdi::RowOrder::BottomUp);
+        if (pic.isNull())
+            return nullptr;
+        prefault.start(pic.Handle()->bits(), pic.Handle()->byteSize(), true);
+        return pic.Handle()->bits();
+    });
+    prefault.finish();
+    if (rows == codecs::BmpRows::Other)
+        pic = codecs::loadBmpFile(file);
+    if (rows == codecs::BmpRows::Failed || pic.isNull())
         return std::nullopt;
     return pic.toImage().convertToFormat(QImage::Format_RGB32);
 }
