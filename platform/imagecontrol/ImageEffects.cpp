@@ -4,6 +4,7 @@
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Random.h"
 #include "platform/forms/SystemColors.h"
+#include "platform/gdi/PixelMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,18 +110,32 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
         QImage out(w, h, QImage::Format_RGB32);
         if (out.isNull())
             return out;
-        for (int y = 0; y < h; ++y) {
-            QRgb *r = row(out, y);
-            for (int x = 0; x < w; ++x) {
-                // Counter-clockwise: the top-right corner goes to the top-left.
-                if (q == 1)
-                    r[x] = s.at(s.w - 1 - y, x);
-                else if (q == 2)
-                    r[x] = s.at(s.w - 1 - x, s.h - 1 - y);
-                else
-                    r[x] = s.at(y, s.h - 1 - x);
-            }
-        }
+        gdi::PixelMemory::adviseFresh(out.bits(), size_t(out.sizeInBytes()));
+        const uchar *from = s.img.constBits();
+        const qsizetype fromStride = s.img.bytesPerLine();
+        uchar *to = out.bits();
+        const qsizetype toStride = out.bytesPerLine();
+        // Counter-clockwise: the top-right corner goes to the top-left. In
+        // tiles, so that the source rows a quarter turn reads across stay
+        // in the cache.
+        const auto turn = [&](auto sourceOf) {
+            constexpr int kTile = 64;
+            for (int ty = 0; ty < h; ty += kTile)
+                for (int tx = 0; tx < w; tx += kTile)
+                    for (int y = ty; y < std::min(ty + kTile, h); ++y) {
+                        auto *r = reinterpret_cast<QRgb *>(to + y * toStride);
+                        for (int x = tx; x < std::min(tx + kTile, w); ++x) {
+                            const QPoint p = sourceOf(x, y);
+                            r[x] = reinterpret_cast<const QRgb *>(from + p.y() * fromStride)[p.x()];
+                        }
+                    }
+        };
+        if (q == 1)
+            turn([&](int x, int y) { return QPoint(s.w - 1 - y, x); });
+        else if (q == 2)
+            turn([&](int x, int y) { return QPoint(s.w - 1 - x, s.h - 1 - y); });
+        else
+            turn([&](int x, int y) { return QPoint(y, s.h - 1 - x); });
         return out;
     }
     const double a = turns * std::numbers::pi / 180.0;

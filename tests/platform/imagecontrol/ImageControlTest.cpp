@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +212,24 @@ TEST_F(ImageControlTest, QuarterTurnsAreExactAndPositiveIsCounterClockwise)
     control.RotateImage(-270, 0); // -270 is a quarter turn counter-clockwise
     control.RotateImage(450, 0);
     EXPECT_EQ(control.image(), src);
+}
+
+// A picture of many tiles and odd sides turns as Qt's own exact turns do.
+TEST_F(ImageControlTest, QuarterTurnsOfALargePictureMatchQtsTurns)
+{
+    QImage src(150, 97, QImage::Format_RGB32);
+    uint32_t seed = 3;
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            src.setPixel(x, y, seed | 0xFF000000u);
+        }
+    for (int degrees : {90, 180, 270}) {
+        SCOPED_TRACE(degrees);
+        control.setImage(src);
+        control.RotateImage(degrees, 0);
+        EXPECT_EQ(control.image(), src.transformed(QTransform().rotate(-degrees)));
+    }
 }
 
 TEST_F(ImageControlTest, OddAnglesGrowThePictureAndFillTheCorners)
