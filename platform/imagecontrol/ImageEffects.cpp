@@ -6,8 +6,10 @@
 #include "platform/forms/SystemColors.h"
 #include "platform/gdi/PixelMemory.h"
 
+#include <QColorSpace>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -25,18 +27,55 @@ QImage rgb32(const QImage &img)
 
 // Read access with coordinates clamped to the picture.
 struct Source {
-    explicit Source(const QImage &img) : img(rgb32(img)), w(this->img.width()), h(this->img.height()) {}
+    explicit Source(const QImage &img)
+        : img(rgb32(img)), w(this->img.width()), h(this->img.height()), bits(this->img.constBits()),
+          stride(this->img.bytesPerLine())
+    {
+    }
     QRgb at(int x, int y) const
     {
         x = std::clamp(x, 0, w - 1);
         y = std::clamp(y, 0, h - 1);
-        return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x];
+        return reinterpret_cast<const QRgb *>(bits + y * stride)[x];
     }
     QImage img;
     int w, h;
+    const uchar *bits;
+    qsizetype stride;
 };
 
 QRgb *row(QImage &img, int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); }
+
+// A new picture for a result, its memory asked to take huge pages before it
+// is first written.
+QImage fresh(int width, int height)
+{
+    QImage out(width, height, QImage::Format_RGB32);
+    if (!out.isNull())
+        gdi::PixelMemory::adviseFresh(out.bits(), size_t(out.sizeInBytes()));
+    return out;
+}
+
+// A copy of the picture in RGB32, as QImage::copy() makes it (with its
+// resolution, offset, texts and colour space), in such memory.
+QImage copyOf(const QImage &img)
+{
+    const QImage src = rgb32(img);
+    QImage out = fresh(src.width(), src.height());
+    if (out.isNull())
+        return out;
+    const size_t bytes = size_t(src.width()) * 4;
+    for (int y = 0; y < src.height(); ++y)
+        std::memcpy(out.scanLine(y), src.constScanLine(y), bytes);
+    out.setDotsPerMeterX(src.dotsPerMeterX());
+    out.setDotsPerMeterY(src.dotsPerMeterY());
+    out.setOffset(src.offset());
+    out.setDevicePixelRatio(src.devicePixelRatio());
+    out.setColorSpace(src.colorSpace());
+    for (const QString &key : src.textKeys())
+        out.setText(key, src.text(key));
+    return out;
+}
 
 // Applies f to each channel value.
 template <typename F>
@@ -45,7 +84,7 @@ QImage perChannel(const QImage &src, F f)
     uint8_t lut[256];
     for (int v = 0; v < 256; ++v)
         lut[v] = f(v);
-    QImage out = rgb32(src).copy();
+    QImage out = copyOf(src);
     const int width = out.width(), height = out.height();
     for (int y = 0; y < height; ++y) {
         QRgb *r = row(out, y);
@@ -82,7 +121,7 @@ QRgb fillColour(uint32_t colour)
 QImage scatter(const QImage &img, int radius)
 {
     const Source s(img);
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
@@ -103,14 +142,13 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
     if (turns < 0)
         turns += 360.0;
     if (turns == 0.0)
-        return s.img.copy();
+        return copyOf(s.img);
     if (turns == 90.0 || turns == 180.0 || turns == 270.0) {
         const int q = int(turns) / 90;
         const int w = q == 2 ? s.w : s.h, h = q == 2 ? s.h : s.w;
-        QImage out(w, h, QImage::Format_RGB32);
+        QImage out = fresh(w, h);
         if (out.isNull())
             return out;
-        gdi::PixelMemory::adviseFresh(out.bits(), size_t(out.sizeInBytes()));
         const uchar *from = s.img.constBits();
         const qsizetype fromStride = s.img.bytesPerLine();
         uchar *to = out.bits();
@@ -143,7 +181,7 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
     const int w = std::max(1, roundEven(std::fabs(s.w * c) + std::fabs(s.h * sn)));
     const int h = std::max(1, roundEven(std::fabs(s.w * sn) + std::fabs(s.h * c)));
     const QRgb bg = fillColour(fill);
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out = fresh(w, h);
     if (out.isNull())
         return out;
     for (int y = 0; y < h; ++y) {
@@ -168,7 +206,7 @@ QImage mirror(const QImage &img) { return rgb32(img).mirrored(true, false); }
 QImage resize(const QImage &img, int width, int height, bool smooth)
 {
     const QImage src = rgb32(img);
-    QImage out(width, height, QImage::Format_RGB32);
+    QImage out = fresh(width, height);
     if (out.isNull() || src.isNull())
         return {};
     const codecs::PixelRect from{src.constBits(), src.width(), src.height(), int(src.bytesPerLine())};
@@ -196,7 +234,7 @@ QImage contrast(const QImage &img, int amount)
 
 QImage buttonEdge(const QImage &img, int height, int weight)
 {
-    QImage out = rgb32(img).copy();
+    QImage out = copyOf(img);
     const int band = roundEven(std::clamp(height, 0, 100) * std::min(out.width(), out.height()) / 400.0);
     const double f = std::clamp(weight, 0, 100) / 100.0;
     if (band <= 0 || f == 0.0)
@@ -221,7 +259,7 @@ QImage smooth(const QImage &img, int amount)
 {
     const Source s(img);
     const double f = std::clamp(amount, 0, 100) / 100.0;
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
@@ -243,7 +281,7 @@ QImage smooth(const QImage &img, int amount)
 
 QImage wind(const QImage &img, int amount)
 {
-    QImage out = rgb32(img).copy();
+    QImage out = copyOf(img);
     amount = std::clamp(amount, 0, 50);
     if (amount == 0)
         return out;
@@ -273,7 +311,7 @@ QImage topographicMap(const QImage &img, double step)
             const int luma = (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p)) / 1000;
             band[size_t(y) * size_t(s.w) + size_t(x)] = luma / width;
         }
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
@@ -289,7 +327,7 @@ QImage topographicMap(const QImage &img, double step)
 QImage swirl(const QImage &img, int degrees)
 {
     const Source s(img);
-    QImage out = s.img.copy();
+    QImage out = copyOf(s.img);
     const double most = std::clamp(degrees, 0, 300) * std::numbers::pi / 180.0;
     const double radius = std::min(s.w, s.h) / 2.0;
     if (most == 0.0 || radius <= 0)
@@ -323,7 +361,7 @@ QImage rippleRows(const QImage &img, int amount)
 {
     const Source s(img);
     amount = std::clamp(amount, 0, 10);
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         const int shift = roundEven(amount * std::sin(2.0 * std::numbers::pi * y / 20.0));
         QRgb *r = row(out, y);
@@ -340,7 +378,7 @@ QImage rippleColumns(const QImage &img, int amount)
     std::vector<int> shift(size_t(s.w));
     for (int x = 0; x < s.w; ++x)
         shift[size_t(x)] = roundEven(amount * std::sin(2.0 * std::numbers::pi * x / 20.0));
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x)
@@ -357,7 +395,7 @@ QImage shake(const QImage &img, double fraction, bool horizontal)
 {
     const Source s(img);
     const int d = roundEven(std::clamp(fraction, 0.0, 1.0) * (horizontal ? s.w : s.h));
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
@@ -380,7 +418,7 @@ QImage shakeVertical(const QImage &img, double fraction) { return shake(img, fra
 QImage edgeDetect(const QImage &img)
 {
     const Source s(img);
-    QImage out(s.w, s.h, QImage::Format_RGB32);
+    QImage out = fresh(s.w, s.h);
     for (int y = 0; y < s.h; ++y) {
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <QTransform>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -229,6 +230,27 @@ TEST_F(ImageControlTest, QuarterTurnsOfALargePictureMatchQtsTurns)
         control.setImage(src);
         control.RotateImage(degrees, 0);
         EXPECT_EQ(control.image(), src.transformed(QTransform().rotate(-degrees)));
+    }
+}
+
+// An effect that changes the picture's pixels keeps its resolution and texts,
+// which a saved file carries.
+TEST_F(ImageControlTest, EffectsKeepThePicturesResolution)
+{
+    QImage src = fixture();
+    src.setDotsPerMeterX(5000);
+    src.setDotsPerMeterY(6000);
+    src.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
+    for (const auto &effect : std::vector<std::function<void()>>{[&] { control.Brightness(20); },
+                                                                 [&] { control.Wind(10); },
+                                                                 [&] { control.ButtonEdge(50, 50); }}) {
+        control.setImage(src);
+        effect();
+        const QImage out = control.image();
+        EXPECT_NE(out, src);
+        EXPECT_EQ(out.dotsPerMeterX(), 5000);
+        EXPECT_EQ(out.dotsPerMeterY(), 6000);
+        EXPECT_EQ(out.text(QStringLiteral("Comment")), QStringLiteral("kept"));
     }
 }
 
