@@ -419,24 +419,36 @@ QImage edgeDetect(const QImage &img)
 {
     const Source s(img);
     QImage out = fresh(s.w, s.h);
+    if (out.isNull())
+        return out;
+    // The rounded root of every sum of squares below 256 squared; at and
+    // above it the root rounds to 255 or more.
+    static const std::vector<uint8_t> root = [] {
+        std::vector<uint8_t> t(256 * 256);
+        for (size_t n = 0; n < t.size(); ++n)
+            t[n] = roundByte(std::sqrt(double(n)));
+        return t;
+    }();
+    const auto line = [&](int y) {
+        return reinterpret_cast<const QRgb *>(s.bits + std::clamp(y, 0, s.h - 1) * s.stride);
+    };
     for (int y = 0; y < s.h; ++y) {
+        const QRgb *up = line(y - 1), *mid = line(y), *down = line(y + 1);
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
-            int gx[3] = {0, 0, 0}, gy[3] = {0, 0, 0};
-            static const int kx[3][3] = {{-1, 0, 1}, {-2, 0, 2}, {-1, 0, 1}};
-            static const int ky[3][3] = {{-1, -2, -1}, {0, 0, 0}, {1, 2, 1}};
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    const QRgb p = s.at(x + i, y + j);
-                    const int v[3] = {qRed(p), qGreen(p), qBlue(p)};
-                    for (int c = 0; c < 3; ++c) {
-                        gx[c] += kx[j + 1][i + 1] * v[c];
-                        gy[c] += ky[j + 1][i + 1] * v[c];
-                    }
-                }
-            uint8_t m[3];
-            for (int c = 0; c < 3; ++c)
-                m[c] = roundByte(std::sqrt(double(gx[c] * gx[c] + gy[c] * gy[c])));
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, s.w - 1);
+            int m[3];
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c; // red, green, blue
+                const auto v = [shift](const QRgb *line, int at) { return int((line[at] >> shift) & 0xFF); };
+                // Sobel: right column minus left, bottom row minus top.
+                const int gx = v(up, right) + 2 * v(mid, right) + v(down, right) - v(up, left) - 2 * v(mid, left) -
+                               v(down, left);
+                const int gy = v(down, left) + 2 * v(down, x) + v(down, right) - v(up, left) - 2 * v(up, x) -
+                               v(up, right);
+                const int n = gx * gx + gy * gy;
+                m[c] = n < int(root.size()) ? root[size_t(n)] : 255;
+            }
             r[x] = qRgb(m[0], m[1], m[2]);
         }
     }
