@@ -56,24 +56,38 @@ QImage fresh(int width, int height)
     return out;
 }
 
-// A copy of the picture in RGB32, as QImage::copy() makes it (with its
-// resolution, offset, texts and colour space), in such memory.
-QImage copyOf(const QImage &img)
+// The picture's resolution, offset, texts and colour space, as Qt's own
+// copies keep them.
+void keepMetadata(const QImage &from, QImage &to)
+{
+    to.setDotsPerMeterX(from.dotsPerMeterX());
+    to.setDotsPerMeterY(from.dotsPerMeterY());
+    to.setOffset(from.offset());
+    to.setDevicePixelRatio(from.devicePixelRatio());
+    to.setColorSpace(from.colorSpace());
+    for (const QString &key : from.textKeys())
+        to.setText(key, from.text(key));
+}
+
+// The picture in RGB32 with its rows in the given order (the top row first,
+// or the bottom row first) and each row as it is or back to front, as
+// QImage::copy() and QImage::mirrored() make it, in memory from fresh().
+QImage copyOf(const QImage &img, bool upsideDown = false, bool backToFront = false)
 {
     const QImage src = rgb32(img);
-    QImage out = fresh(src.width(), src.height());
+    const int w = src.width(), h = src.height();
+    QImage out = fresh(w, h);
     if (out.isNull())
         return out;
-    const size_t bytes = size_t(src.width()) * 4;
-    for (int y = 0; y < src.height(); ++y)
-        std::memcpy(out.scanLine(y), src.constScanLine(y), bytes);
-    out.setDotsPerMeterX(src.dotsPerMeterX());
-    out.setDotsPerMeterY(src.dotsPerMeterY());
-    out.setOffset(src.offset());
-    out.setDevicePixelRatio(src.devicePixelRatio());
-    out.setColorSpace(src.colorSpace());
-    for (const QString &key : src.textKeys())
-        out.setText(key, src.text(key));
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(upsideDown ? h - 1 - y : y));
+        QRgb *o = row(out, y);
+        if (backToFront)
+            std::reverse_copy(in, in + w, o);
+        else
+            std::memcpy(o, in, size_t(w) * 4);
+    }
+    keepMetadata(src, out);
     return out;
 }
 
@@ -199,9 +213,9 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
     return out;
 }
 
-QImage flipVertical(const QImage &img) { return rgb32(img).mirrored(false, true); }
+QImage flipVertical(const QImage &img) { return copyOf(img, true, false); }
 
-QImage mirror(const QImage &img) { return rgb32(img).mirrored(true, false); }
+QImage mirror(const QImage &img) { return copyOf(img, false, true); }
 
 QImage resize(const QImage &img, int width, int height, bool smooth)
 {

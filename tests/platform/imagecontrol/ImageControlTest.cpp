@@ -243,7 +243,9 @@ TEST_F(ImageControlTest, EffectsKeepThePicturesResolution)
     src.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
     for (const auto &effect : std::vector<std::function<void()>>{[&] { control.Brightness(20); },
                                                                  [&] { control.Wind(10); },
-                                                                 [&] { control.ButtonEdge(50, 50); }}) {
+                                                                 [&] { control.ButtonEdge(50, 50); },
+                                                                 [&] { control.FlipImage(); },
+                                                                 [&] { control.MirrorImage(); }}) {
         control.setImage(src);
         effect();
         const QImage out = control.image();
@@ -274,10 +276,12 @@ TEST_F(ImageControlTest, FlipAndMirror)
     const QImage src = fixture();
     control.invoke(59);
     EXPECT_EQ(control.image().pixel(3, 0), src.pixel(3, 15));
+    EXPECT_EQ(control.image(), src.mirrored(false, true));
     control.invoke(59);
     EXPECT_EQ(control.image(), src);
     control.invoke(60);
     EXPECT_EQ(control.image().pixel(0, 2), src.pixel(23, 2));
+    EXPECT_EQ(control.image(), src.mirrored(true, false));
 }
 
 TEST_F(ImageControlTest, NeutralAmountsLeaveThePicture)
