@@ -32,12 +32,8 @@ struct Source {
           stride(this->img.bytesPerLine())
     {
     }
-    QRgb at(int x, int y) const
-    {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return reinterpret_cast<const QRgb *>(bits + y * stride)[x];
-    }
+    QRgb at(int x, int y) const { return line(y)[std::clamp(x, 0, w - 1)]; }
+    const QRgb *line(int y) const { return reinterpret_cast<const QRgb *>(bits + std::clamp(y, 0, h - 1) * stride); }
     QImage img;
     int w, h;
     const uchar *bits;
@@ -274,20 +270,34 @@ QImage smooth(const QImage &img, int amount)
     const Source s(img);
     const double f = std::clamp(amount, 0, 100) / 100.0;
     QImage out = fresh(s.w, s.h);
+    if (out.isNull())
+        return out;
+    const auto blend = [f](int v, int total) { return roundByte(v + (total / 9.0 - v) * f); };
+    // For a large picture, every blend of a value with a sum of nine worked
+    // out once.
+    constexpr int kSums = 9 * 255 + 1;
+    std::vector<uint8_t> table;
+    if (qint64(s.w) * s.h * 3 > qint64(256) * kSums) {
+        table.resize(size_t(256) * kSums);
+        for (int v = 0; v < 256; ++v)
+            for (int total = 0; total < kSums; ++total)
+                table[size_t(v) * kSums + size_t(total)] = blend(v, total);
+    }
     for (int y = 0; y < s.h; ++y) {
+        const QRgb *up = s.line(y - 1), *mid = s.line(y), *down = s.line(y + 1);
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
-            int sum[3] = {0, 0, 0};
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) {
-                    const QRgb p = s.at(x + i, y + j);
-                    sum[0] += qRed(p);
-                    sum[1] += qGreen(p);
-                    sum[2] += qBlue(p);
-                }
-            const QRgb p = s.at(x, y);
-            auto blend = [&](int v, int total) { return roundByte(v + (total / 9.0 - v) * f); };
-            r[x] = qRgb(blend(qRed(p), sum[0]), blend(qGreen(p), sum[1]), blend(qBlue(p), sum[2]));
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, s.w - 1);
+            int m[3];
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c; // red, green, blue
+                const auto v = [shift](const QRgb *line, int at) { return int((line[at] >> shift) & 0xFF); };
+                const int total = v(up, left) + v(up, x) + v(up, right) + v(mid, left) + v(mid, x) + v(mid, right) +
+                                  v(down, left) + v(down, x) + v(down, right);
+                const int own = v(mid, x);
+                m[c] = table.empty() ? blend(own, total) : table[size_t(own) * kSums + size_t(total)];
+            }
+            r[x] = qRgb(m[0], m[1], m[2]);
         }
     }
     return out;
@@ -443,11 +453,8 @@ QImage edgeDetect(const QImage &img)
             t[n] = roundByte(std::sqrt(double(n)));
         return t;
     }();
-    const auto line = [&](int y) {
-        return reinterpret_cast<const QRgb *>(s.bits + std::clamp(y, 0, s.h - 1) * s.stride);
-    };
     for (int y = 0; y < s.h; ++y) {
-        const QRgb *up = line(y - 1), *mid = line(y), *down = line(y + 1);
+        const QRgb *up = s.line(y - 1), *mid = s.line(y), *down = s.line(y + 1);
         QRgb *r = row(out, y);
         for (int x = 0; x < s.w; ++x) {
             const int left = std::max(x - 1, 0), right = std::min(x + 1, s.w - 1);
