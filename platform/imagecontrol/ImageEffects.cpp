@@ -52,8 +52,8 @@ QImage fresh(int width, int height)
     return out;
 }
 
-// The picture's resolution, offset, texts and colour space, as Qt's own
-// copies keep them.
+// The picture's resolution, offset, texts and colour space, as
+// QImage::copy() keeps them.
 void keepMetadata(const QImage &from, QImage &to)
 {
     to.setDotsPerMeterX(from.dotsPerMeterX());
@@ -65,9 +65,9 @@ void keepMetadata(const QImage &from, QImage &to)
         to.setText(key, from.text(key));
 }
 
-// The picture in RGB32 with its rows in the given order (the top row first,
-// or the bottom row first) and each row as it is or back to front, as
-// QImage::copy() and QImage::mirrored() make it, in memory from fresh().
+// The picture in RGB32, in memory from fresh(), with its metadata: upside
+// down and rows back to front as asked, with the pixels QImage::mirrored()
+// gives.
 QImage copyOf(const QImage &img, bool upsideDown = false, bool backToFront = false)
 {
     const QImage src = rgb32(img);
