@@ -159,8 +159,6 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
         QImage out = fresh(w, h);
         if (out.isNull())
             return out;
-        const uchar *from = s.img.constBits();
-        const qsizetype fromStride = s.img.bytesPerLine();
         uchar *to = out.bits();
         const qsizetype toStride = out.bytesPerLine();
         // Counter-clockwise: the top-right corner goes to the top-left. In
@@ -174,7 +172,7 @@ QImage rotate(const QImage &img, double degrees, uint32_t fill)
                         auto *r = reinterpret_cast<QRgb *>(to + y * toStride);
                         for (int x = tx; x < std::min(tx + kTile, w); ++x) {
                             const QPoint p = sourceOf(x, y);
-                            r[x] = reinterpret_cast<const QRgb *>(from + p.y() * fromStride)[p.x()];
+                            r[x] = reinterpret_cast<const QRgb *>(s.bits + p.y() * s.stride)[p.x()];
                         }
                     }
         };

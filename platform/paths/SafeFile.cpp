@@ -28,22 +28,22 @@ bool SafeFile::write(const char *data, qint64 size)
     if (ok_ && device().write(data, size) != size)
         ok_ = false;
     if (ok_ && !usingTemp_)
-        startWriteback(size);
+        startWriteback();
     return ok_;
 }
 
-void SafeFile::startWriteback(qint64 size)
+void SafeFile::startWriteback()
 {
-    written_ += size;
-    if (written_ - sent_ < kWritebackStep)
+    const qint64 written = file_.pos();
+    if (written - sent_ < kWritebackStep)
         return;
     if (!file_.flush()) {
         ok_ = false;
         return;
     }
     // Only a start: the commit's flush still waits for all of it.
-    ::sync_file_range(file_.handle(), sent_, written_ - sent_, SYNC_FILE_RANGE_WRITE);
-    sent_ = written_;
+    ::sync_file_range(file_.handle(), sent_, written - sent_, SYNC_FILE_RANGE_WRITE);
+    sent_ = written;
 }
 
 bool SafeFile::commit()

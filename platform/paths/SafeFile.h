@@ -31,7 +31,7 @@ public:
 private:
     // A file flushed at its commit has its bytes sent on to the disk every
     // few megabytes as they come, so that the commit waits only for the last.
-    void startWriteback(qint64 size);
+    void startWriteback();
     QFileDevice &device() { return usingTemp_ ? static_cast<QFileDevice &>(temp_) : file_; }
     const QFileDevice &device() const { return usingTemp_ ? static_cast<const QFileDevice &>(temp_) : file_; }
 
@@ -43,6 +43,5 @@ private:
     bool unsynced_ = false;
     bool usingTemp_ = false;
     bool ok_ = true;
-    qint64 written_ = 0;
-    qint64 sent_ = 0;
+    qint64 sent_ = 0; // bytes handed to the disk so far
 };

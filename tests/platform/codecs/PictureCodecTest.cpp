@@ -32,6 +32,18 @@ QImage testPicture(int w = 7, int h = 5)
     return img;
 }
 
+// Random pixels, alpha too, in the given format.
+QImage noisy(int w, int h, QImage::Format format, uint32_t seed = 99)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            img.setPixel(x, y, seed);
+        }
+    return img.convertToFormat(format);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -269,16 +281,6 @@ TEST(PictureCodec, WritesAndReadsBackEveryWritableFormat)
 // width (row padding) and resolution.
 TEST(PictureCodec, BmpFilesHaveTheBytesOfQtsWriter)
 {
-    const auto noisy = [](int w, int h, QImage::Format format) {
-        QImage img(w, h, QImage::Format_ARGB32);
-        uint32_t seed = 99;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                img.setPixel(x, y, seed); // alpha too
-            }
-        return img.convertToFormat(format);
-    };
     const auto qtBmp = [](const QImage &img) {
         QByteArray out;
         QBuffer buffer(&out);
@@ -337,13 +339,7 @@ TEST(PictureCodec, JpegQualityChangesTheFile)
 // A picture with alpha is written as its colours, the alpha left out.
 TEST(PictureCodec, JpegOfAPictureWithAlphaIsItsColours)
 {
-    QImage img(37, 23, QImage::Format_ARGB32);
-    uint32_t seed = 5;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            img.setPixel(x, y, seed);
-        }
+    const QImage img = noisy(37, 23, QImage::Format_ARGB32, 5);
     const QByteArray opaque = encodePicture(img.convertToFormat(QImage::Format_RGB32), PictureFormat::Jpeg, 90);
     ASSERT_FALSE(opaque.isEmpty());
     EXPECT_TRUE(encodePicture(img, PictureFormat::Jpeg, 90) == opaque);
