@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 #include "platform/paths/ProgramFolder.h"
+#include "platform/clipboard/Clipboard.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -29,6 +30,9 @@ ProgramFolder::ProgramFolder()
 
 ProgramFolder::~ProgramFolder()
 {
+    // The clipboard's saved copy is written in the background: it must land
+    // before the folder goes, or it makes the folder again.
+    clipboard::flushPersisted();
     auto restore = [](const char *name, const QByteArray &v) {
         if (v.isEmpty())
             qunsetenv(name);
@@ -119,7 +123,9 @@ RunningProgram::RunningProgram(const ProgramFolder &folder, const QString &name,
 
 RunningProgram::~RunningProgram()
 {
-    if (proc_.state() != QProcess::NotRunning) {
+    // Ended as a session's end would, so that it removes what it made (its
+    // single-instance socket); killed only if it does not go.
+    if (proc_.state() != QProcess::NotRunning && terminate(5000) == -1) {
         proc_.kill();
         proc_.waitForFinished(3000);
     }
