@@ -279,7 +279,10 @@ void fFilter::Load()
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const mSettings::FilterSettings s = mSettings::LoadFilterSettings(float(forms::pixelsToTwipsY(y())),
                                                                       float(forms::pixelsToTwipsX(x())));
-    move(forms::twipsToPixelsX(s.left), forms::twipsToPixelsY(s.top));
+    // With no place stored the window comes up where a dialog is put by
+    // default, not in the screen's corner.
+    if (s.top != 0 || s.left != 0)
+        move(forms::twipsToPixelsX(s.left), forms::twipsToPixelsY(s.top));
     // A restored tick runs the box's click handling.
     chkFit->setChecked(s.fit != 0);
     if (chkFit->isChecked())

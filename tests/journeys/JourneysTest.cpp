@@ -213,6 +213,28 @@ TEST_F(ViewerJourney, HandThePictureToFiltersForSepiaAndUndo)
     EXPECT_TRUE(pictureShown("journey-sepia-undo.png"));
 }
 
+// Filters > Blur > Blur... hands the picture to the filter editor's browser.
+// With no place of its own stored yet, it comes up in the middle of the
+// screen, not in its corner; Close ends the editor without handing it back.
+TEST_F(ViewerJourney, FilterBrowserComesUpInTheMiddleOfTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-browser-before.png"));
+    keys({"alt+l", "Right", "Return"});
+    const QString browser = waitForWindow("Filter browser");
+    ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
+    const QStringList size = tool("xdotool", {"getdisplaygeometry"}).split(' ');
+    ASSERT_EQ(size.size(), 2);
+    const QRect screen(0, 0, size[0].toInt(), size[1].toInt());
+    QRect at;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    grab("journey-filter-browser.png");
+    EXPECT_LT((at.center() - screen.center()).manhattanLength(), screen.width() / 8)
+        << "browser at " << at.x() << "," << at.y() << " on a screen of " << screen.width() << "x" << screen.height();
+    click(at.topLeft() + QPoint(473, 403)); // its Close button
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Filter browser$"}).isEmpty(); }, 20000));
+}
+
 // Save As with a name ending in .png writes a PNG file of the picture.
 TEST_F(ViewerJourney, SaveAsPng)
 {
