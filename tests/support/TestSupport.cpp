@@ -140,7 +140,11 @@ int RunningProgram::terminate(int ms)
 {
     if (proc_.state() == QProcess::NotRunning)
         return proc_.exitCode();
-    ::kill(static_cast<pid_t>(proc_.processId()), SIGTERM);
+    // No id yet: a signal to 0 would reach the whole process group.
+    const qint64 pid = proc_.processId();
+    if (pid <= 0)
+        return -1;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
     if (!proc_.waitForFinished(ms))
         return -1;
     return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -3;
