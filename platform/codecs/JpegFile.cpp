@@ -3,6 +3,7 @@
 #include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PictureFormat.h"
 
+#include "platform/gdi/Cpu.h"
 #include "platform/gdi/PixelPrefault.h"
 
 #include <QFileDevice>
@@ -51,7 +52,7 @@ void clearReserved(uint8_t *row, JDIMENSION width)
     JDIMENSION x = 0;
 #ifdef __SSE2__
     const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-    for (; x + 4 <= width; x += 4) {
+    for (const bool sse2 = gdi::hasSse2(); sse2 && x + 4 <= width; x += 4) {
         auto *q = reinterpret_cast<__m128i *>(row + size_t(x) * 4);
         _mm_storeu_si128(q, _mm_and_si128(_mm_loadu_si128(q), keep));
     }

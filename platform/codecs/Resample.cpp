@@ -133,12 +133,28 @@ int32_t horizontalPixel(const uint8_t *p, const int16_t *w, int count)
     return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), zero));
 }
 
-// One row through the horizontal taps.
+// horizontalPixel one channel at a time, without vectors.
+int32_t horizontalPixelPlain(const uint8_t *p, const int16_t *w, int count)
+{
+    uint8_t bytes[4];
+    for (int c = 0; c < 4; ++c) {
+        int32_t v = kOne / 2;
+        for (int k = 0; k < count; ++k)
+            v += int32_t(w[k]) * int32_t(p[k * 4 + c]);
+        bytes[c] = clampByte(v >> kShift);
+    }
+    int32_t out;
+    std::memcpy(&out, bytes, 4);
+    return out;
+}
+
+// One row through the horizontal taps, one pixel at a time.
+template <int32_t (*pixel)(const uint8_t *, const int16_t *, int)>
 void horizontalRow(const uint8_t *s, uint8_t *m, int dstWidth, const Taps &tx)
 {
     for (int x = 0; x < dstWidth; ++x) {
-        const int32_t bytes = horizontalPixel(s + size_t(tx.first[size_t(x)]) * 4,
-                                              &tx.weights[size_t(x) * size_t(tx.count)], tx.count);
+        const int32_t bytes =
+            pixel(s + size_t(tx.first[size_t(x)]) * 4, &tx.weights[size_t(x) * size_t(tx.count)], tx.count);
         std::memcpy(m + size_t(x) * 4, &bytes, 4);
     }
 }
@@ -197,7 +213,7 @@ void verticalRow(const uint8_t *const *rows, const int16_t *w, int count, uint8_
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(kOne / 2);
     size_t i = 0;
-    for (; i + 16 <= bytes; i += 16) {
+    for (const bool sse2 = gdi::hasSse2(); sse2 && i + 16 <= bytes; i += 16) {
         __m128i a0 = half, a1 = half, a2 = half, a3 = half;
         for (int k = 0; k < count; k += 2) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + i));
@@ -245,7 +261,9 @@ bool resampleBicubic(const PixelRect &src, const MutablePixelRect &dst)
     } catch (const std::bad_alloc &) {
         return false;
     }
-    auto *const horizontal = gdi::hasAvx2() ? &horizontalRowWide : &horizontalRow;
+    auto *const horizontal = gdi::hasAvx2()   ? &horizontalRowWide
+                             : gdi::hasSse2() ? &horizontalRow<horizontalPixel>
+                                              : &horizontalRow<horizontalPixelPlain>;
     int nextRow = 0; // first source row not yet in the ring
     for (int y = 0; y < dst.height; ++y) {
         const int first = ty.first[size_t(y)];

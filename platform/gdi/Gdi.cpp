@@ -1,5 +1,7 @@
 #include "platform/gdi/Gdi.h"
 
+#include "platform/gdi/Cpu.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -254,7 +256,7 @@ void addBytes(uint32_t *acc, const uint8_t *row, int bytes)
     int k = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    for (; k + 16 <= bytes; k += 16) {
+    for (const bool sse2 = hasSse2(); sse2 && k + 16 <= bytes; k += 16) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + k));
         const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
         __m128i *a = reinterpret_cast<__m128i *>(acc + k);
