@@ -1,9 +1,13 @@
 #include "platform/gdi/Gdi.h"
 
+#include "tests/support/CpuLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace gdi;
@@ -108,7 +112,8 @@ TEST(Gdi, HalftoneAveragesWhenShrinkingAndRepeatsWhenEnlarging)
 // HALFTONE against the plain rule: each target pixel is the rounded average
 // of the source pixels its area covers that lie on the source (reserved byte
 // 0); a pixel covering one source pixel copies it whole. Mirrors, clipping on
-// either surface and a raster operation other than a copy take the same rule.
+// either surface and a raster operation other than a copy take the same rule,
+// at every processor level.
 TEST(Gdi, HalftoneMatchesTheAverageOfTheCoveredArea)
 {
     struct Case {
@@ -128,58 +133,62 @@ TEST(Gdi, HalftoneMatchesTheAverageOfTheCoveredArea)
         {37, 23, -2, 3, 9, 6, 32, 19, 9, 6, SRCCOPY},     // one each, partly off both surfaces
         {37, 23, 1, 0, 10, 8, -4, -3, 10, 8, SRCCOPY},    // one each, from before the source's start
     };
-    for (const Case &c : cases) {
-        Surface src(c.sw, c.sh), dst(10, 8);
-        uint32_t seed = 7;
-        for (int y = 0; y < c.sh; ++y)
-            for (int x = 0; x < c.sw; ++x)
-                src.bmp->setPixel(x, y, seed = seed * 1103515245u + 12345u);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 10; ++x)
-                dst.bmp->setPixel(x, y, uint32_t(0x5A000000u | (x * 29 + y * 7)));
-        std::vector<uint32_t> want(80);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 10; ++x)
-                want[size_t(y * 10 + x)] = dst.at(x, y);
-        const int tw = std::abs(c.w), th = std::abs(c.h), aw = std::abs(c.ws), ah = std::abs(c.hs);
-        auto first = [](int i, int t, int s) { return int(int64_t(i) * s / t); };
-        auto count = [&](int i, int t, int s) { return s > t ? std::max(1, first(i + 1, t, s) - first(i, t, s)) : 1; };
-        for (int j = 0; j < th; ++j)
-            for (int i = 0; i < tw; ++i) {
-                const int tx = c.x + (c.w > 0 ? i : -i), ty = c.y + (c.h > 0 ? j : -j);
-                if (tx < 0 || tx >= 10 || ty < 0 || ty >= 8)
-                    continue;
-                const int nx = count(i, tw, aw), ny = count(j, th, ah);
-                uint64_t sum[3] = {}, n = 0;
-                uint32_t only = 0;
-                for (int v = 0; v < ny; ++v)
-                    for (int u = 0; u < nx; ++u) {
-                        const int sx = c.xs + (c.ws > 0 ? 1 : -1) * (first(i, tw, aw) + u);
-                        const int sy = c.ys + (c.hs > 0 ? 1 : -1) * (first(j, th, ah) + v);
-                        if (sx < 0 || sx >= c.sw || sy < 0 || sy >= c.sh)
-                            continue;
-                        only = src.at(sx, sy);
+    for (const gdi::CpuLevel cpu : testsupport::cpuLevels()) {
+        testsupport::ForcedCpuLevel forced(cpu);
+        SCOPED_TRACE(testsupport::cpuLevelName(cpu));
+        for (const Case &c : cases) {
+            Surface src(c.sw, c.sh), dst(10, 8);
+            uint32_t seed = 7;
+            for (int y = 0; y < c.sh; ++y)
+                for (int x = 0; x < c.sw; ++x)
+                    src.bmp->setPixel(x, y, seed = seed * 1103515245u + 12345u);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 10; ++x)
+                    dst.bmp->setPixel(x, y, uint32_t(0x5A000000u | (x * 29 + y * 7)));
+            std::vector<uint32_t> want(80);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 10; ++x)
+                    want[size_t(y * 10 + x)] = dst.at(x, y);
+            const int tw = std::abs(c.w), th = std::abs(c.h), aw = std::abs(c.ws), ah = std::abs(c.hs);
+            auto first = [](int i, int t, int s) { return int(int64_t(i) * s / t); };
+            auto count = [&](int i, int t, int s) { return s > t ? std::max(1, first(i + 1, t, s) - first(i, t, s)) : 1; };
+            for (int j = 0; j < th; ++j)
+                for (int i = 0; i < tw; ++i) {
+                    const int tx = c.x + (c.w > 0 ? i : -i), ty = c.y + (c.h > 0 ? j : -j);
+                    if (tx < 0 || tx >= 10 || ty < 0 || ty >= 8)
+                        continue;
+                    const int nx = count(i, tw, aw), ny = count(j, th, ah);
+                    uint64_t sum[3] = {}, n = 0;
+                    uint32_t only = 0;
+                    for (int v = 0; v < ny; ++v)
+                        for (int u = 0; u < nx; ++u) {
+                            const int sx = c.xs + (c.ws > 0 ? 1 : -1) * (first(i, tw, aw) + u);
+                            const int sy = c.ys + (c.hs > 0 ? 1 : -1) * (first(j, th, ah) + v);
+                            if (sx < 0 || sx >= c.sw || sy < 0 || sy >= c.sh)
+                                continue;
+                            only = src.at(sx, sy);
+                            for (int k = 0; k < 3; ++k)
+                                sum[k] += (only >> (8 * k)) & 0xFF;
+                            ++n;
+                        }
+                    if (n == 0)
+                        continue;
+                    uint32_t value = only;
+                    if (nx * ny > 1) {
+                        value = 0;
                         for (int k = 0; k < 3; ++k)
-                            sum[k] += (only >> (8 * k)) & 0xFF;
-                        ++n;
+                            value |= uint32_t((sum[k] + n / 2) / n) << (8 * k);
                     }
-                if (n == 0)
-                    continue;
-                uint32_t value = only;
-                if (nx * ny > 1) {
-                    value = 0;
-                    for (int k = 0; k < 3; ++k)
-                        value |= uint32_t((sum[k] + n / 2) / n) << (8 * k);
+                    uint32_t &d = want[size_t(ty * 10 + tx)];
+                    d = c.rop == SRCCOPY ? value : value ^ d;
                 }
-                uint32_t &d = want[size_t(ty * 10 + tx)];
-                d = c.rop == SRCCOPY ? value : value ^ d;
-            }
-        SetStretchBltMode(dst.dc, HALFTONE);
-        ASSERT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.xs, c.ys, c.ws, c.hs, c.rop));
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 10; ++x)
-                ASSERT_EQ(dst.at(x, y), want[size_t(y * 10 + x)])
-                    << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h << " at " << x << "," << y;
+            SetStretchBltMode(dst.dc, HALFTONE);
+            ASSERT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.xs, c.ys, c.ws, c.hs, c.rop));
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 10; ++x)
+                    ASSERT_EQ(dst.at(x, y), want[size_t(y * 10 + x)])
+                        << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h << " at " << x << "," << y;
+        }
     }
 }
 
@@ -324,4 +333,27 @@ TEST(Gdi, SharedSurfaceUsesItsSourcesMemory)
     EXPECT_EQ(shared->pixel(0, 0), 0xABCDEFu);
     DeleteObject(shared);
     EXPECT_EQ(CreateSharedBitmap(nullptr), nullptr);
+}
+
+// The level in use is the processor's, or the lower one VISTREL_CPU names;
+// a forced level is held to what the processor runs.
+TEST(Cpu, LevelFromTheEnvironmentAndForcedLevelsStayWithinTheProcessor)
+{
+    const char *named = std::getenv("VISTREL_CPU");
+    CpuLevel want = processorCpuLevel();
+    if (named && std::string(named) == "plain")
+        want = CpuLevel::Plain;
+    else if (named && std::string(named) == "sse2")
+        want = std::min(want, CpuLevel::Sse2);
+    EXPECT_EQ(cpuLevel(), want);
+    {
+        testsupport::ForcedCpuLevel forced(CpuLevel::Plain);
+        EXPECT_FALSE(hasSse2());
+        EXPECT_FALSE(hasAvx2());
+    }
+    EXPECT_EQ(cpuLevel(), want);
+    const CpuLevel before = cpuLevel();
+    EXPECT_EQ(forceCpuLevel(CpuLevel::Avx2), processorCpuLevel());
+    EXPECT_EQ(hasAvx2(), processorCpuLevel() == CpuLevel::Avx2);
+    forceCpuLevel(before);
 }

@@ -1,6 +1,8 @@
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Random.h"
 
+#include "tests/support/CpuLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -75,40 +77,45 @@ TEST(Random, FixedSeedAndInjectable)
     setRandomSource({});
 }
 
+// At every processor level.
 TEST(Random, ManyAtOnceContinueTheSequence)
 {
-    // Drawn at once, then one by one: the same values as one by one throughout.
-    setRandomSource({});
-    std::vector<float> single(1003);
-    for (float &v : single)
-        v = Rnd();
-    setRandomSource({});
-    std::vector<float> batch(1000);
-    Rnd(batch.data(), batch.size());
-    batch.push_back(Rnd());
-    batch.resize(1003);
-    Rnd(batch.data() + 1001, 2);
-    EXPECT_EQ(batch, single);
-    // Batches of every length around the generator's four and eight chains,
-    // in turn.
-    const size_t lengths[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 20, 23, 1001, 2, 16};
-    setRandomSource({});
-    single.clear();
-    for (size_t n : lengths)
-        for (size_t i = 0; i < n; ++i)
-            single.push_back(Rnd());
-    setRandomSource({});
-    batch.clear();
-    for (size_t n : lengths) {
-        batch.resize(batch.size() + n);
-        Rnd(batch.data() + batch.size() - n, n);
+    for (const gdi::CpuLevel cpu : testsupport::cpuLevels()) {
+        testsupport::ForcedCpuLevel forced(cpu);
+        SCOPED_TRACE(testsupport::cpuLevelName(cpu));
+        // Drawn at once, then one by one: the same values as one by one throughout.
+        setRandomSource({});
+        std::vector<float> single(1003);
+        for (float &v : single)
+            v = Rnd();
+        setRandomSource({});
+        std::vector<float> batch(1000);
+        Rnd(batch.data(), batch.size());
+        batch.push_back(Rnd());
+        batch.resize(1003);
+        Rnd(batch.data() + 1001, 2);
+        EXPECT_EQ(batch, single);
+        // Batches of every length around the generator's four and eight chains,
+        // in turn.
+        const size_t lengths[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 20, 23, 1001, 2, 16};
+        setRandomSource({});
+        single.clear();
+        for (size_t n : lengths)
+            for (size_t i = 0; i < n; ++i)
+                single.push_back(Rnd());
+        setRandomSource({});
+        batch.clear();
+        for (size_t n : lengths) {
+            batch.resize(batch.size() + n);
+            Rnd(batch.data() + batch.size() - n, n);
+        }
+        EXPECT_EQ(batch, single);
+        int calls = 0;
+        setRandomSource([&calls] { return float(++calls) / 8.0f; });
+        float two[2];
+        Rnd(two, 2);
+        EXPECT_EQ(two[0], 0.125f);
+        EXPECT_EQ(two[1], 0.25f);
+        setRandomSource({});
     }
-    EXPECT_EQ(batch, single);
-    int calls = 0;
-    setRandomSource([&calls] { return float(++calls) / 8.0f; });
-    float two[2];
-    Rnd(two, 2);
-    EXPECT_EQ(two[0], 0.125f);
-    EXPECT_EQ(two[1], 0.25f);
-    setRandomSource({});
 }

@@ -1,8 +1,11 @@
 // Rank, noise, block and texture filters.
 #include "tests/engine/filters/FilterFixture.h"
+#include "tests/support/CpuLevels.h"
 
 #include "platform/forms/Random.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -53,35 +56,45 @@ TEST(Noise, SameAmountOnAllChannelsClamped)
     EXPECT_EQ(rnd.draws, 4);
 }
 
-// The built-in random numbers turned into amounts and added, over levels that
-// stay inside and go past the clamp, stay byte for byte what they were: each
-// case's FNV-1a hash was taken before the amounts were worked out in wide
-// registers.
-TEST(Noise, OutputStaysByteForByte)
+// Noise against its rule at every processor level, with the built-in random
+// numbers, over levels that stay inside and go past the clamp and widths with
+// and without a tail: rows from the bottom every step rows, and on them every
+// step-th pixel from the left, draw u in turn; the amount u x 2 level - level,
+// rounded half to even, is added to each channel and held to 0 ... 255.
+TEST(Noise, FollowsItsRuleAtEveryLevel)
 {
     struct Case {
         int w, h, level, step;
-        uint64_t hash;
     };
     const Case cases[] = {
-        {1001, 7, 1, 1, 0x244dc9d651ee653dull},  {1001, 7, 50, 1, 0xfe3a74d2dea41362ull},
-        {333, 9, 255, 1, 0x523a1714b758efa4ull}, {64, 64, 300, 1, 0xc2ded53144ce8f4eull},
-        {97, 13, 1000, 1, 0x983ced68c2e0640full}, {250, 11, 77, 3, 0x2b46d7766f4c7b7eull},
+        {1001, 7, 1, 1}, {1001, 7, 50, 1}, {333, 9, 255, 1}, {64, 64, 300, 1},
+        {97, 13, 1000, 1}, {250, 11, 77, 3}, {1, 1, 40, 1}, {7, 2, 40, 2},
     };
-    for (const Case &c : cases) {
-        forms::setRandomSource({});
-        Pic p(c.w, c.h, [](int x, int y) {
-            return BGR{uint8_t(x * 7 + y), uint8_t(255 - x * 3), uint8_t((x ^ y) * 5)};
-        });
-        cDIBFilter f;
-        f.Noise(p.dib, c.level, c.step);
-        uint64_t h = 1469598103934665603ull;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                for (uint8_t b : p.bgr(x, y))
-                    h = (h ^ b) * 1099511628211ull;
-        EXPECT_EQ(h, c.hash) << c.w << "x" << c.h << " level " << c.level << " step " << c.step;
-    }
+    for (const gdi::CpuLevel cpu : testsupport::cpuLevels())
+        for (const Case &c : cases) {
+            testsupport::ForcedCpuLevel forced(cpu);
+            auto picture = [&c] {
+                return Pic(c.w, c.h, [](int x, int y) {
+                    return BGR{uint8_t(x * 7 + y), uint8_t(255 - x * 3), uint8_t((x ^ y) * 5)};
+                });
+            };
+            Pic want = picture();
+            forms::setRandomSource({});
+            for (int y = 0; y < c.h; y += c.step)
+                for (int x = 0; x < c.w; x += c.step) {
+                    const double n = std::nearbyint(double(forms::Rnd()) * 2.0 * c.level - c.level);
+                    const BGR v = want.bgr(x, y);
+                    auto add = [n](uint8_t ch) { return uint8_t(std::clamp(double(ch) + n, 0.0, 255.0)); };
+                    want.set(x, y, add(v[0]), add(v[1]), add(v[2]));
+                }
+            Pic p = picture();
+            forms::setRandomSource({});
+            cDIBFilter f;
+            f.Noise(p.dib, c.level, c.step);
+            EXPECT_EQ(p.pixels(), want.pixels())
+                << c.w << "x" << c.h << " level " << c.level << " step " << c.step << " "
+                << testsupport::cpuLevelName(cpu);
+        }
     forms::setRandomSource({});
 }
 

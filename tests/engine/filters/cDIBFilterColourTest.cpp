@@ -1,8 +1,13 @@
 // Filters that compute each pixel from its own colour.
 #include "tests/engine/filters/FilterFixture.h"
+#include "tests/support/CpuLevels.h"
+
 #include "engine/mHSL.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace filtertest;
 
@@ -151,40 +156,74 @@ TEST(ColourFilters, ContrastZeroRaisesTwoProgressPerRow)
     EXPECT_EQ(ev.progress(), sweep(2, 10));
 }
 
-// Contrast over levels that clip nothing, clip and hand over, and go past
-// the reach of the 16-bit lanes, on widths with and without a tail, stays
-// byte for byte what it was (the reserved byte too): each case's FNV-1a hash
-// was taken before sixteen pixels went through at once.
-TEST(ColourFilters, ContrastStaysByteForByte)
+// Contrast against its rule at every processor level, over levels that clip
+// nothing, clip and hand over, and go past the reach of the 16-bit lanes, on
+// widths with and without a tail: the mean grey is the whole-number mean of
+// (B + G + R) \ 3; a channel c becomes f (c - mean) + mean rounded half to
+// even, f = (level + 100) / 100 in single precision; then, while a channel
+// lies outside 0 ... 255, all three at or below 0 become 0, all three at or
+// above 255 become 255, and blue, green and red in turn each hand half of
+// their excess (truncated) to the other two. Reserved bytes stay.
+TEST(ColourFilters, ContrastFollowsItsRuleAtEveryLevel)
 {
     struct Case {
         int w, h, level;
-        uint64_t hash;
     };
     const Case cases[] = {
-        {67, 5, -60, 0xf70688902ad54ce7ull},  {67, 5, 30, 0xb549bd97728af934ull},
-        {64, 8, 50, 0x60578568943c0127ull},   {35, 9, 100, 0x404c144f834eaa16ull},
-        {101, 3, 400, 0xe6d2bac332942303ull}, {48, 4, 5000, 0x840665d0024e57a6ull},
+        {67, 5, -60}, {67, 5, 30}, {64, 8, 50}, {35, 9, 100}, {101, 3, 400}, {48, 4, 5000}, {1, 1, 250}, {7, 1, 900},
     };
-    for (const Case &c : cases) {
-        uint32_t seed = uint32_t(c.w * 31 + c.level);
-        Pic p(c.w, c.h, [&seed](int x, int y) {
-            seed = seed * 1103515245u + 12345u;
-            // Mostly extremes, so that channels clip both ways.
-            const uint8_t n = uint8_t(seed >> 24);
-            return BGR{uint8_t(n & 0x80 ? 255 - (n & 15) : n & 15), uint8_t(x * 9 + y), n};
-        });
-        cDIBFilter f;
-        f.Contrast(p.dib, c.level);
-        uint64_t h = 1469598103934665603ull;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                const BGRX px = p.at(x, y);
-                for (uint8_t b : {px.B, px.G, px.R, px.X})
-                    h = (h ^ b) * 1099511628211ull;
+    for (const gdi::CpuLevel cpu : testsupport::cpuLevels())
+        for (const Case &c : cases) {
+            testsupport::ForcedCpuLevel forced(cpu);
+            uint32_t seed = uint32_t(c.w * 31 + c.level);
+            Pic p(c.w, c.h, [&seed](int x, int y) {
+                seed = seed * 1103515245u + 12345u;
+                // Mostly extremes, so that channels clip both ways.
+                const uint8_t n = uint8_t(seed >> 24);
+                return BGR{uint8_t(n & 0x80 ? 255 - (n & 15) : n & 15), uint8_t(x * 9 + y), n};
+            });
+            std::vector<BGRX> want;
+            int64_t sum = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    want.push_back(p.at(x, y));
+                    sum += (want.back().B + want.back().G + want.back().R) / 3;
+                }
+            const int64_t mean = sum / (int64_t(c.w) * c.h);
+            const double f = double(float(double(c.level + 100) / 100.0));
+            for (BGRX &px : want) {
+                int64_t v[3];
+                const uint8_t in[3] = {px.B, px.G, px.R};
+                for (int k = 0; k < 3; ++k)
+                    v[k] = int64_t(std::nearbyint(f * double(in[k] - mean) + double(mean)));
+                auto outside = [](int64_t a) { return a < 0 || a > 255; };
+                while (outside(v[0]) || outside(v[1]) || outside(v[2])) {
+                    if (v[0] <= 0 && v[1] <= 0 && v[2] <= 0)
+                        v[0] = v[1] = v[2] = 0;
+                    if (v[0] >= 255 && v[1] >= 255 && v[2] >= 255)
+                        v[0] = v[1] = v[2] = 255;
+                    for (int k = 0; k < 3; ++k) {
+                        const int64_t kept = std::clamp<int64_t>(v[k], 0, 255);
+                        const int64_t t = (v[k] - kept) / 2;
+                        v[k] = kept;
+                        v[(k + 1) % 3] += t;
+                        v[(k + 2) % 3] += t;
+                    }
+                }
+                px.B = uint8_t(v[0]);
+                px.G = uint8_t(v[1]);
+                px.R = uint8_t(v[2]);
             }
-        EXPECT_EQ(h, c.hash) << c.w << "x" << c.h << " level " << c.level;
-    }
+            cDIBFilter f2;
+            f2.Contrast(p.dib, c.level);
+            for (int y = 0, i = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x, ++i) {
+                    const BGRX got = p.at(x, y), &w = want[size_t(i)];
+                    ASSERT_TRUE(got.B == w.B && got.G == w.G && got.R == w.R && got.X == w.X)
+                        << c.w << "x" << c.h << " level " << c.level << " at " << x << "," << y << " "
+                        << testsupport::cpuLevelName(cpu);
+                }
+        }
 }
 
 TEST(ColourFilters, ContrastAtExtremeLevelsEnds)

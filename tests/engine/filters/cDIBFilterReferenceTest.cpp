@@ -1,6 +1,8 @@
-// The fast paths (vector kernels, rows kept instead of whole copies, exact
-// divisions by multiplication) against the plain rules on random pictures.
+// The fast paths (vector kernels at every processor level, rows kept instead
+// of whole copies, exact divisions by multiplication) against the plain rules
+// on random pictures.
 #include "tests/engine/filters/FilterFixture.h"
+#include "tests/support/CpuLevels.h"
 
 #include "platform/forms/Random.h"
 
@@ -12,6 +14,9 @@
 #include <random>
 
 using namespace filtertest;
+using testsupport::cpuLevelName;
+using testsupport::cpuLevels;
+using testsupport::ForcedCpuLevel;
 
 namespace {
 
@@ -65,7 +70,7 @@ int sum8(Bytes &o, int x, int y, int c)
 TEST(Reference, SmoothingAndSharpeningAtEveryLevel)
 {
     // Widths around the vector length, with odd tails.
-    for (int w : {3, 4, 6, 7, 9, 21}) {
+    for (int w : {1, 3, 4, 6, 7, 9, 21, 37}) {
         Pic base = randomPic(w, 5, unsigned(w));
         const Bytes src = bytesOf(base);
         for (int level = 1; level <= 100; ++level) {
@@ -81,21 +86,26 @@ TEST(Reference, SmoothingAndSharpeningAtEveryLevel)
             const Bytes sharpen = interior(src, [&](Bytes &o, int x, int y, int c) {
                 return std::clamp((ws * o.at(x, y, c) - sum8(o, x, y, c)) / (ws - 8), 0, 255);
             });
-            cDIBFilter f;
-            Pic a = randomPic(w, 5, unsigned(w)), b = randomPic(w, 5, unsigned(w)), s = randomPic(w, 5, unsigned(w));
-            f.Blur(a.dib, level);
-            f.Soften(b.dib, level);
-            f.Sharpen(s.dib, level);
-            ASSERT_EQ(bytesOf(a).b, blur.b) << "Blur " << level << " width " << w;
-            ASSERT_EQ(bytesOf(b).b, soften.b) << "Soften " << level << " width " << w;
-            ASSERT_EQ(bytesOf(s).b, sharpen.b) << "Sharpen " << level << " width " << w;
+            for (const gdi::CpuLevel cpu : cpuLevels()) {
+                ForcedCpuLevel forced(cpu);
+                SCOPED_TRACE(cpuLevelName(cpu));
+                cDIBFilter f;
+                Pic a = randomPic(w, 5, unsigned(w)), b = randomPic(w, 5, unsigned(w)),
+                    s = randomPic(w, 5, unsigned(w));
+                f.Blur(a.dib, level);
+                f.Soften(b.dib, level);
+                f.Sharpen(s.dib, level);
+                ASSERT_EQ(bytesOf(a).b, blur.b) << "Blur " << level << " width " << w;
+                ASSERT_EQ(bytesOf(b).b, soften.b) << "Soften " << level << " width " << w;
+                ASSERT_EQ(bytesOf(s).b, sharpen.b) << "Sharpen " << level << " width " << w;
+            }
         }
     }
 }
 
 TEST(Reference, ContourAndRank)
 {
-    for (int w : {3, 5, 8, 13, 22}) {
+    for (int w : {1, 3, 5, 8, 13, 22, 37}) {
         Pic base = randomPic(w, 6, unsigned(100 + w));
         const Bytes src = bytesOf(base);
         const Bytes contour = interior(src, [](Bytes &o, int x, int y, int c) {
@@ -113,15 +123,18 @@ TEST(Reference, ContourAndRank)
             };
         };
         const Bytes mx = interior(src, plus(true)), mn = interior(src, plus(false));
-        cDIBFilter f;
-        Pic a = randomPic(w, 6, unsigned(100 + w)), b = randomPic(w, 6, unsigned(100 + w)),
-            c = randomPic(w, 6, unsigned(100 + w));
-        f.Contour(a.dib);
-        f.RankFilterMaximum(b.dib);
-        f.RankFilterMinimum(c.dib);
-        EXPECT_EQ(bytesOf(a).b, contour.b) << w;
-        EXPECT_EQ(bytesOf(b).b, mx.b) << w;
-        EXPECT_EQ(bytesOf(c).b, mn.b) << w;
+        for (const gdi::CpuLevel cpu : cpuLevels()) {
+            ForcedCpuLevel forced(cpu);
+            cDIBFilter f;
+            Pic a = randomPic(w, 6, unsigned(100 + w)), b = randomPic(w, 6, unsigned(100 + w)),
+                c = randomPic(w, 6, unsigned(100 + w));
+            f.Contour(a.dib);
+            f.RankFilterMaximum(b.dib);
+            f.RankFilterMinimum(c.dib);
+            EXPECT_EQ(bytesOf(a).b, contour.b) << w << " " << cpuLevelName(cpu);
+            EXPECT_EQ(bytesOf(b).b, mx.b) << w << " " << cpuLevelName(cpu);
+            EXPECT_EQ(bytesOf(c).b, mn.b) << w << " " << cpuLevelName(cpu);
+        }
     }
 }
 
@@ -203,31 +216,36 @@ TEST(Reference, Relieve)
 
 TEST(Reference, SaltAndPepperWithASeparateCopy)
 {
-    for (int threshold : {0, 5, 40, 120}) {
-        Pic p = randomPic(10, 8, unsigned(threshold + 1));
-        Bytes pic = bytesOf(p), copy = pic;
-        for (int y = 1; y <= pic.h - 3; ++y)
-            for (int x = 1; x <= pic.w - 3; ++x) {
-                int ring[3] = {0, 0, 0};
-                for (int j = y - 1; j <= y + 2; ++j)
-                    for (int i = x - 1; i <= x + 2; ++i)
-                        if (!((j == y || j == y + 1) && (i == x || i == x + 1)))
-                            for (int c = 0; c < 3; ++c)
-                                ring[c] += copy.at(i, j, c);
-                const int inner[4][2] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
-                for (const auto &q : inner) {
-                    bool repair = false;
-                    for (int c = 0; c < 3; ++c)
-                        repair |= std::abs(ring[c] / 12 - copy.at(q[0], q[1], c)) > threshold;
-                    if (repair)
+    for (int threshold : {0, 5, 40, 120})
+        for (int w : {1, 4, 10, 13}) {
+            Pic base = randomPic(w, 8, unsigned(threshold + w));
+            Bytes pic = bytesOf(base), copy = pic;
+            for (int y = 1; y <= pic.h - 3; ++y)
+                for (int x = 1; x <= pic.w - 3; ++x) {
+                    int ring[3] = {0, 0, 0};
+                    for (int j = y - 1; j <= y + 2; ++j)
+                        for (int i = x - 1; i <= x + 2; ++i)
+                            if (!((j == y || j == y + 1) && (i == x || i == x + 1)))
+                                for (int c = 0; c < 3; ++c)
+                                    ring[c] += copy.at(i, j, c);
+                    const int inner[4][2] = {{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+                    for (const auto &q : inner) {
+                        bool repair = false;
                         for (int c = 0; c < 3; ++c)
-                            pic.at(q[0], q[1], c) = copy.at(q[0], q[1], c) = uint8_t(ring[c] / 12);
+                            repair |= std::abs(ring[c] / 12 - copy.at(q[0], q[1], c)) > threshold;
+                        if (repair)
+                            for (int c = 0; c < 3; ++c)
+                                pic.at(q[0], q[1], c) = copy.at(q[0], q[1], c) = uint8_t(ring[c] / 12);
+                    }
                 }
+            for (const gdi::CpuLevel cpu : cpuLevels()) {
+                ForcedCpuLevel forced(cpu);
+                Pic p = randomPic(w, 8, unsigned(threshold + w));
+                cDIBFilter f;
+                f.SaltAndPepperRemoval(p.dib, threshold);
+                EXPECT_EQ(bytesOf(p).b, pic.b) << threshold << " width " << w << " " << cpuLevelName(cpu);
             }
-        cDIBFilter f;
-        f.SaltAndPepperRemoval(p.dib, threshold);
-        EXPECT_EQ(bytesOf(p).b, pic.b) << threshold;
-    }
+        }
 }
 
 // Despeckle's row kernels against the plain rule: four passes in place, each
@@ -235,14 +253,17 @@ TEST(Reference, SaltAndPepperWithASeparateCopy)
 TEST(Reference, DespeckleInPlaceInOrder)
 {
     static const int passes[4][4] = {{0, -1, 0, 1}, {-1, 0, 1, 0}, {-1, -1, 1, 1}, {-1, 1, 1, -1}};
+    // Few distinct values, so that the steps of one apart come up often; 21
+    // rows, sixteen of them at once in the left-right pass, then the rest.
+    auto picture = [](int w) {
+        return Pic(w, 21, [gen = std::mt19937(unsigned(w))](int, int) mutable {
+            return std::array<uint8_t, 3>{uint8_t(100 + gen() % 5), uint8_t(100 + gen() % 5), uint8_t(gen() % 256)};
+        });
+    };
     for (const bool more : {false, true})
-        for (const int w : {3, 4, 5, 17, 40}) {
-            // Few distinct values, so that the steps of one apart come up often.
-            Pic pic = Pic(w, 9, [gen = std::mt19937(unsigned(w))](int, int) mutable {
-                return std::array<uint8_t, 3>{uint8_t(100 + gen() % 5), uint8_t(100 + gen() % 5),
-                                              uint8_t(gen() % 256)};
-            });
-            Bytes want = bytesOf(pic);
+        for (const int w : {1, 3, 4, 5, 17, 23, 40}) {
+            Pic base = picture(w);
+            Bytes want = bytesOf(base);
             for (const auto &p : passes)
                 for (int y = 1; y < want.h - 1; ++y)
                     for (int x = 1; x < want.w - 1; ++x)
@@ -266,9 +287,13 @@ TEST(Reference, DespeckleInPlaceInOrder)
                             }
                             want.at(x, y, c) = uint8_t(v);
                         }
-            cDIBFilter f;
-            more ? f.DespeckleMore(pic.dib) : f.Despeckle(pic.dib);
-            EXPECT_EQ(bytesOf(pic).b, want.b) << "more " << more << " width " << w;
+            for (const gdi::CpuLevel cpu : cpuLevels()) {
+                ForcedCpuLevel forced(cpu);
+                Pic pic = picture(w);
+                cDIBFilter f;
+                more ? f.DespeckleMore(pic.dib) : f.Despeckle(pic.dib);
+                EXPECT_EQ(bytesOf(pic).b, want.b) << "more " << more << " width " << w << " " << cpuLevelName(cpu);
+            }
         }
 }
 
@@ -289,4 +314,69 @@ TEST(Reference, GreysOfEveryColour)
     cDIBFilter f;
     f.Greys(p.dib);
     EXPECT_EQ(bytesOf(p).b, e.b);
+}
+
+// Every filter with a vector path gives, at each processor level, the bytes
+// of its plain path (reserved bytes too), on sizes around the vector lengths
+// and single rows, columns and pixels. Half the channels are extremes, so
+// that Contrast hands over and Salt and pepper repairs.
+TEST(Reference, EveryLevelGivesThePlainPathsBytes)
+{
+    struct Case {
+        const char *what;
+        std::function<void(cDIBFilter &, cDIB &)> run;
+    };
+    const Case cases[] = {
+        {"Blur 1", [](cDIBFilter &f, cDIB &d) { f.Blur(d, 1); }},
+        {"Blur 100", [](cDIBFilter &f, cDIB &d) { f.Blur(d, 100); }},
+        {"Soften 60", [](cDIBFilter &f, cDIB &d) { f.Soften(d, 60); }},
+        {"Sharpen 1", [](cDIBFilter &f, cDIB &d) { f.Sharpen(d, 1); }},
+        {"Sharpen 100", [](cDIBFilter &f, cDIB &d) { f.Sharpen(d, 100); }},
+        {"Contour", [](cDIBFilter &f, cDIB &d) { f.Contour(d); }},
+        {"Outline", [](cDIBFilter &f, cDIB &d) { f.Outline(d, 70, 10); }},
+        {"Rank maximum", [](cDIBFilter &f, cDIB &d) { f.RankFilterMaximum(d); }},
+        {"Rank minimum", [](cDIBFilter &f, cDIB &d) { f.RankFilterMinimum(d); }},
+        {"Despeckle", [](cDIBFilter &f, cDIB &d) { f.Despeckle(d); }},
+        {"Despeckle more", [](cDIBFilter &f, cDIB &d) { f.DespeckleMore(d); }},
+        {"Contrast -60", [](cDIBFilter &f, cDIB &d) { f.Contrast(d, -60); }},
+        {"Contrast 100", [](cDIBFilter &f, cDIB &d) { f.Contrast(d, 100); }},
+        {"Contrast 5000", [](cDIBFilter &f, cDIB &d) { f.Contrast(d, 5000); }},
+        {"Shift", [](cDIBFilter &f, cDIB &d) { f.Shift(d, 0x4080C0, 30, 60); }},
+        {"Replace HS", [](cDIBFilter &f, cDIB &d) { f.ReplaceHS(d, 0x4080C0, 0x00FF00, 70, 40, 60); }},
+        {"Replace L", [](cDIBFilter &f, cDIB &d) { f.ReplaceL(d, 0x4080C0, 0x00FF00, 70, 40); }},
+        {"Noise 50", [](cDIBFilter &f, cDIB &d) { f.Noise(d, 50, 1); }},
+        {"Noise 300, step 3", [](cDIBFilter &f, cDIB &d) { f.Noise(d, 300, 3); }},
+        {"Salt and pepper 0", [](cDIBFilter &f, cDIB &d) { f.SaltAndPepperRemoval(d, 0); }},
+        {"Salt and pepper 40", [](cDIBFilter &f, cDIB &d) { f.SaltAndPepperRemoval(d, 40); }},
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {9, 1}, {2, 2}, {7, 3}, {13, 19}, {37, 18}, {67, 5}, {100, 17}};
+    auto picture = [](int w, int h) {
+        std::mt19937 gen(unsigned(w * 101 + h));
+        return Pic(w, h, [&](int, int) {
+            std::array<uint8_t, 3> c;
+            for (uint8_t &v : c)
+                v = gen() % 2 ? uint8_t(gen()) : uint8_t(gen() % 2 ? 255 - gen() % 8 : gen() % 8);
+            return c;
+        });
+    };
+    auto run = [&](const Case &c, int w, int h) {
+        Pic p = picture(w, h);
+        forms::setRandomSource({});
+        cDIBFilter f;
+        c.run(f, p.dib);
+        return bytesOf(p).b;
+    };
+    for (const Case &c : cases)
+        for (const auto &[w, h] : sizes) {
+            std::vector<uint8_t> plain;
+            {
+                ForcedCpuLevel forced(gdi::CpuLevel::Plain);
+                plain = run(c, w, h);
+            }
+            for (const gdi::CpuLevel cpu : cpuLevels()) {
+                ForcedCpuLevel forced(cpu);
+                EXPECT_EQ(run(c, w, h), plain) << c.what << " " << w << "x" << h << " " << cpuLevelName(cpu);
+            }
+        }
+    forms::setRandomSource({});
 }

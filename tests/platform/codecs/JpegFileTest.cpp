@@ -1,5 +1,7 @@
 #include "platform/codecs/JpegFile.h"
 
+#include "tests/support/CpuLevels.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -181,4 +183,32 @@ TEST(JpegFile, FileCutShortAfterItWasOpenedStillEnds)
     ASSERT_EQ(readJpeg(good.left(good.size() / 3), &expected, nullptr, 0, gdi::RowOrder::TopDown, 1),
               JpegResult::Done);
     EXPECT_TRUE(sameSurface(pic, expected));
+}
+
+// At every processor level a decode gives the plain path's surface, its
+// reserved bytes 0, on widths with and without a tail of the vector loop.
+TEST(JpegFile, EveryLevelGivesThePlainSurface)
+{
+    const Layout layouts[] = {
+        {"1 x 1", 1, 1, 3, 1, 1, 0, false}, {"7 x 3", 7, 3, 3, 2, 2, 0, false}, {"grey 13 x 5", 13, 5, 1, 1, 1, 0, false},
+        {"4:2:0, 1001 x 9", 1001, 9, 3, 2, 2, 0, false},
+    };
+    for (const Layout &l : layouts) {
+        SCOPED_TRACE(l.name);
+        const QByteArray bytes = encode(l);
+        gdi::StdPicture plain;
+        {
+            testsupport::ForcedCpuLevel forced(gdi::CpuLevel::Plain);
+            ASSERT_EQ(readJpeg(bytes, &plain, nullptr, 0, gdi::RowOrder::TopDown, 1), JpegResult::Done);
+        }
+        const gdi::Bitmap &b = *plain.Handle();
+        for (size_t i = 3; i < size_t(b.width()) * size_t(b.height()) * 4; i += 4)
+            ASSERT_EQ(b.bits()[i], 0) << i;
+        for (const gdi::CpuLevel cpu : testsupport::cpuLevels()) {
+            testsupport::ForcedCpuLevel forced(cpu);
+            gdi::StdPicture pic;
+            ASSERT_EQ(readJpeg(bytes, &pic, nullptr, 0, gdi::RowOrder::TopDown, 1), JpegResult::Done);
+            EXPECT_TRUE(sameSurface(pic, plain)) << testsupport::cpuLevelName(cpu);
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/codecs/Resample.h"
 
+#include "tests/support/CpuLevels.h"
+
 #include <QImage>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -18,6 +20,30 @@ QImage distinct(int w, int h)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(x, y, (x * 3 + y) & 255));
     return img;
+}
+
+// Noise of mostly extremes, so the taps overshoot both ways.
+QImage overshooting(int w, int h)
+{
+    QImage src(w, h, QImage::Format_RGB32);
+    uint32_t seed = uint32_t(w * 131 + h);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(src.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = (seed >> 8) & 0x80 ? seed ^ 0x00FF00FFu : seed;
+        }
+    }
+    return src;
+}
+
+// Every byte of the picture's rows, the fourth byte of each pixel too.
+QByteArray bytesOf(const QImage &img)
+{
+    QByteArray out;
+    for (int y = 0; y < img.height(); ++y)
+        out.append(reinterpret_cast<const char *>(img.constScanLine(y)), qsizetype(img.width()) * 4);
+    return out;
 }
 
 } // namespace
@@ -82,11 +108,13 @@ TEST(Resample, BicubicInterpolatesBetweenPixels)
     EXPECT_GE(greys, 2);
 }
 
-// The bicubic output over shrinking, enlarging and mixed sizes, on noise that
-// overshoots at every edge, stays byte for byte what it was: each case's
-// FNV-1a hash was taken before the row kernels were vectorized.
-TEST(Resample, BicubicOutputsStayByteForByte)
+// The plain path's bicubic bytes over shrinking, enlarging and mixed sizes,
+// on noise that overshoots at every edge, stay what they were: each case's
+// FNV-1a hash pins the taps' weights, their rounding to 14 bits and the clamp
+// of the sums to 0 ... 255.
+TEST(Resample, BicubicPlainOutputsStayByteForByte)
 {
+    testsupport::ForcedCpuLevel plain(gdi::CpuLevel::Plain);
     struct Case {
         int sw, sh, dw, dh;
         uint64_t hash;
@@ -102,16 +130,7 @@ TEST(Resample, BicubicOutputsStayByteForByte)
         {9, 600, 31, 61, 0x1573d9b20500c6efull},
     };
     for (const Case &c : cases) {
-        QImage src(c.sw, c.sh, QImage::Format_RGB32);
-        uint32_t seed = uint32_t(c.sw * 131 + c.sh);
-        for (int y = 0; y < c.sh; ++y) {
-            auto *row = reinterpret_cast<uint32_t *>(src.scanLine(y));
-            for (int x = 0; x < c.sw; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                // Mostly extremes, so the taps overshoot both ways.
-                row[x] = (seed >> 8) & 0x80 ? seed ^ 0x00FF00FFu : seed;
-            }
-        }
+        const QImage src = overshooting(c.sw, c.sh);
         QImage dst(c.dw, c.dh, QImage::Format_RGB32);
         ASSERT_TRUE(resampleBicubic(cview(src), mview(dst)));
         uint64_t h = 1469598103934665603ull;
@@ -119,5 +138,28 @@ TEST(Resample, BicubicOutputsStayByteForByte)
             for (int i = 0; i < c.dw * 4; ++i)
                 h = (h ^ dst.constScanLine(y)[i]) * 1099511628211ull;
         EXPECT_EQ(h, c.hash) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
+}
+
+// At every processor level the bicubic bytes are the plain path's, on sizes
+// around the vector lengths, odd taps and single pixels.
+TEST(Resample, BicubicAtEveryLevelGivesThePlainBytes)
+{
+    const int sizes[][4] = {{64, 48, 32, 24}, {67, 45, 33, 22}, {40, 30, 97, 71}, {5, 3, 2, 1},  {1, 1, 1, 1},
+                            {1, 1, 7, 3},     {7, 3, 1, 1},     {3, 1, 5, 1},     {300, 7, 13, 50}, {9, 600, 31, 61}};
+    for (const auto &c : sizes) {
+        const QImage src = overshooting(c[0], c[1]);
+        QImage plain(c[2], c[3], QImage::Format_RGB32);
+        {
+            testsupport::ForcedCpuLevel forced(gdi::CpuLevel::Plain);
+            ASSERT_TRUE(resampleBicubic(cview(src), mview(plain)));
+        }
+        for (const gdi::CpuLevel cpu : testsupport::cpuLevels()) {
+            testsupport::ForcedCpuLevel forced(cpu);
+            QImage dst(c[2], c[3], QImage::Format_RGB32);
+            ASSERT_TRUE(resampleBicubic(cview(src), mview(dst)));
+            EXPECT_EQ(bytesOf(dst), bytesOf(plain)) << c[0] << "x" << c[1] << " -> " << c[2] << "x" << c[3] << " "
+                                  << testsupport::cpuLevelName(cpu);
+        }
     }
 }
