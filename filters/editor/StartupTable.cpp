@@ -8,33 +8,35 @@
 namespace StartupTable {
 namespace {
 
-using G = Group;
+using MenuTable::command;
+using C = MenuTable::ColorCommand;
+constexpr std::nullopt_t none = std::nullopt; // a dialog row runs no command
 constexpr std::array<Row, 25> kRows{{
-    {5, true, false, 10, G::mnuColorsz, 0},
-    {6, true, false, 4, G::mnuColorsz, 0},
-    {7, true, false, 11, G::mnuColorsz, 0},
-    {16, true, false, 23, G::mnuColorsz, 0},
-    {8, false, false, 0, G::mnuColorsz, 0},
-    {9, false, false, 0, G::mnuColorsz, 1},
-    {10, false, false, 0, G::mnuColorsz, 2},
-    {11, false, false, 0, G::mnuColorsz, 4},
-    {12, false, false, 0, G::mnuColorsz, 5},
-    {13, false, false, 0, G::mnuColorsz, 7},
-    {14, false, false, 0, G::mnuColorsz, 8},
-    {15, false, false, 0, G::mnuColorFilters, 2},
-    {17, true, true, 3, G::mnuColorsz, 0},
-    {18, true, true, 1, G::mnuColorsz, 0},
-    {19, true, true, 25, G::mnuColorsz, 0},
-    {20, true, true, 10, G::mnuColorsz, 0},
-    {21, true, true, 11, G::mnuColorsz, 0},
-    {22, true, true, 5, G::mnuColorsz, 0},
-    {23, true, true, 20, G::mnuColorsz, 0},
-    {24, true, true, 8, G::mnuColorsz, 0},
-    {25, true, true, 16, G::mnuColorsz, 0},
-    {26, true, true, 14, G::mnuColorsz, 0},
-    {27, true, true, 13, G::mnuColorsz, 0},
-    {28, false, false, 0, G::mnuDefinitions, 7},
-    {29, true, true, 2, G::mnuColorsz, 0},
+    {5, true, false, 10, none},
+    {6, true, false, 4, none},
+    {7, true, false, 11, none},
+    {16, true, false, 23, none},
+    {8, false, false, 0, command(C::BlackAndWhite)},
+    {9, false, false, 0, command(C::Greys16)},
+    {10, false, false, 0, command(C::Greys256)},
+    {11, false, false, 0, command(C::Colors16)},
+    {12, false, false, 0, command(C::Colors256)},
+    {13, false, false, 0, command(C::HiColors)},
+    {14, false, false, 0, command(C::TrueColors)},
+    {15, false, false, 0, command(MenuTable::ColorFilterCommand::Sepia)},
+    {17, true, true, 3, none},
+    {18, true, true, 1, none},
+    {19, true, true, 25, none},
+    {20, true, true, 10, none},
+    {21, true, true, 11, none},
+    {22, true, true, 5, none},
+    {23, true, true, 20, none},
+    {24, true, true, 8, none},
+    {25, true, true, 16, none},
+    {26, true, true, 14, none},
+    {27, true, true, 13, none},
+    {28, false, false, 0, command(MenuTable::DefinitionCommand::Despeckle)},
+    {29, true, true, 2, none},
 }};
 
 } // namespace

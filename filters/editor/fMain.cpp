@@ -137,8 +137,7 @@ void fMain::Load()
     const StartupTable::Lookup l = StartupTable::lookup(startup);
     keepHistory_ = !(l.action == StartupTable::Action::Unknown ||
                      (l.action == StartupTable::Action::Row && !l.row->dialog));
-    int16_t open = 0;
-    mnuFiles(open);
+    runCommand(MenuTable::command(MenuTable::FileCommand::Open));
     sbPressure->setValue(50);
     sbSize->setValue(25);
     UpdateCommandState();
@@ -181,14 +180,7 @@ void fMain::RunStartupAction(const QString &value)
     }
     directRun_ = hasPicture();
     forms::setHourglass(true);
-    ignoringErrors([&] {
-        int16_t index = static_cast<int16_t>(row.index);
-        switch (row.group) {
-        case StartupTable::Group::mnuColorsz: mnuColorsz(index); break;
-        case StartupTable::Group::mnuColorFilters: mnuColorFilters(index); break;
-        case StartupTable::Group::mnuDefinitions: mnuDefinitions(index); break;
-        }
-    });
+    ignoringErrors([&] { runCommand(*row.command); });
     ClosingSteps();
 }
 
@@ -248,8 +240,7 @@ void fMain::Unload()
     unloading_ = true;
     forms::Hourglass hourglass;
     ignoringErrors([this] {
-        int16_t copy = 3;
-        mnuEdits(copy);
+        runCommand(MenuTable::command(MenuTable::EditCommand::Copy));
     });
     ignoringErrors([this] {
         mSettings::MainSettings s;
@@ -304,12 +295,15 @@ void fMain::Menu_top_Click(int Index)
 
 void fMain::RunMenuCaption(const QString &caption)
 {
+    if (const auto c = MenuTable::lookup(caption))
+        runCommand(*c);
+}
+
+void fMain::runCommand(MenuTable::Command c)
+{
     using G = MenuTable::Group;
-    const auto c = MenuTable::lookup(caption);
-    if (!c)
-        return;
-    int16_t i = c->index;
-    switch (c->group) {
+    int16_t i = c.index;
+    switch (c.group) {
     case G::Files: mnuFiles(i); break;
     case G::Edits: mnuEdits(i); break;
     case G::Zooms: mnuZooms(i); break;
@@ -325,19 +319,19 @@ void fMain::RunMenuCaption(const QString &caption)
 void fMain::Cmd_copyPaste_Click(int Index)
 {
     BrushMode = false;
+    using MenuTable::command;
+    using E = MenuTable::EditCommand;
+    using Z = MenuTable::ZoomCommand;
     struct Click {
         int index;
-        void (fMain::*group)(int16_t &);
-        int16_t command;
+        MenuTable::Command command;
     };
-    static const Click clicks[] = {{0, &fMain::mnuEdits, 3},  {1, &fMain::mnuEdits, 4},  {2, &fMain::mnuEdits, 9},
-                                   {4, &fMain::mnuEdits, 7},  {5, &fMain::mnuEdits, 10}, {6, &fMain::mnuZooms, 0},
-                                   {7, &fMain::mnuZooms, 1},  {8, &fMain::mnuAdjusts, 1}};
+    static const Click clicks[] = {{0, command(E::Copy)},        {1, command(E::Paste)},  {2, command(E::ScrollMode)},
+                                   {4, command(E::Orientation)}, {5, command(E::Crop)},   {6, command(Z::ZoomIn)},
+                                   {7, command(Z::ZoomOut)},     {8, command(MenuTable::AdjustCommand::Contrast)}};
     for (const Click &c : clicks)
-        if (c.index == Index) {
-            int16_t i = c.command;
-            (this->*c.group)(i);
-        }
+        if (c.index == Index)
+            runCommand(c.command);
 }
 
 bool fMain::eventFilter(QObject *watched, QEvent *event)
@@ -405,23 +399,38 @@ void fMain::runBrowser(int FilterID)
 
 void fMain::Quick_ButtonClick(const QString &Key)
 {
+    using MenuTable::command;
+    using F = MenuTable::FileCommand;
+    using E = MenuTable::EditCommand;
+    using Z = MenuTable::ZoomCommand;
+    using D = MenuTable::DefinitionCommand;
+    using A = MenuTable::AdjustCommand;
     struct Row {
         const char *key;
-        void (fMain::*group)(int16_t &);
-        int16_t index;
+        MenuTable::Command command;
     };
     static const Row rows[] = {
-        {"Open", &fMain::mnuFiles, 0},          {"Save", &fMain::mnuFiles, 1},
-        {"Print", &fMain::mnuFiles, 4},         {"Undo", &fMain::mnuEdits, 0},
-        {"Redo", &fMain::mnuEdits, 1},          {"Scroll", &fMain::mnuEdits, 9},
-        {"Crop", &fMain::mnuEdits, 10},         {"ZoomIn", &fMain::mnuZooms, 0},
-        {"ZoomOut", &fMain::mnuZooms, 1},       {"RealSize", &fMain::mnuZooms, 2},
-        {"FitMode", &fMain::mnuZooms, 4},       {"Resize", &fMain::mnuEdits, 6},
-        {"Orientation", &fMain::mnuEdits, 7},   {"Sharpen", &fMain::mnuDefinitions, 2},
-        {"Soften", &fMain::mnuDefinitions, 1},  {"Despeckle", &fMain::mnuDefinitions, 7},
-        {"Brightness", &fMain::mnuAdjusts, 0},  {"Contrast", &fMain::mnuAdjusts, 1},
-        {"Saturation", &fMain::mnuAdjusts, 2},  {"Filter", &fMain::mnuAdjusts, 4},
-        {"Texturize", &fMain::mnuSpecials, 6},
+        {"Open", command(F::Open)},
+        {"Save", command(F::Save)},
+        {"Print", command(F::Print)},
+        {"Undo", command(E::Undo)},
+        {"Redo", command(E::Redo)},
+        {"Scroll", command(E::ScrollMode)},
+        {"Crop", command(E::Crop)},
+        {"ZoomIn", command(Z::ZoomIn)},
+        {"ZoomOut", command(Z::ZoomOut)},
+        {"RealSize", command(Z::RealSize)},
+        {"FitMode", command(Z::FitMode)},
+        {"Resize", command(E::Resize)},
+        {"Orientation", command(E::Orientation)},
+        {"Sharpen", command(D::Sharpen)},
+        {"Soften", command(D::Soften)},
+        {"Despeckle", command(D::Despeckle)},
+        {"Brightness", command(A::Brightness)},
+        {"Contrast", command(A::Contrast)},
+        {"Saturation", command(A::Saturation)},
+        {"Filter", command(A::FilterBrowser)},
+        {"Texturize", command(MenuTable::SpecialCommand::Texturize)},
     };
     // The fit button lets go of fit mode when it is released.
     if (Key.compare(QLatin1String("FitMode"), Qt::CaseInsensitive) == 0 &&
@@ -433,8 +442,7 @@ void fMain::Quick_ButtonClick(const QString &Key)
     }
     for (const Row &r : rows) {
         if (Key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0) {
-            int16_t index = r.index;
-            (this->*r.group)(index);
+            runCommand(r.command);
             return;
         }
     }
@@ -447,8 +455,8 @@ void fMain::Canvas_KeyDown(int &KeyCode, int &)
     Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
     bool arrow = true;
     switch (KeyCode) {
-    case 107: { int16_t i = 0; mnuZooms(i); arrow = false; break; }
-    case 109: { int16_t i = 1; mnuZooms(i); arrow = false; break; }
+    case 107: runCommand(MenuTable::command(MenuTable::ZoomCommand::ZoomIn)); arrow = false; break;
+    case 109: runCommand(MenuTable::command(MenuTable::ZoomCommand::ZoomOut)); arrow = false; break;
     case 38: vPos = vPos <= 0 ? 0 : vPos - step; break;
     case 40: if (vPos < vMax) vPos += step; break;
     case 37: hPos = hPos < 1 ? 0 : hPos - step; break;
@@ -754,8 +762,7 @@ bool fMain::Save()
     const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
     if (LastFilename_ == QLatin1String("[Unnamed]") ||
         (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
-        int16_t saveAs = 2;
-        mnuFiles(saveAs);
+        runCommand(MenuTable::command(MenuTable::FileCommand::SaveAs));
         return pictureSaved_;
     }
     forms::DoEvents();
@@ -780,8 +787,9 @@ bool fMain::Save()
 
 void fMain::mnuFiles(int16_t &Index)
 {
-    switch (Index) {
-    case 0: { // Open temp.bmp
+    using C = MenuTable::FileCommand;
+    switch (C(Index)) {
+    case C::Open: { // temp.bmp
         const QString file = startupFile();
         Proper();
         LastPath_ = file;
@@ -811,23 +819,21 @@ void fMain::mnuFiles(int16_t &Index)
         }
         break;
     }
-    case 1: // Save
+    case C::Save:
         Save();
         break;
-    case 2:
+    case C::SaveAs:
         SaveAs();
         break;
-    case 4: // Print
+    case C::Print:
         if (hasPicture()) {
             fPrint dialog(*this, this);
             dialog.Load();
             dialog.exec();
         }
         break;
-    case 6: // Exit
+    case C::Exit:
         close();
-        break;
-    default:
         break;
     }
     delete fDialogEx_.data();
@@ -908,15 +914,16 @@ void fMain::Paste()
 
 void fMain::mnuEdits(int16_t &Index)
 {
-    switch (Index) {
-    case 0: Undo(); break;
-    case 1: Redo(); break;
-    case 3: // Copy
+    using C = MenuTable::EditCommand;
+    switch (C(Index)) {
+    case C::Undo: Undo(); break;
+    case C::Redo: Redo(); break;
+    case C::Copy:
         if (hasPicture())
             Canvas->DIB.CopyToClipboard();
         break;
-    case 4: Paste(); break;
-    case 6: // Resize
+    case C::Paste: Paste(); break;
+    case C::Resize:
         if (hasPicture()) {
             fResize dialog(*this, this);
             dialog.Activate();
@@ -924,7 +931,7 @@ void fMain::mnuEdits(int16_t &Index)
             Canvas->Repaint();
         }
         break;
-    case 7: // Orientation
+    case C::Orientation:
         if (hasPicture()) {
             fOrientation dialog(*this, this);
             dialog.Load();
@@ -932,16 +939,15 @@ void fMain::mnuEdits(int16_t &Index)
             Canvas->Repaint();
         }
         break;
-    case 9: // Scroll mode
+    case C::ScrollMode:
         Canvas->setWorkMode(0);
         Canvas->Repaint();
         Quick->setPressed(QStringLiteral("Scroll"), true);
         break;
-    case 10: // Crop mode
+    case C::Crop:
         Canvas->setWorkMode(1);
         Quick->setPressed(QStringLiteral("Crop"), true);
         break;
-    default: break;
     }
 }
 
@@ -951,11 +957,12 @@ void fMain::mnuColorsz(int16_t &Index)
         return;
     cDIB &pic = Canvas->DIB;
     const bool wasGrey = DIBPal.IsGreyScale();
-    int index = Index;
-    if (index == 4 && wasGrey)
-        index = 1;
-    else if (index == 5 && wasGrey)
-        index = 2;
+    using C = MenuTable::ColorCommand;
+    C command = C(Index);
+    if (command == C::Colors16 && wasGrey)
+        command = C::Greys16;
+    else if (command == C::Colors256 && wasGrey)
+        command = C::Greys256;
 
     auto optimal = [&](int size, float r, float g, float b) {
         int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
@@ -968,35 +975,35 @@ void fMain::mnuColorsz(int16_t &Index)
         DIBPal.CreateOptimal(sample, size, 8, r, g, b);
     };
 
-    switch (index) {
-    case 0:
+    switch (command) {
+    case C::BlackAndWhite:
         DIBbpp = 1;
         DIBPal.CreateBlackAndWhite();
         DIBDither->DitherToBlackAndWhite(pic, 15);
         break;
-    case 1:
+    case C::Greys16:
         DIBbpp = 4;
         DIBPal.CreateGreys_016();
         DIBDither->DitherToGreyPalette(pic, DIBPal, true);
         break;
-    case 2:
+    case C::Greys256:
         DIBbpp = 8;
         DIBPal.CreateGreys_256();
         DIBDither->DitherToGreyPalette(pic, DIBPal, false);
         break;
-    case 4:
+    case C::Colors16:
         DIBbpp = 4;
         optimal(16, 0.36f, 0.436f, 0.341f);
         DIBDither->DitherToColorPalette(pic, DIBPal, true);
         break;
-    case 5:
+    case C::Colors256:
         DIBbpp = 8;
         optimal(256, 1.0f, 1.0f, 1.0f);
         DIBDither->DitherToColorPalette(pic, DIBPal, true);
         break;
-    case 7: // "Hi Colors": the picture stays as it is
+    case C::HiColors: // the picture stays as it is
         break;
-    case 8:
+    case C::TrueColors:
         DIBbpp = 24;
         DIBPal.Clear();
         DIBDither->DitherToTrueColor(pic);
@@ -1012,27 +1019,27 @@ void fMain::mnuColorsz(int16_t &Index)
 
 void fMain::mnuZooms(int16_t &Index)
 {
-    switch (Index) {
-    case 0:
-    case 1:
-    case 2:
+    using C = MenuTable::ZoomCommand;
+    switch (C(Index)) {
+    case C::ZoomIn:
+    case C::ZoomOut:
+    case C::RealSize:
         // A zoom step shows the picture at that zoom, out of fit mode.
         if (Canvas->FitMode()) {
             Canvas->setFitMode(false);
             Quick->setPressed(QStringLiteral("FitMode"), false);
         }
-        if (Index == 0 && Canvas->Zoom() < 100)
+        if (C(Index) == C::ZoomIn && Canvas->Zoom() < 100)
             Canvas->setZoom(Canvas->Zoom() + 1);
-        else if (Index == 1 && Canvas->Zoom() >= 2)
+        else if (C(Index) == C::ZoomOut && Canvas->Zoom() >= 2)
             Canvas->setZoom(Canvas->Zoom() - 1);
-        else if (Index == 2)
+        else if (C(Index) == C::RealSize)
             Canvas->setZoom(1);
         break;
-    case 4:
+    case C::FitMode:
         Canvas->setFitMode(true);
         Quick->setPressed(QStringLiteral("FitMode"), true);
         break;
-    default: break;
     }
     Canvas->Resize();
     Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
@@ -1041,12 +1048,12 @@ void fMain::mnuZooms(int16_t &Index)
 
 void fMain::mnuAdjusts(int16_t &Index)
 {
-    switch (Index) {
-    case 0: runBrowser(2); break;
-    case 1: runBrowser(5); break;
-    case 2: runBrowser(22); break;
-    case 4: runBrowser(LastFilterID_); break;
-    default: break;
+    using C = MenuTable::AdjustCommand;
+    switch (C(Index)) {
+    case C::Brightness: runBrowser(2); break;
+    case C::Contrast: runBrowser(5); break;
+    case C::Saturation: runBrowser(22); break;
+    case C::FilterBrowser: runBrowser(LastFilterID_); break;
     }
     Canvas->Repaint();
 }
@@ -1064,15 +1071,15 @@ void fMain::mnuAdjusts(int16_t &Index)
 void fMain::mnuColorFilters(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Greys(p)); break;
-    case 1: RUN_FILTER(Negative(p)); break;
-    case 2: RUN_FILTER(Colorize(p, 0.5f, 0.25f, 1.0f)); break;
-    case 4: runBrowser(3); break;
-    case 5: runBrowser(18); break;
-    case 6: runBrowser(19); break;
-    case 7: runBrowser(26); break;
-    default: break;
+    using C = MenuTable::ColorFilterCommand;
+    switch (C(Index)) {
+    case C::Greys: RUN_FILTER(Greys(p)); break;
+    case C::Negative: RUN_FILTER(Negative(p)); break;
+    case C::Sepia: RUN_FILTER(Colorize(p, 0.5f, 0.25f, 1.0f)); break;
+    case C::Colorize: runBrowser(3); break;
+    case C::ReplaceHS: runBrowser(18); break;
+    case C::ReplaceL: runBrowser(19); break;
+    case C::Shift: runBrowser(26); break;
     }
     Canvas->Repaint();
 }
@@ -1080,15 +1087,15 @@ void fMain::mnuColorFilters(int16_t &Index)
 void fMain::mnuDefinitions(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Blur(p, 100)); break;
-    case 1: RUN_FILTER(Soften(p, 95)); break;
-    case 2: RUN_FILTER(Sharpen(p, 85)); break;
-    case 4: RUN_FILTER(Diffuse(p, 1, 1, 1)); break;
-    case 5: RUN_FILTER(Pixelize(p, 2)); break;
-    case 7: RUN_FILTER(Despeckle(p)); break;
-    case 8: RUN_FILTER(DespeckleMore(p)); break;
-    default: break;
+    using C = MenuTable::DefinitionCommand;
+    switch (C(Index)) {
+    case C::Blur: RUN_FILTER(Blur(p, 100)); break;
+    case C::Soften: RUN_FILTER(Soften(p, 95)); break;
+    case C::Sharpen: RUN_FILTER(Sharpen(p, 85)); break;
+    case C::Diffuse: RUN_FILTER(Diffuse(p, 1, 1, 1)); break;
+    case C::Pixelize: RUN_FILTER(Pixelize(p, 2)); break;
+    case C::Despeckle: RUN_FILTER(Despeckle(p)); break;
+    case C::DespeckleMore: RUN_FILTER(DespeckleMore(p)); break;
     }
     Canvas->Repaint();
 }
@@ -1096,12 +1103,12 @@ void fMain::mnuDefinitions(int16_t &Index)
 void fMain::mnuEdgesz(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Contour(p)); break;
-    case 1: RUN_FILTER(Emboss(p, 100, true)); break;
-    case 2: RUN_FILTER(Outline(p, -50, 5)); break;
-    case 3: RUN_FILTER(Relieve(p, 75)); break;
-    default: break;
+    using C = MenuTable::EdgeCommand;
+    switch (C(Index)) {
+    case C::Contour: RUN_FILTER(Contour(p)); break;
+    case C::Emboss: RUN_FILTER(Emboss(p, 100, true)); break;
+    case C::Outlines: RUN_FILTER(Outline(p, -50, 5)); break;
+    case C::Relieve: RUN_FILTER(Relieve(p, 75)); break;
     }
     Canvas->Repaint();
 }
@@ -1109,18 +1116,18 @@ void fMain::mnuEdgesz(int16_t &Index)
 void fMain::mnuSpecials(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Noise(p, 5, 1)); break;
-    case 1: RUN_FILTER(ScanLines(p, 20, 20)); break;
-    case 3: RUN_FILTER(RankFilterMaximum(p)); break;
-    case 4: RUN_FILTER(RankFilterMinimum(p)); break;
-    case 6: // Texturize
+    using C = MenuTable::SpecialCommand;
+    switch (C(Index)) {
+    case C::Noise: RUN_FILTER(Noise(p, 5, 1)); break;
+    case C::ScanLines: RUN_FILTER(ScanLines(p, 20, 20)); break;
+    case C::Dilate: RUN_FILTER(RankFilterMaximum(p)); break;
+    case C::Erode: RUN_FILTER(RankFilterMinimum(p)); break;
+    case C::Texturize:
         if (hasPicture()) {
             fTexturize dialog(*this, this);
             dialog.exec();
         }
         break;
-    default: break;
     }
     Canvas->Repaint();
 }

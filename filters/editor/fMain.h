@@ -1,4 +1,5 @@
 #pragma once
+#include "filters/editor/MenuTable.h"
 #include "filters/editor/UndoFiles.h"
 #include "filters/editor/fDialogEx.h"
 #include "engine/cDIBDither.h"
@@ -145,6 +146,8 @@ public:
     void Menu_top_Click(int Index);
     void Cmd_copyPaste_Click(int Index);
     void RunMenuCaption(const QString &caption);
+    // Runs a command of the menus, the image buttons, the toolbar and keys.
+    void runCommand(MenuTable::Command c);
     Cmd_Menu &CmdMenu();
     // The Save As panel while a Save as runs, else null.
     fDialogEx *dialogEx() const { return fDialogEx_.data(); }

@@ -277,18 +277,13 @@ void fMain::buildMenus(QWidget *strip)
         row->addWidget(title);
     }
     row->addSpacing(12);
-    auto edit = [this](int16_t index) {
-        return [this, index] {
-            int16_t i = index;
-            mnuEdits(i);
-        };
-    };
-    Cmd_undo = new PressButton(strip, 1, edit(0));
+    auto edit = [this](MenuTable::EditCommand c) { return [this, c] { runCommand(MenuTable::command(c)); }; };
+    Cmd_undo = new PressButton(strip, 1, edit(MenuTable::EditCommand::Undo));
     Cmd_undo->setObjectName(QStringLiteral("Cmd_undo"));
     Cmd_undo->setPixmap(editorImage(QStringLiteral("Undo")));
     Cmd_undo->setToolTip(QStringLiteral("Undo"));
     row->addWidget(Cmd_undo);
-    Cmd_redo = new PressButton(strip, 1, edit(1));
+    Cmd_redo = new PressButton(strip, 1, edit(MenuTable::EditCommand::Redo));
     Cmd_redo->setObjectName(QStringLiteral("Cmd_redo"));
     Cmd_redo->setPixmap(editorImage(QStringLiteral("Redo")));
     Cmd_redo->setToolTip(QStringLiteral("Redo"));

@@ -17,21 +17,16 @@ fPanView::fPanView(fMain &main, QWidget *parent) : QWidget(parent, Qt::Tool), ma
     setObjectName(QStringLiteral("fPanView"));
     setWindowTitle(QStringLiteral("Pan view"));
     menuBar_ = new QMenuBar(this);
-    auto zoom = [this](int16_t index) {
-        return [this, index] {
-            int16_t i = index;
-            main_.mnuZooms(i);
-        };
-    };
+    auto zoom = [this](MenuTable::ZoomCommand c) { return [this, c] { main_.runCommand(MenuTable::command(c)); }; };
     mnuZoomIn = menuBar_->addAction(QStringLiteral(" +"));
     mnuZoomIn->setObjectName(QStringLiteral("mnuZoomIn"));
-    connect(mnuZoomIn, &QAction::triggered, this, zoom(0));
+    connect(mnuZoomIn, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::ZoomIn));
     mnuZoomOut = menuBar_->addAction(QStringLiteral(" -"));
     mnuZoomOut->setObjectName(QStringLiteral("mnuZoomOut"));
-    connect(mnuZoomOut, &QAction::triggered, this, zoom(1));
+    connect(mnuZoomOut, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::ZoomOut));
     mnuRealSize = menuBar_->addAction(QStringLiteral(" 1:1"));
     mnuRealSize->setObjectName(QStringLiteral("mnuRealSize"));
-    connect(mnuRealSize, &QAction::triggered, this, zoom(2));
+    connect(mnuRealSize, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::RealSize));
 
     mSettings::PanViewSettings current;
     current.left = float(forms::pixelsToTwipsX(400 / 15));

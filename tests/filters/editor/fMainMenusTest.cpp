@@ -82,27 +82,26 @@ TEST(Cmd_MenuRows, SizeAndCaptions)
     EXPECT_EQ(ran, QStringList({"zoom in"}));
 }
 
-TEST(Cmd_MenuRows, CaptionTable)
+// Every row under every title runs a command; lookups take the caption as
+// the row shows it, "&" included, in any case.
+TEST(Cmd_MenuRows, EveryRowFindsItsCommand)
 {
-    struct Case {
-        const char *caption;
-        bool found;
-        MenuTable::Group group;
-        int index;
-    };
-    using G = MenuTable::Group;
-    const Case cases[] = {{"Zoom &In", true, G::Zooms, 0},     {"zoom &in", true, G::Zooms, 0},
-                          {"Zoom In", false, G::Zooms, 0},      {"Shift", true, G::ColorFilters, 7},
-                          {"-", false, G::Files, 0},            {"&Save as...", true, G::Files, 2},
-                          {"Speia", true, G::ColorFilters, 2},  {"Texturize", true, G::Specials, 6}};
-    for (const Case &c : cases) {
-        const auto cmd = MenuTable::lookup(QString::fromLatin1(c.caption));
-        ASSERT_EQ(cmd.has_value(), c.found) << c.caption;
-        if (cmd) {
-            EXPECT_EQ(cmd->group, c.group) << c.caption;
-            EXPECT_EQ(cmd->index, c.index) << c.caption;
+    int rows = 0;
+    for (int title = 0; title < MenuTable::kTitles; ++title)
+        for (const QString &row : MenuTable::rows(title)) {
+            if (row == "-")
+                continue;
+            ++rows;
+            const auto cmd = MenuTable::lookup(row);
+            ASSERT_TRUE(cmd.has_value()) << MenuTable::title(title).toStdString() << ": " << row.toStdString();
+            EXPECT_EQ(MenuTable::lookup(row.toUpper()), cmd) << row.toStdString();
         }
-    }
+    EXPECT_GT(rows, 0);
+    EXPECT_FALSE(MenuTable::lookup("-"));
+    EXPECT_FALSE(MenuTable::lookup("Zoom In")); // the row is "Zoom &in"
+    using MenuTable::command;
+    EXPECT_EQ(MenuTable::lookup("Speia"), command(MenuTable::ColorFilterCommand::Sepia));
+    EXPECT_EQ(MenuTable::lookup("&Save as..."), command(MenuTable::FileCommand::SaveAs));
 }
 
 // A caption that matches no command runs nothing: the picture stays.
