@@ -11,32 +11,33 @@ namespace {
 using MenuTable::command;
 using C = MenuTable::ColorCommand;
 constexpr std::nullopt_t none = std::nullopt; // a dialog row runs no command
+using Op = EditorOperation;
 constexpr std::array<Row, 25> kRows{{
-    {5, true, false, 10, none},
-    {6, true, false, 4, none},
-    {7, true, false, 11, none},
-    {16, true, false, 23, none},
-    {8, false, false, 0, command(C::BlackAndWhite)},
-    {9, false, false, 0, command(C::Greys16)},
-    {10, false, false, 0, command(C::Greys256)},
-    {11, false, false, 0, command(C::Colors16)},
-    {12, false, false, 0, command(C::Colors256)},
-    {13, false, false, 0, command(C::HiColors)},
-    {14, false, false, 0, command(C::TrueColors)},
-    {15, false, false, 0, command(MenuTable::ColorFilterCommand::Sepia)},
-    {17, true, true, 3, none},
-    {18, true, true, 1, none},
-    {19, true, true, 25, none},
-    {20, true, true, 10, none},
-    {21, true, true, 11, none},
-    {22, true, true, 5, none},
-    {23, true, true, 20, none},
-    {24, true, true, 8, none},
-    {25, true, true, 16, none},
-    {26, true, true, 14, none},
-    {27, true, true, 13, none},
-    {28, false, false, 0, command(MenuTable::DefinitionCommand::Despeckle)},
-    {29, true, true, 2, none},
+    {Op::EmbossDialog, true, false, 10, none},
+    {Op::Contour, true, false, 4, none},
+    {Op::ErodeDialog, true, false, 11, none},
+    {Op::ScanLines, true, false, 23, none},
+    {Op::BlackAndWhite, false, false, 0, command(C::BlackAndWhite)},
+    {Op::Greys16, false, false, 0, command(C::Greys16)},
+    {Op::Greys256, false, false, 0, command(C::Greys256)},
+    {Op::Colors16, false, false, 0, command(C::Colors16)},
+    {Op::Colors256, false, false, 0, command(C::Colors256)},
+    {Op::HiColors, false, false, 0, command(C::HiColors)},
+    {Op::TrueColors, false, false, 0, command(C::TrueColors)},
+    {Op::Sepia, false, false, 0, command(MenuTable::ColorFilterCommand::Sepia)},
+    {Op::Colorize, true, true, 3, none},
+    {Op::Blur, true, true, 1, none},
+    {Op::Sharpen, true, true, 25, none},
+    {Op::Emboss, true, true, 10, none},
+    {Op::Erode, true, true, 11, none},
+    {Op::Contrast, true, true, 5, none},
+    {Op::RgbLevels, true, true, 20, none},
+    {Op::Diffuse, true, true, 8, none},
+    {Op::Pixelize, true, true, 16, none},
+    {Op::Noise, true, true, 14, none},
+    {Op::Negative, true, true, 13, none},
+    {Op::Despeckle, false, false, 0, command(MenuTable::DefinitionCommand::Despeckle)},
+    {Op::Brightness, true, true, 2, none},
 }};
 
 } // namespace
@@ -44,7 +45,7 @@ constexpr std::array<Row, 25> kRows{{
 const Row *find(int code)
 {
     for (const Row &r : kRows)
-        if (r.code == code)
+        if (int(r.operation) == code)
             return &r;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "filters/editor/MenuTable.h"
+#include "platform/profile/EditorOperation.h"
 
 #include <QString>
 #include <optional>
@@ -9,7 +10,7 @@
 namespace StartupTable {
 
 struct Row {
-    int code;
+    EditorOperation operation;
     bool dialog;   // opens the filter browser on `filter`
     bool busy;     // hourglass before the browser opens
     int filter;    // filter browser number (dialog rows)
