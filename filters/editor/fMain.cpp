@@ -750,6 +750,19 @@ void fMain::ShowFilterBrowser(int FilterID, bool startup)
         Canvas->Repaint();
 }
 
+int32_t fMain::colorsUsed()
+{
+    return DIBDither && hasPicture() ? DIBDither->CountColors(Canvas->DIB) : -1;
+}
+
+void fMain::pictureResized()
+{
+    Canvas->RemoveCropRectangle();
+    Canvas->Resize();
+    Progress->setMax(std::max(1, Canvas->DIB.Height()));
+    Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(Canvas->DIB.Width()).arg(Canvas->DIB.Height()).arg(DIBbpp));
+}
+
 bool fMain::dialogPreviewing() const
 {
     return (fFilter_ && fFilter_->Previewing()) || (Texturize && Texturize->Previewing());

@@ -49,8 +49,8 @@ TEST(fMainMenus, SixteenColoursFromTheColorsTitle)
 {
     Window t;
     t.choose(3, "16 Colors");
-    EXPECT_EQ(t.w.DIBbpp, 4);
-    EXPECT_EQ(t.w.Info->TextInfo(), "64x48x4bpp");
+    EXPECT_EQ(t.w.pictureDepth(), 4);
+    EXPECT_EQ(t.w.findChild<ucInfo *>("Info")->TextInfo(), "64x48x4bpp");
     EXPECT_FALSE(t.w.CmdMenu().isVisible());
 }
 
@@ -108,10 +108,10 @@ TEST(Cmd_MenuRows, EveryRowFindsItsCommand)
 TEST(fMainMenus, UnknownCaptionRunsNothing)
 {
     Window t;
-    const QImage before = gdi::toImage(t.w.Canvas->DIB.hDIB());
+    const QImage before = gdi::toImage(t.w.canvas().DIB.hDIB());
     t.w.RunMenuCaption("zoom in");
     t.w.RunMenuCaption("nothing at all");
-    EXPECT_EQ(gdi::toImage(t.w.Canvas->DIB.hDIB()), before);
+    EXPECT_EQ(gdi::toImage(t.w.canvas().DIB.hDIB()), before);
     EXPECT_EQ(t.w.undoFiles().undoPos(), 1);
 }
 
@@ -128,7 +128,7 @@ TEST(fMainSaveAs, JpegAtQuality90)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("\xFF\xD8"));
-    ASSERT_TRUE(mGDIpEx::SavePictureGdip(t.w.Canvas->DIB, d.filePath("q90.jpg"), 1, 90));
+    ASSERT_TRUE(mGDIpEx::SavePictureGdip(t.w.canvas().DIB, d.filePath("q90.jpg"), 1, 90));
     QFile q(d.filePath("q90.jpg"));
     ASSERT_TRUE(q.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, q.readAll());
@@ -168,7 +168,7 @@ TEST(fMainPaste, AsksBeforeReplacingAnUnsavedPicture)
     Window t;
     int16_t negative = 1;
     t.w.mnuColorFilters(negative);
-    const QImage mine = gdi::toImage(t.w.Canvas->DIB.hDIB());
+    const QImage mine = gdi::toImage(t.w.canvas().DIB.hDIB());
     QImage other(10, 7, QImage::Format_RGB32);
     other.fill(QColor(10, 200, 30));
     ASSERT_TRUE(clipboard::setImage(other));
@@ -177,11 +177,11 @@ TEST(fMainPaste, AsksBeforeReplacingAnUnsavedPicture)
     t.w.mnuEdits(paste);
     ASSERT_EQ(t.e.responder->prompts.size(), 1);
     EXPECT_EQ(t.e.responder->prompts[0], "Save changes before Paste ?");
-    EXPECT_EQ(gdi::toImage(t.w.Canvas->DIB.hDIB()), mine);
+    EXPECT_EQ(gdi::toImage(t.w.canvas().DIB.hDIB()), mine);
 
     t.e.responder->msgBoxAnswers = {forms::vbNo};
     t.w.mnuEdits(paste);
-    EXPECT_EQ(t.w.Canvas->DIB.Width(), 10);
+    EXPECT_EQ(t.w.canvas().DIB.Width(), 10);
     EXPECT_EQ(t.w.LastFilename(), "[Unnamed]");
     EXPECT_EQ(t.w.undoFiles().undoPos(), 1);
     // With only the pasted picture in the store nothing is asked.
@@ -203,7 +203,7 @@ TEST(fMainPaste, YesStopsWhenTheSaveFails)
     t.e.responder->msgBoxAnswers = {forms::vbYes};
     int16_t paste = 4;
     t.w.mnuEdits(paste);
-    EXPECT_EQ(t.w.Canvas->DIB.Width(), 64);
+    EXPECT_EQ(t.w.canvas().DIB.Width(), 64);
 }
 
 TEST(mDialogExTypes, FilterIndexAndTypeChange)
