@@ -4,8 +4,6 @@
 #include "filters/editor/EditorHost.h"
 #include "filters/controls/ucCanvas.h"
 #include "platform/forms/Events.h"
-#include "filters/controls/ucInfo.h"
-#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>

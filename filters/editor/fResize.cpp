@@ -8,8 +8,6 @@
 #include "platform/forms/Responder.h"
 #include "engine/mGDIpEx.h"
 #include "filters/editor/mSettings.h"
-#include "filters/controls/ucInfo.h"
-#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
