@@ -147,7 +147,7 @@ int child(int argc, char **argv)
         std::_Exit(0);
     }
     // --undo: one filter, then an Undo and a Redo, against reading a snapshot.
-    w.DIBFilter->Negative(w.Canvas->DIB);
+    w.filterEngine()->Negative(w.canvas().DIB);
     const double undo = timeMs([&] { w.Undo(); });
     const double redo = timeMs([&] { w.Redo(); });
     const QString snap = w.undoFiles().fileName(1);

@@ -10,37 +10,69 @@ const std::array<const char *, kTitles> kTitleCaptions{"    File", "   Edit", " 
 
 struct Entry {
     const char *caption;
-    Group group;
-    int16_t index;
+    Command command;
 };
 
-using G = Group;
+using F = FileCommand;
+using E = EditCommand;
+using Z = ZoomCommand;
+using C = ColorCommand;
+using A = AdjustCommand;
+using CF = ColorFilterCommand;
+using D = DefinitionCommand;
+using Ed = EdgeCommand;
+using S = SpecialCommand;
 const Entry kCaptions[] = {
-    {"&open", G::Files, 0},           {"&save", G::Files, 1},
-    {"&save as...", G::Files, 2},     {"&print", G::Files, 4},
-    {"&exit", G::Files, 6},           {"&undo", G::Edits, 0},
-    {"&redo", G::Edits, 1},           {"&copy", G::Edits, 3},
-    {"&paste", G::Edits, 4},          {"&re&size...", G::Edits, 6},
-    {"&orien&tation...", G::Edits, 7}, {"scroll mode", G::Edits, 9},
-    {"crop", G::Edits, 10},           {"zoom &in", G::Zooms, 0},
-    {"zoom &out", G::Zooms, 1},       {"zoom", G::Zooms, 2},
-    {"&fit mode", G::Zooms, 4},       {"blur", G::Definitions, 0},
-    {"soften", G::Definitions, 1},    {"sharpen", G::Definitions, 2},
-    {"diffuse", G::Definitions, 4},   {"pixeleze", G::Definitions, 5},
-    {"despeckle", G::Definitions, 7}, {"despeckle more", G::Definitions, 8},
-    {"black and white", G::Colorsz, 0}, {"16 grays", G::Colorsz, 1},
-    {"256 grays", G::Colorsz, 2},     {"16 colors", G::Colorsz, 4},
-    {"256 colors", G::Colorsz, 5},    {"hi colors", G::Colorsz, 7},
-    {"true colors", G::Colorsz, 8},   {"brightness...", G::Adjusts, 0},
-    {"contrast...", G::Adjusts, 1},   {"saturation...", G::Adjusts, 2},
-    {"filter browser...", G::Adjusts, 4}, {"grays", G::ColorFilters, 0},
-    {"negative", G::ColorFilters, 1}, {"speia", G::ColorFilters, 2},
-    {"colorize", G::ColorFilters, 4}, {"replace", G::ColorFilters, 5},
-    {"shift", G::ColorFilters, 7},    {"contour", G::Edgesz, 0},
-    {"emboss", G::Edgesz, 1},         {"outlines", G::Edgesz, 2},
-    {"relieve", G::Edgesz, 3},        {"noise", G::Specials, 0},
-    {"scanlines", G::Specials, 1},    {"dilate", G::Specials, 3},
-    {"erode", G::Specials, 4},        {"texturize", G::Specials, 6},
+    {"&open", command(F::Open)},
+    {"&save", command(F::Save)},
+    {"&save as...", command(F::SaveAs)},
+    {"&print", command(F::Print)},
+    {"&exit", command(F::Exit)},
+    {"&undo", command(E::Undo)},
+    {"&redo", command(E::Redo)},
+    {"&copy", command(E::Copy)},
+    {"&paste", command(E::Paste)},
+    {"&re&size...", command(E::Resize)},
+    {"&orien&tation...", command(E::Orientation)},
+    {"scroll mode", command(E::ScrollMode)},
+    {"crop", command(E::Crop)},
+    {"zoom &in", command(Z::ZoomIn)},
+    {"zoom &out", command(Z::ZoomOut)},
+    {"zoom", command(Z::RealSize)},
+    {"&fit mode", command(Z::FitMode)},
+    {"blur", command(D::Blur)},
+    {"soften", command(D::Soften)},
+    {"sharpen", command(D::Sharpen)},
+    {"diffuse", command(D::Diffuse)},
+    {"pixeleze", command(D::Pixelize)},
+    {"despeckle", command(D::Despeckle)},
+    {"despeckle more", command(D::DespeckleMore)},
+    {"black and white", command(C::BlackAndWhite)},
+    {"16 grays", command(C::Greys16)},
+    {"256 grays", command(C::Greys256)},
+    {"16 colors", command(C::Colors16)},
+    {"256 colors", command(C::Colors256)},
+    {"hi colors", command(C::HiColors)},
+    {"true colors", command(C::TrueColors)},
+    {"brightness...", command(A::Brightness)},
+    {"contrast...", command(A::Contrast)},
+    {"saturation...", command(A::Saturation)},
+    {"filter browser...", command(A::FilterBrowser)},
+    {"grays", command(CF::Greys)},
+    {"negative", command(CF::Negative)},
+    {"speia", command(CF::Sepia)},
+    {"colorize", command(CF::Colorize)},
+    {"replace", command(CF::ReplaceHS)},
+    {"shift", command(CF::Shift)},
+    {"contour", command(Ed::Contour)},
+    {"emboss", command(Ed::Emboss)},
+    {"outlines", command(Ed::Outlines)},
+    {"relieve", command(Ed::Relieve)},
+    {"noise", command(S::Noise)},
+    {"scanlines", command(S::ScanLines)},
+    {"dilate", command(S::Dilate)},
+    {"erode", command(S::Erode)},
+    {"texturize", command(S::Texturize)},
 };
 
 } // namespace
@@ -76,7 +108,7 @@ std::optional<Command> lookup(const QString &caption)
     const QString c = caption.toLower();
     for (const Entry &e : kCaptions)
         if (c == QLatin1String(e.caption))
-            return Command{e.group, e.index};
+            return e.command;
     return std::nullopt;
 }
 

@@ -8,33 +8,36 @@
 namespace StartupTable {
 namespace {
 
-using G = Group;
+using MenuTable::command;
+using C = MenuTable::ColorCommand;
+constexpr std::nullopt_t none = std::nullopt; // a dialog row runs no command
+using Op = EditorOperation;
 constexpr std::array<Row, 25> kRows{{
-    {5, true, false, 10, G::mnuColorsz, 0},
-    {6, true, false, 4, G::mnuColorsz, 0},
-    {7, true, false, 11, G::mnuColorsz, 0},
-    {16, true, false, 23, G::mnuColorsz, 0},
-    {8, false, false, 0, G::mnuColorsz, 0},
-    {9, false, false, 0, G::mnuColorsz, 1},
-    {10, false, false, 0, G::mnuColorsz, 2},
-    {11, false, false, 0, G::mnuColorsz, 4},
-    {12, false, false, 0, G::mnuColorsz, 5},
-    {13, false, false, 0, G::mnuColorsz, 7},
-    {14, false, false, 0, G::mnuColorsz, 8},
-    {15, false, false, 0, G::mnuColorFilters, 2},
-    {17, true, true, 3, G::mnuColorsz, 0},
-    {18, true, true, 1, G::mnuColorsz, 0},
-    {19, true, true, 25, G::mnuColorsz, 0},
-    {20, true, true, 10, G::mnuColorsz, 0},
-    {21, true, true, 11, G::mnuColorsz, 0},
-    {22, true, true, 5, G::mnuColorsz, 0},
-    {23, true, true, 20, G::mnuColorsz, 0},
-    {24, true, true, 8, G::mnuColorsz, 0},
-    {25, true, true, 16, G::mnuColorsz, 0},
-    {26, true, true, 14, G::mnuColorsz, 0},
-    {27, true, true, 13, G::mnuColorsz, 0},
-    {28, false, false, 0, G::mnuDefinitions, 7},
-    {29, true, true, 2, G::mnuColorsz, 0},
+    {Op::EmbossDialog, true, false, 10, none},
+    {Op::Contour, true, false, 4, none},
+    {Op::ErodeDialog, true, false, 11, none},
+    {Op::ScanLines, true, false, 23, none},
+    {Op::BlackAndWhite, false, false, 0, command(C::BlackAndWhite)},
+    {Op::Greys16, false, false, 0, command(C::Greys16)},
+    {Op::Greys256, false, false, 0, command(C::Greys256)},
+    {Op::Colors16, false, false, 0, command(C::Colors16)},
+    {Op::Colors256, false, false, 0, command(C::Colors256)},
+    {Op::HiColors, false, false, 0, command(C::HiColors)},
+    {Op::TrueColors, false, false, 0, command(C::TrueColors)},
+    {Op::Sepia, false, false, 0, command(MenuTable::ColorFilterCommand::Sepia)},
+    {Op::Colorize, true, true, 3, none},
+    {Op::Blur, true, true, 1, none},
+    {Op::Sharpen, true, true, 25, none},
+    {Op::Emboss, true, true, 10, none},
+    {Op::Erode, true, true, 11, none},
+    {Op::Contrast, true, true, 5, none},
+    {Op::RgbLevels, true, true, 20, none},
+    {Op::Diffuse, true, true, 8, none},
+    {Op::Pixelize, true, true, 16, none},
+    {Op::Noise, true, true, 14, none},
+    {Op::Negative, true, true, 13, none},
+    {Op::Despeckle, false, false, 0, command(MenuTable::DefinitionCommand::Despeckle)},
+    {Op::Brightness, true, true, 2, none},
 }};
 
 } // namespace
@@ -42,7 +45,7 @@ constexpr std::array<Row, 25> kRows{{
 const Row *find(int code)
 {
     for (const Row &r : kRows)
-        if (r.code == code)
+        if (int(r.operation) == code)
             return &r;
     return nullptr;
 }

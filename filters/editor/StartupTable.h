@@ -1,4 +1,7 @@
 #pragma once
+#include "filters/editor/MenuTable.h"
+#include "platform/profile/EditorOperation.h"
+
 #include <QString>
 #include <optional>
 
@@ -6,15 +9,12 @@
 // shared settings file.
 namespace StartupTable {
 
-enum class Group { mnuColorsz, mnuColorFilters, mnuDefinitions };
-
 struct Row {
-    int code;
+    EditorOperation operation;
     bool dialog;   // opens the filter browser on `filter`
     bool busy;     // hourglass before the browser opens
     int filter;    // filter browser number (dialog rows)
-    Group group;   // command group (direct rows)
-    int index;     // command index (direct rows)
+    std::optional<MenuTable::Command> command; // what a direct row runs
 };
 
 // The row of a code, or none.

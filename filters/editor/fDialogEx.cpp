@@ -1,6 +1,6 @@
 #include "filters/editor/fDialogEx.h"
 
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
 #include "engine/mGDIpEx.h"
 #include "filters/controls/ucCanvas.h"
 
@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-fDialogEx::fDialogEx(fMain &main, QWidget *parent) : QWidget(parent), main_(main)
+fDialogEx::fDialogEx(EditorHost &main, QWidget *parent) : QWidget(parent), main_(main)
 {
     setObjectName(QStringLiteral("fDialogEx"));
     auto *outer = new QVBoxLayout(this);

@@ -5,7 +5,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QScrollBar;
-class fMain;
+class EditorHost;
 class ucCanvas;
 
 // The Save As dialog's options panel: a preview of the selected file with
@@ -14,7 +14,7 @@ class ucCanvas;
 class fDialogEx : public QWidget {
     Q_OBJECT
 public:
-    explicit fDialogEx(fMain &main, QWidget *parent = nullptr);
+    explicit fDialogEx(EditorHost &main, QWidget *parent = nullptr);
     ~fDialogEx() override;
 
     QFrame *fraPreview = nullptr;
@@ -38,5 +38,5 @@ public:
     void sbQuality_Change();
 
 private:
-    fMain &main_;
+    EditorHost &main_;
 };

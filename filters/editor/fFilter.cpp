@@ -1,6 +1,6 @@
 #include "filters/editor/fFilter.h"
 
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
 #include "filters/editor/mChooseColor.h"
 #include "filters/editor/mMisc.h"
 #include "filters/editor/mSettings.h"
@@ -111,7 +111,7 @@ void tagPreserve(QWidget *w)
 
 } // namespace
 
-fFilter::fFilter(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fFilter::fFilter(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fFilter"));
     setWindowTitle(QStringLiteral("Filter browser"));
@@ -313,7 +313,7 @@ void fFilter::Load()
 
 void fFilter::copyMainIntoBefore()
 {
-    cDIB &mainDIB = main_.Canvas->DIB;
+    cDIB &mainDIB = main_.canvas().DIB;
     iBfrCanvas->DIB.Create(mainDIB.Width(), mainDIB.Height(), 0);
     iBfrCanvas->DIB.LoadBlt(mainDIB.hDIBDC(), 0, 0);
     iBfrCanvas->Resize();
@@ -321,8 +321,8 @@ void fFilter::copyMainIntoBefore()
 
 void fFilter::restoreMainFromBefore()
 {
-    main_.Canvas->DIB.LoadBlt(iBfrCanvas->DIB.hDIBDC(), 0, 0);
-    main_.Canvas->Repaint();
+    main_.canvas().DIB.LoadBlt(iBfrCanvas->DIB.hDIBDC(), 0, 0);
+    main_.canvas().Repaint();
     previewShown_ = false;
 }
 
@@ -449,15 +449,15 @@ void fFilter::cmdZoomOut_Click()
 
 void fFilter::cmdPreview_Click()
 {
-    if (m_FilterID < 1 || !main_.Canvas->DIB.hDIB())
+    if (m_FilterID < 1 || !main_.canvas().DIB.hDIB())
         return;
     {
         forms::Hourglass hourglass;
         m_Previewing = true;
         // Every preview starts from the picture the browser opened with.
-        main_.Canvas->DIB.LoadBlt(iBfrCanvas->DIB.hDIBDC(), 0, 0);
-        rxApplyFilter(main_.Canvas->DIB);
-        main_.Canvas->Repaint();
+        main_.canvas().DIB.LoadBlt(iBfrCanvas->DIB.hDIBDC(), 0, 0);
+        rxApplyFilter(main_.canvas().DIB);
+        main_.canvas().Repaint();
         m_Previewing = false;
         previewShown_ = true;
         if (chkResetValues->isChecked())
@@ -543,7 +543,7 @@ void fFilter::Command_ButtonClick(const QString &Key)
     copyMainIntoBefore();
     rxSetupParams(true);
     iAft->update();
-    const bool paletted = main_.DIBbpp < 9;
+    const bool paletted = main_.pictureDepth() < 9;
     const auto widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->property("Tag").toString() == QLatin1String(kPreserve))

@@ -16,7 +16,7 @@ class QPushButton;
 class QTimer;
 class QToolBar;
 class cDIBFilter;
-class fMain;
+class EditorHost;
 class qrxSlider;
 class ucCanvas;
 
@@ -25,7 +25,7 @@ class ucCanvas;
 class fFilter : public QDialog {
     Q_OBJECT
 public:
-    explicit fFilter(fMain &main, QWidget *parent = nullptr);
+    explicit fFilter(EditorHost &main, QWidget *parent = nullptr);
     ~fFilter() override;
 
     // Copies the main picture in and selects the filter (0 ... 27).
@@ -117,7 +117,7 @@ private:
     void scheduleAfter();
     void enablePreview();
 
-    fMain &main_;
+    EditorHost &main_;
     cDIB m_DIBAft;
     int32_t m_FilterID = 0;
     bool m_ParamsReady = false;

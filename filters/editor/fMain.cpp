@@ -69,36 +69,6 @@ bool ignoringErrors(F &&step)
     return false;
 }
 
-// The return button: an image that hands the picture back on mouse-down.
-class ReturnButton : public QLabel {
-public:
-    ReturnButton(const QString &text, QWidget *parent, std::function<void()> onPress)
-        : QLabel(text, parent), onPress_(std::move(onPress))
-    {
-        setFrameShape(QFrame::Panel);
-        setFrameShadow(QFrame::Raised);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return;
-        setFrameShadow(QFrame::Sunken); // pressed look, one unit down
-        move(x(), y() + 1);
-        onPress_();
-    }
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        setFrameShadow(QFrame::Raised);
-        move(x(), y() - 1);
-    }
-
-private:
-    std::function<void()> onPress_;
-};
-
 } // namespace
 
 fMain::fMain(QWidget *parent) : QMainWindow(parent)
@@ -167,8 +137,7 @@ void fMain::Load()
     const StartupTable::Lookup l = StartupTable::lookup(startup);
     keepHistory_ = !(l.action == StartupTable::Action::Unknown ||
                      (l.action == StartupTable::Action::Row && !l.row->dialog));
-    int16_t open = 0;
-    mnuFiles(open);
+    runCommand(MenuTable::command(MenuTable::FileCommand::Open));
     sbPressure->setValue(50);
     sbSize->setValue(25);
     UpdateCommandState();
@@ -211,14 +180,7 @@ void fMain::RunStartupAction(const QString &value)
     }
     directRun_ = hasPicture();
     forms::setHourglass(true);
-    ignoringErrors([&] {
-        int16_t index = static_cast<int16_t>(row.index);
-        switch (row.group) {
-        case StartupTable::Group::mnuColorsz: mnuColorsz(index); break;
-        case StartupTable::Group::mnuColorFilters: mnuColorFilters(index); break;
-        case StartupTable::Group::mnuDefinitions: mnuDefinitions(index); break;
-        }
-    });
+    ignoringErrors([&] { runCommand(*row.command); });
     ClosingSteps();
 }
 
@@ -278,8 +240,7 @@ void fMain::Unload()
     unloading_ = true;
     forms::Hourglass hourglass;
     ignoringErrors([this] {
-        int16_t copy = 3;
-        mnuEdits(copy);
+        runCommand(MenuTable::command(MenuTable::EditCommand::Copy));
     });
     ignoringErrors([this] {
         mSettings::MainSettings s;
@@ -316,277 +277,6 @@ void fMain::Unload()
 
 // ---- the window's view --------------------------------------------------
 
-namespace {
-
-// An image button that reports clicks.
-class ImageButton : public QLabel {
-public:
-    ImageButton(QWidget *parent, std::function<void()> onClick) : QLabel(parent), onClick_(std::move(onClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
-
-QPixmap editorImage(const QString &name)
-{
-    return QPixmap(paths::assetPath(QStringLiteral("Images/Editor/%1.png").arg(name)));
-}
-
-} // namespace
-
-void fMain::buildView()
-{
-    Quick = new QuickToolbar(this);
-    addToolBar(Quick);
-    QuickUndo = Quick->button(QStringLiteral("Undo"));
-    QuickRedo = Quick->button(QStringLiteral("Redo"));
-    connect(Quick, &QuickToolbar::ButtonClick, this, [this](const QString &key) { Quick_ButtonClick(key); });
-    QAction *pan = Quick->addAction(QIcon(editorImage(QStringLiteral("PanView"))), QStringLiteral("Pan view"));
-    pan->setObjectName(QStringLiteral("PanView"));
-    connect(pan, &QAction::triggered, this, [this] {
-        PanView().show();
-        PanView().raise();
-        PanViewRepaint();
-    });
-
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    central->installEventFilter(this);
-    setCentralWidget(central);
-
-    Picture1 = new QWidget(central);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFixedHeight(28);
-    buildMenus(Picture1);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
-
-    Right_Filter = new ucCoolList(central);
-    Right_Filter->setObjectName(QStringLiteral("Right_Filter"));
-    connect(Right_Filter, &ucCoolList::Click, this, [this] { Right_Filter_Click(); });
-
-    Tool = new QFrame(central);
-    Tool->setObjectName(QStringLiteral("Tool"));
-    static_cast<QFrame *>(Tool)->setFrameShape(QFrame::StyledPanel);
-    auto *tool = new QGridLayout(Tool);
-    tool->setContentsMargins(6, 4, 6, 4);
-    tool->setVerticalSpacing(2);
-    tool->addWidget(new QLabel(QStringLiteral("Color:"), Tool), 0, 0);
-    lblColorV = new ImageButton(Tool, [this] { lblColorV_Click(); });
-    lblColorV->setObjectName(QStringLiteral("lblColorV"));
-    lblColorV->setFixedSize(36, 16);
-    lblColorV->setFrameShape(QFrame::Box);
-    lblColorV->setAutoFillBackground(true);
-    showBrushColor();
-    tool->addWidget(lblColorV, 0, 1);
-    sbSize = new qrxSlider(Tool);
-    sbSize->setObjectName(QStringLiteral("sbSize"));
-    sbPressure = new qrxSlider(Tool);
-    sbPressure->setObjectName(QStringLiteral("sbPressure"));
-    lblSizeV = new QLabel(QStringLiteral("0"), Tool);
-    lblSizeV->setObjectName(QStringLiteral("lblSizeV"));
-    lblPressureV = new QLabel(QStringLiteral("0"), Tool);
-    lblPressureV->setObjectName(QStringLiteral("lblPressureV"));
-    int row = 1;
-    for (auto [slider, value, caption] : {std::tuple{sbSize, lblSizeV, "Size:"},
-                                          std::tuple{sbPressure, lblPressureV, "Pressure:"}}) {
-        mMisc::SetEditorSlider(slider);
-        slider->setMinimumWidth(90);
-        slider->setMax(100);
-        slider->setMin(1);
-        tool->addWidget(new QLabel(QString::fromLatin1(caption), Tool), row, 0);
-        tool->addWidget(slider, row, 1);
-        tool->addWidget(value, row, 2);
-        connect(slider, &qrxSlider::ValueChanged, value,
-                [label = value, s = slider] { label->setText(QString::number(s->Value())); });
-        ++row;
-    }
-    Tool->hide();
-
-    Canvas = new ucCanvas(central);
-    Canvas->setObjectName(QStringLiteral("Canvas"));
-    Canvas->setServesBrush(true);
-    connect(Canvas, &ucCanvas::KeyDown, this, [this](int &k, int &sh) { Canvas_KeyDown(k, sh); });
-    connect(Canvas, &ucCanvas::ViewChanged, this, [this] { PanViewRepaint(); });
-    connect(Canvas, &ucCanvas::Scroll, this, [this] { PanViewRepaint(); });
-
-    Picture3 = new QWidget(central);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    Picture3->setFixedHeight(46);
-    auto *bottom = new QHBoxLayout(Picture3);
-    bottom->setContentsMargins(4, 2, 4, 2);
-    trun_Main = new ReturnButton(QStringLiteral("Return"), Picture3, [this] { ReturnToViewer(true); });
-    trun_Main->setObjectName(QStringLiteral("trun_Main"));
-    bottom->addWidget(trun_Main);
-    auto *progressColumn = new QVBoxLayout;
-    Progress = new ucProgress(Picture3);
-    Progress->setObjectName(QStringLiteral("Progress"));
-    Progress->setMinimumWidth(120);
-    progressColumn->addWidget(Progress);
-    auto *brushes = new QHBoxLayout;
-    for (int i = 1; i <= 4; ++i) {
-        auto *b = new ImageButton(Picture3, [this, i] { optBrush_Click(i); });
-        b->setObjectName(QStringLiteral("optBrush%1").arg(i));
-        b->setPixmap(editorImage(QStringLiteral("Brush%1").arg(i)));
-        b->setToolTip(QStringList{"Paint", "Spray", "Blur", "Sharpen"}[i - 1]);
-        optBrush[size_t(i)] = b;
-        brushes->addWidget(b);
-    }
-    brushes->addStretch(1);
-    progressColumn->addLayout(brushes);
-    bottom->addLayout(progressColumn, 1);
-    auto *labels = new QGridLayout;
-    labels->setHorizontalSpacing(6);
-    labels->setVerticalSpacing(0);
-    const char *captions[6] = {"Width:", "Height:", "Color depth:", "Palette:", "Bitmap size:", "Colors used:"};
-    const char *names[6] = {"lblWidthV", "lblHeightV", "lblColorDepthV", "lblPaletteV", "lblBitmapSizeV",
-                            "lblColorsUsedV"};
-    QLabel **values[6] = {&lblWidthV, &lblHeightV, &lblColorDepthV, &lblPaletteV, &lblBitmapSizeV, &lblColorsUsedV};
-    for (int i = 0; i < 6; ++i) {
-        *values[i] = new QLabel(Picture3);
-        (*values[i])->setObjectName(QString::fromLatin1(names[i]));
-        (*values[i])->setMinimumWidth(90);
-        labels->addWidget(new QLabel(QString::fromLatin1(captions[i]), Picture3), i % 2, (i / 2) * 2);
-        labels->addWidget(*values[i], i % 2, (i / 2) * 2 + 1);
-    }
-    bottom->addLayout(labels);
-
-    ImageList1 = std::make_unique<ImageList>();
-    ImageList1->Add(editorImage(QStringLiteral("ListItem")));
-    set_Sv();
-    setMinimumView();
-}
-
-int fMain::quickListWidth() const
-{
-    return std::max(190, Right_Filter->widthForItems());
-}
-
-// The smallest view in which the strips keep every title, label and box
-// whole, the list shows a few rows above the brush panel and the canvas
-// keeps some room.
-void fMain::setMinimumView()
-{
-    constexpr int kCanvasWidth = 160, kListRows = 3;
-    Tool->ensurePolished();
-    const int width = std::max({Picture1->layout()->minimumSize().width(), Picture3->layout()->minimumSize().width(),
-                                quickListWidth() + 6 + kCanvasWidth});
-    const int middle = kListRows * Right_Filter->rowHeight() + 2 + 2 + Tool->sizeHint().height();
-    centralWidget()->setMinimumSize(width, Picture1->height() + Picture3->height() + 4 + middle);
-}
-
-namespace {
-
-// An image button that moves down while pressed and reports its click; some
-// also report the release.
-class PressButton : public QLabel {
-public:
-    PressButton(QWidget *parent, int drop, std::function<void()> onClick, std::function<void()> onRelease = {})
-        : QLabel(parent), drop_(drop), onClick_(std::move(onClick)), onRelease_(std::move(onRelease))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return;
-        move(x(), y() + drop_);
-        down_ = true;
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (!down_)
-            return;
-        down_ = false;
-        move(x(), y() - drop_);
-        if (rect().contains(e->position().toPoint()) && onClick_)
-            onClick_();
-        if (onRelease_)
-            onRelease_();
-    }
-
-private:
-    int drop_;
-    bool down_ = false;
-    std::function<void()> onClick_, onRelease_;
-};
-
-} // namespace
-
-void fMain::buildMenus(QWidget *strip)
-{
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(0);
-    for (int i = 0; i < MenuTable::kTitles; ++i) {
-        auto *title = new ImageButton(strip, [this, i] { Menu_top_Click(i); });
-        title->setText(MenuTable::title(i));
-        title->setObjectName(QStringLiteral("Menu_top%1").arg(i));
-        title->setMinimumWidth(52);
-        Menu_top[size_t(i)] = title;
-        row->addWidget(title);
-    }
-    row->addSpacing(12);
-    auto edit = [this](int16_t index) {
-        return [this, index] {
-            int16_t i = index;
-            mnuEdits(i);
-        };
-    };
-    Cmd_undo = new PressButton(strip, 1, edit(0));
-    Cmd_undo->setObjectName(QStringLiteral("Cmd_undo"));
-    Cmd_undo->setPixmap(editorImage(QStringLiteral("Undo")));
-    Cmd_undo->setToolTip(QStringLiteral("Undo"));
-    row->addWidget(Cmd_undo);
-    Cmd_redo = new PressButton(strip, 1, edit(1));
-    Cmd_redo->setObjectName(QStringLiteral("Cmd_redo"));
-    Cmd_redo->setPixmap(editorImage(QStringLiteral("Redo")));
-    Cmd_redo->setToolTip(QStringLiteral("Redo"));
-    row->addWidget(Cmd_redo);
-    row->addSpacing(8);
-    struct Button {
-        int index;
-        const char *image;
-        const char *label; // shown beside it
-    };
-    static const Button buttons[] = {{0, "Copy", nullptr},     {1, "Paste", nullptr},    {2, "Scroll", nullptr},
-                                     {3, "Saturation", "Colors"}, {4, "Orientation", "Rotation"},
-                                     {5, "Crop", nullptr},     {6, "ZoomIn", nullptr},   {7, "ZoomOut", nullptr},
-                                     {8, "Contrast", "Contrast"}, {10, "PanView", "Pan"}};
-    for (const Button &b : buttons) {
-        std::function<void()> release;
-        if (b.index == 3 || b.index == 10) {
-            const int title = b.index == 3 ? 3 : 2; // the Colors or Zoom rows
-            release = [this, title] {
-                CmdMenu().ShowMenu_Right();
-                for (QString caption : MenuTable::rows(title))
-                    CmdMenu().CreateMenuButton(caption);
-            };
-        }
-        auto *w = new PressButton(strip, 2, [this, i = b.index] { Cmd_copyPaste_Click(i); }, release);
-        w->setObjectName(QStringLiteral("Cmd_copyPaste%1").arg(b.index));
-        w->setPixmap(editorImage(QString::fromLatin1(b.image)));
-        w->setContentsMargins(3, 0, 3, 0);
-        Cmd_copyPaste[size_t(b.index)] = w;
-        row->addWidget(w);
-        if (b.label)
-            row->addWidget(new QLabel(QString::fromLatin1(b.label), strip));
-    }
-    row->addStretch(1);
-}
-
 Cmd_Menu &fMain::CmdMenu()
 {
     if (!Cmd_Menu_)
@@ -605,12 +295,15 @@ void fMain::Menu_top_Click(int Index)
 
 void fMain::RunMenuCaption(const QString &caption)
 {
+    if (const auto c = MenuTable::lookup(caption))
+        runCommand(*c);
+}
+
+void fMain::runCommand(MenuTable::Command c)
+{
     using G = MenuTable::Group;
-    const auto c = MenuTable::lookup(caption);
-    if (!c)
-        return;
-    int16_t i = c->index;
-    switch (c->group) {
+    int16_t i = c.index;
+    switch (c.group) {
     case G::Files: mnuFiles(i); break;
     case G::Edits: mnuEdits(i); break;
     case G::Zooms: mnuZooms(i); break;
@@ -626,19 +319,19 @@ void fMain::RunMenuCaption(const QString &caption)
 void fMain::Cmd_copyPaste_Click(int Index)
 {
     BrushMode = false;
+    using MenuTable::command;
+    using E = MenuTable::EditCommand;
+    using Z = MenuTable::ZoomCommand;
     struct Click {
         int index;
-        void (fMain::*group)(int16_t &);
-        int16_t command;
+        MenuTable::Command command;
     };
-    static const Click clicks[] = {{0, &fMain::mnuEdits, 3},  {1, &fMain::mnuEdits, 4},  {2, &fMain::mnuEdits, 9},
-                                   {4, &fMain::mnuEdits, 7},  {5, &fMain::mnuEdits, 10}, {6, &fMain::mnuZooms, 0},
-                                   {7, &fMain::mnuZooms, 1},  {8, &fMain::mnuAdjusts, 1}};
+    static const Click clicks[] = {{0, command(E::Copy)},        {1, command(E::Paste)},  {2, command(E::ScrollMode)},
+                                   {4, command(E::Orientation)}, {5, command(E::Crop)},   {6, command(Z::ZoomIn)},
+                                   {7, command(Z::ZoomOut)},     {8, command(MenuTable::AdjustCommand::Contrast)}};
     for (const Click &c : clicks)
-        if (c.index == Index) {
-            int16_t i = c.command;
-            (this->*c.group)(i);
-        }
+        if (c.index == Index)
+            runCommand(c.command);
 }
 
 bool fMain::eventFilter(QObject *watched, QEvent *event)
@@ -667,21 +360,6 @@ void fMain::layoutView()
         Canvas->setGeometry(listWidth + 4, top, std::max(w - listWidth - 6, 0), std::max(middle, 0));
         Progress->setBackColor(0x8000000F);
     });
-}
-
-void fMain::set_Sv()
-{
-    Right_Filter->SetImageList(ImageList1.get());
-    Right_Filter->setItemTextLeft(25);
-    Right_Filter->setBoxRadius(5);
-    Right_Filter->setItemHeightAuto(false);
-    Right_Filter->setItemHeight(22);
-    Right_Filter->setItemOffset(5);
-    Right_Filter->setSelectModeStyle(4);
-    Right_Filter->setWordWrap(false);
-    Right_Filter->Clear();
-    for (const QuickFilters::Entry &e : QuickFilters::entries())
-        Right_Filter->AddItem(QString::fromLatin1(e.text), 1, 1);
 }
 
 void fMain::Right_Filter_Click()
@@ -721,23 +399,38 @@ void fMain::runBrowser(int FilterID)
 
 void fMain::Quick_ButtonClick(const QString &Key)
 {
+    using MenuTable::command;
+    using F = MenuTable::FileCommand;
+    using E = MenuTable::EditCommand;
+    using Z = MenuTable::ZoomCommand;
+    using D = MenuTable::DefinitionCommand;
+    using A = MenuTable::AdjustCommand;
     struct Row {
         const char *key;
-        void (fMain::*group)(int16_t &);
-        int16_t index;
+        MenuTable::Command command;
     };
     static const Row rows[] = {
-        {"Open", &fMain::mnuFiles, 0},          {"Save", &fMain::mnuFiles, 1},
-        {"Print", &fMain::mnuFiles, 4},         {"Undo", &fMain::mnuEdits, 0},
-        {"Redo", &fMain::mnuEdits, 1},          {"Scroll", &fMain::mnuEdits, 9},
-        {"Crop", &fMain::mnuEdits, 10},         {"ZoomIn", &fMain::mnuZooms, 0},
-        {"ZoomOut", &fMain::mnuZooms, 1},       {"RealSize", &fMain::mnuZooms, 2},
-        {"FitMode", &fMain::mnuZooms, 4},       {"Resize", &fMain::mnuEdits, 6},
-        {"Orientation", &fMain::mnuEdits, 7},   {"Sharpen", &fMain::mnuDefinitions, 2},
-        {"Soften", &fMain::mnuDefinitions, 1},  {"Despeckle", &fMain::mnuDefinitions, 7},
-        {"Brightness", &fMain::mnuAdjusts, 0},  {"Contrast", &fMain::mnuAdjusts, 1},
-        {"Saturation", &fMain::mnuAdjusts, 2},  {"Filter", &fMain::mnuAdjusts, 4},
-        {"Texturize", &fMain::mnuSpecials, 6},
+        {"Open", command(F::Open)},
+        {"Save", command(F::Save)},
+        {"Print", command(F::Print)},
+        {"Undo", command(E::Undo)},
+        {"Redo", command(E::Redo)},
+        {"Scroll", command(E::ScrollMode)},
+        {"Crop", command(E::Crop)},
+        {"ZoomIn", command(Z::ZoomIn)},
+        {"ZoomOut", command(Z::ZoomOut)},
+        {"RealSize", command(Z::RealSize)},
+        {"FitMode", command(Z::FitMode)},
+        {"Resize", command(E::Resize)},
+        {"Orientation", command(E::Orientation)},
+        {"Sharpen", command(D::Sharpen)},
+        {"Soften", command(D::Soften)},
+        {"Despeckle", command(D::Despeckle)},
+        {"Brightness", command(A::Brightness)},
+        {"Contrast", command(A::Contrast)},
+        {"Saturation", command(A::Saturation)},
+        {"Filter", command(A::FilterBrowser)},
+        {"Texturize", command(MenuTable::SpecialCommand::Texturize)},
     };
     // The fit button lets go of fit mode when it is released.
     if (Key.compare(QLatin1String("FitMode"), Qt::CaseInsensitive) == 0 &&
@@ -749,8 +442,7 @@ void fMain::Quick_ButtonClick(const QString &Key)
     }
     for (const Row &r : rows) {
         if (Key.compare(QLatin1String(r.key), Qt::CaseInsensitive) == 0) {
-            int16_t index = r.index;
-            (this->*r.group)(index);
+            runCommand(r.command);
             return;
         }
     }
@@ -763,8 +455,8 @@ void fMain::Canvas_KeyDown(int &KeyCode, int &)
     Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
     bool arrow = true;
     switch (KeyCode) {
-    case 107: { int16_t i = 0; mnuZooms(i); arrow = false; break; }
-    case 109: { int16_t i = 1; mnuZooms(i); arrow = false; break; }
+    case 107: runCommand(MenuTable::command(MenuTable::ZoomCommand::ZoomIn)); arrow = false; break;
+    case 109: runCommand(MenuTable::command(MenuTable::ZoomCommand::ZoomOut)); arrow = false; break;
     case 38: vPos = vPos <= 0 ? 0 : vPos - step; break;
     case 40: if (vPos < vMax) vPos += step; break;
     case 37: hPos = hPos < 1 ? 0 : hPos - step; break;
@@ -1058,6 +750,19 @@ void fMain::ShowFilterBrowser(int FilterID, bool startup)
         Canvas->Repaint();
 }
 
+int32_t fMain::colorsUsed()
+{
+    return DIBDither && hasPicture() ? DIBDither->CountColors(Canvas->DIB) : -1;
+}
+
+void fMain::pictureResized()
+{
+    Canvas->RemoveCropRectangle();
+    Canvas->Resize();
+    Progress->setMax(std::max(1, Canvas->DIB.Height()));
+    Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(Canvas->DIB.Width()).arg(Canvas->DIB.Height()).arg(DIBbpp));
+}
+
 bool fMain::dialogPreviewing() const
 {
     return (fFilter_ && fFilter_->Previewing()) || (Texturize && Texturize->Previewing());
@@ -1070,8 +775,7 @@ bool fMain::Save()
     const QString n = LastFilename_.left(LastFilename_.size() - 3) + QStringLiteral("bmp");
     if (LastFilename_ == QLatin1String("[Unnamed]") ||
         (LastFilename_.compare(n, Qt::CaseInsensitive) != 0 && mMisc::FileExists(n))) {
-        int16_t saveAs = 2;
-        mnuFiles(saveAs);
+        runCommand(MenuTable::command(MenuTable::FileCommand::SaveAs));
         return pictureSaved_;
     }
     forms::DoEvents();
@@ -1096,8 +800,9 @@ bool fMain::Save()
 
 void fMain::mnuFiles(int16_t &Index)
 {
-    switch (Index) {
-    case 0: { // Open temp.bmp
+    using C = MenuTable::FileCommand;
+    switch (C(Index)) {
+    case C::Open: { // temp.bmp
         const QString file = startupFile();
         Proper();
         LastPath_ = file;
@@ -1127,23 +832,21 @@ void fMain::mnuFiles(int16_t &Index)
         }
         break;
     }
-    case 1: // Save
+    case C::Save:
         Save();
         break;
-    case 2:
+    case C::SaveAs:
         SaveAs();
         break;
-    case 4: // Print
+    case C::Print:
         if (hasPicture()) {
             fPrint dialog(*this, this);
             dialog.Load();
             dialog.exec();
         }
         break;
-    case 6: // Exit
+    case C::Exit:
         close();
-        break;
-    default:
         break;
     }
     delete fDialogEx_.data();
@@ -1224,15 +927,16 @@ void fMain::Paste()
 
 void fMain::mnuEdits(int16_t &Index)
 {
-    switch (Index) {
-    case 0: Undo(); break;
-    case 1: Redo(); break;
-    case 3: // Copy
+    using C = MenuTable::EditCommand;
+    switch (C(Index)) {
+    case C::Undo: Undo(); break;
+    case C::Redo: Redo(); break;
+    case C::Copy:
         if (hasPicture())
             Canvas->DIB.CopyToClipboard();
         break;
-    case 4: Paste(); break;
-    case 6: // Resize
+    case C::Paste: Paste(); break;
+    case C::Resize:
         if (hasPicture()) {
             fResize dialog(*this, this);
             dialog.Activate();
@@ -1240,7 +944,7 @@ void fMain::mnuEdits(int16_t &Index)
             Canvas->Repaint();
         }
         break;
-    case 7: // Orientation
+    case C::Orientation:
         if (hasPicture()) {
             fOrientation dialog(*this, this);
             dialog.Load();
@@ -1248,16 +952,15 @@ void fMain::mnuEdits(int16_t &Index)
             Canvas->Repaint();
         }
         break;
-    case 9: // Scroll mode
+    case C::ScrollMode:
         Canvas->setWorkMode(0);
         Canvas->Repaint();
         Quick->setPressed(QStringLiteral("Scroll"), true);
         break;
-    case 10: // Crop mode
+    case C::Crop:
         Canvas->setWorkMode(1);
         Quick->setPressed(QStringLiteral("Crop"), true);
         break;
-    default: break;
     }
 }
 
@@ -1267,11 +970,12 @@ void fMain::mnuColorsz(int16_t &Index)
         return;
     cDIB &pic = Canvas->DIB;
     const bool wasGrey = DIBPal.IsGreyScale();
-    int index = Index;
-    if (index == 4 && wasGrey)
-        index = 1;
-    else if (index == 5 && wasGrey)
-        index = 2;
+    using C = MenuTable::ColorCommand;
+    C command = C(Index);
+    if (command == C::Colors16 && wasGrey)
+        command = C::Greys16;
+    else if (command == C::Colors256 && wasGrey)
+        command = C::Greys256;
 
     auto optimal = [&](int size, float r, float g, float b) {
         int bfx = 0, bfy = 0, bfW = 0, bfH = 0;
@@ -1284,35 +988,35 @@ void fMain::mnuColorsz(int16_t &Index)
         DIBPal.CreateOptimal(sample, size, 8, r, g, b);
     };
 
-    switch (index) {
-    case 0:
+    switch (command) {
+    case C::BlackAndWhite:
         DIBbpp = 1;
         DIBPal.CreateBlackAndWhite();
         DIBDither->DitherToBlackAndWhite(pic, 15);
         break;
-    case 1:
+    case C::Greys16:
         DIBbpp = 4;
         DIBPal.CreateGreys_016();
         DIBDither->DitherToGreyPalette(pic, DIBPal, true);
         break;
-    case 2:
+    case C::Greys256:
         DIBbpp = 8;
         DIBPal.CreateGreys_256();
         DIBDither->DitherToGreyPalette(pic, DIBPal, false);
         break;
-    case 4:
+    case C::Colors16:
         DIBbpp = 4;
         optimal(16, 0.36f, 0.436f, 0.341f);
         DIBDither->DitherToColorPalette(pic, DIBPal, true);
         break;
-    case 5:
+    case C::Colors256:
         DIBbpp = 8;
         optimal(256, 1.0f, 1.0f, 1.0f);
         DIBDither->DitherToColorPalette(pic, DIBPal, true);
         break;
-    case 7: // "Hi Colors": the picture stays as it is
+    case C::HiColors: // the picture stays as it is
         break;
-    case 8:
+    case C::TrueColors:
         DIBbpp = 24;
         DIBPal.Clear();
         DIBDither->DitherToTrueColor(pic);
@@ -1328,27 +1032,27 @@ void fMain::mnuColorsz(int16_t &Index)
 
 void fMain::mnuZooms(int16_t &Index)
 {
-    switch (Index) {
-    case 0:
-    case 1:
-    case 2:
+    using C = MenuTable::ZoomCommand;
+    switch (C(Index)) {
+    case C::ZoomIn:
+    case C::ZoomOut:
+    case C::RealSize:
         // A zoom step shows the picture at that zoom, out of fit mode.
         if (Canvas->FitMode()) {
             Canvas->setFitMode(false);
             Quick->setPressed(QStringLiteral("FitMode"), false);
         }
-        if (Index == 0 && Canvas->Zoom() < 100)
+        if (C(Index) == C::ZoomIn && Canvas->Zoom() < 100)
             Canvas->setZoom(Canvas->Zoom() + 1);
-        else if (Index == 1 && Canvas->Zoom() >= 2)
+        else if (C(Index) == C::ZoomOut && Canvas->Zoom() >= 2)
             Canvas->setZoom(Canvas->Zoom() - 1);
-        else if (Index == 2)
+        else if (C(Index) == C::RealSize)
             Canvas->setZoom(1);
         break;
-    case 4:
+    case C::FitMode:
         Canvas->setFitMode(true);
         Quick->setPressed(QStringLiteral("FitMode"), true);
         break;
-    default: break;
     }
     Canvas->Resize();
     Info->setTextZoom(QStringLiteral("%1%").arg(Canvas->Zoom() * 100));
@@ -1357,12 +1061,12 @@ void fMain::mnuZooms(int16_t &Index)
 
 void fMain::mnuAdjusts(int16_t &Index)
 {
-    switch (Index) {
-    case 0: runBrowser(2); break;
-    case 1: runBrowser(5); break;
-    case 2: runBrowser(22); break;
-    case 4: runBrowser(LastFilterID_); break;
-    default: break;
+    using C = MenuTable::AdjustCommand;
+    switch (C(Index)) {
+    case C::Brightness: runBrowser(2); break;
+    case C::Contrast: runBrowser(5); break;
+    case C::Saturation: runBrowser(22); break;
+    case C::FilterBrowser: runBrowser(LastFilterID_); break;
     }
     Canvas->Repaint();
 }
@@ -1380,15 +1084,15 @@ void fMain::mnuAdjusts(int16_t &Index)
 void fMain::mnuColorFilters(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Greys(p)); break;
-    case 1: RUN_FILTER(Negative(p)); break;
-    case 2: RUN_FILTER(Colorize(p, 0.5f, 0.25f, 1.0f)); break;
-    case 4: runBrowser(3); break;
-    case 5: runBrowser(18); break;
-    case 6: runBrowser(19); break;
-    case 7: runBrowser(26); break;
-    default: break;
+    using C = MenuTable::ColorFilterCommand;
+    switch (C(Index)) {
+    case C::Greys: RUN_FILTER(Greys(p)); break;
+    case C::Negative: RUN_FILTER(Negative(p)); break;
+    case C::Sepia: RUN_FILTER(Colorize(p, 0.5f, 0.25f, 1.0f)); break;
+    case C::Colorize: runBrowser(3); break;
+    case C::ReplaceHS: runBrowser(18); break;
+    case C::ReplaceL: runBrowser(19); break;
+    case C::Shift: runBrowser(26); break;
     }
     Canvas->Repaint();
 }
@@ -1396,15 +1100,15 @@ void fMain::mnuColorFilters(int16_t &Index)
 void fMain::mnuDefinitions(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Blur(p, 100)); break;
-    case 1: RUN_FILTER(Soften(p, 95)); break;
-    case 2: RUN_FILTER(Sharpen(p, 85)); break;
-    case 4: RUN_FILTER(Diffuse(p, 1, 1, 1)); break;
-    case 5: RUN_FILTER(Pixelize(p, 2)); break;
-    case 7: RUN_FILTER(Despeckle(p)); break;
-    case 8: RUN_FILTER(DespeckleMore(p)); break;
-    default: break;
+    using C = MenuTable::DefinitionCommand;
+    switch (C(Index)) {
+    case C::Blur: RUN_FILTER(Blur(p, 100)); break;
+    case C::Soften: RUN_FILTER(Soften(p, 95)); break;
+    case C::Sharpen: RUN_FILTER(Sharpen(p, 85)); break;
+    case C::Diffuse: RUN_FILTER(Diffuse(p, 1, 1, 1)); break;
+    case C::Pixelize: RUN_FILTER(Pixelize(p, 2)); break;
+    case C::Despeckle: RUN_FILTER(Despeckle(p)); break;
+    case C::DespeckleMore: RUN_FILTER(DespeckleMore(p)); break;
     }
     Canvas->Repaint();
 }
@@ -1412,12 +1116,12 @@ void fMain::mnuDefinitions(int16_t &Index)
 void fMain::mnuEdgesz(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Contour(p)); break;
-    case 1: RUN_FILTER(Emboss(p, 100, true)); break;
-    case 2: RUN_FILTER(Outline(p, -50, 5)); break;
-    case 3: RUN_FILTER(Relieve(p, 75)); break;
-    default: break;
+    using C = MenuTable::EdgeCommand;
+    switch (C(Index)) {
+    case C::Contour: RUN_FILTER(Contour(p)); break;
+    case C::Emboss: RUN_FILTER(Emboss(p, 100, true)); break;
+    case C::Outlines: RUN_FILTER(Outline(p, -50, 5)); break;
+    case C::Relieve: RUN_FILTER(Relieve(p, 75)); break;
     }
     Canvas->Repaint();
 }
@@ -1425,18 +1129,18 @@ void fMain::mnuEdgesz(int16_t &Index)
 void fMain::mnuSpecials(int16_t &Index)
 {
     cDIB &p = Canvas->DIB;
-    switch (Index) {
-    case 0: RUN_FILTER(Noise(p, 5, 1)); break;
-    case 1: RUN_FILTER(ScanLines(p, 20, 20)); break;
-    case 3: RUN_FILTER(RankFilterMaximum(p)); break;
-    case 4: RUN_FILTER(RankFilterMinimum(p)); break;
-    case 6: // Texturize
+    using C = MenuTable::SpecialCommand;
+    switch (C(Index)) {
+    case C::Noise: RUN_FILTER(Noise(p, 5, 1)); break;
+    case C::ScanLines: RUN_FILTER(ScanLines(p, 20, 20)); break;
+    case C::Dilate: RUN_FILTER(RankFilterMaximum(p)); break;
+    case C::Erode: RUN_FILTER(RankFilterMinimum(p)); break;
+    case C::Texturize:
         if (hasPicture()) {
             fTexturize dialog(*this, this);
             dialog.exec();
         }
         break;
-    default: break;
     }
     Canvas->Repaint();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "filters/editor/EditorHost.h"
+#include "filters/editor/MenuTable.h"
 #include "filters/editor/UndoFiles.h"
 #include "filters/editor/fDialogEx.h"
 #include "engine/cDIBDither.h"
@@ -34,7 +36,7 @@ class ucProgress;
 // The filter editor's main window. It loads temp.bmp from the program folder
 // hidden, runs the operation the viewer asked for under "Filter" and hands
 // the picture back through temp.bmp, "WinState" and the clipboard.
-class fMain : public QMainWindow {
+class fMain : public QMainWindow, public EditorHost {
     Q_OBJECT
 public:
     explicit fMain(QWidget *parent = nullptr);
@@ -47,19 +49,19 @@ public:
     // True once the window has unloaded (any way back to the viewer).
     bool isUnloaded() const { return unloaded_; }
     // The unload: clipboard copy, settings, undo files. Runs once.
-    void Unload();
+    void Unload() override;
 
-    // Public state the dialogs read.
-    cDIBPal DIBPal;
-    std::unique_ptr<cDIBSave> DIBSave;
-    uint8_t DIBbpp = 24;
-    std::unique_ptr<cDIBFilter> DIBFilter;
-    std::unique_ptr<cDIBDither> DIBDither;
+    // What the dialogs reach (EditorHost).
+    ucCanvas &canvas() override { return *Canvas; }
+    int pictureDepth() const override { return DIBbpp; }
+    bool greyPalette() const override { return DIBPal.IsGreyScale(); }
+    int32_t colorsUsed() override;
+    cDIBFilter *filterEngine() override { return DIBFilter.get(); }
+    void pictureResized() override;
+    void setTexturize(fTexturize *dialog) override { Texturize = dialog; }
+    fTexturize *texturize() const override { return Texturize; }
 
     // Controls.
-    ucCanvas *Canvas = nullptr;
-    ucProgress *Progress = nullptr;
-    ucInfo *Info = nullptr;
     qrxSlider *sbSize = nullptr;
     qrxSlider *sbPressure = nullptr;
     QuickToolbar *Quick = nullptr;
@@ -70,24 +72,18 @@ public:
     QWidget *Picture1 = nullptr;  // top strip: menu titles and image buttons
     QWidget *Picture3 = nullptr;  // strip of the progress bar and the labels
     ucCoolList *Right_Filter = nullptr;
-    QLabel *lblWidthV = nullptr, *lblHeightV = nullptr, *lblColorDepthV = nullptr, *lblPaletteV = nullptr,
-           *lblBitmapSizeV = nullptr, *lblColorsUsedV = nullptr;
     QWidget *Tool = nullptr; // brush panel
     std::array<QLabel *, 5> optBrush{}; // 1 ... 4
-    QLabel *lblColorV = nullptr, *lblSizeV = nullptr, *lblPressureV = nullptr;
     std::array<QLabel *, 7> Menu_top{};       // the menu titles
     std::array<QLabel *, 11> Cmd_copyPaste{}; // image buttons 0 ... 10 (no 9)
     QLabel *Cmd_undo = nullptr, *Cmd_redo = nullptr;
 
-    // The texturize dialog while it is open.
-    fTexturize *Texturize = nullptr;
-
     // Progress handlers; the end handlers take the undo snapshots.
     void Canvas_DIBProgress(int32_t &p);
-    void Canvas_DIBProgressEnd();
+    void Canvas_DIBProgressEnd() override;
     void Canvas_Cropped();
-    void DIBFilter_Progress(int32_t &p);
-    void DIBFilter_ProgressEnd();
+    void DIBFilter_Progress(int32_t &p) override;
+    void DIBFilter_ProgressEnd() override;
     void DIBDither_Progress(int32_t &p);
     void DIBDither_ProgressEnd();
 
@@ -103,13 +99,13 @@ public:
     void mnuSpecials(int16_t &Index);
 
     // Undo files.
-    void Undo();
-    void Redo();
-    void CheckUndoRedoState();
+    void Undo() override;
+    void Redo() override;
+    void CheckUndoRedoState() override;
     void rxSaveUndoDIB();
     const UndoFiles &undoFiles() const { return undo_; }
 
-    void setLastFilterID(int16_t FilterID) { LastFilterID_ = FilterID; }
+    void setLastFilterID(int16_t FilterID) override { LastFilterID_ = FilterID; }
     int16_t lastFilterID() const { return LastFilterID_; }
     QString LastFilename() const { return LastFilename_; }
     void setLastFilename(const QString &v) { LastFilename_ = v; }
@@ -117,18 +113,18 @@ public:
     void setLastPath(const QString &v) { LastPath_ = v; }
     QString FileExt() const { return FileExt_; }
     void setFileExt(const QString &v) { FileExt_ = v; }
-    bool DialogPreview() const { return DialogPreview_; }
-    void setDialogPreview(bool bShow) { DialogPreview_ = bShow; }
-    bool DialogFitMode() const { return DialogFitMode_; }
-    void setDialogFitMode(bool bEnable) { DialogFitMode_ = bEnable; }
-    int16_t DialogJPEGquality() const { return DialogJPEGquality_; }
-    void setDialogJPEGquality(int16_t iValue) { DialogJPEGquality_ = iValue; }
+    bool DialogPreview() const override { return DialogPreview_; }
+    void setDialogPreview(bool bShow) override { DialogPreview_ = bShow; }
+    bool DialogFitMode() const override { return DialogFitMode_; }
+    void setDialogFitMode(bool bEnable) override { DialogFitMode_ = bEnable; }
+    int16_t DialogJPEGquality() const override { return DialogJPEGquality_; }
+    void setDialogJPEGquality(int16_t iValue) override { DialogJPEGquality_ = iValue; }
     bool pictureSaved() const { return pictureSaved_; }
     // A start-up operation ran whose picture did not get back to the viewer.
     bool handBackFailed() const { return directRun_ && !handedBack_; }
 
     // Save (mnuFiles 1); true when the picture was written.
-    bool Save();
+    bool Save() override;
 
     // The filter browser, loaded on first use.
     fFilter &FilterBrowser();
@@ -145,6 +141,8 @@ public:
     void Menu_top_Click(int Index);
     void Cmd_copyPaste_Click(int Index);
     void RunMenuCaption(const QString &caption);
+    // Runs a command of the menus, the image buttons, the toolbar and keys.
+    void runCommand(MenuTable::Command c) override;
     Cmd_Menu &CmdMenu();
     // The Save As panel while a Save as runs, else null.
     fDialogEx *dialogEx() const { return fDialogEx_.data(); }
@@ -173,6 +171,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The picture, its palette and depth, and the engine's workers.
+    cDIBPal DIBPal;
+    std::unique_ptr<cDIBSave> DIBSave;
+    uint8_t DIBbpp = 24;
+    std::unique_ptr<cDIBFilter> DIBFilter;
+    std::unique_ptr<cDIBDither> DIBDither;
+    ucCanvas *Canvas = nullptr;
+    ucProgress *Progress = nullptr;
+    ucInfo *Info = nullptr;
+    // The picture's information and the brush panel's values.
+    QLabel *lblWidthV = nullptr, *lblHeightV = nullptr, *lblColorDepthV = nullptr, *lblPaletteV = nullptr,
+           *lblBitmapSizeV = nullptr, *lblColorsUsedV = nullptr;
+    QLabel *lblColorV = nullptr, *lblSizeV = nullptr, *lblPressureV = nullptr;
+    // The texturize dialog while it is open.
+    fTexturize *Texturize = nullptr;
+
     // Runs what the key "Filter" (read at start) asks for.
     void RunStartupAction(const QString &value);
     void ClosingSteps();

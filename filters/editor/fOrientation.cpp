@@ -1,10 +1,9 @@
 #include "filters/editor/fOrientation.h"
 
 #include "filters/editor/TeskBanner.h"
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
+#include "filters/controls/ucCanvas.h"
 #include "platform/forms/Events.h"
-#include "filters/controls/ucInfo.h"
-#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-fOrientation::fOrientation(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fOrientation::fOrientation(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fOrientation"));
     setWindowTitle(QStringLiteral("Orientation"));
@@ -56,7 +55,7 @@ fOrientation::~fOrientation() = default;
 
 void fOrientation::Load()
 {
-    cDIB &pic = main_.Canvas->DIB;
+    cDIB &pic = main_.canvas().DIB;
     int x = 0, y = 0, w = 0, h = 0;
     pic.GetBestFitInfo(150, 150, x, y, w, h, false);
     rect_ = QRect(x, y, w, h);
@@ -95,13 +94,10 @@ void fOrientation::cmdOK_Click()
 {
     hide();
     forms::DoEvents();
-    cDIB &pic = main_.Canvas->DIB;
+    cDIB &pic = main_.canvas().DIB;
     if (chosen() && pic.hDIB()) {
         pic.Orientation(cbOrientation->currentIndex() == 1, chkFlip[0]->isChecked(), chkFlip[1]->isChecked());
-        main_.Canvas->RemoveCropRectangle();
-        main_.Canvas->Resize();
-        main_.Progress->setMax(std::max(1, pic.Height()));
-        main_.Info->setTextInfo(QStringLiteral("%1x%2x%3bpp").arg(pic.Width()).arg(pic.Height()).arg(main_.DIBbpp));
+        main_.pictureResized();
     }
     accept();
 }

@@ -9,14 +9,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class fMain;
+class EditorHost;
 
 // Turns the editor's picture a quarter turn and mirrors it, with a preview
 // on a reduced copy. Modal; the logic runs without exec().
 class fOrientation : public QDialog {
     Q_OBJECT
 public:
-    explicit fOrientation(fMain &main, QWidget *parent = nullptr);
+    explicit fOrientation(EditorHost &main, QWidget *parent = nullptr);
     ~fOrientation() override;
 
     void Load();
@@ -33,7 +33,7 @@ public:
 
 private:
     bool chosen() const;
-    fMain &main_;
+    EditorHost &main_;
     cDIB source_, preview_;
     QRect rect_;
 };

@@ -1,6 +1,6 @@
 #include "filters/editor/fPanView.h"
 
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
 #include "filters/editor/mSettings.h"
 #include "filters/controls/ucCanvas.h"
 
@@ -12,26 +12,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-fPanView::fPanView(fMain &main, QWidget *parent) : QWidget(parent, Qt::Tool), main_(main)
+fPanView::fPanView(EditorHost &main, QWidget *parent) : QWidget(parent, Qt::Tool), main_(main)
 {
     setObjectName(QStringLiteral("fPanView"));
     setWindowTitle(QStringLiteral("Pan view"));
     menuBar_ = new QMenuBar(this);
-    auto zoom = [this](int16_t index) {
-        return [this, index] {
-            int16_t i = index;
-            main_.mnuZooms(i);
-        };
-    };
+    auto zoom = [this](MenuTable::ZoomCommand c) { return [this, c] { main_.runCommand(MenuTable::command(c)); }; };
     mnuZoomIn = menuBar_->addAction(QStringLiteral(" +"));
     mnuZoomIn->setObjectName(QStringLiteral("mnuZoomIn"));
-    connect(mnuZoomIn, &QAction::triggered, this, zoom(0));
+    connect(mnuZoomIn, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::ZoomIn));
     mnuZoomOut = menuBar_->addAction(QStringLiteral(" -"));
     mnuZoomOut->setObjectName(QStringLiteral("mnuZoomOut"));
-    connect(mnuZoomOut, &QAction::triggered, this, zoom(1));
+    connect(mnuZoomOut, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::ZoomOut));
     mnuRealSize = menuBar_->addAction(QStringLiteral(" 1:1"));
     mnuRealSize->setObjectName(QStringLiteral("mnuRealSize"));
-    connect(mnuRealSize, &QAction::triggered, this, zoom(2));
+    connect(mnuRealSize, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::RealSize));
 
     mSettings::PanViewSettings current;
     current.left = float(forms::pixelsToTwipsX(400 / 15));
@@ -76,8 +71,8 @@ void fPanView::layoutThumb()
 {
     const QRect inner = innerRect();
     int x = 0, y = 0, w = 0, h = 0;
-    if (main_.Canvas->DIB.hDIB())
-        main_.Canvas->DIB.GetBestFitInfo(inner.width(), inner.height(), x, y, w, h, false);
+    if (main_.canvas().DIB.hDIB())
+        main_.canvas().DIB.GetBestFitInfo(inner.width(), inner.height(), x, y, w, h, false);
     thumb_ = QRect(inner.x() + x, inner.y() + y, w, h);
 }
 
@@ -96,13 +91,13 @@ void fPanView::resizeEvent(QResizeEvent *)
 
 void fPanView::computeOutline()
 {
-    const cDIB &dib = main_.Canvas->DIB;
+    const cDIB &dib = main_.canvas().DIB;
     if (!dib.hDIB() || thumb_.isEmpty())
         return;
     int vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
-    main_.Canvas->GetVisibleRect(vx1, vy1, vx2, vy2);
+    main_.canvas().GetVisibleRect(vx1, vy1, vx2, vy2);
     const int left = thumb_.x(), top = thumb_.y(), w = thumb_.width(), h = thumb_.height();
-    if (main_.Canvas->FitMode()) {
+    if (main_.canvas().FitMode()) {
         x1_ = left;
         y1_ = top;
         x2_ = left + w;
@@ -124,7 +119,7 @@ void fPanView::paintEvent(QPaintEvent *)
     background -= QRegion(thumb_);
     for (const QRect &r : background)
         p.fillRect(r, Qt::black);
-    const cDIB &dib = main_.Canvas->DIB;
+    const cDIB &dib = main_.canvas().DIB;
     if (!dib.hDIB())
         return;
     const QImage img = gdi::toImage(dib.hDIB());
@@ -145,14 +140,14 @@ void fPanView::pressAt(QPoint pt)
 
 void fPanView::moveTo(QPoint pt, Qt::MouseButtons buttons)
 {
-    const cDIB &dib = main_.Canvas->DIB;
+    const cDIB &dib = main_.canvas().DIB;
     if (buttons == Qt::LeftButton && dragging_ && dib.hDIB() && !thumb_.isEmpty()) {
-        const double zoom = main_.Canvas->Zoom();
+        const double zoom = main_.canvas().Zoom();
         const double q = thumb_.width() > thumb_.height() ? zoom * dib.Width() / thumb_.width()
                                                            : zoom * dib.Height() / thumb_.height();
         int hMax = 0, vMax = 0, hPos = 0, vPos = 0;
-        main_.Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
-        main_.Canvas->SetScrollInfo(forms::roundEven(hPos + q * (pt.x() - last_.x())),
+        main_.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+        main_.canvas().SetScrollInfo(forms::roundEven(hPos + q * (pt.x() - last_.x())),
                                     forms::roundEven(vPos + q * (pt.y() - last_.y())));
         Repaint();
     }

@@ -4,14 +4,14 @@
 
 class QAction;
 class QMenuBar;
-class fMain;
+class EditorHost;
 
 // The pan view: the whole main picture as a thumbnail with the part the
 // canvas shows outlined in yellow; dragging the outline scrolls the canvas.
 class fPanView : public QWidget {
     Q_OBJECT
 public:
-    explicit fPanView(fMain &main, QWidget *parent = nullptr);
+    explicit fPanView(EditorHost &main, QWidget *parent = nullptr);
     ~fPanView() override;
 
     // Fits the thumbnail again and repaints.
@@ -43,7 +43,7 @@ private:
     void layoutThumb();
     void computeOutline();
 
-    fMain &main_;
+    EditorHost &main_;
     QMenuBar *menuBar_ = nullptr;
     QRect thumb_;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;

@@ -2,7 +2,8 @@
 
 #include "filters/editor/TeskBanner.h"
 #include "engine/cDIB.h"
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
+#include "filters/controls/ucCanvas.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "platform/printing/Printer.h"
@@ -27,7 +28,7 @@ constexpr int kQualityDpi[4] = {150, 300, 600, 1200};
 
 } // namespace
 
-fPrint::fPrint(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fPrint::fPrint(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fPrint"));
     setWindowTitle(QStringLiteral("Print"));
@@ -87,7 +88,7 @@ void fPrint::Load()
     cbPrinters->addItems(printer.deviceNames());
     cbPrinters->setCurrentText(printer.deviceName());
     cbQuality->setCurrentIndex(2);
-    const cDIB &pic = main_.Canvas->DIB;
+    const cDIB &pic = main_.canvas().DIB;
     cbOrientation->setCurrentIndex(pic.Width() >= pic.Height() ? 1 : 0);
 }
 
@@ -132,7 +133,7 @@ void fPrint::cmdOK_Click()
     printer.device().setCopyCount(sbCopies->value());
     printer.setResolution(kQualityDpi[std::clamp(cbQuality->currentIndex(), 0, 3)]);
     const bool ok = printer.device().copyCount() == sbCopies->value() &&
-                    rxPrintDIB(main_.Canvas->DIB, cbOrientation->currentIndex() + 1, chkCenter->isChecked(),
+                    rxPrintDIB(main_.canvas().DIB, cbOrientation->currentIndex() + 1, chkCenter->isChecked(),
                                chkFitMode->isChecked());
     if (!ok) {
         forms::MsgBox(QStringLiteral("Unable to print"), forms::vbExclamation, QStringLiteral("Tesk"));

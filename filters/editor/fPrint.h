@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class cDIB;
-class fMain;
+class EditorHost;
 
 // Prints the editor's picture on one page through the program-wide printer:
 // printer, quality, orientation, copies, centred and fitted. Where no
@@ -17,7 +17,7 @@ class fMain;
 class fPrint : public QDialog {
     Q_OBJECT
 public:
-    explicit fPrint(fMain &main, QWidget *parent = nullptr);
+    explicit fPrint(EditorHost &main, QWidget *parent = nullptr);
     ~fPrint() override;
 
     void Load();
@@ -35,5 +35,5 @@ public:
     QPushButton *cmdOK, *cmdCancel;
 
 private:
-    fMain &main_;
+    EditorHost &main_;
 };

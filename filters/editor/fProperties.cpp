@@ -2,7 +2,8 @@
 
 #include "filters/editor/TeskBanner.h"
 #include "engine/cDIBDither.h"
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
+#include "filters/controls/ucCanvas.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/gdi/Gdi.h"
@@ -16,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-fProperties::fProperties(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fProperties::fProperties(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fProperties"));
     setWindowTitle(QStringLiteral("Properties"));
@@ -77,23 +78,23 @@ QString fProperties::PaletteText(int bpp, bool grey)
 
 int32_t fProperties::rxCalcSize() const
 {
-    return CalcSize(main_.Canvas->DIB.Width(), main_.Canvas->DIB.Height(), main_.DIBbpp);
+    return CalcSize(main_.canvas().DIB.Width(), main_.canvas().DIB.Height(), main_.pictureDepth());
 }
 
 void fProperties::Load()
 {
     forms::Hourglass hourglass;
-    cDIB &pic = main_.Canvas->DIB;
+    cDIB &pic = main_.canvas().DIB;
     int x = 0, y = 0, w = 0, h = 0;
     pic.GetBestFitInfo(150, 150, x, y, w, h, false);
     thumb_ = QRect(x, y, w, h);
     lblWidthV->setText(QStringLiteral("%1 pixels").arg(pic.Width()));
     lblHeightV->setText(QStringLiteral("%1 pixels").arg(pic.Height()));
-    lblColorDepthV->setText(QStringLiteral("%1 bpp").arg(main_.DIBbpp));
-    if (const QString kind = PaletteText(main_.DIBbpp, main_.DIBPal.IsGreyScale()); !kind.isEmpty())
+    lblColorDepthV->setText(QStringLiteral("%1 bpp").arg(main_.pictureDepth()));
+    if (const QString kind = PaletteText(main_.pictureDepth(), main_.greyPalette()); !kind.isEmpty())
         lblPaletteV->setText(kind);
-    if (main_.DIBDither && pic.hDIB())
-        lblColorsUsedV->setText(QString::number(main_.DIBDither->CountColors(pic)));
+    if (const int32_t used = main_.colorsUsed(); used >= 0)
+        lblColorsUsedV->setText(QString::number(used));
     lblBitmapSizeV->setText(SizeText(rxCalcSize()));
 
     // The thumbnail: the whole picture stretched into its rectangle.

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 class QLabel;
-class fMain;
+class EditorHost;
 
 // The facts of the editor's picture: size, depth, palette kind, colours used
 // and its size as a BMP file, beside a thumbnail. Read-only, modal.
 class fProperties : public QDialog {
     Q_OBJECT
 public:
-    explicit fProperties(fMain &main, QWidget *parent = nullptr);
+    explicit fProperties(EditorHost &main, QWidget *parent = nullptr);
 
     // Fills the labels from the main picture (the window's load).
     void Load();
@@ -31,6 +31,6 @@ public:
     QRect thumbnailRect() const { return thumb_; }
 
 private:
-    fMain &main_;
+    EditorHost &main_;
     QRect thumb_;
 };

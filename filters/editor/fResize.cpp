@@ -1,14 +1,13 @@
 #include "filters/editor/fResize.h"
 
 #include "filters/editor/TeskBanner.h"
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
+#include "filters/controls/ucCanvas.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "engine/mGDIpEx.h"
 #include "filters/editor/mSettings.h"
-#include "filters/controls/ucInfo.h"
-#include "filters/controls/ucProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +42,7 @@ double digitsValue(const QString &t)
 
 } // namespace
 
-fResize::fResize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fResize::fResize(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fResize"));
     setWindowTitle(QStringLiteral("Resize"));
@@ -119,8 +118,8 @@ void fResize::done(int result)
 
 void fResize::Activate()
 {
-    W0_ = main_.Canvas->DIB.Width();
-    H0_ = main_.Canvas->DIB.Height();
+    W0_ = main_.canvas().DIB.Width();
+    H0_ = main_.canvas().DIB.Height();
     // The fields start unlinked: each shows its own present value.
     updatingW_ = updatingH_ = true;
     txtW->setText(QString::number(W0_));
@@ -200,18 +199,14 @@ void fResize::cmdOK_Click()
                       forms::vbExclamation);
         return;
     }
-    if ((w != double(W0_) || h != double(H0_)) && main_.Canvas->DIB.hDIB()) {
+    if ((w != double(W0_) || h != double(H0_)) && main_.canvas().DIB.hDIB()) {
         hide();
         forms::DoEvents();
         forms::Hourglass hourglass;
         const int nw = int(w), nh = int(h);
-        main_.Progress->setMax(nh);
-        mGDIpEx::ResampleDIB(main_.Canvas->DIB, nw, nh, chkResample->isChecked());
+        mGDIpEx::ResampleDIB(main_.canvas().DIB, nw, nh, chkResample->isChecked());
         main_.Canvas_DIBProgressEnd();
-        main_.Canvas->RemoveCropRectangle();
-        main_.Canvas->Resize();
-        main_.Info->setTextInfo(
-            QStringLiteral("%1x%2x%3bpp").arg(main_.Canvas->DIB.Width()).arg(main_.Canvas->DIB.Height()).arg(main_.DIBbpp));
+        main_.pictureResized();
     }
     accept();
 }

@@ -6,7 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class fMain;
+class EditorHost;
 
 // Changes the size of the editor's picture: a width and height in pixels or
 // a percentage, optionally linked by the aspect ratio, with a 4-megapixel
@@ -14,7 +14,7 @@ class fMain;
 class fResize : public QDialog {
     Q_OBJECT
 public:
-    explicit fResize(fMain &main, QWidget *parent = nullptr);
+    explicit fResize(EditorHost &main, QWidget *parent = nullptr);
     ~fResize() override;
 
     // The window's load (options from the settings file) and activation
@@ -40,7 +40,7 @@ private:
     void sizeChange(bool width);
     void setPercent(double p);
 
-    fMain &main_;
+    EditorHost &main_;
     int64_t W0_ = 0, H0_ = 0;
     bool updatingW_ = false, updatingH_ = false;
 };

@@ -4,7 +4,7 @@
 #include "engine/cDIBFilter.h"
 #include "engine/cDIBPal.h"
 #include "platform/codecs/PictureLoader.h"
-#include "filters/editor/fMain.h"
+#include "filters/editor/EditorHost.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/SystemColors.h"
@@ -38,7 +38,7 @@ const QString kPreserve = QStringLiteral("Preserve");
 
 } // namespace
 
-fTexturize::fTexturize(fMain &main, QWidget *parent) : QDialog(parent), main_(main)
+fTexturize::fTexturize(EditorHost &main, QWidget *parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("fTexturize"));
     setWindowTitle(QStringLiteral("Texturize"));
@@ -145,7 +145,7 @@ fTexturize::fTexturize(fMain &main, QWidget *parent) : QDialog(parent), main_(ma
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     mMisc::SetPushButtonStyle(cmdBrowse);
     mMisc::SetPushButtonStyle(cmdRotate90);
-    main_.Texturize = this;
+    main_.setTexturize(this);
     Load();
 }
 
@@ -153,8 +153,8 @@ fTexturize::~fTexturize()
 {
     if (!unloaded_)
         done(QDialog::Rejected);
-    if (main_.Texturize == this)
-        main_.Texturize = nullptr;
+    if (main_.texturize() == this)
+        main_.setTexturize(nullptr);
 }
 
 void fTexturize::Load()
@@ -187,7 +187,7 @@ void fTexturize::showEvent(QShowEvent *event)
 
 void fTexturize::Activate()
 {
-    cDIB &pic = main_.Canvas->DIB;
+    cDIB &pic = main_.canvas().DIB;
     if (!pic.hDIB())
         return;
     m_DIBBefore.Create(pic.Width(), pic.Height(), 0);
@@ -301,8 +301,8 @@ void fTexturize::invertClicked()
 void fTexturize::rxTexturize()
 {
     cDIB &tex = Preview->DIB;
-    cDIB &pic = main_.Canvas->DIB;
-    if (!tex.hDIB() || !pic.hDIB() || !main_.DIBFilter)
+    cDIB &pic = main_.canvas().DIB;
+    if (!tex.hDIB() || !pic.hDIB() || !main_.filterEngine())
         return;
     cDIB texture;
     texture.Create(tex.Width(), tex.Height(), 0);
@@ -312,14 +312,14 @@ void fTexturize::rxTexturize()
         relief.Engrave(texture, sbWeight->value(), true);
     else
         relief.Emboss(texture, sbWeight->value(), true);
-    main_.DIBFilter->Texturize(pic, texture);
-    main_.Canvas->Repaint();
+    main_.filterEngine()->Texturize(pic, texture);
+    main_.canvas().Repaint();
 }
 
 void fTexturize::restoreBefore()
 {
-    if (m_DIBBefore.hDIB() && main_.Canvas->DIB.hDIB())
-        main_.Canvas->DIB.LoadBlt(m_DIBBefore.hDIBDC(), 0, 0);
+    if (m_DIBBefore.hDIB() && main_.canvas().DIB.hDIB())
+        main_.canvas().DIB.LoadBlt(m_DIBBefore.hDIBDC(), 0, 0);
 }
 
 void fTexturize::cmdPreview_Click()
@@ -355,7 +355,7 @@ void fTexturize::Command_ButtonClick(const QString &Key)
     // The picture now is the one undone to: nothing of a preview is left.
     previewShown_ = false;
     Activate();
-    const bool paletted = main_.DIBbpp < 9;
+    const bool paletted = main_.pictureDepth() < 9;
     // The controls without the tag "Preserve" work on true-colour pictures only.
     for (QWidget *w : {static_cast<QWidget *>(flTextures), static_cast<QWidget *>(txtFolder),
                        static_cast<QWidget *>(cmdBrowse), static_cast<QWidget *>(Preview),
@@ -374,7 +374,7 @@ void fTexturize::done(int result)
         // change since has disabled Apply.
         if (previewShown_) {
             restoreBefore();
-            main_.Canvas->Repaint();
+            main_.canvas().Repaint();
         }
         previewShown_ = false;
         m_DIBBefore.Destroy();

@@ -10,7 +10,7 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QToolBar;
-class fMain;
+class EditorHost;
 class ucCanvas;
 
 // Lays a texture over the editor's picture: a texture file of a folder,
@@ -19,7 +19,7 @@ class ucCanvas;
 class fTexturize : public QDialog {
     Q_OBJECT
 public:
-    explicit fTexturize(fMain &main, QWidget *parent = nullptr);
+    explicit fTexturize(EditorHost &main, QWidget *parent = nullptr);
     ~fTexturize() override;
 
     // True while a preview runs: the main window takes no snapshot then.
@@ -61,7 +61,7 @@ private:
     bool fileSelected() const;
     void restoreBefore();
 
-    fMain &main_;
+    EditorHost &main_;
     cDIB m_DIBBefore;
     bool m_Previewing = false;
     // A preview on the main picture that was not applied.

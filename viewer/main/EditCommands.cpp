@@ -53,20 +53,24 @@ EditCommands::EditCommands(Form1 &form) : QObject(&form), form_(form)
     connect(form_.zendoPicopen, &ImageControl::SelectionReset, this, &EditCommands::SelectionReset);
 }
 
-int16_t EditCommands::filterOperation(const QString &group)
+std::optional<EditorOperation> EditCommands::filterOperation(const QString &group)
 {
-    static const QHash<QString, int16_t> operations = {
-        {"optBlur", 18},    {"optCrosshatch", 16}, {"optEmboss", 20}, {"optEmbossColor", 21},
-        {"optPencilDrawing", 6}, {"optPosterize", 25}, {"optSpeia", 15}, {"optNegative", 27},
-        {"optNoise", 26},   {"optRemoveNoise", 28},
+    using Op = EditorOperation;
+    static const QHash<QString, Op> operations = {
+        {"optBlur", Op::Blur},         {"optCrosshatch", Op::ScanLines},   {"optEmboss", Op::Emboss},
+        {"optEmbossColor", Op::Erode}, {"optPencilDrawing", Op::Contour}, {"optPosterize", Op::Pixelize},
+        {"optSpeia", Op::Sepia},       {"optNegative", Op::Negative},     {"optNoise", Op::Noise},
+        {"optRemoveNoise", Op::Despeckle},
     };
-    return operations.value(group, 0);
+    if (const auto it = operations.constFind(group); it != operations.cend())
+        return *it;
+    return std::nullopt;
 }
 
 bool EditCommands::run(const QString &group, int index)
 {
-    if (const int16_t op = filterOperation(group))
-        handOver(op);
+    if (const auto op = filterOperation(group))
+        handOver(*op);
     else if (const int effect = MainMenus::effectIndex(group); effect >= 0)
         Effect(effect);
     else if (group == u"optEdgeDetect" || group == u"optSpray")
@@ -131,7 +135,7 @@ void EditCommands::SelectionDone()
 
 // ---- Through the filter editor -------------------------------------------------
 
-void EditCommands::handOver(int16_t operation)
+void EditCommands::handOver(EditorOperation operation)
 {
     SelectionDone();
     form_.goeBox(operation);
@@ -139,19 +143,24 @@ void EditCommands::handOver(int16_t operation)
 
 void EditCommands::optColor(int Index)
 {
-    static const QHash<int, int16_t> operations = {{0, 19}, {2, 17}, {3, 23}, {5, 29}, {6, 22}};
+    using Op = EditorOperation;
+    static const QHash<int, Op> operations = {
+        {0, Op::Sharpen}, {2, Op::Colorize}, {3, Op::RgbLevels}, {5, Op::Brightness}, {6, Op::Contrast}};
     SelectionDone();
-    if (const int16_t op = operations.value(Index))
-        form_.goeBox(op);
+    if (const auto it = operations.constFind(Index); it != operations.cend())
+        form_.goeBox(*it);
     forms::setHourglass(false);
 }
 
 void EditCommands::optColorsub(int Index)
 {
-    static const QHash<int, int16_t> operations = {{0, 8}, {1, 9}, {2, 10}, {4, 11}, {5, 12}, {6, 13}, {7, 14}};
+    using Op = EditorOperation;
+    static const QHash<int, Op> operations = {{0, Op::BlackAndWhite}, {1, Op::Greys16},   {2, Op::Greys256},
+                                              {4, Op::Colors16},      {5, Op::Colors256}, {6, Op::HiColors},
+                                              {7, Op::TrueColors}};
     SelectionDone();
-    if (const int16_t op = operations.value(Index))
-        form_.goeBox(op);
+    if (const auto it = operations.constFind(Index); it != operations.cend())
+        form_.goeBox(*it);
 }
 
 // ---- Through the effects dialog and the image control -------------------------
@@ -311,9 +320,9 @@ void EditCommands::Toolbar_Filter_Click(int Index)
     switch (Index) {
     case 1: optColor(6); break;
     case 2: optColor(5); break;
-    case 3: handOver(16); break;
-    case 4: handOver(18); break;
-    case 5: handOver(20); break;
+    case 3: handOver(EditorOperation::ScanLines); break;
+    case 4: handOver(EditorOperation::Blur); break;
+    case 5: handOver(EditorOperation::Emboss); break;
     case 6:
         SelectionDone();
         form_.Menus->optEdit(15);

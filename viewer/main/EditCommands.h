@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/profile/EditorOperation.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class Form1;
 
@@ -42,12 +45,12 @@ public:
     void MirrorPictureVertical();
     void MirrorPictureHorizontal();
 
-    // The operation number the filter editor gets for an item of the
-    // Filters menu; 0 for none.
-    static int16_t filterOperation(const QString &group);
+    // The operation the filter editor gets for an item of the Filters
+    // menu; none for another item.
+    static std::optional<EditorOperation> filterOperation(const QString &group);
 
 private:
-    void handOver(int16_t operation);
+    void handOver(EditorOperation operation);
     // Edge detect or spray, run in the image control.
     void imageControlCommand(bool edgeDetect);
     void Scale();

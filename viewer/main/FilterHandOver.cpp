@@ -38,7 +38,7 @@ void FilterHandOver::CopyPictureToClipboard()
         clipboard::setImage(pic->toImage());
 }
 
-void FilterHandOver::goeBox(int16_t operation)
+void FilterHandOver::goeBox(EditorOperation operation)
 {
     forms::Hourglass busy;
     if (form_.PS1->PictureWidth() == 0)
@@ -53,7 +53,7 @@ void FilterHandOver::goeBox(int16_t operation)
         // The clipboard has carried the picture; what is found there later
         // is the editor's.
         clearClipboard();
-        config::WriteConfigValue(QString::number(operation), config::keys::Filter);
+        config::WriteConfigValue(QString::number(int(operation)), config::keys::Filter);
         control.SaveAsBmp(tempBmpPath());
         control.ClearImage();
     } catch (const forms::Error &e) {

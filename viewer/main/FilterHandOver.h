@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/gdi/StdPicture.h"
+#include "platform/profile/EditorOperation.h"
 
 #include <QString>
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
 
     // Hands the shown picture over with an operation number; nothing
     // happens without a picture.
-    void goeBox(int16_t operation);
+    void goeBox(EditorOperation operation);
     // A mouse button went down on the picture pane.
     void paneMouseDown(short Button);
     // The clipboard's picture becomes the shown picture, saved as temp.bmp.

@@ -784,7 +784,7 @@ void Form1::AddFavourite(int kind, const QString &FileName, const QString &Path)
 {
     database::AddFavourite(kind, FileName, Path);
 }
-void Form1::goeBox(int16_t operation) { handOver_->goeBox(operation); }
+void Form1::goeBox(EditorOperation operation) { handOver_->goeBox(operation); }
 void Form1::Pasteebox() { handOver_->Pasteebox(); }
 void Form1::CopyPictureToClipboard() { handOver_->CopyPictureToClipboard(); }
 void Form1::zendoPicopen_SelectionDone() { Edits->SelectionDone(); }

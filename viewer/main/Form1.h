@@ -4,6 +4,7 @@
 #include "viewer/dialogs/DialogHost.h"
 #include "controls/PicViewerHost.h"
 #include "viewer/main/TwipBox.h"
+#include "platform/profile/EditorOperation.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -205,7 +206,7 @@ public:
     virtual void frmWebRelease_AssMediaFile(); // file-type association step
     virtual void AddFavourite(int kind, const QString &FileName, const QString &Path);
     // ---- Hand-over to the filter editor (FilterHandOver) and edits ----------
-    void goeBox(int16_t operation);
+    void goeBox(EditorOperation operation);
     void Pasteebox() override;
     void CopyPictureToClipboard();
     // The image control's SelectionDone: ends a crop under way.

@@ -58,7 +58,7 @@ struct Loaded {
         w.reset();
         oldTmp.isEmpty() ? qunsetenv("TMP") : qputenv("TMP", oldTmp);
     }
-    cDIB &pic() { return w->Canvas->DIB; }
+    cDIB &pic() { return w->canvas().DIB; }
 };
 
 QByteArray picture(int w, int h)
@@ -168,7 +168,7 @@ TEST(fResize, OkResizesOnceAndTheLimitKeepsTheDialog)
     EXPECT_EQ(e.pic().Width(), 2000);
     EXPECT_EQ(e.pic().Height(), 2000);
     EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore + 1);
-    EXPECT_EQ(e.w->Info->TextInfo(), "2000x2000x24bpp");
+    EXPECT_EQ(e.w->findChild<ucInfo *>("Info")->TextInfo(), "2000x2000x24bpp");
 }
 
 TEST(fResize, WithoutAPictureNothingIsDivided)
@@ -180,7 +180,7 @@ TEST(fResize, WithoutAPictureNothingIsDivided)
     d.txtW->setText("50");
     EXPECT_EQ(d.txtH->text(), "1");
     d.cmdOK_Click();
-    EXPECT_EQ(w.Canvas->DIB.hDIB(), nullptr);
+    EXPECT_EQ(w.canvas().DIB.hDIB(), nullptr);
 }
 
 TEST(fOrientation, QuarterTurnAndBothFlips)
@@ -197,7 +197,7 @@ TEST(fOrientation, QuarterTurnAndBothFlips)
         d.cmdOK_Click();
         EXPECT_EQ(e.pic().Width(), 480);
         EXPECT_EQ(e.pic().Height(), 640);
-        EXPECT_EQ(e.w->Info->TextInfo(), "480x640x24bpp");
+        EXPECT_EQ(e.w->findChild<ucInfo *>("Info")->TextInfo(), "480x640x24bpp");
         EXPECT_EQ(e.w->undoFiles().undoPos(), undoBefore + 1);
     }
 
@@ -315,7 +315,7 @@ TEST(fProperties, SizesAndPaletteKinds)
     for (int i = 0; i < 16; ++i)
         greys.push_back(bgr(i * 17, i * 17, i * 17));
     Loaded g(makeBmp(20, 10, 4, greys, [](int x, int) { return uint32_t(x % 16); }));
-    ASSERT_EQ(g.w->DIBbpp, 4);
+    ASSERT_EQ(g.w->pictureDepth(), 4);
     fProperties p(*g.w);
     p.Load();
     EXPECT_EQ(p.lblPaletteV->text(), "16 greys");

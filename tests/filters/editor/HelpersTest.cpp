@@ -132,11 +132,11 @@ TEST(StartupTable, CodesAndValues)
         EXPECT_EQ(l.action, c.action) << c.value.toStdString();
         if (l.action == StartupTable::Action::Row) {
             EXPECT_EQ(l.row->dialog, c.dialog) << c.value.toStdString();
-            EXPECT_EQ(l.row->dialog ? l.row->filter : l.row->index, c.filterOrIndex) << c.value.toStdString();
+            EXPECT_EQ(l.row->dialog ? l.row->filter : l.row->command->index, c.filterOrIndex) << c.value.toStdString();
         }
     }
-    EXPECT_EQ(StartupTable::find(15)->group, StartupTable::Group::mnuColorFilters);
-    EXPECT_EQ(StartupTable::find(28)->group, StartupTable::Group::mnuDefinitions);
+    EXPECT_EQ(StartupTable::find(15)->command->group, MenuTable::Group::ColorFilters);
+    EXPECT_EQ(StartupTable::find(28)->command->group, MenuTable::Group::Definitions);
     EXPECT_TRUE(StartupTable::find(17)->busy);
     EXPECT_FALSE(StartupTable::find(7)->busy);
 }

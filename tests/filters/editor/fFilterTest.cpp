@@ -139,7 +139,7 @@ TEST(fFilterStartup, CloseAfterPreviewLeavesTheFile)
         EXPECT_EQ(b.cbFilter->currentText(), "Brightness");
         b.sbParam[0]->setValue(120);
         b.cmdPreview->click();
-        during = pixelsOf(w.Canvas->DIB);
+        during = pixelsOf(w.canvas().DIB);
         b.sbParam[0]->setValue(60); // Apply off, the preview stays shown
         EXPECT_FALSE(b.cmdApply->isEnabled());
         b.cmdClose->click();
@@ -156,7 +156,7 @@ TEST(fFilterStartup, CloseAfterPreviewLeavesTheFile)
 TEST(fFilterMenu, CloseReturnsToTheWindowWithoutThePreview)
 {
     Loaded l;
-    const QImage before = pixelsOf(l.w.Canvas->DIB);
+    const QImage before = pixelsOf(l.w.canvas().DIB);
     whenBrowserOpens(l.w, [](fFilter &b) {
         b.sbParam[0]->setValue(10);
         b.cmdPreview->click();
@@ -166,7 +166,7 @@ TEST(fFilterMenu, CloseReturnsToTheWindowWithoutThePreview)
     l.w.ShowFilterBrowser(5);
     EXPECT_FALSE(l.w.isUnloaded());
     EXPECT_FALSE(l.w.filterBrowserLoaded());
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), before);
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), before);
     EXPECT_EQ(l.e.config("WinState"), "0");
     EXPECT_EQ(l.w.undoFiles().undoPos(), 1);
 }
@@ -181,7 +181,7 @@ TEST(fFilterMenu, ApplyKeepsTheResultAndReturns)
     });
     l.w.ShowFilterBrowser(13);
     EXPECT_FALSE(l.w.isUnloaded());
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
     EXPECT_EQ(l.w.undoFiles().undoPos(), 2);
     EXPECT_EQ(l.e.config("WinState"), "1");
 }
@@ -197,7 +197,7 @@ TEST(fFilterPreview, EveryPreviewStartsFromTheOpenedPicture)
     EXPECT_FALSE(b.cmdPreview->isEnabled());
     b.sbParam[0]->setValue(80);
     b.cmdPreview->click();
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB),
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB),
               engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Contrast(p, 80); }));
     EXPECT_EQ(l.w.undoFiles().undoPos(), 1); // previews take no snapshot
     b.Unload();
@@ -220,10 +220,10 @@ TEST(fFilterPreview, ApplyAndStayOpenFiltersTheAppliedPicture)
         f.ShiftRGB(p, 30, 30, 30);
         f.ShiftRGB(p, 30, 30, 30);
     });
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), twice);
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), twice);
     b.cmdApply->click();
     b.cmdClose->click();
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), twice);
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), twice);
     EXPECT_FALSE(l.w.isUnloaded());
 }
 
@@ -232,7 +232,7 @@ TEST(fFilterPreview, ApplyAndStayOpenFiltersTheAppliedPicture)
 TEST(fFilterToolbar, UndoWithAPreviewShownRestoresItFirst)
 {
     Loaded l;
-    const QImage original = pixelsOf(l.w.Canvas->DIB);
+    const QImage original = pixelsOf(l.w.canvas().DIB);
     fFilter &b = l.open(13);
     b.chkNoClose->setChecked(true);
     b.cmdPreview->click();
@@ -241,11 +241,11 @@ TEST(fFilterToolbar, UndoWithAPreviewShownRestoresItFirst)
     b.cbFilter_Click();
     b.cmdPreview->click(); // greys shown, not applied
     b.Command_ButtonClick("Undo");
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), original);
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), original);
     EXPECT_EQ(pixelsOf(b.iBfrCanvas->DIB), original);
     EXPECT_FALSE(b.previewShown());
     b.Command_ButtonClick("Redo");
-    EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
+    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
     b.Unload();
 }
 
@@ -260,7 +260,7 @@ TEST(fFilterToolbar, PalettePictureLeavesOnlyPreservedControls)
     l.w.mnuColorsz(grey);
     fFilter &b = l.open(2);
     b.Command_ButtonClick("Undo");
-    ASSERT_EQ(l.w.DIBbpp, 8);
+    ASSERT_EQ(l.w.pictureDepth(), 8);
     EXPECT_FALSE(b.cbFilter->isEnabled());
     EXPECT_FALSE(b.sbParam[0]->isEnabled());
     EXPECT_FALSE(b.chkFit->isEnabled());
@@ -336,9 +336,9 @@ TEST(fFilterTable, EveryEntryReachesItsEngineCall)
         forms::setRandomSource({});
         b.cmdPreview->click();
         EXPECT_EQ(b.cmdPreview->isEnabled(), false);
-        EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), engineResult(source, c.call));
+        EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(source, c.call));
         b.Unload();
-        EXPECT_EQ(pixelsOf(l.w.Canvas->DIB), engineResult(source, [](cDIBFilter &, cDIB &) {}));
+        EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(source, [](cDIBFilter &, cDIB &) {}));
     }
 }
 

@@ -49,8 +49,8 @@ TEST(fMainMenus, SixteenColoursFromTheColorsTitle)
 {
     Window t;
     t.choose(3, "16 Colors");
-    EXPECT_EQ(t.w.DIBbpp, 4);
-    EXPECT_EQ(t.w.Info->TextInfo(), "64x48x4bpp");
+    EXPECT_EQ(t.w.pictureDepth(), 4);
+    EXPECT_EQ(t.w.findChild<ucInfo *>("Info")->TextInfo(), "64x48x4bpp");
     EXPECT_FALSE(t.w.CmdMenu().isVisible());
 }
 
@@ -82,37 +82,36 @@ TEST(Cmd_MenuRows, SizeAndCaptions)
     EXPECT_EQ(ran, QStringList({"zoom in"}));
 }
 
-TEST(Cmd_MenuRows, CaptionTable)
+// Every row under every title runs a command; lookups take the caption as
+// the row shows it, "&" included, in any case.
+TEST(Cmd_MenuRows, EveryRowFindsItsCommand)
 {
-    struct Case {
-        const char *caption;
-        bool found;
-        MenuTable::Group group;
-        int index;
-    };
-    using G = MenuTable::Group;
-    const Case cases[] = {{"Zoom &In", true, G::Zooms, 0},     {"zoom &in", true, G::Zooms, 0},
-                          {"Zoom In", false, G::Zooms, 0},      {"Shift", true, G::ColorFilters, 7},
-                          {"-", false, G::Files, 0},            {"&Save as...", true, G::Files, 2},
-                          {"Speia", true, G::ColorFilters, 2},  {"Texturize", true, G::Specials, 6}};
-    for (const Case &c : cases) {
-        const auto cmd = MenuTable::lookup(QString::fromLatin1(c.caption));
-        ASSERT_EQ(cmd.has_value(), c.found) << c.caption;
-        if (cmd) {
-            EXPECT_EQ(cmd->group, c.group) << c.caption;
-            EXPECT_EQ(cmd->index, c.index) << c.caption;
+    int rows = 0;
+    for (int title = 0; title < MenuTable::kTitles; ++title)
+        for (const QString &row : MenuTable::rows(title)) {
+            if (row == "-")
+                continue;
+            ++rows;
+            const auto cmd = MenuTable::lookup(row);
+            ASSERT_TRUE(cmd.has_value()) << MenuTable::title(title).toStdString() << ": " << row.toStdString();
+            EXPECT_EQ(MenuTable::lookup(row.toUpper()), cmd) << row.toStdString();
         }
-    }
+    EXPECT_GT(rows, 0);
+    EXPECT_FALSE(MenuTable::lookup("-"));
+    EXPECT_FALSE(MenuTable::lookup("Zoom In")); // the row is "Zoom &in"
+    using MenuTable::command;
+    EXPECT_EQ(MenuTable::lookup("Speia"), command(MenuTable::ColorFilterCommand::Sepia));
+    EXPECT_EQ(MenuTable::lookup("&Save as..."), command(MenuTable::FileCommand::SaveAs));
 }
 
 // A caption that matches no command runs nothing: the picture stays.
 TEST(fMainMenus, UnknownCaptionRunsNothing)
 {
     Window t;
-    const QImage before = gdi::toImage(t.w.Canvas->DIB.hDIB());
+    const QImage before = gdi::toImage(t.w.canvas().DIB.hDIB());
     t.w.RunMenuCaption("zoom in");
     t.w.RunMenuCaption("nothing at all");
-    EXPECT_EQ(gdi::toImage(t.w.Canvas->DIB.hDIB()), before);
+    EXPECT_EQ(gdi::toImage(t.w.canvas().DIB.hDIB()), before);
     EXPECT_EQ(t.w.undoFiles().undoPos(), 1);
 }
 
@@ -129,7 +128,7 @@ TEST(fMainSaveAs, JpegAtQuality90)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("\xFF\xD8"));
-    ASSERT_TRUE(mGDIpEx::SavePictureGdip(t.w.Canvas->DIB, d.filePath("q90.jpg"), 1, 90));
+    ASSERT_TRUE(mGDIpEx::SavePictureGdip(t.w.canvas().DIB, d.filePath("q90.jpg"), 1, 90));
     QFile q(d.filePath("q90.jpg"));
     ASSERT_TRUE(q.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, q.readAll());
@@ -169,7 +168,7 @@ TEST(fMainPaste, AsksBeforeReplacingAnUnsavedPicture)
     Window t;
     int16_t negative = 1;
     t.w.mnuColorFilters(negative);
-    const QImage mine = gdi::toImage(t.w.Canvas->DIB.hDIB());
+    const QImage mine = gdi::toImage(t.w.canvas().DIB.hDIB());
     QImage other(10, 7, QImage::Format_RGB32);
     other.fill(QColor(10, 200, 30));
     ASSERT_TRUE(clipboard::setImage(other));
@@ -178,11 +177,11 @@ TEST(fMainPaste, AsksBeforeReplacingAnUnsavedPicture)
     t.w.mnuEdits(paste);
     ASSERT_EQ(t.e.responder->prompts.size(), 1);
     EXPECT_EQ(t.e.responder->prompts[0], "Save changes before Paste ?");
-    EXPECT_EQ(gdi::toImage(t.w.Canvas->DIB.hDIB()), mine);
+    EXPECT_EQ(gdi::toImage(t.w.canvas().DIB.hDIB()), mine);
 
     t.e.responder->msgBoxAnswers = {forms::vbNo};
     t.w.mnuEdits(paste);
-    EXPECT_EQ(t.w.Canvas->DIB.Width(), 10);
+    EXPECT_EQ(t.w.canvas().DIB.Width(), 10);
     EXPECT_EQ(t.w.LastFilename(), "[Unnamed]");
     EXPECT_EQ(t.w.undoFiles().undoPos(), 1);
     // With only the pasted picture in the store nothing is asked.
@@ -204,7 +203,7 @@ TEST(fMainPaste, YesStopsWhenTheSaveFails)
     t.e.responder->msgBoxAnswers = {forms::vbYes};
     int16_t paste = 4;
     t.w.mnuEdits(paste);
-    EXPECT_EQ(t.w.Canvas->DIB.Width(), 64);
+    EXPECT_EQ(t.w.canvas().DIB.Width(), 64);
 }
 
 TEST(mDialogExTypes, FilterIndexAndTypeChange)

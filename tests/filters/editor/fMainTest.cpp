@@ -27,7 +27,7 @@ using namespace editortest;
 
 QImage shown(fMain &w)
 {
-    return gdi::toImage(w.Canvas->DIB.hDIB());
+    return gdi::toImage(w.canvas().DIB.hDIB());
 }
 
 QImage pictureOf(const QByteArray &bmp)
@@ -90,7 +90,7 @@ TEST(fMainUndo, ColourReductionUndoRedo)
     w.Load();
     int16_t bw = 0;
     w.mnuColorsz(bw);
-    EXPECT_EQ(w.DIBbpp, 1);
+    EXPECT_EQ(w.pictureDepth(), 1);
     EXPECT_EQ(w.undoFiles().undoPos(), 2);
     EXPECT_TRUE(w.QuickUndo->isEnabled());
     const QImage reduced = shown(w);
@@ -100,14 +100,14 @@ TEST(fMainUndo, ColourReductionUndoRedo)
 
     w.Undo();
     EXPECT_EQ(w.undoFiles().undoPos(), 1);
-    EXPECT_EQ(w.DIBbpp, 24);
+    EXPECT_EQ(w.pictureDepth(), 24);
     EXPECT_TRUE(samePixels(shown(w), pictureOf(source)));
     EXPECT_FALSE(w.QuickUndo->isEnabled());
     EXPECT_TRUE(w.QuickRedo->isEnabled());
 
     w.Redo();
-    EXPECT_EQ(w.DIBbpp, 1);
-    EXPECT_EQ(w.DIBPal.Count(), 2);
+    EXPECT_EQ(w.pictureDepth(), 1);
+    EXPECT_TRUE(w.greyPalette()); // black and white
     EXPECT_TRUE(samePixels(shown(w), reduced));
     EXPECT_FALSE(w.QuickRedo->isEnabled());
 }
@@ -119,11 +119,11 @@ TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
     Editor e(fixtureBmp(8), "");
     fMain w;
     w.Load();
-    ASSERT_EQ(w.DIBbpp, 8);
+    ASSERT_EQ(w.pictureDepth(), 8);
     int16_t despeckle = 7;
     w.mnuDefinitions(despeckle);
-    EXPECT_EQ(w.DIBbpp, 24);
-    EXPECT_EQ(w.DIBPal.Count(), 0);
+    EXPECT_EQ(w.pictureDepth(), 24);
+    EXPECT_FALSE(w.greyPalette());
     const QImage filtered = shown(w);
     const gdi::StdPicture snap = codecs::loadBmpFile(w.undoFiles().fileName(1));
     EXPECT_EQ(snap.sourceBpp(), 24);
@@ -151,7 +151,7 @@ TEST(fMainColours, OptimalPaletteOfALongThinPicture)
         ASSERT_FALSE(w.isUnloaded());
         int16_t index = c.index;
         w.mnuColorsz(index);
-        EXPECT_EQ(w.DIBbpp, c.index == 4 ? 4 : 8);
+        EXPECT_EQ(w.pictureDepth(), c.index == 4 ? 4 : 8);
         const QImage after = shown(w).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(after.size(), QSize(c.w, c.h));
         EXPECT_EQ(after.pixel(0, 0) & 0xFFFFFF, red);
@@ -293,8 +293,8 @@ TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
         BrushMode = true;
         BrushKind = 0;
         BrushColor = int32_t(bgr(0, 0, 255)); // 0x00BBGGRR red
-        w.Canvas->Resize();
-        QWidget *s = w.Canvas->surface();
+        w.canvas().Resize();
+        QWidget *s = w.canvas().surface();
         auto mouse = [s](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
             QMouseEvent ev(t, QPointF(p), QPointF(s->mapToGlobal(p)), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                            held, Qt::NoModifier);
@@ -305,14 +305,14 @@ TEST(fMainBrush, StrokeAfterUndoOrFilterKeepsTheChange)
             mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
             mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
         };
-        auto at = [&](int x, int y) { return gdi::GetPixel(w.Canvas->DIB.hDIBDC(), x, y); };
+        auto at = [&](int x, int y) { return gdi::GetPixel(w.canvas().DIB.hDIBDC(), x, y); };
 
         stroke({5, 10});
         ASSERT_EQ(at(5, 10), 0x0000FFu);
         if (viaFilter) {
             // Greys: the red stroke turns grey.
-            w.DIBFilter->Greys(w.Canvas->DIB);
-            w.Canvas->Repaint();
+            w.filterEngine()->Greys(w.canvas().DIB);
+            w.canvas().Repaint();
             ASSERT_NE(at(5, 10), 0x0000FFu);
         } else {
             w.Undo();
@@ -336,7 +336,7 @@ TEST(fMainBrush, SwatchShowsTheBrushColour)
     w.Load();
     w.optBrush_Click(1);
     auto middle = [&] {
-        const QImage swatch = w.lblColorV->grab().toImage();
+        const QImage swatch = w.findChild<QLabel *>("lblColorV")->grab().toImage();
         return swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
     };
     EXPECT_EQ(middle(), QColor(0, 0, 0));
@@ -357,13 +357,13 @@ TEST(fMainUndo, NoPictureNoUndoAndNoInfo)
     EXPECT_FALSE(w.QuickUndo->isEnabled());
     EXPECT_FALSE(w.QuickRedo->isEnabled());
     w.Proper();
-    EXPECT_TRUE(w.Info->TextInfo().isEmpty());
+    EXPECT_TRUE(w.findChild<ucInfo *>("Info")->TextInfo().isEmpty());
     w.Undo();
     w.Redo();
-    EXPECT_EQ(w.Canvas->DIB.hDIB(), nullptr);
+    EXPECT_EQ(w.canvas().DIB.hDIB(), nullptr);
 
     w.Load();
     ASSERT_FALSE(w.isUnloaded());
-    EXPECT_EQ(w.Info->TextInfo(), "8x6x24bpp");
+    EXPECT_EQ(w.findChild<ucInfo *>("Info")->TextInfo(), "8x6x24bpp");
     EXPECT_EQ(w.statusBar()->findChildren<QSizeGrip *>().size(), 0);
 }

@@ -47,20 +47,20 @@ QImage pixelsOf(const cDIB &d)
 TEST(fMainView, CommandStateAndLabelsFollowThePicture)
 {
     Window t(pictureBmp(100, 100));
-    EXPECT_EQ(t.w.lblPaletteV->text(), "None");
-    EXPECT_EQ(t.w.lblBitmapSizeV->text(), "29.3 Kb");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblPaletteV")->text(), "None");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblBitmapSizeV")->text(), "29.3 Kb");
     int16_t grey256 = 2;
     t.w.mnuColorsz(grey256);
     for (int pos = 20; pos <= 29; ++pos)
         EXPECT_FALSE(t.w.Quick->button(pos)->isEnabled()) << pos;
     for (const char *key : {"Save", "Print", "Resize", "Orientation", "Open", "Undo"})
         EXPECT_TRUE(t.w.Quick->button(QString::fromLatin1(key))->isEnabled()) << key;
-    EXPECT_EQ(t.w.lblPaletteV->text(), "256 greys");
-    EXPECT_EQ(t.w.lblColorDepthV->text(), "8 bpp");
-    EXPECT_EQ(t.w.lblWidthV->text(), "100 pixels");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblPaletteV")->text(), "256 greys");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblColorDepthV")->text(), "8 bpp");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblWidthV")->text(), "100 pixels");
     // Undo shows the true-colour picture again, and the labels follow.
     t.w.Undo();
-    EXPECT_EQ(t.w.lblPaletteV->text(), "None");
+    EXPECT_EQ(t.w.findChild<QLabel *>("lblPaletteV")->text(), "None");
     EXPECT_TRUE(t.w.Quick->button(20)->isEnabled());
 }
 
@@ -90,7 +90,7 @@ TEST(fMainView, QuickListEntries)
     cDIBDither dither;
     dib.CreateFromStdPicture(&pic, pal, dither);
     cDIBFilter().Colorize(dib, 0.5f, 0.25f, 1.0f);
-    EXPECT_EQ(pixelsOf(t.w.Canvas->DIB), pixelsOf(dib));
+    EXPECT_EQ(pixelsOf(t.w.canvas().DIB), pixelsOf(dib));
     EXPECT_EQ(t.w.undoFiles().undoPos(), 2);
 
     QString opened;
@@ -112,26 +112,26 @@ TEST(fMainView, CanvasKeys)
     t.w.resize(500, 400);
     t.w.show();
     QApplication::processEvents();
-    t.w.Canvas->setZoom(100);
+    t.w.canvas().setZoom(100);
     int plus = 107, shift = 0;
     t.w.Canvas_KeyDown(plus, shift);
-    EXPECT_EQ(t.w.Canvas->Zoom(), 100);
+    EXPECT_EQ(t.w.canvas().Zoom(), 100);
     int16_t real = 2;
     t.w.mnuZooms(real);
     int16_t zoomIn = 0;
     t.w.mnuZooms(zoomIn);
-    ASSERT_EQ(t.w.Canvas->Zoom(), 2);
+    ASSERT_EQ(t.w.canvas().Zoom(), 2);
     int hMax, vMax, hPos, vPos;
-    t.w.Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     ASSERT_GT(vMax, 0);
-    t.w.Canvas->SetScrollInfo(0, vMax);
+    t.w.canvas().SetScrollInfo(0, vMax);
     int down = 40;
     t.w.Canvas_KeyDown(down, shift);
-    t.w.Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     EXPECT_EQ(vPos, vMax);
     int right = 39;
     t.w.Canvas_KeyDown(right, shift);
-    t.w.Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     EXPECT_EQ(hPos, 20);
 }
 
@@ -157,24 +157,24 @@ TEST(fMainView, PanViewThumbnailOutlineAndDrag)
     int16_t real = 2, zoomIn = 0;
     t.w.mnuZooms(real);
     t.w.mnuZooms(zoomIn);
-    ASSERT_FALSE(t.w.Canvas->FitMode());
-    t.w.Canvas->SetScrollInfo(0, 0);
+    ASSERT_FALSE(t.w.canvas().FitMode());
+    t.w.canvas().SetScrollInfo(0, 0);
     pan.Repaint();
     int x1, y1, x2, y2;
-    t.w.Canvas->GetVisibleRect(x1, y1, x2, y2);
+    t.w.canvas().GetVisibleRect(x1, y1, x2, y2);
     EXPECT_EQ(pan.outlineRect().left(), x1 / 2);
     EXPECT_EQ(pan.outlineRect().top(), top + 50 + y1 / 2);
     const QPoint start = pan.outlineRect().topLeft() + QPoint(2, 2);
     pan.pressAt(start);
     pan.moveTo(start + QPoint(10, 0), Qt::LeftButton);
     int hMax, vMax, hPos, vPos;
-    t.w.Canvas->GetScrollInfo(hMax, vMax, hPos, vPos);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     EXPECT_EQ(hPos, std::min(40, hMax));
     // A press outside the outline drags nothing.
     pan.pressAt(QPoint(199, top + 149));
     pan.moveTo(QPoint(150, top + 149), Qt::LeftButton);
     int hPos2;
-    t.w.Canvas->GetScrollInfo(hMax, vMax, hPos2, vPos);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos2, vPos);
     EXPECT_EQ(hPos2, hPos);
 }
 

@@ -2,6 +2,9 @@
 // filter editor and back, rotations, flips, mirrors, the in-place crop and
 // their undo steps.
 #include "viewer/main/EditCommands.h"
+#include "filters/editor/FilterTable.h"
+#include "filters/editor/MenuTable.h"
+#include "filters/editor/StartupTable.h"
 #include "viewer/main/FilterHandOver.h"
 #include "viewer/main/MainMenus.h"
 #include "tests/viewer/main/ViewerMainFixture.h"
@@ -19,6 +22,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,6 +69,19 @@ QImage sepiaOf(const QImage &source)
 }
 
 void press(Form1 &f, short button) { emit f.PS1->MouseDown(button, 0, 5, 5); }
+
+// What the editor runs for a start-up row, by the name it shows: the filter
+// browser's filter, or the menu row of a command it runs at once.
+QString editorRuns(const StartupTable::Row &row)
+{
+    if (row.dialog)
+        return QString::fromLatin1(FilterTable::entry(row.filter).caption);
+    for (int title = 0; title < MenuTable::kTitles; ++title)
+        for (const QString &caption : MenuTable::rows(title))
+            if (MenuTable::lookup(caption) == row.command)
+                return caption;
+    return {};
+}
 
 class EditCommandsTest : public ViewerMainTest {
 protected:
@@ -128,9 +145,11 @@ TEST_F(EditCommandsTest, APictureForAnotherShownPictureIsNotPasted)
     clipboard::flushPersisted();
 }
 
-// Each command hands its operation number over; without a picture nothing
-// is written; an editor that cannot start is reported.
-TEST_F(EditCommandsTest, CommandsHandTheirOperationNumberOver)
+// Each command hands its operation over, and the editor's start-up table
+// turns the number into what the command asks for; without a picture
+// nothing is written; an editor that cannot start is reported. The editor
+// knows no number beyond these but three no command sends.
+TEST_F(EditCommandsTest, CommandsHandTheirOperationOverAndTheEditorRunsIt)
 {
     ProbeForm &f = start();
     f.handOver().setEditorPath(folder.file("no-such-editor"));
@@ -142,22 +161,45 @@ TEST_F(EditCommandsTest, CommandsHandTheirOperationNumberOver)
     EXPECT_TRUE(responder->prompts.isEmpty());
 
     show(f, numbered(4, 4));
+    using Op = EditorOperation;
     struct Row {
         const char *group;
         int index;
-        const char *operation; // "" when the item sends nothing
+        std::optional<Op> operation; // none when the item sends nothing
+        const char *editorRuns;
     } rows[] = {
-        {"optBlur", -1, "18"},       {"optCrosshatch", -1, "16"},  {"optEmboss", -1, "20"},
-        {"optEmbossColor", -1, "21"}, {"optPencilDrawing", -1, "6"}, {"optPosterize", -1, "25"},
-        {"optSpeia", -1, "15"},      {"optNegative", -1, "27"},    {"optNoise", -1, "26"},
-        {"optRemoveNoise", -1, "28"}, {"optColor", 0, "19"},        {"optColor", 2, "17"},
-        {"optColor", 3, "23"},       {"optColor", 5, "29"},        {"optColor", 6, "22"},
-        {"optColor", 1, ""},         {"optColorsub", 0, "8"},      {"optColorsub", 1, "9"},
-        {"optColorsub", 2, "10"},    {"optColorsub", 3, ""},       {"optColorsub", 4, "11"},
-        {"optColorsub", 5, "12"},    {"optColorsub", 6, "13"},     {"optColorsub", 7, "14"},
-        {"Toolbar", 1, "22"},        {"Toolbar", 2, "29"},         {"Toolbar", 3, "16"},
-        {"Toolbar", 4, "18"},        {"Toolbar", 5, "20"},         {"Toolbar", 7, "17"},
+        {"optBlur", -1, Op::Blur, "Blur"},
+        {"optCrosshatch", -1, Op::ScanLines, "Scanlines"},
+        {"optEmboss", -1, Op::Emboss, "Emboss"},
+        {"optEmbossColor", -1, Op::Erode, "Erode"},
+        {"optPencilDrawing", -1, Op::Contour, "Contour"},
+        {"optPosterize", -1, Op::Pixelize, "Pixelaze"},
+        {"optSpeia", -1, Op::Sepia, "Speia"},
+        {"optNegative", -1, Op::Negative, "Negative"},
+        {"optNoise", -1, Op::Noise, "Noise"},
+        {"optRemoveNoise", -1, Op::Despeckle, "Despeckle"},
+        {"optColor", 0, Op::Sharpen, "Sharpen"},
+        {"optColor", 2, Op::Colorize, "Colorize"},
+        {"optColor", 3, Op::RgbLevels, "RGB levels"},
+        {"optColor", 5, Op::Brightness, "Brightness"},
+        {"optColor", 6, Op::Contrast, "Contrast"},
+        {"optColor", 1, std::nullopt, ""},
+        {"optColorsub", 0, Op::BlackAndWhite, "Black and White"},
+        {"optColorsub", 1, Op::Greys16, "16 Grays"},
+        {"optColorsub", 2, Op::Greys256, "256 Grays"},
+        {"optColorsub", 3, std::nullopt, ""},
+        {"optColorsub", 4, Op::Colors16, "16 Colors"},
+        {"optColorsub", 5, Op::Colors256, "256 Colors"},
+        {"optColorsub", 6, Op::HiColors, "Hi Colors"},
+        {"optColorsub", 7, Op::TrueColors, "True Colors"},
+        {"Toolbar", 1, Op::Contrast, "Contrast"},
+        {"Toolbar", 2, Op::Brightness, "Brightness"},
+        {"Toolbar", 3, Op::ScanLines, "Scanlines"},
+        {"Toolbar", 4, Op::Blur, "Blur"},
+        {"Toolbar", 5, Op::Emboss, "Emboss"},
+        {"Toolbar", 7, Op::Colorize, "Colorize"},
     };
+    QSet<int> sent;
     for (const Row &r : rows) {
         config::WriteConfigValue(QStringLiteral("none"), QStringLiteral("Filter"));
         QFile::remove(temp);
@@ -166,16 +208,25 @@ TEST_F(EditCommandsTest, CommandsHandTheirOperationNumberOver)
             emit f.Toolbar_Filter[r.index]->Click();
         else
             f.Menus->run(QString::fromLatin1(r.group), r.index);
-        const QString what = QStringLiteral("%1 %2").arg(r.group).arg(r.index);
-        if (!*r.operation) {
-            EXPECT_EQ(key("Filter"), "none") << what.toStdString();
+        const std::string what = QStringLiteral("%1 %2").arg(r.group).arg(r.index).toStdString();
+        if (!r.operation) {
+            EXPECT_EQ(key("Filter"), "none") << what;
             continue;
         }
-        EXPECT_EQ(key("Filter"), r.operation) << what.toStdString();
-        EXPECT_TRUE(QFile::exists(temp)) << what.toStdString();
-        ASSERT_EQ(responder->prompts.size(), 1) << what.toStdString();
-        EXPECT_TRUE(responder->prompts[0].contains("could not be started")) << what.toStdString();
+        const QString written = key("Filter");
+        EXPECT_EQ(written, QString::number(int(*r.operation))) << what;
+        const StartupTable::Lookup l = StartupTable::lookup(written);
+        ASSERT_EQ(l.action, StartupTable::Action::Row) << what;
+        EXPECT_EQ(l.row->operation, *r.operation) << what;
+        EXPECT_EQ(editorRuns(*l.row), r.editorRuns) << what;
+        sent.insert(written.toInt());
+        EXPECT_TRUE(QFile::exists(temp)) << what;
+        ASSERT_EQ(responder->prompts.size(), 1) << what;
+        EXPECT_TRUE(responder->prompts[0].contains("could not be started")) << what;
     }
+    const QSet<int> unsent{int(Op::EmbossDialog), int(Op::ErodeDialog), int(Op::Diffuse)};
+    for (int code = -1; code <= 40; ++code)
+        EXPECT_EQ(StartupTable::find(code) != nullptr, sent.contains(code) || unsent.contains(code)) << code;
     clipboard::flushPersisted();
 }
 
