@@ -55,6 +55,8 @@ public:
     ucCanvas &canvas() override { return *Canvas; }
     int pictureDepth() const override { return DIBbpp; }
     bool greyPalette() const override { return DIBPal.IsGreyScale(); }
+    // Entries of the picture's palette (0 for a true-colour picture).
+    int paletteCount() const { return DIBPal.Count(); }
     int32_t colorsUsed() override;
     cDIBFilter *filterEngine() override { return DIBFilter.get(); }
     void pictureResized() override;

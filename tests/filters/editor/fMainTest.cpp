@@ -107,7 +107,7 @@ TEST(fMainUndo, ColourReductionUndoRedo)
 
     w.Redo();
     EXPECT_EQ(w.pictureDepth(), 1);
-    EXPECT_TRUE(w.greyPalette()); // black and white
+    EXPECT_EQ(w.paletteCount(), 2); // black and white
     EXPECT_TRUE(samePixels(shown(w), reduced));
     EXPECT_FALSE(w.QuickRedo->isEnabled());
 }
@@ -123,7 +123,7 @@ TEST(fMainUndo, FilterOnAPalettePictureMakesItTrueColour)
     int16_t despeckle = 7;
     w.mnuDefinitions(despeckle);
     EXPECT_EQ(w.pictureDepth(), 24);
-    EXPECT_FALSE(w.greyPalette());
+    EXPECT_EQ(w.paletteCount(), 0);
     const QImage filtered = shown(w);
     const gdi::StdPicture snap = codecs::loadBmpFile(w.undoFiles().fileName(1));
     EXPECT_EQ(snap.sourceBpp(), 24);
