@@ -1,6 +1,7 @@
 #include "controls/frmPanView.h"
 
 #include "platform/forms/InputCodes.h"
+#include "platform/forms/Log.h"
 #include "controls/PicViewerHost.h"
 #include "controls/ControlArt.h"
 #include "controls/clsAlpha.h"
@@ -146,11 +147,14 @@ void frmPanView::unload()
         alpha_.reset();
     }
     const QRect frame = frameGeometry();
-    config::WriteConfigValue(QString::number(forms::pixelsToTwipsX(frame.x())), config::keys::panleft);
-    config::WriteConfigValue(QString::number(forms::pixelsToTwipsY(frame.y())), config::keys::panright);
-    config::WriteConfigValue(QString::number(forms::pixelsToTwipsX(frame.width())), config::keys::panwidth);
-    config::WriteConfigValue(QString::number(forms::pixelsToTwipsY(frame.height())), config::keys::panheight);
-    config::WriteConfigValue(QString::number(V4->Value()), config::keys::alpha);
+    const auto store = [](int value, const QString &key) {
+        config::WriteConfigValueOrLog(QString::number(value), key, lcControls());
+    };
+    store(forms::pixelsToTwipsX(frame.x()), config::keys::panleft);
+    store(forms::pixelsToTwipsY(frame.y()), config::keys::panright);
+    store(forms::pixelsToTwipsX(frame.width()), config::keys::panwidth);
+    store(forms::pixelsToTwipsY(frame.height()), config::keys::panheight);
+    store(V4->Value(), config::keys::alpha);
     emit Unload();
 }
 

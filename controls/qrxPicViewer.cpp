@@ -5,9 +5,11 @@
 #include "engine/cDIB32.h"
 #include "controls/frmPanView.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
 #include "platform/gdi/Gdi.h"
@@ -278,9 +280,23 @@ bool qrxPicViewer::copyPicture(const gdi::StdPicture &picture)
     const cDIB32::Form form = quickViewerForm_ ? cDIB32::Form::QuickViewer : cDIB32::Form::Viewer;
     if (!dib_ || dib_->form() != form)
         dib_ = std::make_unique<cDIB32>(form);
+    // The viewer's pane shows the copy's error and goes on; in the quick
+    // viewer's it ends the copy below.
+    const auto create = [this](const gdi::StdPicture &bitmap) {
+        if (quickViewerForm_)
+            return dib_->CreateFromStdPicture(&bitmap);
+        try {
+            return dib_->CreateFromStdPicture(&bitmap);
+        } catch (const forms::Error &e) {
+            forms::MsgBox(e.description(), forms::vbOKOnly, forms::appTitle());
+        } catch (const std::exception &e) {
+            forms::MsgBox(QString::fromLocal8Bit(e.what()), forms::vbOKOnly, forms::appTitle());
+        }
+        return false;
+    };
     try {
         if (picture.objectType() == gdi::OBJ_BITMAP)
-            return dib_->CreateFromStdPicture(&picture);
+            return create(picture);
         // Icons and drawings are turned into pixels over the pane's colour,
         // so the previous picture never stays on screen under the new name.
         const QImage drawn = picture.toImage();
@@ -293,9 +309,10 @@ bool qrxPicViewer::copyPicture(const gdi::StdPicture &picture)
             p.drawImage(0, 0, drawn);
         }
         const gdi::StdPicture bitmap = gdi::StdPicture::fromImage(flat, 32);
-        return dib_->CreateFromStdPicture(&bitmap);
-    } catch (const std::exception &) {
-        // The quick viewer's copy lets no error reach the caller.
+        return create(bitmap);
+    } catch (const std::exception &e) {
+        // No error reaches the caller.
+        forms::logSwallowed(lcControls(), e);
         return false;
     }
 }

@@ -1,7 +1,6 @@
 #include "engine/cDIB32.h"
 
 #include "platform/forms/Error.h"
-#include "platform/forms/Responder.h"
 #include "platform/gdi/StdPicture.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ bool cDIB32::make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surf
     return NewHeight > 0 && makeSurface(std::move(surface));
 }
 
-bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
+bool cDIB32::CreateFromStdPicture(const gdi::StdPicture *Picture)
 {
     if (!Picture || Picture->objectType() != gdi::OBJ_BITMAP || !Picture->Handle())
         return false;
@@ -49,20 +48,6 @@ bool cDIB32::createFromPicture(const gdi::StdPicture *Picture)
     if (reduced() && s->bitsPerPixel() == 32 && !s->bottomUp())
         return make(w, h, std::unique_ptr<gdi::Bitmap>(gdi::CreateSharedBitmap(s)));
     return Create(w, h, 0) && blitFrom(*Picture);
-}
-
-bool cDIB32::CreateFromStdPicture(const gdi::StdPicture *Picture)
-{
-    if (form_ != Form::Viewer)
-        return createFromPicture(Picture);
-    try {
-        return createFromPicture(Picture);
-    } catch (const forms::Error &e) {
-        forms::MsgBox(e.description(), forms::vbOKOnly, forms::appTitle());
-    } catch (const std::exception &e) {
-        forms::MsgBox(QString::fromLocal8Bit(e.what()), forms::vbOKOnly, forms::appTitle());
-    }
-    return false;
 }
 
 void cDIB32::LoadDIBBlt(cDIB32 &DIB)

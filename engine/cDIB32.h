@@ -13,8 +13,8 @@ class StdPicture;
 // A 32-bit picture with top-down rows (stored row 0 is the top row). The
 // reduced forms are the picture pane's copies in the viewer and the quick
 // viewer: Create checks the size for overflow (error 6) and records the
-// image size, Stretch always uses HALFTONE, and in the viewer's form
-// CreateFromStdPicture shows an error in a message box and returns false.
+// image size and Stretch always uses HALFTONE. Errors (overflow, no memory)
+// reach the caller; the viewer's pane shows them.
 // The pane never draws on its copy, so a reduced form made from a 32-bit
 // top-down picture shows the picture's own pixel memory instead of a copy.
 class cDIB32 : public QObject, public DIBSurface {
@@ -22,8 +22,8 @@ class cDIB32 : public QObject, public DIBSurface {
 public:
     enum class Form {
         Editor,      // the full class
-        Viewer,      // reduced form, errors of CreateFromStdPicture trapped
-        QuickViewer, // reduced form, errors reach the caller
+        Viewer,      // reduced form of the viewer's pane
+        QuickViewer, // reduced form of the quick viewer's pane
     };
 
     explicit cDIB32(Form form = Form::Editor, QObject *parent = nullptr);
@@ -32,7 +32,8 @@ public:
     bool reduced() const { return form_ != Form::Editor; }
 
     bool Create(int NewWidth, int NewHeight, gdi::COLORREF BackColor = 0);
-    // Picture null = nothing. True when a bitmap was copied in.
+    // Picture null = nothing. True when a bitmap was copied in; a reduced
+    // form raises error 6 (overflow) for a picture too large for it.
     bool CreateFromStdPicture(const gdi::StdPicture *Picture);
     void LoadDIBBlt(cDIB32 &DIB);
     void Cls(gdi::COLORREF BackColor = 0);
@@ -50,7 +51,6 @@ signals:
     void ProgressEnd();
 
 private:
-    bool createFromPicture(const gdi::StdPicture *Picture);
     // Create's surface: a new one, or the given one when it fits.
     bool make(int NewWidth, int NewHeight, std::unique_ptr<gdi::Bitmap> surface);
 

@@ -394,17 +394,22 @@ void Form1::bringBack()
     activateWindow();
 }
 
-void Form1::AtoPb()
+bool Form1::AtoPb()
 {
-    config::WriteConfigValue(Text1->text(), config::keys::atob);
+    return config::WriteConfigValue(Text1->text(), config::keys::atob);
 }
 
 void Form1::Opt_Click(int index)
 {
     if (index == 0) {
+        // The viewer opens the picture named under "atob": without it, the
+        // window stays.
+        if (!AtoPb()) {
+            config::ReportUnwritten(QStringLiteral("The picture could not be handed to the viewer"));
+            return;
+        }
         hideWindow();
         MediaPlayer1->Stop();
-        AtoPb();
         programStarter()(paths::programPath(QStringLiteral("Vistrel")));
     } else if (index == 2) {
         close();

@@ -52,7 +52,9 @@ public:
     void loadPic(const QString &path);
     void SelectFileFormat(const QString &path);
     void AddTray();
-    void AtoPb();
+    // Stores the shown path under "atob" for the viewer; false when it could
+    // not be written.
+    bool AtoPb();
     // Passes a command line to the running instance; false when it did not
     // take it within the time-out.
     bool LinkAndSendMessage(const QString &text);

@@ -6,6 +6,8 @@
 
 #include "engine/cDIBDither.h"
 #include "engine/cDIBPal.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -92,7 +94,8 @@ void fDialogEx::PreviewFile(const QString &path)
     gdi::StdPicture pic;
     try {
         pic = mGDIpEx::LoadPictureGdip(path);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcFilters(), e);
     }
     if (!pic.isNull()) {
         cDIBPal pal;

@@ -10,6 +10,8 @@
 #include "engine/cDIBFilter.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
 #include "platform/gdi/Gdi.h"
@@ -476,10 +478,11 @@ void fFilter::cmdApply_Click()
     cmdApply->setEnabled(false);
     // The picture is in temp.bmp before "WinState" tells the viewer so.
     main_.Save();
-    try {
-        config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState);
-    } catch (const std::exception &) {
-    }
+    bool written = false;
+    forms::ResumeNext<std::exception>{lcFilters}(
+        [&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+    if (!written)
+        config::ReportUnwritten(QStringLiteral("The picture could not be handed back"));
     if (chkNoClose->isChecked()) {
         copyMainIntoBefore();
         iBfrCanvas->Repaint();

@@ -31,6 +31,8 @@
 #include "engine/mGDIpEx.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Responder.h"
@@ -57,17 +59,7 @@
 namespace {
 
 // Runs one step with errors ignored, as the start-up and the unload do.
-template <typename F>
-bool ignoringErrors(F &&step)
-{
-    try {
-        step();
-        return true;
-    } catch (const forms::Error &) {
-    } catch (const std::exception &) {
-    }
-    return false;
-}
+constexpr forms::ResumeNext<std::exception> ignoringErrors{lcFilters};
 
 } // namespace
 
@@ -158,7 +150,10 @@ void fMain::RunStartupAction(const QString &value)
 {
     // The key asks for one operation: a later start by hand must not repeat it.
     if (!config::isMissing(value))
-        ignoringErrors([] { config::RemoveConfigValue(config::keys::Filter); });
+        ignoringErrors([] {
+            if (!config::RemoveConfigValue(config::keys::Filter))
+                qCWarning(lcFilters) << "the operation asked for stays in" << config::configFilePath();
+        });
 
     const StartupTable::Lookup l = StartupTable::lookup(value);
     switch (l.action) {
@@ -213,9 +208,7 @@ bool fMain::handBack(bool save)
     // "WinState" tells the viewer the picture is back: only when it is.
     if (writeWinState())
         return true;
-    forms::MsgBox(QStringLiteral("The picture could not be handed back: the program folder ") +
-                      QDir::toNativeSeparators(paths::programFolder()) + QStringLiteral(" cannot be written."),
-                  forms::vbExclamation | forms::vbOKOnly);
+    config::ReportUnwritten(QStringLiteral("The picture could not be handed back"));
     return false;
 }
 

@@ -8,8 +8,9 @@ namespace mINI {
 // The program folder with exactly one trailing separator.
 QString AppFolder();
 
-// Writes value under section/key of AppFolder() + file. Failures are silent.
-bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value);
+// Writes value under section/key of AppFolder() + file; false when the file
+// could not be written.
+[[nodiscard]] bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QString &value);
 
 // The stored value with surrounding blanks removed, or defaultValue when the
 // file or key is missing. At most 259 characters.

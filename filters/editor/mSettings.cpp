@@ -1,6 +1,7 @@
 #include "filters/editor/mSettings.h"
 #include "filters/editor/mINI.h"
 
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 
 #include <QDir>
@@ -15,9 +16,11 @@ QString read(const QString &section, const QString &key, const QString &def)
     return mINI::ReadIniValue(kFile, section, key, def);
 }
 
+// Window places and last choices: a lost one is logged.
 void write(const QString &section, const QString &key, const QString &value)
 {
-    mINI::WriteIniValue(kFile, section, key, value);
+    if (!mINI::WriteIniValue(kFile, section, key, value))
+        qCWarning(lcFilters).noquote() << QStringLiteral("%1 [%2] %3 could not be stored").arg(kFile, section, key);
 }
 
 // A single-precision value as text: whole numbers plain, else 7 digits.

@@ -1,6 +1,9 @@
 #include "platform/profile/ConfigFile.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/paths/ProgramFolder.h"
+#include "platform/forms/Responder.h"
+
+#include <QDir>
 
 namespace config {
 
@@ -33,6 +36,19 @@ bool WriteConfigValue(const QString &value, const QString &key)
 bool RemoveConfigValue(const QString &key)
 {
     return profile::WritePrivateProfileString(kSection, key, std::nullopt, configFilePath());
+}
+
+void WriteConfigValueOrLog(const QString &value, const QString &key, const QLoggingCategory &log)
+{
+    if (!WriteConfigValue(value, key))
+        qCWarning(log).noquote() << QStringLiteral("\"%1\" could not be stored in %2").arg(key, configFilePath());
+}
+
+void ReportUnwritten(const QString &what)
+{
+    forms::MsgBox(what + QStringLiteral(": the program folder ") + QDir::toNativeSeparators(paths::programFolder()) +
+                      QStringLiteral(" cannot be written."),
+                  forms::vbExclamation | forms::vbOKOnly);
 }
 
 namespace keys {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLoggingCategory>
 #include <QString>
 
 // The shared settings file config.ini in the program folder, one section
@@ -21,9 +22,18 @@ QString configFilePath();
 QString ReadConfigValue(const QString &section, const QString &key);
 // Writes value under key in section "QX-FLOWPOST" (value first, key second);
 // false when the file could not be written.
-bool WriteConfigValue(const QString &value, const QString &key);
-// Removes a key from section "QX-FLOWPOST".
-bool RemoveConfigValue(const QString &key);
+[[nodiscard]] bool WriteConfigValue(const QString &value, const QString &key);
+// Removes a key from section "QX-FLOWPOST"; false when the file could not be
+// written.
+[[nodiscard]] bool RemoveConfigValue(const QString &key);
+// WriteConfigValue for a value whose loss the user does not meet at once (a
+// window's place, a last-used value, a view switch): a failed write is
+// logged as a warning to the caller's category.
+void WriteConfigValueOrLog(const QString &value, const QString &key, const QLoggingCategory &log);
+// Tells the user that what they did is lost because a file in the program
+// folder could not be written: "<what>: the program folder ... cannot be
+// written."
+void ReportUnwritten(const QString &what);
 
 // True when a read value counts as unset.
 inline bool isMissing(const QString &v) { return v == kMissing; }

@@ -22,7 +22,7 @@ int GetPrivateProfileInt(const QString &section, const QString &key, int default
 // Writes key = value in section (created when missing). A value of nullopt
 // removes the key. Returns false, writing nothing, when the file could not
 // be written or a name or the value holds a line break (or the key an "=").
-bool WritePrivateProfileString(const QString &section, const QString &key, const std::optional<QString> &value,
-                               const QString &fileName);
+[[nodiscard]] bool WritePrivateProfileString(const QString &section, const QString &key,
+                                             const std::optional<QString> &value, const QString &fileName);
 
 } // namespace profile

@@ -162,9 +162,9 @@ TEST_F(PanViewTest, AlphaSettingIsClampedAndNeverAnError)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(missing)");
         if (c.stored)
-            config::WriteConfigValue(QString::fromLatin1(c.stored), config::keys::alpha);
+            EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(c.stored), config::keys::alpha));
         else
-            config::RemoveConfigValue(config::keys::alpha);
+            EXPECT_TRUE(config::RemoveConfigValue(config::keys::alpha));
         pane->PanViewShow(0, 0, 0, 0, false);
         frmPanView *w = pane->panView();
         EXPECT_EQ(w->V4->Value(), c.value);
@@ -357,9 +357,9 @@ TEST_F(PanViewTest, LanguageItemFromTheSettings)
     const struct { const char *lang; int item; } cases[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"x", 0}};
     for (const auto &c : cases) {
         if (c.lang)
-            config::WriteConfigValue(QString::fromLatin1(c.lang), config::keys::lang);
+            EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(c.lang), config::keys::lang));
         else
-            config::RemoveConfigValue(config::keys::lang);
+            EXPECT_TRUE(config::RemoveConfigValue(config::keys::lang));
         pane->PanViewShow(0, 0, 0, 0, false);
         EXPECT_EQ(host.languageItem, c.item) << (c.lang ? c.lang : "(missing)");
         pane->PanViewHide();

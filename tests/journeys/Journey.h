@@ -73,7 +73,8 @@ protected:
     void writeKeys(const QMap<QString, QString> &keys) const
     {
         for (auto it = keys.begin(); it != keys.end(); ++it)
-            profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder->file("config.ini"));
+            EXPECT_TRUE(
+                profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder->file("config.ini")));
     }
     QString key(const QString &k) const
     {
@@ -170,7 +171,7 @@ protected:
             // pressed since its start.
             for (auto it = startKeys.cbegin(); it != startKeys.cend(); ++it)
                 if (it.value() != "ERROR")
-                    config::WriteConfigValue(it.value(), it.key());
+                    EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
             Form1 probe;
             probe.Show();
             probe.SetLoad();

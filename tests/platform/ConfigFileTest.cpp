@@ -22,8 +22,8 @@ TEST(ConfigFile, MissingKeyReadsError)
 TEST(ConfigFile, WinStateAndWinstateAreOneEntry)
 {
     testsupport::ProgramFolder folder;
-    WriteConfigValue("2", keys::winstate);
-    WriteConfigValue("1", keys::WinState);
+    EXPECT_TRUE(WriteConfigValue("2", keys::winstate));
+    EXPECT_TRUE(WriteConfigValue("1", keys::WinState));
     EXPECT_EQ(ReadConfigValue(kSection, "winstate"), "1");
     EXPECT_EQ(folder.read("config.ini"), "[QX-FLOWPOST]\nwinstate=1\n");
 }
@@ -31,16 +31,16 @@ TEST(ConfigFile, WinStateAndWinstateAreOneEntry)
 TEST(ConfigFile, LongValueComesBackCutTo254)
 {
     testsupport::ProgramFolder folder;
-    WriteConfigValue(QString(300, 'a'), keys::atob);
+    EXPECT_TRUE(WriteConfigValue(QString(300, 'a'), keys::atob));
     EXPECT_EQ(ReadConfigValue(kSection, keys::atob), QString(254, 'a'));
 }
 
 TEST(ConfigFile, RemoveKey)
 {
     testsupport::ProgramFolder folder;
-    WriteConfigValue("8", keys::Filter);
-    WriteConfigValue("0", keys::WinState);
-    RemoveConfigValue(keys::Filter);
+    EXPECT_TRUE(WriteConfigValue("8", keys::Filter));
+    EXPECT_TRUE(WriteConfigValue("0", keys::WinState));
+    EXPECT_TRUE(RemoveConfigValue(keys::Filter));
     EXPECT_EQ(ReadConfigValue(kSection, keys::Filter), "ERROR");
     EXPECT_EQ(ReadConfigValue(kSection, keys::WinState), "0");
 }

@@ -1,13 +1,17 @@
 #include "tests/support/TestSupport.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/PropertyBag.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 using namespace forms;
 
@@ -22,6 +26,64 @@ TEST(Forms, ErrorCarriesNumberSourceDescription)
         EXPECT_EQ(e.description(), "Invalid property value");
     }
     EXPECT_THROW(raiseBadIndex("x"), Error);
+}
+
+namespace {
+
+// The messages of our categories logged while it lives, as "category|text".
+struct LogCapture {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    explicit LogCapture(const QString &rules)
+    {
+        lines.clear();
+        QLoggingCategory::setFilterRules(rules);
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (QByteArray(c.category).startsWith("vistrel."))
+                lines << QString::fromUtf8(c.category) + '|' + m;
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+};
+
+} // namespace
+
+// The named errors are swallowed and the next statement runs; others go on
+// up. What was swallowed is logged with its place, but only when the
+// category's debug messages are turned on.
+TEST(Forms, ResumeNextSwallowsTheNamedErrorsAndLogsThem)
+{
+    constexpr ResumeNext<Error, std::bad_alloc> step{lcViewer};
+    EXPECT_FALSE(lcViewer().isDebugEnabled());
+    EXPECT_FALSE(lcViewer().isInfoEnabled());
+    EXPECT_TRUE(lcViewer().isWarningEnabled());
+    {
+        LogCapture quiet{QString()};
+        EXPECT_FALSE(step([] { raiseInvalidProperty("qrxSlider"); }));
+        EXPECT_TRUE(LogCapture::lines.isEmpty()) << LogCapture::lines.join('\n').toStdString();
+    }
+
+    LogCapture log{QStringLiteral("vistrel.viewer.debug=true")};
+    int ran = 0;
+    EXPECT_TRUE(step([&] { ++ran; }));
+    EXPECT_TRUE(LogCapture::lines.isEmpty());
+    const int line = __LINE__ + 1;
+    EXPECT_FALSE(step([&] { raiseInvalidProperty("qrxSlider"); ++ran; }));
+    EXPECT_FALSE(step([] { throw std::bad_alloc(); }));
+    EXPECT_EQ(ran, 1);
+    ASSERT_EQ(LogCapture::lines.size(), 2);
+    EXPECT_TRUE(LogCapture::lines[0].startsWith(QStringLiteral("vistrel.viewer|FormsTest.cpp:%1 ").arg(line)))
+        << LogCapture::lines[0].toStdString();
+    EXPECT_TRUE(LogCapture::lines[0].endsWith("error 380 in qrxSlider: Invalid property value"));
+    EXPECT_TRUE(LogCapture::lines[1].endsWith("std::bad_alloc")) << LogCapture::lines[1].toStdString();
+
+    EXPECT_THROW(step([] { throw std::out_of_range("index"); }), std::out_of_range);
+    EXPECT_FALSE(ResumeNext<std::exception>{lcFilters}([] { throw std::out_of_range("index"); }));
+    EXPECT_EQ(LogCapture::lines.size(), 2); // the filters' debug messages are still off
 }
 
 TEST(Forms, TwipsAt96Dpi)

@@ -167,8 +167,9 @@ protected:
     {
         if (ticked) {
             for (int i = 0; i < 10; ++i)
-                config::WriteConfigValue(ticked->contains(FileTypes::typeAt(i)) ? "1" : "0", FileTypes::typeAt(i));
-            config::RemoveConfigValue("ass");
+                EXPECT_TRUE(config::WriteConfigValue(ticked->contains(FileTypes::typeAt(i)) ? "1" : "0",
+                                                     FileTypes::typeAt(i)));
+            EXPECT_TRUE(config::RemoveConfigValue("ass"));
         }
         testsupport::RunningProgram viewer(folder_, QStringLiteral("Vistrel"));
         ASSERT_TRUE(testsupport::waitFor(

@@ -6,6 +6,8 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/StdPicture.h"
 #include "platform/profile/ConfigFile.h"
@@ -166,8 +168,8 @@ void Form4::cmdCancel_MouseUp()
 
 void Form4::Form_Unload()
 {
-    config::WriteConfigValue(txtHeight->text(), config::keys::sacleh);
-    config::WriteConfigValue(txtWidth->text(), config::keys::saclew);
+    config::WriteConfigValueOrLog(txtHeight->text(), config::keys::sacleh, lcViewer());
+    config::WriteConfigValueOrLog(txtWidth->text(), config::keys::saclew, lcViewer());
 }
 
 QImage Form4::halftoneResize(const gdi::StdPicture &picture, int width, int height)
@@ -186,7 +188,8 @@ QImage Form4::halftoneResize(const gdi::StdPicture &picture, int width, int heig
     QImage out;
     try {
         out = gdi::toImage(target);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     gdi::SelectObject(dst, oldDst);
     gdi::SelectObject(src, oldSrc);

@@ -7,6 +7,7 @@
 #include "viewer/thumbnails/ThumbNailList.h"
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/SystemColors.h"
@@ -197,13 +198,14 @@ void FrmBasket::loadAlbumSettings()
 void FrmBasket::saveAlbumSettings()
 {
     using namespace config;
+    const auto store = [](const QString &value, const QString &key) { WriteConfigValueOrLog(value, key, lcViewer()); };
     for (int i = 0; i < 6; ++i)
-        WriteConfigValue(QString::number(static_cast<int32_t>(swatchColours_[i])), keys::htmlthum(i));
+        store(QString::number(static_cast<int32_t>(swatchColours_[i])), keys::htmlthum(i));
     for (int i = 0; i < 4; ++i)
-        WriteConfigValue(Html_Data[i]->text(), keys::htmldataini(i));
-    WriteConfigValue(Html_ThumSize_W->text(), keys::htmlthumsize);
-    WriteConfigValue(OutFolder->text(), keys::htmloutfolder);
-    WriteConfigValue(QString::number(V4->Value()), keys::htmljpgadjust);
+        store(Html_Data[i]->text(), keys::htmldataini(i));
+    store(Html_ThumSize_W->text(), keys::htmlthumsize);
+    store(OutFolder->text(), keys::htmloutfolder);
+    store(QString::number(V4->Value()), keys::htmljpgadjust);
 }
 
 void FrmBasket::Colors_Click(int Index)

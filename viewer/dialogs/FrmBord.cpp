@@ -8,6 +8,8 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/gdi/StdPicture.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
@@ -107,7 +109,8 @@ void FrmBord::buildControls(QWidget *body)
     try {
         FrameChange->setMax(kMaxWidth);
         FrameChange->setMin(kMinWidth);
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     ChangeValue = addLabel(body, QStringLiteral("ChangeValue"), QStringLiteral("35"), QRect(520, 304, 30, 16));
     connect(FrameChange, &qrxSlider::ValueChanged, this, [this] {
@@ -135,7 +138,8 @@ void FrmBord::Form_Load()
     FrameWidth = kMaxWidth;
     try {
         FrameChange->setValue(kMaxWidth);
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     ChangeValue->setText(QStringLiteral("35"));
     Buttons[0]->setEnabled(false);
@@ -147,7 +151,8 @@ void FrmBord::Form_Load()
     // Without a Frame folder the list stays empty; the dialog still opens.
     try {
         ThumbNailList1->setpath(frameFolder());
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     galleryBuilt_ = false;
 }
@@ -160,7 +165,8 @@ void FrmBord::showEvent(QShowEvent *e)
         galleryBuilt_ = true;
         try {
             ThumbNailList1->Makegallery();
-        } catch (const forms::Error &) {
+        } catch (const forms::Error &e) {
+            forms::logSwallowed(lcViewer(), e);
         }
     }
 }
@@ -214,5 +220,5 @@ void FrmBord::Buttons_Click(int Index)
 
 void FrmBord::Form_Unload()
 {
-    config::WriteConfigValue(QString::number(FrameChange->Value()), config::keys::framev);
+    config::WriteConfigValueOrLog(QString::number(FrameChange->Value()), config::keys::framev, lcViewer());
 }

@@ -26,6 +26,20 @@ std::optional<uint32_t> colourValue(const QString &text)
     return static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(v)));
 }
 
+// Stores the six swatch colours and the extra width and height; a lost
+// write is told.
+void saveOptions(const QVector<uint32_t> &colours, const QString &width, const QString &height)
+{
+    using namespace config;
+    bool saved = true;
+    for (int i = 0; i < 6; ++i)
+        saved &= WriteConfigValue(QString::number(static_cast<int32_t>(colours.value(i))), keys::thumcolor(i));
+    saved &= WriteConfigValue(width, keys::thumtw);
+    saved &= WriteConfigValue(height, keys::thumth);
+    if (!saved)
+        ReportUnwritten(QStringLiteral("The options could not be saved"));
+}
+
 } // namespace
 
 FrmOptions::FrmOptions()
@@ -139,20 +153,18 @@ void FrmOptions::CmdButton_Click(int Index)
             forms::MsgBox(QStringLiteral("The width and height must lie between 0 and 200."), forms::vbExclamation);
             return;
         }
-        for (int i = 0; i < 6; ++i)
-            WriteConfigValue(QString::number(static_cast<int32_t>(colours_[i])), keys::thumcolor(i));
-        WriteConfigValue(Wi->text(), keys::thumtw);
-        WriteConfigValue(He->text(), keys::thumth);
+        saveOptions(colours_, Wi->text(), He->text());
         Unload();
         break;
     }
-    case 2:
+    case 2: {
+        QVector<uint32_t> defaults;
         for (int i = 0; i < 6; ++i)
-            WriteConfigValue(QString::number(defaultColour(i)), keys::thumcolor(i));
-        WriteConfigValue(QStringLiteral("5"), keys::thumtw);
-        WriteConfigValue(QStringLiteral("5"), keys::thumth);
+            defaults << defaultColour(i);
+        saveOptions(defaults, QStringLiteral("5"), QStringLiteral("5"));
         loadIni();
         break;
+    }
     default:
         Unload();
         break;

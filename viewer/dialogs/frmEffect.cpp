@@ -4,8 +4,10 @@
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/gdi/StdPicture.h"
 #include "platform/imagecontrol/ImageControl.h"
 #include "controls/qrxPicViewer.h"
@@ -19,23 +21,10 @@
 namespace {
 
 // One step of an effect; a failing step is skipped.
-void step(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const forms::Error &) {
-    } catch (const std::bad_alloc &) {
-    }
-}
+constexpr forms::ResumeNext<forms::Error, std::bad_alloc> step{lcViewer};
 
 // A slider setter that refuses a value (error 380) leaves it as it is.
-void trySet(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const forms::Error &) {
-    }
-}
+constexpr forms::ResumeNext<forms::Error> trySet{lcViewer};
 
 } // namespace
 

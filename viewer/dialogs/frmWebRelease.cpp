@@ -1,6 +1,7 @@
 #include "viewer/dialogs/frmWebRelease.h"
 
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/registry/DesktopDefaults.h"
@@ -67,7 +68,7 @@ void frmWebRelease::Form_Load()
 
 void frmWebRelease::Form_Unload()
 {
-    config::WriteConfigValue(QStringLiteral("1"), config::keys::ass);
+    config::WriteConfigValueOrLog(QStringLiteral("1"), config::keys::ass, lcViewer());
 }
 
 void frmWebRelease::tickAll(bool ticked)
@@ -80,6 +81,7 @@ void frmWebRelease::tickAll(bool ticked)
 // recorded before the next type is touched.
 void frmWebRelease::AssMediaFile()
 {
+    bool recorded = true;
     {
         forms::Hourglass busy;
         for (int i = 0; i < 10 && i < lstdata->count(); ++i) {
@@ -90,8 +92,10 @@ void frmWebRelease::AssMediaFile()
             else
                 FileTypes::RestoreFileType(type);
             DesktopDefaults::NotifyAssociationsChanged();
-            config::WriteConfigValue(ticked ? QStringLiteral("1") : QStringLiteral("0"), type);
+            recorded &= config::WriteConfigValue(ticked ? QStringLiteral("1") : QStringLiteral("0"), type);
         }
     }
+    if (!recorded)
+        config::ReportUnwritten(QStringLiteral("The chosen file types could not be saved"));
     Unload();
 }

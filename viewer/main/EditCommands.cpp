@@ -5,6 +5,8 @@
 #include "viewer/main/MainMenus.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "viewer/dialogs/frmEffect.h"
 #include "viewer/dialogs/frmRotate.h"
 #include "platform/imagecontrol/ImageControl.h"
@@ -20,14 +22,7 @@ namespace {
 constexpr uint32_t kWindowColor = 0x80000005;
 
 // Errors end the step; the program goes on.
-template <class F> void ignoring(F &&f)
-{
-    try {
-        f();
-    } catch (const forms::Error &) {
-    } catch (const std::bad_alloc &) {
-    }
-}
+constexpr forms::ResumeNext<forms::Error, std::bad_alloc> ignoring{lcViewer};
 
 std::shared_ptr<gdi::StdPicture> pictureOf(const QImage &img)
 {

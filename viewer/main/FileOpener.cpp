@@ -12,6 +12,8 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/imagecontrol/ImageControl.h"
 #include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaPlayer.h"
@@ -207,9 +209,9 @@ void FileOpener::OpenAddressPath()
         }
         // A file is open: the commands that need one come on.
         f_.UpdateCommandStates(true);
-    } catch (const forms::Error &) {
     } catch (const Refused &) {
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 
@@ -272,7 +274,8 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
         shown = true;
     } catch (const Refused &) {
         refused = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     if (kImageControlFormats.contains(ext)) {
         try {
@@ -281,12 +284,14 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
             status(f_, 1)->setText(QStringLiteral("     ") + QFileInfo(FileName).fileName());
             if (QFileInfo(FileName).isFile())
                 status(f_, 8)->setText(QStringLiteral("     ") + FormatFileSize(QFileInfo(FileName).size()));
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            forms::logSwallowed(lcViewer(), e);
         }
     }
     try {
         f_.File1->setListIndex(Index);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     if (!shown) {
         // Nothing changes: no recent entry, the undo store and the picture stay.
@@ -302,16 +307,19 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
         try {
             f.AddFavourite(3, FileName, QStringLiteral("a"));
             f.LoadFavourites(3);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            forms::logSwallowed(lcViewer(), e);
         }
     });
     try {
         f_.UpdateCommandStates(true);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     try {
         f_.ResetUndo();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 

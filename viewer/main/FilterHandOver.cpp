@@ -3,8 +3,11 @@
 #include "viewer/main/MainMenus.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/PictureCodec.h"
+#include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/imagecontrol/ImageControl.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
@@ -53,11 +56,18 @@ void FilterHandOver::goeBox(EditorOperation operation)
         // The clipboard has carried the picture; what is found there later
         // is the editor's.
         clearClipboard();
-        config::WriteConfigValue(QString::number(int(operation)), config::keys::Filter);
-        control.SaveAsBmp(tempBmpPath());
-        control.ClearImage();
     } catch (const forms::Error &e) {
         forms::MsgBox(e.description(), forms::vbExclamation);
+        return;
+    }
+    // The editor starts only on a picture and an operation that were both
+    // written: temp.bmp first, so a failure leaves no operation behind.
+    const bool written =
+        forms::ResumeNext<forms::Error>{lcViewer}([&] { control.SaveAsBmp(tempBmpPath()); }) &&
+        config::WriteConfigValue(QString::number(int(operation)), config::keys::Filter);
+    control.ClearImage();
+    if (!written) {
+        config::ReportUnwritten(QStringLiteral("The picture could not be handed to the filter editor"));
         return;
     }
     if (!QProcess::startDetached(editor_, {}, paths::programFolder())) {
@@ -93,7 +103,7 @@ void FilterHandOver::paneMouseDown(short Button)
             state->setText(QStringLiteral("Loading..."));
         Pasteebox();
     }
-    config::WriteConfigValue(QStringLiteral("0"), config::keys::WinState);
+    config::WriteConfigValueOrLog(QStringLiteral("0"), config::keys::WinState, lcViewer());
     if (state)
         state->setText(caption);
     handing_ = false;
@@ -107,9 +117,13 @@ void FilterHandOver::Pasteebox()
     const std::optional<QImage> img = clipboard::image();
     if (!img || img->isNull())
         return;
+    // The address names temp.bmp only when it holds the picture shown.
     const QString path = tempBmpPath();
-    codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp);
-    form_.Xiala->setEditText(path);
+    QString error;
+    if (codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp, 90, &error))
+        form_.Xiala->setEditText(path);
+    else
+        qCWarning(lcViewer).noquote() << path << "could not be written:" << error;
     form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(*img)));
     clearClipboard();
     form_.setPictureSizeText();

@@ -4,6 +4,8 @@
 #include "platform/forms/NameIconProvider.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Twips.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -139,7 +141,8 @@ void FolderTreePathChanged()
         return;
     try {
         host->setFile1Path(CurrentFolderPath);
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 

@@ -29,6 +29,8 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/OuterGeometry.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/InputCodes.h"
 #include "platform/forms/Numbers.h"
@@ -84,14 +86,7 @@ gdi::StdPicture goIcon(bool over)
 }
 
 // Runs one statement; the system's errors are ignored and the next one runs.
-void step(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const forms::Error &) {
-    } catch (const std::exception &) {
-    }
-}
+constexpr forms::ResumeNext<std::exception> step{lcViewer};
 
 QString read(const QString &key)
 {
@@ -100,12 +95,12 @@ QString read(const QString &key)
 
 void write(const QString &key, const QString &value)
 {
-    config::WriteConfigValue(value, key);
+    config::WriteConfigValueOrLog(value, key, lcViewer());
 }
 
 void write(const QString &key, double value)
 {
-    config::WriteConfigValue(forms::numberText(value), key);
+    config::WriteConfigValueOrLog(forms::numberText(value), key, lcViewer());
 }
 
 // A stored flag read as a number: 0 or no number is off.
@@ -524,7 +519,8 @@ void Form1::LinkAndSendPath(const QString &path)
 
 bool Form1::LinkExecute(const QString &CmdStr)
 {
-    try {
+    // An error ends the link with Cancel (true).
+    return !step([&] {
         if (!CmdStr.isEmpty()) {
             Xiala->setEditText(CmdStr);
             OpenAddressPath();
@@ -540,12 +536,7 @@ bool Form1::LinkExecute(const QString &CmdStr)
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
         setFile1Path(dir);
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
-        return false;
-    } catch (const forms::Error &) {
-        return true;
-    } catch (const std::exception &) {
-        return true;
-    }
+    });
 }
 
 void Form1::closeEvent(QCloseEvent *e)

@@ -5,6 +5,7 @@
 #include "controls/chameleonButton.h"
 #include "viewer/main/Main.h"
 #include "platform/forms/Numbers.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Twips.h"
 #include "platform/profile/ConfigFile.h"
 
@@ -237,6 +238,6 @@ void Form1::OCbrowse()
         Form_Resize();
         value = QStringLiteral("1");
     }
-    config::WriteConfigValue(value, config::keys::ObcBrowse);
+    config::WriteConfigValueOrLog(value, config::keys::ObcBrowse, lcViewer());
     Form_Resize();
 }

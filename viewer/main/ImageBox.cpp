@@ -9,6 +9,8 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/shell/FileOps.h"
 
@@ -167,7 +169,8 @@ void ImageBox::Refresh()
             RebuildBasketStrip();
         else
             RefreshBottomStrip();
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 
@@ -183,7 +186,8 @@ void ImageBox::Delete_Box_Click()
     Delete_Box->setEnabled(false);
     try {
         RebuildBasketStrip();
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 

@@ -25,8 +25,10 @@
 #include "viewer/dialogs/frmRotate.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/profile/ConfigFile.h"
 #include "controls/qrxPicViewer.h"
 #include "platform/registry/Registry.h"
@@ -372,12 +374,9 @@ void check(QAction *a, bool on)
 bool checked(QAction *a) { return a && a->isChecked(); }
 
 // Errors in a trapped handler end the command; nothing is shown.
-template <class F> void trapped(F &&f)
+template <class F> void trapped(F &&f, const std::source_location &at = std::source_location::current())
 {
-    try {
-        f();
-    } catch (const forms::Error &) {
-    }
+    forms::ResumeNext<forms::Error>{lcViewer}(f, at);
     forms::setHourglass(false);
 }
 
@@ -547,12 +546,12 @@ void MainMenus::Smallfrm()
         form_.PS1->PanViewRefresh();
         check(view, true);
         check(popup, true);
-        WriteConfigValue(QStringLiteral("0"), k::Panview);
+        WriteConfigValueOrLog(QStringLiteral("0"), k::Panview, lcViewer());
     } else {
         form_.PS1->PanViewHide();
         check(view, false);
         check(popup, false);
-        WriteConfigValue(QStringLiteral("1"), k::Panview);
+        WriteConfigValueOrLog(QStringLiteral("1"), k::Panview, lcViewer());
     }
 }
 
@@ -563,7 +562,7 @@ void MainMenus::Scrollshow()
     form_.PS1->setScrollBars(on ? 0 : 1);
     check(view, on);
     check(popup, on);
-    config::WriteConfigValue(on ? QStringLiteral("0") : QStringLiteral("1"), config::keys::Scrollshow);
+    config::WriteConfigValueOrLog(on ? QStringLiteral("0") : QStringLiteral("1"), config::keys::Scrollshow, lcViewer());
 }
 
 void MainMenus::Dragpic()

@@ -4,6 +4,7 @@
 #include "viewer/main/ToolbarArt.h"
 #include "controls/chameleonButton.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Twips.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
@@ -222,5 +223,5 @@ void MainToolbar::toggleBestFit()
         a->setChecked(on);
     form_.PS1->setBestFitMode(on);
     form_.Tbmenu15_BestFit = on;
-    config::WriteConfigValue(on ? QStringLiteral("1") : QStringLiteral("0"), config::keys::BestFit);
+    config::WriteConfigValueOrLog(on ? QStringLiteral("1") : QStringLiteral("0"), config::keys::BestFit, lcViewer());
 }

@@ -9,6 +9,8 @@
 #include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/profile/ConfigFile.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -112,8 +114,9 @@ void OpenDialog::ShowOpenDialog()
             f_.nextpic();
             f_.UpdateCommandStates(true);
         }
-        config::WriteConfigValue(dlg.SelectedPath(), QStringLiteral("fileopens"));
-    } catch (const std::exception &) {
+        config::WriteConfigValueOrLog(dlg.SelectedPath(), config::keys::fileopens, lcViewer());
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 
@@ -166,6 +169,7 @@ void OpenDialog::oFileDlg_PreviewItemChanged(const QString &sFileName, const QSt
                        .arg(CommDigPreview->PictureWidth())
                        .arg(CommDigPreview->PictureHeight());
         lblPictureTitle->setText(details);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }

@@ -8,6 +8,8 @@
 #include "platform/codecs/PictureLoader.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/FileListBox.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/paths/ProgramFolder.h"
 #include "controls/qrxPicViewer.h"
 #include "controls/qrxSlider.h"
@@ -262,7 +264,8 @@ void SlideShowPlayer::display_pic(bool)
         CurrentFilePath = form_.ThumBottom.widget()->property("path").toString() + u'/' + list.FileName();
         form_.Xiala->setEditText(CurrentFilePath);
         form_.PS1->setFocus();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 

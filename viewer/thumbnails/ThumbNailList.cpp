@@ -3,6 +3,8 @@
 #include "viewer/thumbnails/ThumbLoader.h"
 #include "viewer/thumbnails/ThumbPage.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/SystemColors.h"
 
@@ -16,14 +18,7 @@
 namespace {
 
 // Runs one step of a routine whose failing steps are skipped.
-template <class F> void step(F &&f)
-{
-    try {
-        f();
-    } catch (const forms::Error &) {
-    } catch (const std::exception &) {
-    }
-}
+constexpr forms::ResumeNext<std::exception> step{lcViewer};
 
 // The designed sample picture (200 x 150) that stands in for every picture
 // while the host is in design mode.

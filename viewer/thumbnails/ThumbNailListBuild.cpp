@@ -7,6 +7,8 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 
 #include <QScrollBar>
 #include <memory>
@@ -187,7 +189,8 @@ void ThumbNailList::Makegallery()
             }
         }
         endBuild();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        forms::logSwallowed(lcViewer(), e);
         if (self && serial == buildSerial_)
             finishFlags();
     }

@@ -4,6 +4,8 @@
 #include "viewer/thumbnails/ThumbPage.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/SystemColors.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
 
 #include <QLabel>
 #include <optional>
@@ -247,7 +249,8 @@ void ThumbNailList::ReadProperties(const forms::PropertyBag &bag)
 {
     try {
         setFolder(bag.ReadProperty(QStringLiteral("Path"), QString()).toString());
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
     const auto read = [&bag](const char *key, const QVariant &def) { return bag.ReadProperty(QLatin1String(key), def); };
     if (auto v = convert<uint32_t>(read("InfoBackColor", 0u)))

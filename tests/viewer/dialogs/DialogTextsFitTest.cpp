@@ -171,7 +171,7 @@ class DialogTextsFit : public DialogTest, public ::testing::WithParamInterface<b
 TEST_P(DialogTextsFit, EveryTextFitsItsControl)
 {
     const bool chinese = GetParam();
-    config::WriteConfigValue(chinese ? QStringLiteral("1") : QStringLiteral("0"), config::keys::lang);
+    EXPECT_TRUE(config::WriteConfigValue(chinese ? QStringLiteral("1") : QStringLiteral("0"), config::keys::lang));
     ASSERT_EQ(language::loadLanguageFile(QStringLiteral(VISTREL_SOURCE_DIR "/assets/Lang/cn.leg")), language::kLines);
     for (const Opener &o : kDialogs) {
         SCOPED_TRACE(o.name);

@@ -659,7 +659,7 @@ TEST_F(AlbumTest, SettingsAreSavedAndReadBack)
     // A stored value that is no number is reported.
     again.Unload();
     responder->prompts.clear();
-    config::WriteConfigValue(QStringLiteral("blue"), config::keys::htmlthum(0));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("blue"), config::keys::htmlthum(0)));
     album();
     EXPECT_EQ(responder->prompts, QStringList{QStringLiteral("Type mismatch")});
 }

@@ -86,7 +86,7 @@ TEST_F(FrameTest, WidthsOutsideTheRangeAreKeptInIt)
 TEST_F(FrameTest, DialogPreviewsRestoresAndKeepsTheWidth)
 {
     host.pane->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(grey(200, 100))));
-    config::WriteConfigValue(QStringLiteral("12"), config::keys::framev);
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("12"), config::keys::framev));
     FrmBord &d = dialog<FrmBord>();
     EXPECT_EQ(d.FrameChange->Value(), 12);
     EXPECT_EQ(d.ChangeValue->text(), QStringLiteral("12"));
@@ -103,7 +103,7 @@ TEST_F(FrameTest, DialogPreviewsRestoresAndKeepsTheWidth)
     EXPECT_EQ(host.pane->Picture()->toImage().convertToFormat(QImage::Format_RGB32), grey(200, 100));
     EXPECT_EQ(config::ReadConfigValue(config::kSection, config::keys::framev), QStringLiteral("12"));
     for (const char *stored : {"40", "abc"}) {
-        config::WriteConfigValue(QString::fromLatin1(stored), config::keys::framev);
+        EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(stored), config::keys::framev));
         settle();
         FrmBord &e = dialog<FrmBord>();
         EXPECT_EQ(e.FrameChange->Value(), 35) << stored;

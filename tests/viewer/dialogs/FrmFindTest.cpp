@@ -36,14 +36,14 @@ TEST_F(DialogTest, SearchHostComesFromTheSettings)
         {"", "www.google.com"},
     };
     for (const Case &c : cases) {
-        config::WriteConfigValue(QString::fromLatin1(c.setting), config::keys::searchhost);
+        EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(c.setting), config::keys::searchhost));
         EXPECT_EQ(FrmFind::searchAddress(QStringLiteral("x")).host(), QString::fromLatin1(c.host)) << c.setting;
     }
 }
 
 TEST_F(DialogTest, OkOpensTheSearchInTheBrowserAndCloses)
 {
-    config::WriteConfigValue(QStringLiteral("images.example.org"), config::keys::searchhost);
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("images.example.org"), config::keys::searchhost));
     FrmFind &d = dialog<FrmFind>();
     d.Text1->setText(QStringLiteral("cats & dogs"));
     mouseUp(d.cmdOK, Qt::RightButton);

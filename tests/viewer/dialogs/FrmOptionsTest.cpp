@@ -2,6 +2,7 @@
 #include "viewer/dialogs/FrmOptions.h"
 #include "controls/chameleonButton.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(DialogTest, OptionsApplyChecksTheSizes)
     } cases[] = {{"201", "5", false}, {"5", "-5", false}, {"x", "5", false}, {"200", "200", true}, {"7.5", "0", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.w);
-        config::RemoveConfigValue(config::keys::thumtw);
+        EXPECT_TRUE(config::RemoveConfigValue(config::keys::thumtw));
         responder->prompts.clear();
         FrmOptions &d = dialog<FrmOptions>();
         d.Wi->setText(QString::fromLatin1(c.w));
@@ -51,7 +52,8 @@ TEST_F(DialogTest, OptionsApplyChecksTheSizes)
 
 TEST_F(DialogTest, OptionsColoursComeFromTheColourDialogAndGoToTheKeys)
 {
-    config::WriteConfigValue(QStringLiteral("-2147483643"), config::keys::thumcolor(0)); // window background
+    // The window background.
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("-2147483643"), config::keys::thumcolor(0)));
     FrmOptions &d = dialog<FrmOptions>();
     EXPECT_EQ(d.swatchColour(0), 0x80000005u);
     responder->colorAnswers = {QColor(0x12, 0x34, 0x56), QColor()};
@@ -62,6 +64,22 @@ TEST_F(DialogTest, OptionsColoursComeFromTheColourDialogAndGoToTheKeys)
     click(d.CmdButton[0]);
     EXPECT_EQ(setting(config::keys::thumcolor(0)), QStringLiteral("-2147483643"));
     EXPECT_EQ(setting(config::keys::thumcolor(1)), QString::number(0x563412));
+    EXPECT_FALSE(d.isLoaded());
+}
+
+// Options that cannot be written are not lost in silence: the user is told,
+// as for any file of the program folder that cannot be written.
+TEST_F(DialogTest, OptionsThatCannotBeWrittenAreToldOf)
+{
+    ASSERT_TRUE(QDir().mkdir(folder.file("config.ini"))); // a folder in its place: no write reaches it
+    const QString told = QStringLiteral("The options could not be saved: the program folder ") + folder.path() +
+                         QStringLiteral(" cannot be written.");
+    FrmOptions &d = dialog<FrmOptions>();
+    click(d.CmdButton[2]); // the defaults
+    EXPECT_EQ(responder->prompts, QStringList{told});
+    EXPECT_TRUE(d.isLoaded());
+    click(d.CmdButton[0]);
+    EXPECT_EQ(responder->prompts, QStringList({told, told}));
     EXPECT_FALSE(d.isLoaded());
 }
 

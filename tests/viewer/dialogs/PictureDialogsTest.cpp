@@ -69,16 +69,16 @@ TEST_F(PictureDialogTest, ResizeFillInUsesTheSizeAtOpening)
         typed->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(other->text(), c.other ? QString::fromLatin1(c.other) : before);
         d.Unload();
-        config::RemoveConfigValue(config::keys::saclew);
-        config::RemoveConfigValue(config::keys::sacleh);
+        EXPECT_TRUE(config::RemoveConfigValue(config::keys::saclew));
+        EXPECT_TRUE(config::RemoveConfigValue(config::keys::sacleh));
         settle();
     }
 }
 
 TEST_F(PictureDialogTest, ResizeStartsFromTheStoredSize)
 {
-    config::WriteConfigValue(QStringLiteral(" 800"), config::keys::saclew);
-    config::WriteConfigValue(QStringLiteral(" 600"), config::keys::sacleh);
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral(" 800"), config::keys::saclew));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral(" 600"), config::keys::sacleh));
     show(1000, 500);
     Form4 &d = openResize();
     EXPECT_EQ(d.txtHeight->text(), QStringLiteral(" 600"));

@@ -57,7 +57,7 @@ TEST_P(SharedBehaviour, EscapeUnloadsFromAnyControl)
 TEST_P(SharedBehaviour, LanguageStepPutsOnlyLinesRead)
 {
     const DialogCase &c = GetParam();
-    config::WriteConfigValue(QStringLiteral("1"), config::keys::lang);
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), config::keys::lang));
     // A short file: it ends with the caption's line.
     QByteArray text;
     for (int n = 0; n <= c.captionLine; ++n)
@@ -80,7 +80,7 @@ TEST_P(SharedBehaviour, EnglishWhenLangIsZeroOrNotANumber)
     folder.write(QStringLiteral("full.leg"), text);
     language::loadLanguageFile(folder.file(QStringLiteral("full.leg")));
     for (const char *lang : {"0", "ERROR", "abc"}) {
-        config::WriteConfigValue(QString::fromLatin1(lang), config::keys::lang);
+        EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(lang), config::keys::lang));
         ViewerDialog &d = c.open();
         EXPECT_EQ(d.windowTitle(), QString::fromLatin1(c.englishCaption)) << lang;
         d.Unload();

@@ -39,10 +39,10 @@ TEST_F(DialogTest, TypesAreTickedFromTheirKeys)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(missing)");
         if (c.value)
-            config::WriteConfigValue(QString::fromLatin1(c.value), "tif");
+            EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(c.value), "tif"));
         else
-            config::RemoveConfigValue("tif");
-        config::WriteConfigValue("0", "tga");
+            EXPECT_TRUE(config::RemoveConfigValue("tif"));
+        EXPECT_TRUE(config::WriteConfigValue("0", "tga"));
         frmWebRelease &d = dialog<frmWebRelease>();
         ASSERT_EQ(d.lstdata->count(), 10);
         EXPECT_EQ(d.lstdata->item(0)->text(), "TIF");
@@ -56,7 +56,7 @@ TEST_F(DialogTest, ApplyTakesTickedTypesGivesBackTheRestAndRecords)
 {
     registry::WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile");
     FileTypes::RegisterFileType(".png"); // taken at an earlier Apply
-    config::WriteConfigValue("1", "jpg");
+    EXPECT_TRUE(config::WriteConfigValue("1", "jpg"));
     frmWebRelease &d = dialog<frmWebRelease>();
     d.show();
     mouseUp(d.Ok, Qt::RightButton); // the right button does nothing
@@ -92,7 +92,7 @@ TEST_F(DialogTest, CancelAndEscapeOnlyWriteAss)
 {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way);
-        config::RemoveConfigValue("ass");
+        EXPECT_TRUE(config::RemoveConfigValue("ass"));
         frmWebRelease &d = dialog<frmWebRelease>();
         d.show();
         mouseUp(d.SelectAll, Qt::LeftButton);

@@ -52,7 +52,7 @@ TEST(AssociationProcess, FirstStartLeavesTheUsersAssociationsAlone)
     EXPECT_EQ(fileBytes(registry::storePath()), store);
 
     // "ass" is "1" now: the next start does not run the step again.
-    config::WriteConfigValue("1", "jpg");
+    EXPECT_TRUE(config::WriteConfigValue("1", "jpg"));
     runViewerOnce(folder);
     EXPECT_EQ(key("jpg"), "1");
     EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
@@ -61,7 +61,7 @@ TEST(AssociationProcess, FirstStartLeavesTheUsersAssociationsAlone)
 TEST(AssociationProcess, TickedTypeOpensInTheQuickViewer)
 {
     ProgramFolder folder;
-    config::WriteConfigValue("1", "png");
+    EXPECT_TRUE(config::WriteConfigValue("1", "png"));
     runViewerOnce(folder);
     EXPECT_EQ(DesktopDefaults::defaultApplication("image/png"), DesktopDefaults::tarvoEntryName());
     EXPECT_EQ(registry::GetRegistryString(registry::HKEY_CLASSES_ROOT, ".png", ""), "Vell.PNG");

@@ -20,6 +20,7 @@
 #include "platform/imagecontrol/ImageControl.h"
 #include "controls/qrxPicViewer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSet>
@@ -201,7 +202,7 @@ TEST_F(EditCommandsTest, CommandsHandTheirOperationOverAndTheEditorRunsIt)
     };
     QSet<int> sent;
     for (const Row &r : rows) {
-        config::WriteConfigValue(QStringLiteral("none"), QStringLiteral("Filter"));
+        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("none"), QStringLiteral("Filter")));
         QFile::remove(temp);
         responder->prompts.clear();
         if (QLatin1StringView(r.group) == u"Toolbar")
@@ -227,6 +228,43 @@ TEST_F(EditCommandsTest, CommandsHandTheirOperationOverAndTheEditorRunsIt)
     const QSet<int> unsent{int(Op::EmbossDialog), int(Op::ErodeDialog), int(Op::Diffuse)};
     for (int code = -1; code <= 40; ++code)
         EXPECT_EQ(StartupTable::find(code) != nullptr, sent.contains(code) || unsent.contains(code)) << code;
+    clipboard::flushPersisted();
+}
+
+// A hand-over whose picture (temp.bmp) or operation (config.ini) cannot be
+// written tells the user and starts no editor; a picture coming back that
+// cannot be kept in temp.bmp is shown, but the address does not name it.
+TEST_F(EditCommandsTest, AHandOverThatCannotBeWrittenStartsNoEditor)
+{
+    ProbeForm &f = start();
+    f.handOver().setEditorPath(folder.file("no-such-editor")); // started, it would be reported
+    const QImage before = numbered(4, 4);
+    show(f, before);
+    const QString told = QStringLiteral("The picture could not be handed to the filter editor: the program folder ") +
+                         folder.path() + QStringLiteral(" cannot be written.");
+    for (const char *blocked : {"temp.bmp", "config.ini"}) {
+        SCOPED_TRACE(blocked);
+        const QString path = folder.file(QString::fromLatin1(blocked));
+        QFile::remove(path);
+        ASSERT_TRUE(QDir().mkdir(path)); // a folder in the file's place: no write reaches it
+        responder->prompts.clear();
+        f.Menus->run(QStringLiteral("optBlur"), -1);
+        EXPECT_EQ(responder->prompts, QStringList{told});
+        ASSERT_TRUE(QDir().rmdir(path));
+        EXPECT_EQ(key("Filter"), "ERROR"); // no operation left for a later start
+    }
+
+    const QString temp = FilterHandOver::tempBmpPath();
+    QFile::remove(temp);
+    ASSERT_TRUE(QDir().mkdir(temp));
+    const QString address = f.Xiala->currentText();
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
+    const QImage back = numbered(3, 2);
+    ASSERT_TRUE(clipboard::setImage(back));
+    press(f, 1);
+    EXPECT_EQ(shown(f), back);
+    EXPECT_EQ(f.Xiala->currentText(), address);
+    ASSERT_TRUE(QDir().rmdir(temp));
     clipboard::flushPersisted();
 }
 
@@ -328,7 +366,7 @@ TEST_F(EditCommandsTest, ThePictureIsTakenOnceItIsThere)
     const QImage before = numbered(5, 5);
     show(f, before);
     for (const char *value : {"ERROR", "x", "2"}) {
-        config::WriteConfigValue(QString::fromLatin1(value), QStringLiteral("WinState"));
+        EXPECT_TRUE(config::WriteConfigValue(QString::fromLatin1(value), QStringLiteral("WinState")));
         ASSERT_TRUE(clipboard::setImage(numbered(2, 2)));
         press(f, 1);
         EXPECT_EQ(shown(f), before) << value;
@@ -336,7 +374,7 @@ TEST_F(EditCommandsTest, ThePictureIsTakenOnceItIsThere)
     ASSERT_TRUE(clipboard::OpenClipboard());
     clipboard::EmptyClipboard();
     clipboard::CloseClipboard();
-    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState"));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
     press(f, 1);
     EXPECT_EQ(shown(f), before);
     EXPECT_EQ(key("WinState"), "1");

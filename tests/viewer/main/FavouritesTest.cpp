@@ -29,7 +29,7 @@ protected:
 
     OpenForm &start()
     {
-        config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
         form = std::make_unique<OpenForm>();
         EXPECT_TRUE(form->Show());
         return *form;

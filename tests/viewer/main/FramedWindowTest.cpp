@@ -49,7 +49,8 @@ QList<qint64> viewerStacking(const QString &display)
 void writeKeys(const testsupport::ProgramFolder &folder, const QMap<QString, QString> &keys)
 {
     for (auto it = keys.begin(); it != keys.end(); ++it)
-        profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder.file("config.ini"));
+        EXPECT_TRUE(
+            profile::WritePrivateProfileString(config::kSection, it.key(), it.value(), folder.file("config.ini")));
 }
 
 } // namespace
@@ -66,7 +67,7 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
                                         {"Panview", "0"},     {"panleft", "10500"}, {"panright", "1500"},
                                         {"panwidth", "3000"}, {"panheight", "2250"}};
     for (auto it = stored.begin(); it != stored.end(); ++it)
-        config::WriteConfigValue(it.value(), it.key());
+        EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
     QProcessEnvironment env = folder.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", x.display());

@@ -136,7 +136,7 @@ TEST_F(ViewerMainTest, AJpegOpenedAtStartSwitchesTheCommandsOn)
     QImage img(50, 40, QImage::Format_RGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(pic, "JPEG"));
-    config::WriteConfigValue(pic, QStringLiteral("atob"));
+    EXPECT_TRUE(config::WriteConfigValue(pic, QStringLiteral("atob")));
     Form1 f; // the real opening road, not the probe's
     ASSERT_TRUE(f.Show());
     f.SetLoad();

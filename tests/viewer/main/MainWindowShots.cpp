@@ -40,8 +40,8 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
                                       {"folderbrowser", "0"}, {"bottombrowser", "0"},  {"folderleft", "3000"},
                                       {"bottom", "8400"},       {"ObcBrowse", "1"}};
     for (auto it = settings.begin(); it != settings.end(); ++it)
-        config::WriteConfigValue(it.value(), it.key());
-    config::WriteConfigValue(picture, QStringLiteral("atob")); // the start opens it
+        EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
+    EXPECT_TRUE(config::WriteConfigValue(picture, QStringLiteral("atob"))); // the start opens it
 
     QProcessEnvironment env = folder.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");

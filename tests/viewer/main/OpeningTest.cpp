@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
         shell::setOpener([this](const QUrl &u) {
             documentsOpened << u.toLocalFile();
             return true;
@@ -388,7 +388,7 @@ TEST_F(OpeningTest, OpenDialogOpensOneOrStepsThroughSeveral)
     EXPECT_EQ(shown(), QSize(30, 10));
 
     // Cancelled: the folder stays as it was.
-    config::WriteConfigValue(d, "fileopens");
+    EXPECT_TRUE(config::WriteConfigValue(d, "fileopens"));
     responder->openAnswers.push_back({});
     form->ShowOpenDialog();
     EXPECT_EQ(config::ReadConfigValue(config::kSection, "fileopens"), d);

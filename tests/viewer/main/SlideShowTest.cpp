@@ -239,7 +239,7 @@ protected:
 
     void SetUp() override
     {
-        config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
         dir = folder.root() + QStringLiteral("/three");
         QDir().mkpath(dir);
         for (int w : {10, 20, 30}) {

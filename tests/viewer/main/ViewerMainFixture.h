@@ -39,7 +39,7 @@ protected:
     void writeKeys(const QMap<QString, QString> &keys)
     {
         for (auto it = keys.begin(); it != keys.end(); ++it)
-            config::WriteConfigValue(it.value(), it.key());
+            EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
     }
     QString key(const QString &k) const { return config::ReadConfigValue(config::kSection, k); }
 

@@ -38,15 +38,15 @@ bool executeTaken(const ProgramFolder &folder)
 TEST(VistrelProcess, SecondInstanceHandsItsPathOverAndEnds)
 {
     ProgramFolder folder;
-    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
-    config::WriteConfigValue(QStringLiteral("0"), QStringLiteral("winstate"));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("0"), QStringLiteral("winstate")));
     RunningProgram first(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(first.waitStarted());
     ASSERT_TRUE(viewerUp());
 
     const QString dir = folder.root() + QStringLiteral("/shots");
     QDir().mkpath(dir);
-    config::WriteConfigValue(dir + QStringLiteral("/p.jpg"), QStringLiteral("atob"));
+    EXPECT_TRUE(config::WriteConfigValue(dir + QStringLiteral("/p.jpg"), QStringLiteral("atob")));
     EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel")), 0);
     EXPECT_EQ(first.process().state(), QProcess::Running);
     ASSERT_TRUE(executeTaken(folder));
@@ -61,10 +61,10 @@ TEST(VistrelProcess, SecondInstanceHandsItsPathOverAndEnds)
 TEST(VistrelProcess, SecondInstanceWithAMissingFolderLeavesTheViewerAlone)
 {
     ProgramFolder folder;
-    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
     RunningProgram first(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewerUp());
-    config::WriteConfigValue(folder.root() + QStringLiteral("/gone/p.jpg"), QStringLiteral("atob"));
+    EXPECT_TRUE(config::WriteConfigValue(folder.root() + QStringLiteral("/gone/p.jpg"), QStringLiteral("atob")));
     EXPECT_EQ(testsupport::runProgram(folder, QStringLiteral("Vistrel")), 0);
     ASSERT_TRUE(executeTaken(folder));
     // The refused execute still maximized the window before its folder failed.
@@ -84,7 +84,7 @@ TEST(VistrelProcess, TerminationWritesTheWindowKeysOnly)
         {"Filter", "12"}, {"fileopens", "/some/where"}, {"thumcolor2", "65280"}, {"panwidth", "3000"},
         {"htmldataini1", "x = y"}};
     for (auto it = stored.begin(); it != stored.end(); ++it)
-        config::WriteConfigValue(it.value(), it.key());
+        EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
 
     RunningProgram viewer(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewerUp());
@@ -133,7 +133,7 @@ TEST(VistrelProcess, ViewersInDifferentFoldersRunSideBySide)
 TEST(VistrelProcess, TerminationDuringStartUpClosesNormally)
 {
     ProgramFolder folder;
-    config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
     RunningProgram viewer(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewer.waitStarted());
     // The signal is caught once bit 15 (SIGTERM) shows in SigCgt.
