@@ -20,18 +20,12 @@ PicturePreload::PicturePreload(const QString &path) : path_(path)
         return;
     // The worker gets its own copy of the path and hands the picture back
     // through the future.
-    result_ = std::async(std::launch::async, [p = QString(path_)] { return codecs::loadBitmapPicture(p); });
+    result_ = threads::Future<gdi::StdPicture>([p = QString(path_)] { return codecs::loadBitmapPicture(p); });
 }
 
-PicturePreload::PicturePreload(const QString &path, std::function<gdi::StdPicture()> decode) : path_(path)
+PicturePreload::PicturePreload(const QString &path, std::function<gdi::StdPicture()> decode)
+    : path_(path), result_(std::move(decode))
 {
-    result_ = std::async(std::launch::async, std::move(decode));
-}
-
-PicturePreload::~PicturePreload()
-{
-    if (result_.valid())
-        result_.wait();
 }
 
 std::optional<gdi::StdPicture> PicturePreload::take(const QString &path)
@@ -43,13 +37,12 @@ std::optional<gdi::StdPicture> PicturePreload::take(const QString &path)
 
 bool PicturePreload::busyWith(const QString &path) const
 {
-    return result_.valid() && path == path_ && result_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return result_.valid() && path == path_ && !result_.ready();
 }
 
 void PicturePreload::waitFor(std::chrono::milliseconds time) const
 {
-    if (result_.valid())
-        result_.wait_for(time);
+    result_.waitFor(time);
 }
 
 } // namespace tarvo

@@ -1,17 +1,18 @@
 #pragma once
 #include "platform/gdi/StdPicture.h"
+#include "platform/threads/Future.h"
 
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <optional>
 
 namespace tarvo {
 
 // The JPEG picture file of the command line, decoded on a worker thread from the
 // program's first moment while the application and its window are made. The
-// window takes the picture when it shows that file.
+// window takes the picture when it shows that file. Going out of scope waits
+// for the worker.
 class PicturePreload {
 public:
     // Starts decoding the file at path (absolute, as Form1::CommandLine
@@ -19,8 +20,6 @@ public:
     explicit PicturePreload(const QString &path);
     // Runs decode as the worker for path.
     PicturePreload(const QString &path, std::function<gdi::StdPicture()> decode);
-    // Waits for the worker when its picture was never taken.
-    ~PicturePreload();
     PicturePreload(const PicturePreload &) = delete;
     PicturePreload &operator=(const PicturePreload &) = delete;
 
@@ -35,7 +34,7 @@ public:
 
 private:
     QString path_;
-    std::future<gdi::StdPicture> result_;
+    threads::Future<gdi::StdPicture> result_;
 };
 
 } // namespace tarvo

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Cpu.h"
 #include "platform/gdi/PixelPrefault.h"
+#include "platform/threads/Thread.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -18,8 +19,6 @@
 #include <jpeglib.h>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -254,29 +253,18 @@ std::string decodeBand(const Input &input, bool halve, int first, int end, gdi::
     return {};
 }
 
-// The picture in bands decoded at once, the first on this thread; a band
-// whose thread cannot be started is decoded here after it. Each band's
-// decoder faults in its own rows. A failure drops the picture, with the
-// message of the first band that failed.
+// The picture in bands decoded at once, one here and each other on a thread
+// of its own. Each band's decoder faults in its own rows. A failure drops the
+// picture, with the message of the first band that failed.
 JpegResult decodeInBands(const Input &input, bool halve, const std::vector<int> &starts, gdi::StdPicture *picture,
                          QString *error)
 {
     gdi::Bitmap &surface = *picture->Handle();
-    const size_t bands = starts.size() - 1;
-    std::vector<std::string> messages(bands);
-    std::vector<std::thread> threads;
-    std::vector<size_t> here{0};
-    for (size_t k = 1; k < bands; ++k) {
-        try {
-            threads.emplace_back([&, k] { messages[k] = decodeBand(input, halve, starts[k], starts[k + 1], surface); });
-        } catch (const std::system_error &) {
-            here.push_back(k);
-        }
-    }
-    for (size_t k : here)
-        messages[k] = decodeBand(input, halve, starts[k], starts[k + 1], surface);
-    for (std::thread &t : threads)
-        t.join();
+    const int bands = int(starts.size()) - 1;
+    std::vector<std::string> messages(static_cast<size_t>(bands));
+    threads::forEach(bands, bands, [&](int k) {
+        messages[size_t(k)] = decodeBand(input, halve, starts[size_t(k)], starts[size_t(k) + 1], surface);
+    });
     for (const std::string &m : messages)
         if (!m.empty()) {
             *picture = gdi::StdPicture();

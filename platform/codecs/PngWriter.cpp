@@ -1,16 +1,15 @@
 #include "platform/codecs/PngWriter.h"
 
 #include "platform/codecs/CodecError.h"
+#include "platform/threads/Thread.h"
 
 #include <QColorSpace>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -185,26 +184,6 @@ void compressPiece(const Rows &rows, Piece &piece, int level, bool last, const Q
         crc32(crc32(0, reinterpret_cast<const Bytef *>("IDAT"), 4), piece.deflated.get(), uInt(piece.deflatedSize));
 }
 
-// Runs work(i) for i in [0, n) on the calling thread and up to one helper
-// per further core the process may run on; returns when all are done.
-template <typename F>
-void forEachOnAllCores(int n, F work)
-{
-    std::atomic<int> next{0};
-    const auto loop = [&] {
-        for (int i = next++; i < n; i = next++)
-            work(i);
-    };
-    const int helpers = std::min(n, std::max(1, QThread::idealThreadCount())) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(std::max(helpers, 0)));
-    for (int t = 0; t < helpers; ++t)
-        threads.emplace_back(loop);
-    loop();
-    for (std::thread &t : threads)
-        t.join();
-}
-
 bool isLatin1(const QString &s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
@@ -241,7 +220,7 @@ QByteArray encodePng(const QImage &input, int level, QString *error)
     QByteArray zhead(2, '\0');
     zhead[0] = char(0x78);
     zhead[1] = char((flevel << 6) + (31 - (0x78 * 256 + (flevel << 6)) % 31) % 31);
-    forEachOnAllCores(int(pieces.size()), [&](int k) {
+    threads::forEach(int(pieces.size()), QThread::idealThreadCount(), [&](int k) {
         // A piece that finds no memory is left not ok; no exception leaves a worker.
         try {
             compressPiece(rows, pieces[size_t(k)], level, size_t(k) + 1 == pieces.size(),

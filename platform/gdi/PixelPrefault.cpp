@@ -2,7 +2,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <system_error>
 
 #include <sys/mman.h>
 
@@ -33,26 +32,22 @@ void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
     // Parts of whole huge pages, the first one where the caller starts.
     const uintptr_t part = ((span / uintptr_t(count)) + kStep - 1) & ~(kStep - 1);
     stop_ = false;
+    threads_.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const uintptr_t begin = std::min(span, part * uintptr_t(i));
         const uintptr_t end = i == count - 1 ? span : std::min(span, part * uintptr_t(i + 1));
         if (begin >= end)
             break;
-        try {
-            // Offsets begin ... end from the caller's starting end.
-            threads_.emplace_back([this, first, last, begin, end, fromEnd] {
-                for (uintptr_t done = begin; done < end && !stop_.load(std::memory_order_relaxed);) {
-                    const uintptr_t n = std::min<uintptr_t>(kStep, end - done);
-                    const uintptr_t at = fromEnd ? last - done - n : first + done;
-                    if (::madvise(reinterpret_cast<void *>(at), n, MADV_POPULATE_WRITE) != 0)
-                        return;
-                    done += n;
-                }
-            });
-        } catch (const std::system_error &) {
-            // No thread to be had: the caller's own faults do the work.
-            break;
-        }
+        // Offsets begin ... end from the caller's starting end.
+        threads_.emplace_back([this, first, last, begin, end, fromEnd] {
+            for (uintptr_t done = begin; done < end && !stop_.load(std::memory_order_relaxed);) {
+                const uintptr_t n = std::min<uintptr_t>(kStep, end - done);
+                const uintptr_t at = fromEnd ? last - done - n : first + done;
+                if (::madvise(reinterpret_cast<void *>(at), n, MADV_POPULATE_WRITE) != 0)
+                    return;
+                done += n;
+            }
+        });
     }
 #else
     (void)data;
@@ -64,8 +59,6 @@ void PixelPrefault::start(uint8_t *data, size_t bytes, bool fromEnd)
 void PixelPrefault::finish()
 {
     stop_ = true;
-    for (std::thread &t : threads_)
-        t.join();
     threads_.clear();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/threads/Thread.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -12,8 +13,9 @@ namespace gdi {
 // clearing of the pages runs beside the caller's work instead of inside it.
 // A large block is shared among up to kMaxThreads threads (one fewer than the
 // cores the process may run on), each taking one part in the caller's order.
-// It never writes to the memory; on a kernel without the means it does
-// nothing. The memory must outlive finish() (also run on destruction).
+// A part no thread can be had for is faulted in by start() itself. It never
+// writes to the memory; on a kernel without the means it does nothing. The
+// memory must outlive finish() (also run on destruction).
 class PixelPrefault {
 public:
     PixelPrefault() = default;
@@ -30,7 +32,7 @@ public:
     void finish();
 
 private:
-    std::vector<std::thread> threads_;
+    std::vector<threads::Thread> threads_;
     std::atomic<bool> stop_{false};
 };
 

@@ -13,6 +13,7 @@
 #include "controls/qrxProgressBar.h"
 #include "controls/qrxSlider.h"
 #include "platform/shell/FileOps.h"
+#include "platform/threads/Future.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QSet>
 #include <QThread>
 #include <deque>
-#include <future>
 
 using codecs::PictureFormat;
 const FrmBasket::Format FrmBasket::kFormats[7] = {
@@ -218,13 +218,13 @@ void FrmBasket::ConvertRun()
         r.picture = codecs::readPictureFile(path, &r.error);
         return r;
     };
-    std::future<Read> ahead;
+    threads::Future<Read> ahead;
     int job = 0;
     // Encoding is the long part: a few pictures are written at once on
     // other cores, each from its own copy. An error shows when its save is
     // collected.
     const size_t inFlight = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 2));
-    std::deque<std::future<QString>> saving;
+    std::deque<threads::Future<QString>> saving;
     const auto collect = [&](size_t keep) {
         while (saving.size() > keep) {
             const QString error = saving.front().get();
@@ -254,8 +254,10 @@ void FrmBasket::ConvertRun()
                 zendoPicopen->ClearImage();
                 const Read read = ahead.valid() ? ahead.get() : readFile(Basket_DirPath + u'/' + Basket_Dir[i]);
                 if (++job < jobs.size())
-                    ahead = std::async(std::launch::async, readFile,
-                                       Basket_DirPath + u'/' + Basket_Dir[jobs[job].second]);
+                    ahead = threads::Future<Read>(
+                        [readFile, path = Basket_DirPath + u'/' + Basket_Dir[jobs[job].second]] {
+                            return readFile(path);
+                        });
                 zendoPicopen->LoadReadImage(read.picture, read.error);
                 CurrentFile->setText(currentFileCaption(i + 1, n, Basket_Dir[i]));
 
@@ -290,13 +292,13 @@ void FrmBasket::ConvertRun()
                 }
                 if (write) {
                     collect(inFlight - 1);
-                    saving.push_back(std::async(std::launch::async, [picture = zendoPicopen->image(), target,
-                                                                     format = kFormats[t].format, quality] {
+                    saving.emplace_back([picture = zendoPicopen->image(), target, format = kFormats[t].format,
+                                         quality] {
                         QString error;
                         if (!codecs::writePictureFile(picture, target, format, quality, &error) && error.isEmpty())
                             error = QStringLiteral("Cannot write ") + target;
                         return error;
-                    }));
+                    });
                 }
                 ProceBar[1]->setValue(100);
                 ProceBar[0]->setValue(i + 1);

@@ -13,8 +13,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace thumbs {
@@ -198,12 +196,9 @@ ThumbLoader::ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int
     const int cores = std::max(1, QThread::idealThreadCount());
     state_->window = std::max(2, 2 * cores);
     const int readers = std::min<qsizetype>(cores, fullPaths.size());
-    try {
-        for (int i = 0; i < readers; ++i)
-            readers_.emplace_back([st = state_] { read(*st); });
-    } catch (const std::system_error &) {
-        // No more threads to be had: take() reads what no reader started.
-    }
+    readers_.reserve(size_t(readers));
+    for (int i = 0; i < readers; ++i)
+        readers_.emplace_back([st = state_] { read(*st); });
 }
 
 ThumbLoader::~ThumbLoader()
@@ -213,17 +208,19 @@ ThumbLoader::~ThumbLoader()
         state_->cancelled = true;
     }
     state_->changed.notify_all();
-    for (std::thread &t : readers_)
-        t.join();
+    readers_.clear();
 }
 
 void ThumbLoader::read(State &st)
 {
     std::unique_lock lock(st.mutex);
+    const auto startable = [&] { return st.next < st.paths.size() && st.next < st.taken + st.window; };
     for (;;) {
-        st.changed.wait(lock, [&] {
-            return st.cancelled || (st.next < st.paths.size() && st.next < st.taken + st.window);
-        });
+        // A reader that got no thread of its own reads ahead what it may now
+        // and leaves the rest to take().
+        if (threads::runningOnCaller() && !startable())
+            return;
+        st.changed.wait(lock, [&] { return st.cancelled || startable(); });
         if (st.cancelled)
             return;
         const int i = st.next++;

@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/threads/Thread.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <thread>
 #include <vector>
 
 // What the page build shows for one file: its picture (or a placeholder
@@ -46,8 +47,9 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
 
 // Loads the thumbnails of a list of files ahead of the build, a few at a
 // time, on reader threads of its own (one per core); take(i) returns file
-// i's once it is ready. Going out of scope drops what was not taken and
-// waits for the files being read.
+// i's once it is ready. Without threads the constructor reads the first few
+// and take() the rest. Going out of scope drops what was not taken and waits
+// for the files being read.
 class ThumbLoader {
 public:
     ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int margin);
@@ -61,7 +63,7 @@ private:
     struct State;
     static void read(State &st);
     std::shared_ptr<State> state_;
-    std::vector<std::thread> readers_;
+    std::vector<threads::Thread> readers_;
 };
 
 } // namespace thumbs

@@ -1,5 +1,6 @@
 #include "platform/codecs/MagickIo.h"
 #include "platform/codecs/PngWriter.h"
+#include "platform/threads/Thread.h"
 
 #include <Magick++.h>
 #include <QBuffer>
@@ -105,6 +106,19 @@ TEST(PngWriter, PiecesCompressAsWellAsOneStream)
         SCOPED_TRACE(level);
         EXPECT_EQ(QImage::fromData(encodePng(img, level), "png").convertToFormat(QImage::Format_RGB32), img);
     }
+}
+
+// With no thread to be had the pieces are compressed here, into the same bytes.
+TEST(PngWriter, WithoutThreadsTheSameFile)
+{
+    const QImage img = texturedPicture(700, 3 * (kPngPieceBytes / (700 * 3 + 1)) + 9, QImage::Format_RGB32);
+    const QByteArray threaded = encodePng(img, 6);
+    threads::refuseThreadsForTests(true);
+    const QByteArray here = encodePng(img, 6);
+    threads::refuseThreadsForTests(false);
+    ASSERT_FALSE(here.isEmpty());
+    EXPECT_EQ(here, threaded);
+    EXPECT_EQ(QImage::fromData(here, "png").convertToFormat(QImage::Format_RGB32), img);
 }
 
 // The resolution, the text keys and the colour profile are kept.

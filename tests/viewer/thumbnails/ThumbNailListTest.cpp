@@ -2,6 +2,7 @@
 #include "viewer/thumbnails/ThumbLoader.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/SystemColors.h"
+#include "platform/threads/Thread.h"
 
 #include <Magick++.h>
 #include <QClipboard>
@@ -288,6 +289,36 @@ TEST(ThumbLoader, FitInBox)
     for (const auto &c : cases)
         EXPECT_EQ(thumbs::fitInBox(c.maxW, c.maxH, c.w, c.h, c.margin), QSize(c.outW, c.outH))
             << c.w << "x" << c.h;
+}
+
+// The loader hands each file's thumbnail back in list order, also after a
+// skip ahead; with no thread to be had its constructor reads the first few
+// and take() the rest.
+TEST_F(ThumbFixture, LoaderHandsFilesBackInListOrderWithOrWithoutThreads)
+{
+    QStringList paths;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        writeSolid(name, 10 + i, 7, Qt::red);
+        paths << pic(name);
+    }
+    QList<int> order;
+    for (int i = 0; i < 10; ++i)
+        order << i;
+    order << 30;
+    for (int i = 10; i < 40; ++i)
+        order << i;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no threads" : "threads");
+        threads::refuseThreadsForTests(refused);
+        thumbs::ThumbLoader loader(paths, 60, 60, 3);
+        for (int i : order) {
+            const thumbs::Thumb t = loader.take(i);
+            EXPECT_EQ(t.width, 10 + i) << i;
+            EXPECT_FALSE(t.unreadable) << i;
+        }
+        threads::refuseThreadsForTests(false);
+    }
 }
 
 // ---- Page count, folder changes, re-entry --------------------------------------------
