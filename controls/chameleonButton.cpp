@@ -17,7 +17,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 

@@ -17,7 +17,8 @@ class PropertyBag;
 // The viewer's own push button: fourteen looks (ButtonType), four colour
 // schemes, a picture beside or behind the caption, a hover look with its own
 // picture, an optional toggle behaviour and a window region per style. It
-// draws into a kept back buffer; every change of look is one DrawButton.
+// draws into a kept back buffer; every change of look is one DrawButton,
+// whose style painters live in chameleonButtonStyles.
 class chameleonButton : public QWidget {
     Q_OBJECT
 

@@ -11,11 +11,11 @@
 
 class QAction;
 class QFrame;
-class cDIB32;
 class QLabel;
 class QMenu;
 class qrxSlider;
 class clsAlpha;
+class cDIB32;
 
 // What the picture pane shows, as the pan window maps it. Positions and
 // sizes are pixels of the zoomed picture.

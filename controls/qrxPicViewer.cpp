@@ -922,8 +922,8 @@ void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxT
         connect(w, &frmPanView::MouseDown, this, &qrxPicViewer::PanViewMouseDown);
         connect(w, &frmPanView::MouseUp, this, &qrxPicViewer::PanViewMouseUp);
         connect(w, &frmPanView::Dragged, this, &qrxPicViewer::panDragged);
-        w->setViewport([this] { return panViewport(); });
         connect(w, &frmPanView::Unload, this, [this] { panUnloaded(); });
+        w->setViewport([this] { return panViewport(); });
         drawThumbnail();
     }
     frmPanView *w = panView_.data();
