@@ -17,7 +17,6 @@
 #include <QPixmap>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -665,112 +664,7 @@ bool chameleonButton::IsCursorOver() const
     return QApplication::widgetAt(QCursor::pos()) == this;
 }
 
-// ---- drawing primitives -----------------------------------------------------
-
-void chameleonButton::fill(int x, int y, int w, int h, uint32_t c)
-{
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
-    const QRgb p = toRgb(c);
-    for (int yy = y0; yy < y1; ++yy) {
-        auto *row = reinterpret_cast<QRgb *>(surface_.scanLine(yy));
-        std::fill(row + x0, row + std::max(x0, x1), p);
-    }
-}
-
-void chameleonButton::outline(int x, int y, int w, int h, uint32_t c)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    fill(x, y, w, 1, c);
-    fill(x, y + h - 1, w, 1, c);
-    fill(x, y, 1, h, c);
-    fill(x + w - 1, y, 1, h, c);
-}
-
-void chameleonButton::pixel(int x, int y, uint32_t c)
-{
-    if (x >= 0 && y >= 0 && x < w_ && y < h_)
-        surface_.setPixel(x, y, toRgb(c));
-}
-
-// A one-pixel line; the end point is not drawn.
-void chameleonButton::line(int x1, int y1, int x2, int y2, uint32_t c)
-{
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1, y = y1;
-    while (x != x2 || y != y2) {
-        pixel(x, y, c);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
-void chameleonButton::ellipse(uint32_t pen, uint32_t brush)
-{
-    QPainter p(&surface_);
-    p.setPen(QPen(QColor(toRgb(pen)), 2));
-    p.setBrush(QColor(toRgb(brush)));
-    p.drawEllipse(QRectF(1, 1, w_ - 2, h_ - 2));
-}
-
-void chameleonButton::DrawFrame(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, bool inset, bool flat)
-{
-    const int o = inset ? 1 : 0;
-    const int r = w_ - 1 - o, m = h_ - 1 - o;
-    line(o, m, o, o, c1);
-    line(o, o, r, o, c1);
-    line(r, o, r, m, c2);
-    line(r, m, o - 1, m, c2);
-    if (flat)
-        return;
-    line(o + 1, m - 1, o + 1, o + 1, c3);
-    line(o + 1, o + 1, r - 1, o + 1, c3);
-    line(r - 1, o + 1, r - 1, m - 1, c4);
-    line(r - 1, m - 1, o, m - 1, c4);
-}
-
-// The focus rectangle: a dotted border in the text colour.
-void chameleonButton::focus()
-{
-    if (!showFocusRect_ || !hasFocus_)
-        return;
-    const QRect &f = focusRect_;
-    const int l = f.left(), t = f.top(), r = f.right(), b = f.bottom();
-    if (r < l || b < t)
-        return;
-    for (int x = l; x <= r; ++x) {
-        if (((x - l) & 1) == 0) {
-            pixel(x, t, c_.text);
-            pixel(x, b, c_.text);
-        }
-    }
-    for (int y = t; y <= b; ++y) {
-        if (((y - t) & 1) == 0) {
-            pixel(l, y, c_.text);
-            pixel(r, y, c_.text);
-        }
-    }
-}
-
-// Shaded rows 1..H (or H-1..0 from the bottom) by -d * i.
-void chameleonButton::gradient(float d, bool fromBottom, uint32_t base, bool proportional)
-{
-    for (int i = 1; i <= h_; ++i) {
-        const int v = forms::roundEven(-double(d) * i);
-        const int y = fromBottom ? h_ - i : i;
-        line(0, y, w_, y, proportional ? pshift(base, v) : shift(base, v));
-    }
-}
+// ---- caption ----------------------------------------------------------------
 
 void chameleonButton::drawText(const gdi::RECT &r, uint32_t color)
 {
@@ -908,7 +802,7 @@ void chameleonButton::DrawPictureEffect(int k, const gdi::StdPicture &picture)
                           shift(base, engraved ? -40 : 40), false, false, false);
 }
 
-void chameleonButton::DrawPictures(int state)
+void chameleonButton::DrawPictures(ButtonLook look)
 {
     if (pictureNormal_.isNull())
         return;
@@ -921,8 +815,8 @@ void chameleonButton::DrawPictures(int state)
     auto silhouette = [&](int dx, int dy, uint32_t brush) {
         DrawButtonPicture(x + dx, y + dy, picW_, picH_, n, brush, true, false, false);
     };
-    switch (state) {
-    case 0:
+    switch (look) {
+    case ButtonLook::Normal:
         if (!isOver_) {
             DrawPictureEffect(0, n);
             draw(n, 0, 0, useGreyscale_);
@@ -937,7 +831,7 @@ void chameleonButton::DrawPictures(int state)
             draw(n, 0, 0, false);
         }
         break;
-    case 1:
+    case ButtonLook::Pressed:
         if (!o.isNull() && st != 9) {
             const int k = st == 5 ? 0 : 1;
             draw(o, k, k, false);
@@ -949,7 +843,7 @@ void chameleonButton::DrawPictures(int state)
             draw(n, 0, 0, false);
         }
         break;
-    case 2:
+    case ButtonLook::Disabled:
         if (st == 3) {
             draw(n, 1, 1, true);
         } else if (st == 5 || st == 6) {
@@ -961,14 +855,12 @@ void chameleonButton::DrawPictures(int state)
             silhouette(0, 0, c_.shadow);
         }
         break;
-    default:
-        return;
     }
     if (picturePosition_ == 4)
         DrawCaption(captionState_);
 }
 
-// ---- the fourteen styles ----------------------------------------------------
+// ---- drawing ----------------------------------------------------------------
 
 void chameleonButton::DrawButton(int state, bool force)
 {
@@ -981,7 +873,6 @@ void chameleonButton::DrawButton(int state, bool force)
         return;
     lastState_ = state;
     lastCaption_ = caption_;
-    surface_.fill(Qt::black);
 
     const bool swapped = isOver_ && colorScheme_ == 2;
     uint32_t savedBack = backColor_;
@@ -989,334 +880,14 @@ void chameleonButton::DrawButton(int state, bool force)
         backColor_ = backOver_;
         ApplyColorScheme();
     }
-    fill(0, 0, w_, h_, c_.face);
-    if (!enabled_) {
-        drawStyle(-1);
-        DrawPictures(2);
-    } else if (state == 2) {
-        drawStyle(2);
-        DrawPictures(1);
-    } else if (state == 0) {
-        drawStyle(0);
-        DrawPictures(0);
-    }
+    const ButtonLook look = !enabled_ ? ButtonLook::Disabled : state == 2 ? ButtonLook::Pressed : ButtonLook::Normal;
+    chameleonButtonStyles::paint(*this, look);
+    DrawPictures(look);
     if (swapped) {
         backColor_ = savedBack;
         ApplyColorScheme();
     }
     update();
-}
-
-void chameleonButton::style3Bevel()
-{
-    const int W = w_, H = h_;
-    const uint32_t rf = c_.raisedFace;
-    if (isOver_) {
-        outline(1, 2, W - 2, H - 4, 0x31B2FF);
-        line(2, H - 2, W - 2, H - 2, 0x0096E7);
-        line(2, 1, W - 2, 1, 0xCEF3FF);
-        line(1, 2, W - 1, 2, 0x8CDBFF);
-        line(2, 3, 2, H - 3, 0x6BCBFF);
-        line(W - 3, 3, W - 3, H - 3, 0x6BCBFF);
-    } else if (showFocusRect_ && (hasFocus_ || displayAsDefault_)) {
-        outline(1, 2, W - 2, H - 4, 0xE7AE8C);
-        line(2, H - 2, W - 2, H - 2, 0xEF826B);
-        line(2, 1, W - 2, 1, 0xFFE7CE);
-        line(1, 2, W - 1, 2, 0xF7D7BD);
-        line(2, 3, 2, H - 3, 0xF0D1B5);
-        line(W - 3, 3, W - 3, H - 3, 0xF0D1B5);
-    } else {
-        line(2, H - 2, W - 2, H - 2, pshift(rf, -48));
-        line(1, H - 3, W - 2, H - 3, pshift(rf, -32));
-        line(W - 2, 2, W - 2, H - 2, pshift(rf, -36));
-        line(W - 3, 3, W - 3, H - 3, pshift(rf, -24));
-        line(2, 1, W - 2, 1, pshift(rf, 16));
-        line(1, 2, W - 2, 2, pshift(rf, 10));
-        line(1, 2, 1, H - 2, pshift(rf, -5));
-        line(2, 3, 2, H - 3, pshift(rf, -10));
-    }
-}
-
-// One look of the current style: 0 normal, 2 pressed, -1 disabled.
-void chameleonButton::drawStyle(int look)
-{
-    const int W = w_, H = h_;
-    const Colors &c = c_;
-    const bool normal = look == 0, pressed = look == 2, disabled = look == -1;
-    auto corners = [&](int inset, uint32_t col) {
-        pixel(inset, inset, col);
-        pixel(inset, H - 1 - inset, col);
-        pixel(W - 1 - inset, inset, col);
-        pixel(W - 1 - inset, H - 1 - inset, col);
-    };
-    auto focus5 = [&] {
-        if (hasFocus_ && showFocusRect_)
-            outline(textRect_.Left - 2, textRect_.Top - 1, textW_ + 4, textH_ + 2, 0xCC9999);
-    };
-
-    switch (buttonType_) {
-    case 1:
-        if (normal) {
-            captionHover();
-            DrawFrame(c.highlight, c.shadow, c.highlight, c.shadow, true, false);
-        } else if (pressed) {
-            DrawCaption(2);
-            DrawFrame(c.shadow, c.highlight, c.shadow, c.highlight, true, false);
-        } else {
-            DrawCaption(3);
-            DrawFrame(c.highlight, c.shadow, c.highlight, c.shadow, true, false);
-        }
-        outline(0, 0, W, H, c.darkShadow);
-        if (!disabled)
-            focus();
-        break;
-    case 2: {
-        const bool asDefault = showFocusRect_ && displayAsDefault_;
-        if (normal) {
-            captionHover();
-            if (asDefault) {
-                DrawFrame(c.highlight, c.darkShadow, c.light, c.shadow, true, false);
-                focus();
-                outline(0, 0, W, H, c.darkShadow);
-            } else {
-                DrawFrame(c.highlight, c.darkShadow, c.light, c.shadow, false, false);
-            }
-        } else if (pressed) {
-            DrawCaption(2);
-            if (asDefault) {
-                outline(0, 0, W, H, c.darkShadow);
-                outline(1, 1, W - 2, H - 2, c.shadow);
-                focus();
-            } else {
-                DrawFrame(c.darkShadow, c.highlight, c.shadow, c.light, false, false);
-            }
-        } else {
-            DrawCaption(3);
-            DrawFrame(c.highlight, c.darkShadow, c.light, c.shadow, false, false);
-        }
-        break;
-    }
-    case 3:
-        if (normal) {
-            gradient(float(25.0 / H), false, c.raisedFace, true);
-            captionHover();
-            outline(0, 0, W, H, 0x733C00);
-            corners(1, 0x7B4D10);
-            style3Bevel();
-        } else if (pressed) {
-            const uint32_t b = pshift(c.raisedFace, -32);
-            gradient(float(25.0 / H), true, b, true);
-            DrawCaption(2);
-            outline(0, 0, W, H, 0x733C00);
-            corners(1, 0x7B4D10);
-            line(2, H - 2, W - 2, H - 2, pshift(b, 16));
-            line(1, H - 3, W - 2, H - 3, pshift(b, 10));
-            line(W - 2, 2, W - 2, H - 2, pshift(b, 5));
-            line(W - 3, 3, W - 3, H - 3, c.raisedFace);
-            line(2, 1, W - 2, 1, pshift(b, -32));
-            line(1, 2, W - 2, 2, pshift(b, -24));
-            line(1, 2, 1, H - 2, pshift(b, -32));
-            line(2, 2, 2, H - 2, pshift(b, -22));
-        } else {
-            fill(0, 0, W, H, pshift(c.raisedFace, -24));
-            DrawCaption(5);
-            outline(0, 0, W, H, pshift(c.raisedFace, -84));
-            corners(1, pshift(c.raisedFace, -72));
-        }
-        break;
-    case 4:
-        if (pressed) {
-            const uint32_t s16 = shift(c.shadow, -16), s32 = shift(c.shadow, -32), s64 = shift(c.shadow, -64);
-            fill(1, 1, W - 2, H - 2, s16);
-            c_.raisedFace = s16;
-            DrawCaption(2);
-            c_.raisedFace = shift(c.face, 48);
-            outline(0, 0, W, H, c.darkShadow);
-            outline(1, 1, W - 2, H - 2, s64);
-            outline(2, 2, W - 4, H - 4, s32);
-            pixel(2, 2, s64);
-            pixel(3, 3, s32);
-            corners(1, c.darkShadow);
-            line(W - 3, 1, W - 3, H - 3, c.shadow);
-            line(1, H - 3, W - 2, H - 3, c.shadow);
-            pixel(W - 4, H - 4, c.shadow);
-            line(W - 2, 3, W - 2, H - 2, s16);
-            line(3, H - 2, W - 2, H - 2, s16);
-            line(W - 2, H - 3, W - 4, H - 1, s32);
-            pixel(2, H - 2, s32);
-            pixel(W - 2, 2, s32);
-        } else {
-            fill(1, 1, W - 2, H - 2, c.light);
-            if (normal)
-                captionHover();
-            else
-                DrawCaption(3);
-            outline(0, 0, W, H, c.darkShadow);
-            corners(1, c.darkShadow);
-            line(1, 2, 2, 0, c.face);
-            line(3, 2, W - 3, 2, c.highlight);
-            line(2, 2, 2, H - 3, c.highlight);
-            pixel(3, 3, c.highlight);
-            line(W - 3, 1, W - 3, H - 3, c.face);
-            line(1, H - 3, W - 3, H - 3, c.face);
-            pixel(W - 4, H - 4, c.face);
-            line(W - 2, 2, W - 2, H - 2, c.shadow);
-            line(2, H - 2, W - 2, H - 2, c.shadow);
-            pixel(W - 3, H - 3, c.shadow);
-        }
-        break;
-    case 5:
-        if (normal) {
-            fill(1, 1, W - 1, H - 1, shift(c.face, 12));
-            captionHover();
-            outline(1, 1, W - 1, H - 1, c.highlight);
-            outline(0, 0, W - 1, H - 1, shift(c.shadow, -26));
-            pixel(1, H - 2, shift(c.shadow, 26));
-            pixel(W - 2, 1, shift(c.shadow, 26));
-            focus5();
-        } else if (pressed) {
-            fill(1, 1, W - 2, H - 2, shift(c.shadow, 16));
-            outline(0, 0, W - 1, H - 1, shift(c.shadow, -26));
-            line(W - 1, 1, W - 1, H, c.highlight);
-            line(1, H - 1, W - 1, H - 1, c.highlight);
-            drawText(textRect_, c.hoverText);
-            focus5();
-        } else {
-            DrawCaption(4);
-            outline(0, 0, W, H, c.shadow);
-        }
-        break;
-    case 6: {
-        const uint32_t lc = shift(c.light, 8);
-        if (normal) {
-            captionHover();
-            DrawFrame(lc, c.shadow, lc, c.shadow, false, false);
-            focus();
-        } else if (pressed) {
-            DrawCaption(2);
-            DrawFrame(c.shadow, lc, c.shadow, lc, false, false);
-            focus();
-        } else {
-            DrawCaption(4);
-            DrawFrame(lc, c.shadow, lc, c.shadow, false, false);
-        }
-        break;
-    }
-    case 7:
-    case 8:
-        if (normal) {
-            captionHover();
-            if (buttonType_ == 7 || isOver_)
-                DrawFrame(c.highlight, c.shadow, 0, 0, false, true);
-            focus();
-        } else if (pressed) {
-            DrawCaption(2);
-            DrawFrame(c.shadow, c.highlight, 0, 0, false, true);
-            focus();
-        } else {
-            DrawCaption(3);
-            if (buttonType_ == 7)
-                DrawFrame(c.highlight, c.shadow, 0, 0, false, true);
-        }
-        break;
-    case 9:
-        if (normal) {
-            if (isOver_)
-                fill(1, 1, W, H, c.accentFill);
-            captionHover();
-            if (isOver_)
-                outline(0, 0, W, H, c.accent);
-            focus();
-        } else if (pressed) {
-            if (isOver_)
-                fill(0, 0, W, H, colorScheme_ == 2 ? shift(c.accentFill, -32) : LightenBlend(c.accent, 128));
-            DrawCaption(2);
-            outline(0, 0, W, H, c.accent);
-            focus();
-        } else {
-            DrawCaption(4);
-        }
-        break;
-    case 11:
-        if (!backdrop_.isNull()) {
-            QPainter p(&surface_);
-            p.drawImage(0, 0, backdrop_);
-        }
-        if (normal) {
-            captionHover();
-            focus();
-        } else if (pressed) {
-            DrawCaption(2);
-            focus();
-        } else {
-            DrawCaption(3);
-        }
-        break;
-    case 12:
-        if (normal) {
-            captionHover();
-            if (isOver_)
-                DrawFrame(c.highlight, c.darkShadow, c.light, c.shadow, false, false);
-            focus();
-        } else if (pressed) {
-            DrawCaption(2);
-            DrawFrame(c.darkShadow, c.highlight, c.shadow, c.light, false, false);
-            focus();
-        } else {
-            DrawCaption(3);
-        }
-        break;
-    case 13:
-        if (normal) {
-            ellipse(isOver_ ? c.shadow : c.face, c.face);
-            captionHover();
-        } else if (pressed) {
-            ellipse(c.darkShadow, shift(c.face, -32));
-            DrawCaption(2);
-        } else {
-            DrawCaption(3);
-        }
-        break;
-    case 14: {
-        const auto frame14 = [&] {
-            outline(0, 0, W, H, shift(c.shadow, -50));
-            outline(1, 1, W - 2, H - 2, shift(c.face, -9));
-            fill(2, 2, W - 4, 2, c.highlight);
-            fill(2, 4, 2, H - 6, c.highlight);
-        };
-        if (normal) {
-            if (isOver_)
-                fill(0, 0, W, H, c.light);
-            else
-                gradient(float(58.0 / H), false, c.highlight, false);
-            if (displayAsDefault_) {
-                boldCaption_ = true;
-                CalcTextRects();
-                captionHover();
-                boldCaption_ = false;
-                CalcTextRects();
-            } else {
-                captionHover();
-            }
-            frame14();
-            focus();
-        } else if (pressed) {
-            fill(1, 1, W, H, shift(c.face, -9));
-            outline(0, 0, W, H, shift(c.shadow, -48));
-            line(2, H - 2, W - 2, H - 2, c.highlight);
-            line(W - 2, 2, W - 2, H - 1, c.highlight);
-            DrawCaption(7);
-            focus();
-        } else {
-            gradient(float(58.0 / H), false, c.highlight, false);
-            frame14();
-            DrawCaption(6);
-        }
-        break;
-    }
-    default: // style 10 and values outside 1-14: the face only
-        break;
-    }
 }
 
 // ---- life cycle and input ---------------------------------------------------

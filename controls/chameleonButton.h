@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/chameleonButtonStyles.h"
 #include "platform/gdi/StdPicture.h"
 
 #include <QFont>
@@ -16,7 +17,8 @@ class PropertyBag;
 // The viewer's own push button: fourteen looks (ButtonType), four colour
 // schemes, a picture beside or behind the caption, a hover look with its own
 // picture, an optional toggle behaviour and a window region per style. It
-// draws into a kept back buffer; every change of look is one DrawButton.
+// draws into a kept back buffer; every change of look is one DrawButton,
+// whose style painters live in chameleonButtonStyles.
 class chameleonButton : public QWidget {
     Q_OBJECT
 
@@ -142,6 +144,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    friend class chameleonButtonStyles;
+
     // Drawing words of the styles.
     struct Colors {
         uint32_t face = 0, light = 0, highlight = 0, shadow = 0, darkShadow = 0;
@@ -149,7 +153,6 @@ private:
     };
 
     void DrawButton(int state, bool force);
-    void drawStyle(int state);
     void ApplyColorScheme();
     void CalcTextRects();
     void CalcPictureSize();
@@ -167,25 +170,15 @@ private:
     uint32_t shift(uint32_t c, int v) const { return ShiftColor(c, v, false, softBevel_); }
     uint32_t pshift(uint32_t c, int v) const { return ShiftColor(c, v, true, softBevel_); }
 
-    // Primitives on the back buffer.
-    void fill(int x, int y, int w, int h, uint32_t c);
-    void outline(int x, int y, int w, int h, uint32_t c);
-    void line(int x1, int y1, int x2, int y2, uint32_t c);
-    void pixel(int x, int y, uint32_t c);
-    void ellipse(uint32_t pen, uint32_t brush);
-    void DrawFrame(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, bool inset, bool flat);
-    void focus();
-    void gradient(float d, bool fromBottom, uint32_t base, bool proportional);
+    // The caption and pictures on the back buffer.
     QFont captionFont() const;
     void drawText(const gdi::RECT &r, uint32_t color);
     void DrawCaption(int state);
     void DrawCaptionEffect(const gdi::RECT &r);
-    void DrawPictures(int state);
+    void DrawPictures(ButtonLook look);
     void DrawPictureEffect(int k, const gdi::StdPicture &picture);
     void DrawButtonPicture(int x, int y, int width, int height, const gdi::StdPicture &picture,
                            int64_t brushColor, bool oneColor, bool greyscale, bool blend);
-    void captionHover() { DrawCaption(isOver_ ? 1 : 0); }
-    void style3Bevel();
 
     // Properties.
     uint32_t backColor_, backOver_, foreColor_, foreOver_;

@@ -6,6 +6,7 @@
 #include "controls/ControlArt.h"
 #include "controls/clsAlpha.h"
 #include "controls/qrxSlider.h"
+#include "engine/cDIB32.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -21,6 +23,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 constexpr int kAlphaMin = 50;
@@ -37,6 +41,12 @@ QStringList localFiles(const QMimeData *data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
+}
+
+// A pointer position in whole window pixels.
+QPoint windowPoint(const QMouseEvent *event)
+{
+    return QPoint(forms::roundEven(event->position().x()), forms::roundEven(event->position().y()));
 }
 } // namespace
 
@@ -108,6 +118,7 @@ frmPanView::frmPanView(QWidget *parent)
 
 frmPanView::~frmPanView()
 {
+    endDrag();
     if (dc_) {
         gdi::SelectObject(dc_, oldBitmap_);
         gdi::DeleteDC(dc_);
@@ -142,6 +153,8 @@ void frmPanView::unload()
     if (unloaded_)
         return;
     unloaded_ = true;
+    endDrag();
+    viewport_ = nullptr;
     if (alpha_) {
         alpha_->RemoveAlpha(this);
         alpha_.reset();
@@ -242,14 +255,21 @@ void frmPanView::mousePressEvent(QMouseEvent *event)
     pressed_ = true;
     Alpah->hide();
     optOptions->setChecked(false);
-    emit MouseDown(input::buttonCode(event->button()), input::shiftCode(event->modifiers()), event->position().x(),
-                   event->position().y(), event->globalPosition().toPoint());
+    const short button = input::buttonCode(event->button());
+    const QPoint at = windowPoint(event);
+    if (button == 1 && !viewport().bestFit && onMarker(at))
+        beginDrag(at, event->globalPosition().toPoint());
+    emit MouseDown(button, input::shiftCode(event->modifiers()));
 }
 
 void frmPanView::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(input::buttonsCode(event->buttons()), input::shiftCode(event->modifiers()), event->position().x(),
-                   event->position().y(), event->globalPosition().toPoint());
+    if ((onMarker(windowPoint(event)) || dragging_) && !viewport().bestFit)
+        setCursor(Qt::SizeAllCursor);
+    else
+        unsetCursor();
+    if (dragging_)
+        dragTo(event->globalPosition().toPoint());
 }
 
 void frmPanView::mouseReleaseEvent(QMouseEvent *event)
@@ -257,7 +277,21 @@ void frmPanView::mouseReleaseEvent(QMouseEvent *event)
     const bool click = pressed_ && !afterDblClick_ && rect().contains(event->position().toPoint());
     pressed_ = false;
     afterDblClick_ = false;
-    emit MouseUp(input::buttonCode(event->button()), input::shiftCode(event->modifiers()));
+    const short button = input::buttonCode(event->button());
+    if (button != 1) {
+        cmdMenu->popup(QCursor::pos());
+    } else {
+        endDrag();
+        if (PicViewerHost *host = picViewerHost()) {
+            if (QWidget *main = host->mainWindow()) {
+                main->activateWindow();
+                main->setFocus();
+                if (main->windowState() & Qt::WindowMinimized)
+                    main->showMaximized();
+            }
+        }
+    }
+    emit MouseUp(button, input::shiftCode(event->modifiers()));
     if (click)
         emit Click();
 }
@@ -301,4 +335,131 @@ void frmPanView::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     DropFiles(files);
+}
+
+// ---- thumbnail and marker ---------------------------------------------------
+
+void frmPanView::DrawThumbnail(cDIB32 &picture)
+{
+    gdi::HDC dc = hDC();
+    const int pw = width(), ph = height();
+    gdi::PatBlt(dc, 0, 0, pw, ph, gdi::WHITENESS);
+    const int W = picture.Width(), H = picture.Height();
+    int tw = W, th = H;
+    if (W > pw || H > ph) {
+        const double rx = static_cast<double>(pw) / W, ry = static_cast<double>(ph) / H;
+        if (rx < ry) {
+            tw = pw;
+            th = forms::roundEven(rx * H);
+        } else {
+            th = ph;
+            tw = forms::roundEven(ry * W);
+        }
+    }
+    thumbW_ = static_cast<short>(std::clamp(tw, -32768, 32767));
+    thumbH_ = static_cast<short>(std::clamp(th, -32768, 32767));
+    if (thumbW_ > 0 && thumbH_ > 0)
+        picture.Stretch(dc, (pw - thumbW_) / 2, (ph - thumbH_) / 2, thumbW_, thumbH_, 0, 0, W, H, gdi::HALFTONE);
+    update();
+    PlaceMarker();
+}
+
+void frmPanView::thumbGeometry(const PanViewport &view, int &offX, int &offY, double &sx, double &sy) const
+{
+    offX = (width() - thumbW_) / 2;
+    offY = (height() - thumbH_) / 2;
+    const int W = view.pictureWidth, H = view.pictureHeight;
+    sx = W > 0 ? static_cast<double>(thumbW_) / W : 0;
+    sy = H > 0 ? static_cast<double>(thumbH_) / H : 0;
+}
+
+void frmPanView::PlaceMarker()
+{
+    const PanViewport view = viewport();
+    ClipRct->setVisible(view.picture && !view.bestFit);
+    if (!view.picture)
+        return;
+    int offX, offY;
+    double sx, sy;
+    thumbGeometry(view, offX, offY, sx, sy);
+    const double z = view.zoom;
+    mkLeft_ = forms::roundEven(view.left / z * sx + offX);
+    mkTop_ = forms::roundEven(view.top / z * sy + offY);
+    mkRight_ = forms::roundEven(view.width / z * sx + mkLeft_);
+    mkBottom_ = forms::roundEven(view.height / z * sy + mkTop_);
+    ClipRct->setGeometry(mkLeft_, mkTop_, std::max(0, mkRight_ - mkLeft_), std::max(0, mkBottom_ - mkTop_));
+}
+
+void frmPanView::ClearMarker()
+{
+    ClipRct->hide();
+    mkLeft_ = mkTop_ = mkRight_ = mkBottom_ = 0;
+    hDC();
+    Cls();
+}
+
+bool frmPanView::onMarker(QPoint at) const
+{
+    return at.x() >= mkLeft_ && at.x() < mkRight_ && at.y() >= mkTop_ && at.y() < mkBottom_;
+}
+
+// ---- dragging the marker ----------------------------------------------------
+
+void frmPanView::beginDrag(QPoint at, QPoint global)
+{
+    int offX, offY;
+    double sx, sy;
+    thumbGeometry(viewport(), offX, offY, sx, sy);
+    // The pointer may travel so far that the marker just covers the
+    // thumbnail; points beyond are taken as the nearest allowed one.
+    const QPoint toScreen = global - at;
+    const int left = offX - (mkLeft_ - at.x()) + toScreen.x();
+    const int top = offY - (mkTop_ - at.y()) + toScreen.y();
+    const int right = left + thumbW_ - (mkRight_ - mkLeft_) + 1;
+    const int bottom = top + thumbH_ - (mkBottom_ - mkTop_) + 1;
+    dragConfine_ = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+    dragFrom_ = global;
+    dragging_ = true;
+}
+
+void frmPanView::dragTo(QPoint global)
+{
+    const QPoint now(std::clamp(global.x(), dragConfine_.left(), dragConfine_.right()),
+                     std::clamp(global.y(), dragConfine_.top(), dragConfine_.bottom()));
+    const int dx = now.x() - dragFrom_.x(), dy = now.y() - dragFrom_.y();
+    mkLeft_ += dx;
+    mkRight_ += dx;
+    mkTop_ += dy;
+    mkBottom_ += dy;
+    dragFrom_ = now;
+    const PanViewport view = viewport();
+    int offX, offY;
+    double sx, sy;
+    thumbGeometry(view, offX, offY, sx, sy);
+    const int z = view.zoom;
+    int left = view.left, top = view.top;
+    if (sx > 0) {
+        const int h = forms::roundEven16((mkLeft_ - offX) / sx * z);
+        if (h < 0)
+            left = 0;
+        else if (mkRight_ == offX + thumbW_ || h > view.maxLeft)
+            left = view.maxLeft;
+        else
+            left = h;
+    }
+    if (sy > 0) {
+        const int v = forms::roundEven16((mkTop_ - offY) / sy * z);
+        if (v < 0)
+            top = 0;
+        else if (mkBottom_ == offY + thumbH_ || v > view.maxTop)
+            top = view.maxTop;
+        else
+            top = v;
+    }
+    emit Dragged(left, top);
+}
+
+void frmPanView::endDrag()
+{
+    dragging_ = false;
 }

@@ -15,7 +15,6 @@
 #include "platform/gdi/Gdi.h"
 
 #include <QFrame>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -498,12 +497,8 @@ void qrxPicViewer::Clear()
     hSB->setMaximum(0);
     vSB->setMaximum(0);
     shp->hide();
-    if (panView_) {
-        panView_->ClipRct->hide();
-        mkLeft_ = mkTop_ = mkRight_ = mkBottom_ = 0;
-        panView_->hDC();
-        panView_->Cls();
-    }
+    if (panView_)
+        panView_->ClearMarker();
 }
 
 // ---- painting -----------------------------------------------------------
@@ -941,12 +936,11 @@ void qrxPicViewer::PanViewShow(int x, int y, int rxWidth, int rxHeight, bool rxT
         connect(w, &frmPanView::DblClick, this, &qrxPicViewer::PanViewDblClick);
         connect(w, &frmPanView::KeyDown, this, &qrxPicViewer::PanViewKeyDown);
         connect(w, &frmPanView::KeyUp, this, &qrxPicViewer::PanViewKeyUp);
-        connect(w, &frmPanView::MouseDown, this,
-                [this](short b, short s, double X, double Y, QPoint g) { panMouseDown(b, s, X, Y, g); });
-        connect(w, &frmPanView::MouseMove, this,
-                [this](short b, short s, double X, double Y, QPoint g) { panMouseMove(b, s, X, Y, g); });
-        connect(w, &frmPanView::MouseUp, this, [this](short b, short s) { panMouseUp(b, s); });
+        connect(w, &frmPanView::MouseDown, this, &qrxPicViewer::PanViewMouseDown);
+        connect(w, &frmPanView::MouseUp, this, &qrxPicViewer::PanViewMouseUp);
+        connect(w, &frmPanView::Dragged, this, &qrxPicViewer::panDragged);
         connect(w, &frmPanView::Unload, this, [this] { panUnloaded(); });
+        w->setViewport([this] { return panViewport(); });
         drawThumbnail();
     }
     frmPanView *w = panView_.data();
@@ -990,7 +984,6 @@ void qrxPicViewer::PanViewRefresh()
 void qrxPicViewer::panUnloaded()
 {
     frmPanView *w = panView_.data();
-    panDrag_ = false;
     if (w) {
         panView_.clear();
         w->hide();
@@ -1001,149 +994,36 @@ void qrxPicViewer::panUnloaded()
 
 void qrxPicViewer::drawThumbnail()
 {
-    if (!panView_ || !picturePresent())
-        return;
-    frmPanView *w = panView_.data();
-    gdi::HDC dc = w->hDC();
-    const int pw = w->width(), ph = w->height();
-    gdi::PatBlt(dc, 0, 0, pw, ph, gdi::WHITENESS);
-    const int W = dib_->Width(), H = dib_->Height();
-    int tw = W, th = H;
-    if (W > pw || H > ph) {
-        const double rx = static_cast<double>(pw) / W, ry = static_cast<double>(ph) / H;
-        if (rx < ry) {
-            tw = pw;
-            th = forms::roundEven(rx * H);
-        } else {
-            th = ph;
-            tw = forms::roundEven(ry * W);
-        }
-    }
-    thumbW_ = static_cast<short>(clamp16(tw));
-    thumbH_ = static_cast<short>(clamp16(th));
-    if (thumbW_ > 0 && thumbH_ > 0)
-        dib_->Stretch(dc, (pw - thumbW_) / 2, (ph - thumbH_) / 2, thumbW_, thumbH_, 0, 0, W, H, gdi::HALFTONE);
-    w->update();
-    placeMarker();
-}
-
-void qrxPicViewer::panThumbGeometry(int &offX, int &offY, double &sx, double &sy) const
-{
-    const frmPanView *w = panView_.data();
-    offX = (w->width() - thumbW_) / 2;
-    offY = (w->height() - thumbH_) / 2;
-    const int W = dib_ ? dib_->Width() : 0, H = dib_ ? dib_->Height() : 0;
-    sx = W > 0 ? static_cast<double>(thumbW_) / W : 0;
-    sy = H > 0 ? static_cast<double>(thumbH_) / H : 0;
+    if (panView_ && picturePresent())
+        panView_->DrawThumbnail(*dib_);
 }
 
 void qrxPicViewer::placeMarker()
 {
-    if (!panView_)
-        return;
-    frmPanView *w = panView_.data();
-    w->ClipRct->setVisible(picturePresent() && !bestFitMode_);
-    if (!picturePresent())
-        return;
-    int offX, offY;
-    double sx, sy;
-    panThumbGeometry(offX, offY, sx, sy);
-    const double z = zoom();
-    mkLeft_ = forms::roundEven(hSB->value() / z * sx + offX);
-    mkTop_ = forms::roundEven(vSB->value() / z * sy + offY);
-    mkRight_ = forms::roundEven(iDst->width() / z * sx + mkLeft_);
-    mkBottom_ = forms::roundEven(iDst->height() / z * sy + mkTop_);
-    w->ClipRct->setGeometry(mkLeft_, mkTop_, std::max(0, mkRight_ - mkLeft_), std::max(0, mkBottom_ - mkTop_));
+    if (panView_)
+        panView_->PlaceMarker();
 }
 
-void qrxPicViewer::panMouseDown(short Button, short Shift, double X, double Y, QPoint global)
+PanViewport qrxPicViewer::panViewport() const
 {
-    frmPanView *w = panView_.data();
-    const int px = forms::roundEven(X), py = forms::roundEven(Y);
-    if (w && Button == 1 && !bestFitMode_ && px >= mkLeft_ && px < mkRight_ && py >= mkTop_ && py < mkBottom_) {
-        int offX, offY;
-        double sx, sy;
-        panThumbGeometry(offX, offY, sx, sy);
-        // The pointer may travel so far that the marker just covers the
-        // thumbnail; points beyond are taken as the nearest allowed one.
-        const QPoint toScreen = global - QPoint(px, py);
-        const int left = offX - (mkLeft_ - px) + toScreen.x();
-        const int top = offY - (mkTop_ - py) + toScreen.y();
-        const int right = left + thumbW_ - (mkRight_ - mkLeft_) + 1;
-        const int bottom = top + thumbH_ - (mkBottom_ - mkTop_) + 1;
-        panConfine_ = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
-        panNow_ = panBefore_ = global;
-        panDrag_ = true;
-    }
-    emit PanViewMouseDown(Button, Shift);
+    PanViewport v;
+    v.picture = picturePresent();
+    v.pictureWidth = dib_ ? dib_->Width() : 0;
+    v.pictureHeight = dib_ ? dib_->Height() : 0;
+    v.zoom = zoom();
+    v.left = hSB->value();
+    v.top = vSB->value();
+    v.maxLeft = hSB->maximum();
+    v.maxTop = vSB->maximum();
+    v.width = iDst->width();
+    v.height = iDst->height();
+    v.bestFit = bestFitMode_;
+    return v;
 }
 
-void qrxPicViewer::panMouseMove(short Button, short Shift, double X, double Y, QPoint global)
+void qrxPicViewer::panDragged(int left, int top)
 {
-    frmPanView *w = panView_.data();
-    if (!w)
-        return;
-    const int px = forms::roundEven(X), py = forms::roundEven(Y);
-    const bool inside = px >= mkLeft_ && px < mkRight_ && py >= mkTop_ && py < mkBottom_;
-    if ((inside || panDrag_) && !bestFitMode_)
-        w->setCursor(Qt::SizeAllCursor);
-    else
-        w->unsetCursor();
-    if (!panDrag_)
-        return;
-    suppress_ = true;
-    panNow_ = QPoint(std::clamp(global.x(), panConfine_.left(), panConfine_.right()),
-                     std::clamp(global.y(), panConfine_.top(), panConfine_.bottom()));
-    const int dx = panNow_.x() - panBefore_.x(), dy = panNow_.y() - panBefore_.y();
-    mkLeft_ += dx;
-    mkRight_ += dx;
-    mkTop_ += dy;
-    mkBottom_ += dy;
-    int offX, offY;
-    double sx, sy;
-    panThumbGeometry(offX, offY, sx, sy);
-    const int z = zoom();
-    if (sx > 0) {
-        const int h = forms::roundEven16((mkLeft_ - offX) / sx * z);
-        if (h < 0)
-            hSB->setValue(0);
-        else if (mkRight_ == offX + thumbW_ || h > hSB->maximum())
-            hSB->setValue(hSB->maximum());
-        else
-            hSB->setValue(h);
-    }
-    if (sy > 0) {
-        const int v = forms::roundEven16((mkTop_ - offY) / sy * z);
-        if (v < 0)
-            vSB->setValue(0);
-        else if (mkBottom_ == offY + thumbH_ || v > vSB->maximum())
-            vSB->setValue(vSB->maximum());
-        else
-            vSB->setValue(v);
-    }
-    panBefore_ = panNow_;
-    suppress_ = false;
-    Refresh();
+    setPositions(left, top);
     if (!iDst->isVisible())
         placeMarker();
-}
-
-void qrxPicViewer::panMouseUp(short Button, short Shift)
-{
-    frmPanView *w = panView_.data();
-    if (Button != 1) {
-        if (w)
-            w->cmdMenu->popup(QCursor::pos());
-    } else {
-        panDrag_ = false;
-        if (PicViewerHost *host = picViewerHost()) {
-            if (QWidget *main = host->mainWindow()) {
-                main->activateWindow();
-                main->setFocus();
-                if (main->windowState() & Qt::WindowMinimized)
-                    main->showMaximized();
-            }
-        }
-    }
-    emit PanViewMouseUp(Button, Shift);
 }

@@ -94,7 +94,7 @@ public:
     // The pan window while one is open.
     frmPanView *panView() const { return panView_.data(); }
     // The visible-area marker of the pan window, in pan-window pixels.
-    QRect panMarker() const { return QRect(QPoint(mkLeft_, mkTop_), QPoint(mkRight_ - 1, mkBottom_ - 1)); }
+    QRect panMarker() const { return panView_ ? panView_->Marker() : QRect(); }
 
 signals:
     void Click();
@@ -155,11 +155,9 @@ private:
     // Pan window.
     void drawThumbnail();
     void placeMarker();
-    void panMouseDown(short Button, short Shift, double X, double Y, QPoint global);
-    void panMouseMove(short Button, short Shift, double X, double Y, QPoint global);
-    void panMouseUp(short Button, short Shift);
+    PanViewport panViewport() const;
+    void panDragged(int left, int top);
     void panUnloaded();
-    void panThumbGeometry(int &offX, int &offY, double &sx, double &sy) const;
 
     qrxPicViewerSurface *iDst;
     QScrollBar *hSB;
@@ -203,11 +201,6 @@ private:
 
     // Pan window.
     QPointer<frmPanView> panView_;
-    short thumbW_ = 0, thumbH_ = 0;
-    int mkLeft_ = 0, mkTop_ = 0, mkRight_ = 0, mkBottom_ = 0;
-    bool panDrag_ = false;
-    QPoint panNow_, panBefore_;
-    QRect panConfine_;
 
     QPointer<QWidget> hostWindow_;
 };

@@ -156,7 +156,7 @@ TEST(ChameleonRegion, CornersByStyle)
 // dark shadow 0, accent 800000, accent fill D1ADAD.
 TEST_F(ButtonTest, PixelsByStyleAndLook)
 {
-    enum Look { Normal, Pressed, Disabled, Hover };
+    enum Look { Normal, Pressed, Disabled, Hover, Focus, Default };
     struct Case { int style; Look look; QPoint p; QRgb want; };
     const Case cases[] = {
         {3, Normal, {30, 12}, qRgb(228, 228, 225)}, // row 12 of the shading
@@ -176,6 +176,9 @@ TEST_F(ButtonTest, PixelsByStyleAndLook)
         {1, Pressed, {1, 5}, qRgb(128, 128, 128)},
         {1, Pressed, {58, 5}, qRgb(255, 255, 255)},
         {1, Disabled, {1, 5}, qRgb(255, 255, 255)},
+        {1, Focus, {4, 4}, qRgb(0, 0, 0)}, // the dotted focus mark, inside by 4
+        {1, Focus, {5, 4}, qRgb(192, 192, 192)},
+        {1, Normal, {4, 4}, qRgb(192, 192, 192)},
         {2, Normal, {0, 5}, qRgb(255, 255, 255)},
         {2, Normal, {59, 5}, qRgb(0, 0, 0)},
         {2, Normal, {1, 5}, qRgb(223, 223, 223)},
@@ -183,12 +186,18 @@ TEST_F(ButtonTest, PixelsByStyleAndLook)
         {2, Pressed, {0, 5}, qRgb(0, 0, 0)},
         {2, Pressed, {59, 5}, qRgb(255, 255, 255)},
         {2, Pressed, {1, 5}, qRgb(128, 128, 128)},
+        {2, Default, {0, 5}, qRgb(0, 0, 0)}, // the default button's dark outline
+        {2, Default, {1, 5}, qRgb(255, 255, 255)},
+        {3, Focus, {1, 5}, qRgb(140, 174, 231)},
+        {3, Default, {1, 5}, qRgb(140, 174, 231)},
         {4, Normal, {30, 12}, qRgb(223, 223, 223)},
         {4, Normal, {58, 5}, qRgb(128, 128, 128)},
         {4, Pressed, {30, 12}, qRgb(112, 112, 112)},
         {5, Normal, {30, 12}, qRgb(204, 204, 204)},
         {5, Normal, {0, 5}, qRgb(102, 102, 102)},
         {5, Pressed, {30, 12}, qRgb(144, 144, 144)},
+        {5, Focus, {28, 12}, qRgb(153, 153, 204)}, // around the (empty) caption, not at the edge
+        {5, Focus, {4, 4}, qRgb(204, 204, 204)},
         {6, Normal, {0, 5}, qRgb(231, 231, 231)},
         {6, Normal, {59, 5}, qRgb(128, 128, 128)},
         {7, Normal, {0, 5}, qRgb(255, 255, 255)},
@@ -226,6 +235,12 @@ TEST_F(ButtonTest, PixelsByStyleAndLook)
         case Pressed: hover(); press(); break;
         case Disabled: btn->setEnabled(false); break;
         case Hover: hover(); break;
+        case Focus: {
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(btn, &in);
+            break;
+        }
+        case Default: btn->setDisplayAsDefault(true); break;
         }
         EXPECT_EQ(at(*btn, c.p.x(), c.p.y()), c.want | 0xFF000000u);
     }
