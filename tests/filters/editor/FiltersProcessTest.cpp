@@ -262,6 +262,29 @@ std::unique_ptr<testsupport::XServer> messageDisplay()
     return x->ready() ? std::move(x) : nullptr;
 }
 
+// Starts program on the display, waits for its message box and ends it as a
+// logout would (SIGTERM); its exit code, or -1 when it did not get that far.
+int endWhileAMessageIsUp(const testsupport::XServer &x, const testsupport::ProgramFolder &f, const QString &program,
+                         const QStringList &args = {})
+{
+    QProcessEnvironment env = f.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.display());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    const bool shown = testsupport::waitFor([&] { return dialogShown(x.display(), p.processId()); }, 20000);
+    EXPECT_TRUE(shown) << "no message came up";
+    EXPECT_TRUE(catchesSigterm(p.processId()));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || !shown)
+        return -1;
+    return p.exitCode();
+}
+
 // A logout while "Unexpected error loading image" waits for its OK: the
 // program ends through its close path, the box does not keep it alive.
 TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
@@ -272,21 +295,7 @@ TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
     testsupport::ProgramFolder f;
     f.write("temp.bmp", "not a picture");
     f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
-    QProcessEnvironment env = f.environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", x->display());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(testsupport::programPath("Filters"));
-    ASSERT_TRUE(p.waitForStarted(10000));
-    ASSERT_TRUE(testsupport::waitFor([&] { return dialogShown(x->display(), p.processId()); }, 20000))
-        << "no message came up";
-    ASSERT_TRUE(catchesSigterm(p.processId()));
-    ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(endWhileAMessageIsUp(*x, f, testsupport::programPath("Filters")), 0);
     EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
     EXPECT_EQ(configValue(f, "WinState"), "0");
     EXPECT_EQ(f.read("temp.bmp"), "not a picture");
@@ -312,21 +321,9 @@ TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
     if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no mount namespace here";
 
-    QProcessEnvironment env = f.environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", x->display());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("unshare"), {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")});
-    ASSERT_TRUE(p.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::waitFor([&] { return dialogShown(x->display(), p.processId()); }, 20000))
-        << "the failed write was not told";
-    ASSERT_TRUE(catchesSigterm(p.processId()));
-    ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(endWhileAMessageIsUp(*x, f, QStringLiteral("unshare"),
+                                   {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")}),
+              1);
     EXPECT_EQ(configValue(f, "WinState"), "0");
     EXPECT_EQ(f.read("temp.bmp"), source);
 }
