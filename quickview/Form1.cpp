@@ -11,6 +11,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
+#include "platform/shell/PathText.h"
 #include "platform/shell/ShellOpen.h"
 
 #include <QAction>
@@ -59,13 +60,6 @@ int px(int twips)
 int py(int twips)
 {
     return forms::twipsToPixelsY(twips);
-}
-
-// The lower-cased text after the last dot; the whole path when it has none.
-QString extensionOf(const QString &path)
-{
-    const int dot = int(path.lastIndexOf(u'.'));
-    return (dot < 0 ? path : path.mid(dot + 1)).toLower();
 }
 
 } // namespace
@@ -245,7 +239,7 @@ QString Form1::StripPath(const QString &path)
 
 bool Form1::isMediaFile(const QString &path)
 {
-    const QString ext = extensionOf(path);
+    const QString ext = shell::GetExtension(path);
     return std::any_of(std::begin(kMediaTypes), std::end(kMediaTypes),
                        [&](const char *m) { return ext == QLatin1String(m); });
 }
@@ -300,7 +294,7 @@ void Form1::showWhileDecoding(const QString &path)
 void Form1::SelectFileFormat(const QString &path)
 {
     forms::Hourglass hourglass;
-    const QString ext = extensionOf(path);
+    const QString ext = shell::GetExtension(path);
     Text1->setText(Text1->text() + QStringLiteral("Loading..."));
     qrxPicViewer1->hide();
     if (ext == QLatin1String("swf")) {

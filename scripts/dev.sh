@@ -47,16 +47,40 @@ sanitize() {
     -DVISTREL_BENCHMARKS=OFF -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
   cmake --build build-asan -j "$(nproc)"
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
-  # A test that only ran out of time under the slower build gets one more run.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
   # The window-manager tests and the journeys wait on a real X server's
   # timing, the scanner tests hang in SANE's test backend far more often
   # under the sanitizer's allocator, and the desktop-defaults table spends
   # its minutes in xdg-mime's shell: they run in the main suite only.
   local skip='^(FramedWindow|AcquireScan|ViewerJourney|TarvoJourney|SystemDefaultsIn/DesktopDefaultsProcess)[.]'
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" ||
-    ctest --test-dir build-asan --output-on-failure --rerun-failed -E "$skip"
+  # A test that only ran out of time under the slower build gets one more
+  # run; any other failure stands. The run's log stays in build-asan/.
+  local log=build-asan/ctest.log
+  if ! ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -E "$skip" 2>&1 | tee "$log"; then
+    local failed timed_out
+    failed=$(failed_tests "$log")
+    timed_out=$(sed -n 's/ (Timeout)$//p' <<< "$failed")
+    if [ -z "$timed_out" ] || grep -qv ' (Timeout)$' <<< "$failed"; then
+      return 1
+    fi
+    echo "Running again the tests that timed out:"
+    echo "$timed_out"
+    ctest --test-dir build-asan --output-on-failure -R "^($(names_regex <<< "$timed_out"))\$"
+  fi
   fuzz
+}
+
+# The tests a ctest log lists as failed, one a line: "name (Failed)",
+# "name (Timeout)", ...
+failed_tests() {
+  awk '/^The following tests FAILED:/ { list = 1; next }
+       list && /^[[:space:]]+[0-9]+ - / { sub(/^[[:space:]]+[0-9]+ - /, ""); print }' "$1"
+}
+
+# Test names, one a line, as one regular expression of alternatives with
+# their special characters escaped.
+names_regex() {
+  sed 's/[][\\.*^$+?(){}|]/\\&/g' | paste -sd '|'
 }
 
 # Runs one fuzz target over its corpus; its log goes to $2.log.

@@ -10,11 +10,6 @@ int ImageList::Add(const QPixmap &picture)
     return Count();
 }
 
-int ImageList::AddFile(const QString &path)
-{
-    return Add(QPixmap(path));
-}
-
 QPixmap ImageList::Image(int Index) const
 {
     if (Index < 1 || Index > Count())

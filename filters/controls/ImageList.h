@@ -1,6 +1,5 @@
 #pragma once
 #include <QPixmap>
-#include <QString>
 #include <vector>
 
 class QPainter;
@@ -11,9 +10,6 @@ public:
     ImageList(int width = 16, int height = 16) : width_(width), height_(height) {}
     // Adds an image, scaled to the list's size; returns its number.
     int Add(const QPixmap &picture);
-    // Adds the image of a file; a file that cannot be read adds an empty
-    // image, so the numbers stay in step.
-    int AddFile(const QString &path);
     int Count() const { return int(images_.size()); }
     int ImageWidth() const { return width_; }
     int ImageHeight() const { return height_; }

@@ -167,11 +167,9 @@ private:
     void drawRow(int32_t i);
     void drawFocus(int32_t i);
     void redrawItem(int32_t Index);
-    void redrawCurrent();
     void clearSurface();
     void scrollChanged();
     void translateColors();
-    void endEditAfterFocus();
     int32_t rowAt(double y) const;
 
     // picDC's mouse.

@@ -1,17 +1,13 @@
 #include "platform/codecs/PictureFormat.h"
+#include "platform/shell/PathText.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace codecs {
 
 PictureFormat formatFromExtension(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return PictureFormat::Unknown;
-    const QString ext = name.mid(dot + 1).toLower();
+    const QString ext = shell::GetExtension(path);
     struct Entry {
         const char *ext;
         PictureFormat format;

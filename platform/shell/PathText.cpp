@@ -17,7 +17,7 @@ QString FolderOfPath(const QString &path)
 QString GetExtension(const QString &name)
 {
     const int dot = name.lastIndexOf(u'.');
-    return dot > name.lastIndexOf(u'/') ? name.mid(dot + 1) : QString();
+    return dot > name.lastIndexOf(u'/') ? name.mid(dot + 1).toLower() : QString();
 }
 
 QString ColorToHtml(uint32_t color)

@@ -11,8 +11,8 @@ inline QString StripPath(const QString &path) { return FileNameOfPath(path); }
 // The folder part: everything up to and including the last separator
 // (empty when there is none).
 QString FolderOfPath(const QString &path);
-// The characters after the file name's last dot; "" when there is no dot
-// after the last separator.
+// The characters after the file name's last dot, lower-cased; "" when there
+// is no dot after the last separator.
 QString GetExtension(const QString &name);
 // A colour (0x00BBGGRR, or a system colour) as "#RRGGBB".
 QString ColorToHtml(uint32_t color);

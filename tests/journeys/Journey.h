@@ -112,12 +112,14 @@ protected:
         return id;
     }
     // Rests the pointer in the middle of a window: twm gives the keyboard to
-    // the window under the pointer, as it does for a person.
-    void pointInto(const QString &id) const
+    // the window under the pointer, as it does for a person. True once the
+    // pointer is over it.
+    bool pointInto(const QString &id) const
     {
         const QRect r = clientGeometry(id);
         xdo({"mousemove", "--sync", QString::number(r.center().x()), QString::number(r.center().y())});
-        testsupport::waitFor([] { return false; }, 300); // the window manager moves the focus
+        return testsupport::waitFor(
+            [&] { return tool("xdotool", {"getmouselocation", "--shell"}).contains("WINDOW=" + id + "\n"); }, 10000);
     }
     // Takes the viewer another program started as the journey's viewer.
     bool attachViewer()
@@ -147,16 +149,7 @@ protected:
 
     // The client area's top-left on the screen and its size.
     QRect clientGeometry() const { return clientGeometry(windowId); }
-    QRect clientGeometry(const QString &id) const
-    {
-        const QString info = tool("xwininfo", {"-id", id});
-        auto number = [&](const char *label) {
-            const int at = info.indexOf(QLatin1String(label));
-            return at < 0 ? -1 : info.mid(at + int(strlen(label))).section('\n', 0, 0).trimmed().toInt();
-        };
-        return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
-                number("Height:")};
-    }
+    QRect clientGeometry(const QString &id) const { return testsupport::windowInfo(x->display(), id).rect; }
 
     // Where a control of the main window lies on the screen: the same window
     // laid out in this process at the real window's size, offset by the

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeView>
@@ -145,22 +144,24 @@ TEST_F(ViewerJourney, DoubleClickThePicture)
     grab("journey-double-click.png");
 }
 
-// Choosing /proc leaves the window answering: the single-instance ping is
-// answered within a second, and the next typed path still opens.
+// Choosing /proc leaves the window answering: the next typed path still
+// opens, and until it shows, the single-instance ping a second start makes is
+// answered every time (within a second; a second start waits half that).
 TEST_F(ViewerJourney, ChoosingProcLeavesTheWindowAnswering)
 {
+    auto answers = [] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 1000); };
     typeAddress("/proc/");
     keys({"Return"});
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        EXPECT_TRUE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 1000)) << "ping " << i;
-        EXPECT_LT(t.elapsed(), 1500);
-        testsupport::waitFor([] { return false; }, 300);
-    }
+    EXPECT_TRUE(answers()) << "after /proc";
     typeAddress(picture);
     keys({"Return"});
-    EXPECT_TRUE(pictureShown("journey-proc.png"));
+    const QPoint middle = paneMiddle();
+    int pings = 0;
+    EXPECT_TRUE(waitForScreen("journey-proc.png", [&](const QImage &s) {
+        EXPECT_TRUE(answers()) << "ping " << pings;
+        ++pings;
+        return isRed(s.pixelColor(middle));
+    }));
     // SIGTERM still ends it, and the settings are written.
     ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
     EXPECT_TRUE(viewer.waitForFinished(10000));
@@ -242,7 +243,7 @@ TEST_F(ViewerJourney, SaveAsPng)
     keys({"ctrl+s"});
     const QString dialog = waitForWindow("Save as");
     ASSERT_FALSE(dialog.isEmpty());
-    pointInto(dialog);
+    ASSERT_TRUE(pointInto(dialog));
     const QString saved = folder->root() + "/saved/copy.png";
     QDir().mkpath(folder->root() + "/saved");
     type(saved);

@@ -2,6 +2,7 @@
 // one line and end with status 1 (no toolkit abort).
 #include "tests/support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ class StartWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 TEST_P(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne)
 {
     const NoDisplayCase c = GetParam();
+    const QString program = testsupport::programPath(QString::fromLatin1(c.program));
+    SCOPED_TRACE(program.toStdString());
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << c.program << " is not built";
     testsupport::ProgramFolder folder;
     QProcessEnvironment env = folder.environment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -26,7 +30,7 @@ TEST_P(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne)
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(testsupport::programPath(QString::fromLatin1(c.program)), {});
+    p.start(program, {});
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -42,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, StartWithoutDisplay,
                          ::testing::Values(NoDisplayCase{"Vistrel", nullptr}, NoDisplayCase{"Filters", nullptr},
                                            NoDisplayCase{"Tarvo", nullptr},
                                            // A display that names no server.
-                                           NoDisplayCase{"Vistrel", ":271"}, NoDisplayCase{"Tarvo", ":271"}));
+                                           NoDisplayCase{"Vistrel", ":271"}, NoDisplayCase{"Tarvo", ":271"}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase> &i) {
+                             return std::string(i.param.program) + (i.param.display ? "OnAnAbsentServer" : "WithNoDisplay");
+                         });
 
 } // namespace

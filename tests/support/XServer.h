@@ -1,21 +1,53 @@
 #pragma once
 // An X server (Xvfb) with the twm window manager placing windows where they
-// ask to be, for tests that need a real display.
+// ask to be, for tests that need a real display (and xwininfo to see it).
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 
 namespace testsupport {
 
+// Runs a program on a display to its end and returns what it printed.
+inline QString runOnDisplay(const QString &display, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A window's place on the screen and size, inside its border, as xwininfo
+// tells them (0 where it tells nothing), and the border's width.
+struct WindowInfo {
+    QRect rect;
+    int border = 0;
+};
+inline WindowInfo windowInfo(const QString &display, const QString &id)
+{
+    const QString info = runOnDisplay(display, "xwininfo", {"-id", id});
+    auto number = [&](QLatin1StringView label) {
+        const qsizetype at = info.indexOf(label);
+        return at < 0 ? 0 : info.mid(at + label.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    return {QRect(number(QLatin1StringView("Absolute upper-left X:")), number(QLatin1StringView("Absolute upper-left Y:")),
+                  number(QLatin1StringView("Width:")), number(QLatin1StringView("Height:"))),
+            number(QLatin1StringView("Border width:"))};
+}
+
 class XServer {
 public:
     XServer()
     {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("twm").isEmpty())
-            return;
+        for (const char *tool : {"Xvfb", "twm", "xwininfo"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                return;
         // The server picks a free display and prints its number once it
         // accepts clients.
         xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
@@ -40,8 +72,12 @@ public:
         rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
         rc_.flush();
         wm_.start("twm", {"-f", rc_.fileName()});
-        ready_ = wm_.waitForStarted(5000);
-        testsupport::waitFor([] { return false; }, 500);
+        // twm makes its own windows once it has taken the screen over.
+        auto managed = [&] {
+            const QString root = runOnDisplay(display_, "xwininfo", {"-root", "-children"});
+            return root.contains("child") && !root.contains(" 0 children.");
+        };
+        ready_ = wm_.waitForStarted(5000) && testsupport::waitFor(managed, 30000);
     }
     ~XServer()
     {
@@ -63,17 +99,5 @@ private:
     QString display_;
     bool ready_ = false;
 };
-
-// Runs a program on a display to its end and returns what it printed.
-inline QString runOnDisplay(const QString &display, const QString &program, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 } // namespace testsupport

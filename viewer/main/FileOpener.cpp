@@ -2,7 +2,7 @@
 #include "viewer/main/Form1.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/imagecontrol/ImageControl.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "controls/qrxPicViewer.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/JpegFile.h"
@@ -17,6 +17,7 @@
 #include "platform/imagecontrol/ImageControl.h"
 #include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaPlayer.h"
+#include "platform/shell/PathText.h"
 #include "platform/shell/ShellOpen.h"
 
 #include <QUrl>
@@ -123,12 +124,6 @@ QLabel *status(Form1 &f, int i)
 
 } // namespace
 
-QString FileOpener::extensionOf(const QString &path)
-{
-    const int dot = path.lastIndexOf(u'.');
-    return (dot < 0 ? path : path.mid(dot + 1)).toLower();
-}
-
 QString FileOpener::FormatFileSize(int64_t Size)
 {
     if (Size <= 1024)
@@ -170,7 +165,7 @@ void FileOpener::OpenAddressPath()
         return;
     forms::Hourglass hourglass;
     const QString path = f_.Xiala->currentText();
-    const QString ext = extensionOf(path);
+    const QString ext = shell::GetExtension(path);
     try {
         if (ext == QStringLiteral("gif")) {
             f_.flashPlayer()->Stop();
@@ -217,7 +212,7 @@ void FileOpener::OpenAddressPath()
 
 void FileOpener::OpenMediaByExtension(const QString &FileName)
 {
-    const QString ext = extensionOf(FileName);
+    const QString ext = shell::GetExtension(FileName);
     forms::Hourglass hourglass;
     if (ext == QStringLiteral("swf")) {
         f_.mediaPlayer()->Stop();
@@ -265,7 +260,7 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
     forms::Hourglass hourglass;
     const QString before = CurrentFilePath;
     CurrentFilePath = FileName;
-    const QString ext = extensionOf(FileName);
+    const QString ext = shell::GetExtension(FileName);
     forms::DoEvents();
 
     bool shown = false, refused = false;

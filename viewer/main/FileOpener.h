@@ -28,8 +28,6 @@ public:
     bool busy() const { return busy_; }
 
     static QString FormatFileSize(int64_t Size);
-    // The text after the last ".", or the whole path without one; lower case.
-    static QString extensionOf(const QString &path);
 
     static const QStringList kNotAPicture;
     static const QStringList kMediaExtensions;

@@ -16,7 +16,7 @@
 #include "viewer/main/FavouriteMenus.h"
 #include "viewer/main/ImageBox.h"
 #include "viewer/main/FolderTree.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "viewer/dialogs/ViewerDialog.h"
 #include "viewer/thumbnails/ThumbNailList.h"
 #include "viewer/main/WheelHook.h"
@@ -360,7 +360,6 @@ bool Form1::Show()
 void Form1::Form_Load()
 {
     step([&] { ResetUndo(); });
-    maximizeNext_ = true;
     step([&] { hide(); });
 
     // Another viewer serves this program folder: hand it the path and end.
@@ -613,17 +612,6 @@ bool Form1::isReallyMaximized() const
     const QSize avail = s->availableGeometry().size(), frame = frameGeometry().size();
     constexpr int slack = 16; // panels and borders some managers keep
     return frame.width() >= avail.width() - slack && frame.height() >= avail.height() - slack;
-}
-
-void Form1::ToggleWindowState()
-{
-    if (maximizeNext_) {
-        showMaximized();
-        maximizeNext_ = false;
-    } else {
-        showNormal();
-        maximizeNext_ = true;
-    }
 }
 
 void Form1::SetMenuBackground()
@@ -899,7 +887,6 @@ bool Form1::ShellDeleteFiles(const QString &file)
 }
 
 QString Form1::StripPath(const QString &path) { return shell::StripPath(path); }
-QString Form1::GetExtension(const QString &name) { return shell::GetExtension(name); }
 
 void Form1::setModi()
 {

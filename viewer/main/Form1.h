@@ -71,9 +71,6 @@ public:
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
     // (true = refused).
     bool LinkExecute(const QString &CmdStr);
-    // Maximizes the window on the first call after the load, then switches
-    // between normal and maximized on each call.
-    void ToggleWindowState();
     // Maximized as the screen shows it, not only as asked for.
     bool isReallyMaximized() const;
 
@@ -247,7 +244,6 @@ public:
     // Moves file to the trash after asking; says why when it cannot.
     bool ShellDeleteFiles(const QString &file);
     static QString StripPath(const QString &path);
-    static QString GetExtension(const QString &name);
     // Pointer back to the default and the picture pane redrawn.
     void setModi();
     // The picture pane, through PS1.
@@ -288,5 +284,4 @@ private:
     bool firstLoadDone_ = false;
     bool endRequested_ = false;
     bool unloaded_ = false;
-    bool maximizeNext_ = false;
 };

@@ -3,7 +3,7 @@
 #include "viewer/main/Form1.h"
 #include "viewer/main/MainToolbar.h"
 #include "controls/chameleonButton.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/Twips.h"

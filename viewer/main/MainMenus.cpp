@@ -1,7 +1,7 @@
 #include "viewer/main/MainMenus.h"
 #include "viewer/main/Form1.h"
 #include "viewer/main/MainToolbar.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/forms/FileListBox.h"
 #include "viewer/main/SlideShowPlayer.h"

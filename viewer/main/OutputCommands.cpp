@@ -1,6 +1,6 @@
 #include "viewer/main/OutputCommands.h"
 #include "viewer/main/Form1.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "controls/AAPrintPicture.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"

@@ -1,7 +1,7 @@
 #include "viewer/main/SlideShowPlayer.h"
 #include "viewer/main/Form1.h"
 #include "viewer/main/FolderFileList.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "viewer/main/MainToolbar.h"
 #include "controls/chameleonButton.h"
 #include "controls/ControlArt.h"

@@ -1,4 +1,4 @@
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
 

@@ -4,6 +4,7 @@
 #include "platform/codecs/PictureCodec.h"
 #include "platform/forms/Numbers.h"
 #include "platform/paths/ProgramFolder.h"
+#include "platform/shell/PathText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -30,11 +31,6 @@ QSize fitInBox(int maxW, int maxH, int w, int h, int margin)
         H = boxH;
     }
     return QSize(int(W), int(H));
-}
-
-QString extensionOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'.') + 1).toLower();
 }
 
 QString placeholderIcon(const QString &ext)
@@ -147,7 +143,7 @@ QString iconFolder()
 
 Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons)
 {
-    const QString ext = extensionOf(fullPath);
+    const QString ext = shell::GetExtension(fullPath);
     QString icon = placeholderIcon(ext);
     const bool platformLoader = ext == u"bmp" || ext == u"jpg" || ext == u"gif";
     if (icon.isEmpty() && (ext == u"jpg" || ext == u"gif") && QFileInfo(fullPath).size() > kBigFileBytes)

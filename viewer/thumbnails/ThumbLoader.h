@@ -25,8 +25,6 @@ QSize fitInBox(int maxW, int maxH, int w, int h, int margin);
 // The placeholder icon (a name under Images/) the extension always shows,
 // or an empty text when the file itself is to be read.
 QString placeholderIcon(const QString &extension);
-// The lower-cased text after the last "." of a path.
-QString extensionOf(const QString &path);
 
 struct Thumb {
     // Size of the picture as loaded (the work surface's size); 0 x 0 when

@@ -26,6 +26,20 @@ QByteArray landscape()
     });
 }
 
+// Whether a grab shows a block of the sun's colour.
+bool showsSun(const QImage &grab)
+{
+    auto sun = [&](int x, int y) {
+        const QColor c = grab.pixelColor(x, y);
+        return c.red() > 240 && std::abs(c.green() - 220) < 16 && c.blue() < 80;
+    };
+    for (int y = 0; y + 4 < grab.height(); y += 4)
+        for (int x = 0; x + 4 < grab.width(); x += 4)
+            if (sun(x, y) && sun(x + 4, y) && sun(x, y + 4) && sun(x + 4, y + 4))
+                return true;
+    return false;
+}
+
 TEST(EditorScreenshot, MainWindowWithAPicture)
 {
     testsupport::XServer x;
@@ -53,15 +67,20 @@ TEST(EditorScreenshot, MainWindowWithAPicture)
             return m.hasMatch() && m.captured(1).toInt() > 300;
         },
         15000));
-    testsupport::waitFor([] { return false; }, 1500); // painted
     const QString shot = testsupport::shotPath(QStringLiteral("editor-main.png"));
     const int width = m.captured(1).toInt() + m.captured(3).toInt();
     const int height = m.captured(2).toInt() + m.captured(4).toInt();
     QTemporaryDir tmp;
     const QString screen = tmp.filePath(QStringLiteral("screen.png"));
-    testsupport::runOnDisplay(x.display(), "import", {"-window", "root", screen});
-    const QImage whole(screen);
-    ASSERT_FALSE(whole.isNull());
+    // Painted: the picture's sun is on the screen.
+    QImage whole;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            testsupport::runOnDisplay(x.display(), "import", {"-window", "root", screen});
+            whole = QImage(screen);
+            return showsSun(whole);
+        },
+        20000));
     // The framed window is what is not the black screen around it.
     QRect frame;
     for (int y = 0; y < whole.height(); ++y)

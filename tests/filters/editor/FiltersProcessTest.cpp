@@ -3,6 +3,7 @@
 #include "tests/filters/editor/EditorFixtures.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 #include "engine/cDIB.h"
 #include "engine/cDIBDither.h"
 #include "engine/cDIBPal.h"
@@ -17,8 +18,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -235,30 +240,76 @@ bool catchesSigterm(qint64 pid)
     return false;
 }
 
+// Whether a window of the process that is a dialog (a message box) is shown.
+bool dialogShown(const QString &display, qint64 pid)
+{
+    const QStringList ids =
+        testsupport::runOnDisplay(display, "xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
+            .split('\n', Qt::SkipEmptyParts);
+    return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
+        return testsupport::runOnDisplay(display, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"})
+            .contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    });
+}
+
+// An X server to show the program's messages on; null when there is none.
+std::unique_ptr<testsupport::XServer> messageDisplay()
+{
+    for (const char *tool : {"xdotool", "xprop"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return nullptr;
+    auto x = std::make_unique<testsupport::XServer>();
+    return x->ready() ? std::move(x) : nullptr;
+}
+
+// Starts program on the display, waits for its message box and ends it as a
+// logout would (SIGTERM); its exit code, or -1 when it did not get that far.
+int endWhileAMessageIsUp(const testsupport::XServer &x, const testsupport::ProgramFolder &f, const QString &program,
+                         const QStringList &args = {})
+{
+    QProcessEnvironment env = f.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.display());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    const bool shown = testsupport::waitFor([&] { return dialogShown(x.display(), p.processId()); }, 20000);
+    EXPECT_TRUE(shown) << "no message came up";
+    EXPECT_TRUE(catchesSigterm(p.processId()));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || !shown)
+        return -1;
+    return p.exitCode();
+}
+
 // A logout while "Unexpected error loading image" waits for its OK: the
 // program ends through its close path, the box does not keep it alive.
 TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
 {
+    const auto x = messageDisplay();
+    if (!x)
+        GTEST_SKIP() << "needs Xvfb, twm, xdotool and xprop";
     testsupport::ProgramFolder f;
     f.write("temp.bmp", "not a picture");
     f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
-    testsupport::RunningProgram p(f, "Filters");
-    ASSERT_TRUE(p.waitStarted());
-    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.process().processId()); }, 10000));
-    // The message comes up at once after the failed load; give it the moment.
-    testsupport::waitFor([] { return false; }, 500);
-    ASSERT_EQ(p.process().state(), QProcess::Running);
-    EXPECT_EQ(p.terminate(5000), 0);
+    EXPECT_EQ(endWhileAMessageIsUp(*x, f, testsupport::programPath("Filters")), 0);
     EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
     EXPECT_EQ(configValue(f, "WinState"), "0");
     EXPECT_EQ(f.read("temp.bmp"), "not a picture");
 }
 
 // A program folder that cannot be written: the direct operation tells the
-// user (ended here by a logout), sets no "WinState" and ends with status 1.
-// The folder is made read-only in a mount namespace of the program's own.
+// user (ended here by a logout while it says so), sets no "WinState" and
+// ends with status 1. The folder is made read-only in a mount namespace of
+// the program's own.
 TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
 {
+    const auto x = messageDisplay();
+    if (!x)
+        GTEST_SKIP() << "needs Xvfb, twm, xdotool and xprop";
     testsupport::ProgramFolder f;
     const QByteArray source = fixtureBmp(24);
     f.write("temp.bmp", source);
@@ -270,18 +321,9 @@ TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
     if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no mount namespace here";
 
-    QProcess p;
-    p.setProcessEnvironment(f.environment());
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("unshare"), {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")});
-    ASSERT_TRUE(p.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::waitFor([&] { return catchesSigterm(p.processId()); }, 10000));
-    // Whether the message is up yet or not, a logout ends the run unreturned.
-    testsupport::waitFor([] { return false; }, 1000);
-    ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(endWhileAMessageIsUp(*x, f, QStringLiteral("unshare"),
+                                   {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")}),
+              1);
     EXPECT_EQ(configValue(f, "WinState"), "0");
     EXPECT_EQ(f.read("temp.bmp"), source);
 }

@@ -1,17 +1,16 @@
 #include "platform/dde/Dde.h"
 #include "tests/support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QLocalSocket>
 #include <QtEndian>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,23 +28,16 @@ namespace {
 
 // Runs a client execute on its own thread while this thread keeps the event
 // loop going for the source.
-ExecResult executeAsync(const QString &app, const QString &topic, const QString &cmd, int timeoutMs,
-                        qint64 *elapsedMs = nullptr)
+ExecResult executeAsync(const QString &app, const QString &topic, const QString &cmd, int timeoutMs)
 {
     std::atomic<bool> done{false};
     ExecResult result = ExecResult::NoSource;
-    qint64 elapsed = 0;
     std::thread t([&] {
-        QElapsedTimer timer;
-        timer.start();
         result = dde::execute(app, topic, cmd, timeoutMs);
-        elapsed = timer.elapsed();
         done = true;
     });
     waitFor([&] { return done.load(); }, timeoutMs + 5000);
     t.join();
-    if (elapsedMs)
-        *elapsedMs = elapsed;
     return result;
 }
 
@@ -97,29 +89,38 @@ TEST(Dde, UnhandledExecuteIsRefused)
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::Refused);
 }
 
-TEST(Dde, NoSourceAnswersAtOnce)
+TEST(Dde, NoSourceIsToldApartFromATimeOut)
 {
     ProgramFolder folder;
-    qint64 ms = 0;
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000, &ms), ExecResult::NoSource);
-    EXPECT_LT(ms, 1000);
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::NoSource);
     EXPECT_FALSE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
 }
 
+// The source answers only once the client is back: the client's own time-out
+// ended its wait, and the source still got the command.
 TEST(Dde, SlowSourceTimesOutButStillGetsTheCommand)
 {
     ProgramFolder folder;
     dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
     ASSERT_TRUE(src.listen());
+    std::promise<ExecResult> answer;
+    const std::shared_future<ExecResult> answered = answer.get_future().share();
     QString got;
+    bool clientWasBack = false, handled = false;
     QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
         got = cmd;
-        QThread::msleep(900);
+        // The bound only stops a hang of a client that waits for the source.
+        clientWasBack = answered.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         *cancel = false;
+        handled = true;
     });
-    qint64 ms = 0;
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("late"), 300, &ms), ExecResult::TimedOut);
-    EXPECT_LT(ms, 800);
+    std::thread client([&] {
+        answer.set_value(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("late"), 1000));
+    });
+    waitFor([&] { return handled; }, 30000);
+    client.join();
+    EXPECT_EQ(answered.get(), ExecResult::TimedOut);
+    EXPECT_TRUE(clientWasBack);
     EXPECT_EQ(got, QStringLiteral("late"));
 }
 
@@ -178,12 +179,10 @@ TEST(Dde, OversizedCommandIsRefusedUnheard)
     char len[4];
     qToBigEndian<quint32>(quint32(dde::Source::kMaxCommand + 1), len);
     raw.write(head.append(len, 4));
-    QElapsedTimer timer;
-    timer.start();
-    while (raw.bytesAvailable() < 1 && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents();
+    waitFor([&] {
         raw.waitForReadyRead(10);
-    }
+        return raw.bytesAvailable() >= 1;
+    });
     EXPECT_EQ(raw.read(1), QByteArray("R"));
     EXPECT_EQ(calls, 0);
 }

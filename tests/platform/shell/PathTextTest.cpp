@@ -14,7 +14,8 @@ TEST(PathText, FileNameAndExtension)
     } cases[] = {
         {"/p/q/a.png", "a.png", "png"},   {"a.png", "a.png", "png"},        {"/p/q/", "", ""},
         {"/p.d/readme", "readme", ""},    {"/p/archive.tar.gz", "archive.tar.gz", "gz"},
-        {"/p/.hidden", ".hidden", "hidden"}, {"", "", ""},
+        {"/p/.hidden", ".hidden", "hidden"}, {"", "", ""}, {"/p/Photo.JPG", "Photo.JPG", "jpg"},
+        {"noext", "noext", ""},
     };
     for (const Case &c : cases) {
         const QString path = QString::fromLatin1(c.path);

@@ -9,6 +9,8 @@
 #include "controls/chameleonButton.h"
 #include <QTimer>
 
+#include <iostream>
+
 namespace {
 
 // SANE reads its configuration from SANE_CONFIG_DIR: dll.conf names the
@@ -164,10 +166,12 @@ TEST_F(AcquireTest, NoScannerIsReported)
 // scan ends; now and then that leaves a lock of the process held and the
 // process hangs. Each scanning case runs in a child process of this
 // program, which is ended and started again when it hangs; any other
-// outcome counts.
+// outcome counts. The attempts it took are told, and recorded as
+// "attempts" in the test's XML report.
 void runScanCase(const char *name)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    constexpr int kAttempts = 5;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -177,8 +181,11 @@ void runScanCase(const char *name)
         if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished(5000);
+            std::cout << "the scanner backend hung on attempt " << attempt << " of " << kAttempts << std::endl;
             continue;
         }
+        ::testing::Test::RecordProperty("attempts", attempt);
+        std::cout << "the scan case ran to its end on attempt " << attempt << " of " << kAttempts << std::endl;
         const QByteArray out = p.readAll();
         if (out.contains("[  SKIPPED ] 1 test"))
             GTEST_SKIP() << out.toStdString();
@@ -187,7 +194,8 @@ void runScanCase(const char *name)
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
         return;
     }
-    FAIL() << "the scanner backend hung five times in a row";
+    ::testing::Test::RecordProperty("attempts", kAttempts);
+    FAIL() << "the scanner backend hung " << kAttempts << " times in a row";
 }
 
 } // namespace

@@ -46,6 +46,33 @@ QList<qint64> viewerStacking(const QString &display)
     return pids;
 }
 
+// The place and size of the window manager's frame around the shown window
+// named title, as the toolkit counts them (its place inside the frame's
+// border, its size across it), once it is framed; a null rectangle before.
+QRect framedOuter(const QString &display, const QString &title)
+{
+    const QString id =
+        testsupport::runOnDisplay(display, "xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
+            .section('\n', 0, 0);
+    if (id.isEmpty())
+        return {};
+    static const QRegularExpression parentRe(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression rootRe(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+    const QString tree = testsupport::runOnDisplay(display, "xwininfo", {"-id", id, "-tree"});
+    const QString parent = parentRe.match(tree).captured(1), root = rootRe.match(tree).captured(1);
+    if (parent.isEmpty() || parent == root)
+        return {};
+    const testsupport::WindowInfo frame = testsupport::windowInfo(display, parent);
+    return {frame.rect.topLeft(), frame.rect.size() + QSize(2 * frame.border, 2 * frame.border)};
+}
+
+// Pixels of a stored twips value (15 to a pixel at the server's 96 dots an
+// inch).
+int px(const QString &twips)
+{
+    return twips.toInt() / 15;
+}
+
 void writeKeys(const testsupport::ProgramFolder &folder, const QMap<QString, QString> &keys)
 {
     for (auto it = keys.begin(); it != keys.end(); ++it)
@@ -58,8 +85,8 @@ void writeKeys(const testsupport::ProgramFolder &folder, const QMap<QString, QSt
 TEST(FramedWindow, StoredGeometryComesBackUnchanged)
 {
     testsupport::XServer x;
-    if (!x.ready())
-        GTEST_SKIP() << "needs Xvfb and twm";
+    if (!x.ready() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs Xvfb, twm and xdotool";
     testsupport::ProgramFolder folder;
     // The main window and the pan window, both framed by the window manager.
     const QMap<QString, QString> stored{{"ass", "1"},         {"winstate", "0"},    {"meleft", "1500"},
@@ -78,8 +105,20 @@ TEST(FramedWindow, StoredGeometryComesBackUnchanged)
         ASSERT_TRUE(viewer.waitForStarted(10000));
         ASSERT_TRUE(testsupport::waitFor(
             [] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
-        // Give the window manager time to frame the window.
-        testsupport::waitFor([] { return false; }, 4000);
+        // Both windows framed where they were stored.
+        const QRect main(px(stored["meleft"]), px(stored["metop"]), px(stored["mewidth"]), px(stored["meheight"]));
+        const QRect pan(px(stored["panleft"]), px(stored["panright"]), px(stored["panwidth"]), px(stored["panheight"]));
+        QRect mainNow, panNow;
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] {
+                mainNow = framedOuter(x.display(), "Vistrel 1.0");
+                panNow = framedOuter(x.display(), "Assistant Preview");
+                return mainNow == main && panNow == pan;
+            },
+            20000))
+            << "run " << run << ": main window at " << mainNow.x() << "," << mainNow.y() << " " << mainNow.width()
+            << "x" << mainNow.height() << ", pan window at " << panNow.x() << "," << panNow.y() << " "
+            << panNow.width() << "x" << panNow.height();
         ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
         ASSERT_TRUE(viewer.waitForFinished(20000));
         for (const char *k : {"meleft", "metop", "mewidth", "meheight", "panleft", "panright", "panwidth", "panheight"})

@@ -2,7 +2,6 @@
 // program under Xvfb with a window manager.
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
-#include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
 
 #include <QDir>
@@ -11,13 +10,38 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
 
+// The shown windows straight under the root: the window manager's frames,
+// and the menus and tips it leaves unframed.
+QStringList topWindows(const testsupport::XServer &x)
+{
+    return testsupport::runOnDisplay(x.display(), "xdotool", {"search", "--onlyvisible", "--maxdepth", "1", "--name", ""})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+// Grabs the screen's top-left into out until two grabs in a row are the
+// same; the last grab.
+QImage settledGrab(const testsupport::XServer &x, const QString &out)
+{
+    QImage last, now;
+    testsupport::waitFor(
+        [&] {
+            last = now;
+            testsupport::runOnDisplay(x.display(), "import", {"-window", "root", "-crop", "1000x760+0+0", "+repage", out});
+            now = QImage(out);
+            return !now.isNull() && now == last;
+        },
+        20000);
+    return now;
+}
+
 // Starts the viewer on the display with a picture, opens a menu with the
-// keys given (or rests the pointer at a point), grabs the screen into
-// the build's shots folder and ends the viewer.
+// keys given (or rests the pointer at a point, for its tip), grabs the
+// screen into the build's shots folder and ends the viewer.
 void shoot(const testsupport::XServer &x, const QString &lang, const QString &name,
            const QString &keys = QStringLiteral("alt+f"), const QPoint &pointer = QPoint(500, 400))
 {
@@ -50,26 +74,24 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::programPath("Vistrel"), {});
     ASSERT_TRUE(viewer.waitForStarted(10000));
-    ASSERT_TRUE(testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, 20000));
-    testsupport::waitFor([] { return false; }, 3000);
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (!xdotool.isEmpty()) {
-        testsupport::runOnDisplay(x.display(), xdotool,
-                                  {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
-        if (!keys.isEmpty())
-            testsupport::runOnDisplay(x.display(), xdotool, {"key", keys});
-        testsupport::waitFor([] { return false; }, 1500); // a tooltip comes up
-    }
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return !testsupport::runOnDisplay(x.display(), "xdotool", {"search", "--onlyvisible", "--name", "^Vistrel 1.0$"})
+                    .isEmpty();
+    }, 20000));
     const QString out = testsupport::shotPath(name);
-    QProcess grab;
-    QProcessEnvironment genv = QProcessEnvironment::systemEnvironment();
-    genv.insert("DISPLAY", x.display());
-    grab.setProcessEnvironment(genv);
-    grab.start(QStringLiteral("import"), {"-window", "root", "-crop", "1000x760+0+0", "+repage", out});
-    EXPECT_TRUE(grab.waitForFinished(20000));
+    settledGrab(x, out); // painted, the picture in
+    const QStringList before = topWindows(x);
+    testsupport::runOnDisplay(x.display(), "xdotool", {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+    if (!keys.isEmpty())
+        testsupport::runOnDisplay(x.display(), "xdotool", {"key", keys});
+    // The menu, or the tip, is a window of its own.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        const QStringList now = topWindows(x);
+        return std::any_of(now.begin(), now.end(), [&](const QString &w) { return !before.contains(w); });
+    }, 20000)) << name.toStdString() << ": no menu or tip came up";
+    const QImage shot = settledGrab(x, out);
     ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
     EXPECT_TRUE(viewer.waitForFinished(20000));
-    const QImage shot(out);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(1000, 760));
 }
@@ -79,8 +101,9 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
 TEST(MainWindowShots, EnglishAndChinese)
 {
     testsupport::XServer x;
-    if (!x.ready() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        GTEST_SKIP() << "needs Xvfb, twm and ImageMagick's import";
+    if (!x.ready() || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb, twm, xdotool and ImageMagick's import";
     shoot(x, QStringLiteral("0"), QStringLiteral("vistrel-main.png"));
     shoot(x, QStringLiteral("1"), QStringLiteral("vistrel-main-chinese.png"));
     // No menu: the filter toolbar left of the address box, the pointer on

@@ -5,7 +5,7 @@
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
 #include "controls/ICDLG_FileOpenSaveHandler.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "viewer/main/OpenDialog.h"
 #include "tests/support/TestSupport.h"
 #include "platform/codecs/PictureCodec.h"

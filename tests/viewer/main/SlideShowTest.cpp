@@ -1,6 +1,6 @@
 #include "viewer/main/CommandStates.h"
 #include "viewer/dialogs/DialogHost.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "viewer/main/MainMenus.h"
 #include "viewer/main/MainToolbar.h"
 #include "viewer/main/SlideShowPlayer.h"

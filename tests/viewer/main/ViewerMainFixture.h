@@ -2,7 +2,7 @@
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
 #include "platform/forms/FileListBox.h"
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "tests/support/TestSupport.h"
 #include "platform/profile/ConfigFile.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/main/Main.h"
+#include "viewer/main/Startup.h"
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
 #include "platform/forms/Events.h"
