@@ -5,7 +5,7 @@
 
 namespace forms {
 
-void logSwallowed(const QLoggingCategory &category, const std::exception &error, const std::source_location &at)
+void logSwallowed(const QLoggingCategory &category, const std::exception &error, const CodePlace &at)
 {
     if (!category.isDebugEnabled())
         return;
@@ -13,9 +13,9 @@ void logSwallowed(const QLoggingCategory &category, const std::exception &error,
     const QString what = own ? QStringLiteral("error %1 in %2: %3").arg(own->number()).arg(own->source(), own->description())
                              : QString::fromLocal8Bit(error.what());
     qCDebug(category).noquote() << QStringLiteral("%1:%2 (%3) went on after %4")
-                                       .arg(QFileInfo(QString::fromUtf8(at.file_name())).fileName())
-                                       .arg(at.line())
-                                       .arg(QString::fromUtf8(at.function_name()), what);
+                                       .arg(QFileInfo(QString::fromUtf8(at.file)).fileName())
+                                       .arg(at.line)
+                                       .arg(QString::fromUtf8(at.function), what);
 }
 
 } // namespace forms

@@ -2,15 +2,27 @@
 #include <QLoggingCategory>
 
 #include <exception>
-#include <source_location>
 #include <type_traits>
 
 namespace forms {
 
+// Where a call was made: the caller's file, line and function, taken by a
+// default argument (clang 14's library has no std::source_location).
+struct CodePlace {
+    const char *file = "";
+    int line = 0;
+    const char *function = "";
+    static constexpr CodePlace here(const char *file = __builtin_FILE(), int line = __builtin_LINE(),
+                                    const char *function = __builtin_FUNCTION())
+    {
+        return {file, line, function};
+    }
+};
+
 // Logs, at debug level, an error that the statement at `at` raised and that
 // was swallowed; for a catch block that goes on.
 void logSwallowed(const QLoggingCategory &category, const std::exception &error,
-                  const std::source_location &at = std::source_location::current());
+                  const CodePlace &at = CodePlace::here());
 
 // "Errors are ignored, the next statement runs": runs one statement; an
 // error of one of the types Errors is logged to the layer's category (see
@@ -28,14 +40,14 @@ public:
     constexpr explicit ResumeNext(Category category) : category_(category) {}
 
     template <class F>
-    bool operator()(F &&statement, const std::source_location &at = std::source_location::current()) const
+    bool operator()(F &&statement, const CodePlace &at = CodePlace::here()) const
     {
         return attempt<Errors...>(statement, at);
     }
 
 private:
     template <class E, class... Rest, class F>
-    bool attempt(F &statement, const std::source_location &at) const
+    bool attempt(F &statement, const CodePlace &at) const
     {
         try {
             if constexpr (sizeof...(Rest) == 0) {

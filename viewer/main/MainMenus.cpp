@@ -374,7 +374,7 @@ void check(QAction *a, bool on)
 bool checked(QAction *a) { return a && a->isChecked(); }
 
 // Errors in a trapped handler end the command; nothing is shown.
-template <class F> void trapped(F &&f, const std::source_location &at = std::source_location::current())
+template <class F> void trapped(F &&f, const forms::CodePlace &at = forms::CodePlace::here())
 {
     forms::ResumeNext<forms::Error>{lcViewer}(f, at);
     forms::setHourglass(false);
