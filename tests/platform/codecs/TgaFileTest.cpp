@@ -1,8 +1,8 @@
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/codecs/TgaFile.h"
+#include "tests/support/TestSupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,15 +47,6 @@ QByteArray bgr(QRgb c, int bytes)
 // The extension-less footer of a version 2 file.
 QByteArray footer() { return QByteArray(8, '\0') + QByteArrayView("TRUEVISION-XFILE.\0", 18).toByteArray(); }
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
 std::vector<QRgb> pixels(const QImage &img)
 {
     std::vector<QRgb> out;
@@ -99,8 +90,10 @@ TEST(TgaFile, EveryOriginPutsEveryPixelInPlace)
                                             depth / 8);
                         if (withFooter)
                             file += footer();
+                        const QString path = dir.filePath(QStringLiteral("t.tga"));
+                        ASSERT_TRUE(testsupport::writeFile(path, file));
                         QString error;
-                        const gdi::StdPicture pic = loadPicture(write(dir, QStringLiteral("t.tga"), file), &error);
+                        const gdi::StdPicture pic = loadPicture(path, &error);
                         ASSERT_FALSE(pic.isNull()) << error.toStdString();
                         EXPECT_EQ(pixels(pic.toImage().convertToFormat(QImage::Format_ARGB32)),
                                   pixels(kW, kH, expected));
