@@ -164,6 +164,9 @@ QByteArray magickEncode(const QImage &source, PictureFormat f, QString *error)
         image.matte(alpha);
         if (!alpha)
             image.type(Magick::TrueColorType);
+        // Without it the TGA writer stores the top row first yet marks the
+        // rows bottom-up.
+        image.orientation(Magick::TopLeftOrientation);
         image.magick(coder);
         Magick::Blob blob;
         image.write(&blob);

@@ -9,6 +9,7 @@
 #include "platform/codecs/MagickIo.h"
 #include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PngWriter.h"
+#include "platform/codecs/TgaFile.h"
 #include "platform/codecs/WmfFile.h"
 #include "platform/paths/SafeFile.h"
 
@@ -33,7 +34,6 @@ const char *qtReadFormat(PictureFormat f)
     case PictureFormat::Jpeg: return "jpeg";
     case PictureFormat::Png: return "png";
     case PictureFormat::Tiff: return "tiff";
-    case PictureFormat::Tga: return "tga";
     case PictureFormat::Ico: return "ico";
     case PictureFormat::Webp: return "webp";
     default: break;
@@ -96,18 +96,41 @@ void setTiffHandlers()
 
 // True when every chunk of a PNG file lies inside the file: the PNG reader
 // takes memory for a chunk by its declared length before reading it.
-bool pngChunksFit(const QByteArray &bytes)
+bool pngChunksFit(QByteArrayView bytes)
 {
     qint64 pos = 8;
     const qint64 size = bytes.size();
     while (pos + 8 <= size) {
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + pos);
+        const auto *p = reinterpret_cast<const uchar *>(bytes.data() + pos);
         const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
         if (length > 0x7FFFFFFFu || pos + 12 + qint64(length) > size)
             return false;
         if (memcmp(p + 4, "IEND", 4) == 0)
             return true;
         pos += 12 + qint64(length);
+    }
+    return true;
+}
+
+// True when every entry of an icon file lies inside the file and every PNG
+// entry passes the PNG check within its own bytes: the icon readers hand an
+// entry to the PNG reader as it is.
+bool iconEntriesFit(const QByteArray &bytes)
+{
+    const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    const int count = d[4] | (d[5] << 8);
+    if (6 + 16 * qint64(count) > size)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const uchar *e = d + 6 + 16 * i;
+        const qint64 length = qint64(e[8]) | (qint64(e[9]) << 8) | (qint64(e[10]) << 16) | (qint64(e[11]) << 24);
+        const qint64 offset = qint64(e[12]) | (qint64(e[13]) << 8) | (qint64(e[14]) << 16) | (qint64(e[15]) << 24);
+        if (offset + length > size)
+            return false;
+        const QByteArrayView entry(bytes.constData() + offset, length);
+        if (entry.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) && !pngChunksFit(entry))
+            return false;
     }
     return true;
 }
@@ -121,8 +144,6 @@ QImage qtDecode(const QByteArray &bytes, PictureFormat f, const char *format, QS
         *refused = true;
         return QImage();
     };
-    if (f == PictureFormat::Png && !pngChunksFit(bytes))
-        return refuse(QStringLiteral("Damaged file: a part runs past the end of the file"));
     if (f == PictureFormat::Tiff)
         setTiffHandlers();
     QBuffer buffer;
@@ -163,16 +184,20 @@ QImage decodePicture(const QByteArray &bytes, PictureFormat fromName, QString *e
     }
     if (f == PictureFormat::Emf)
         return decodeEmf(bytes, error);
+    if (f == PictureFormat::Tga)
+        return decodeTga(bytes, error);
     if (f == PictureFormat::Bmp) {
         const gdi::StdPicture pic = readBmp(bytes, error);
         if (pic.isNull())
             return {};
         return pic.toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // Checked before any decoder sees the file, Qt's or Magick's.
+    if ((f == PictureFormat::Png && !pngChunksFit(bytes)) || (f == PictureFormat::Ico && !iconEntriesFit(bytes))) {
+        setError(error, QStringLiteral("Damaged file: a part runs past the end of the file"));
+        return {};
+    }
     const char *qt = qtReadFormat(f);
-    // Qt's TGA reader takes only files with the version 2 footer.
-    if (f == PictureFormat::Tga && !bytes.endsWith(QByteArrayView("TRUEVISION-XFILE.\0", 18)))
-        qt = nullptr;
     QString qtError;
     if (qtCanRead(qt)) {
         bool refused = false;

@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using codecs::PictureFormat;
     static const PictureFormat names[] = {PictureFormat::Bmp, PictureFormat::Gif, PictureFormat::Jpeg,
                                           PictureFormat::Png, PictureFormat::Tiff, PictureFormat::Ico,
-                                          PictureFormat::Emf, PictureFormat::Webp, PictureFormat::Unknown};
+                                          PictureFormat::Emf, PictureFormat::Webp, PictureFormat::Unknown,
+                                          PictureFormat::Tga};
     if (size < 1)
         return 0;
     const PictureFormat fromName = names[data[0] % (sizeof names / sizeof names[0])];
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const PictureFormat f = codecs::chooseFormat(bytes, fromName);
-    if (f == PictureFormat::Psd || f == PictureFormat::Pcx || f == PictureFormat::Pcd || f == PictureFormat::Wmf ||
-        f == PictureFormat::Tga)
+    if (f == PictureFormat::Psd || f == PictureFormat::Pcx || f == PictureFormat::Pcd || f == PictureFormat::Wmf)
         return 0;
     (void)codecs::decodePicture(bytes, fromName);
     if (f == PictureFormat::Jpeg) { // our own decoder, reading as a file is read

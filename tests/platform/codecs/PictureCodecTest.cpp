@@ -65,6 +65,9 @@ QByteArray magickBytes(const QImage &src, const char *coder)
     Magick::Image m;
     m.read(size_t(img.width()), size_t(img.height()), "BGRP", Magick::CharPixel, img.constBits());
     m.type(Magick::TrueColorType);
+    // Without an orientation Magick's TGA writer stores the top row first
+    // yet marks the rows bottom-up.
+    m.orientation(Magick::TopLeftOrientation);
     m.magick(coder);
     Magick::Blob blob;
     m.write(&blob);

@@ -302,6 +302,7 @@ TEST(PictureLoader, HostileFilesEndInARefusalOrAPicture)
     } cases[] = {
         {"restoredc-lowest.emf", false},      // restores the state 2^31 saves back
         {"text-chunk-past-end.png", true},    // a text part of 1,952,791,077 bytes in a 296-byte file
+        {"png-bomb-in-icon.ico", true},       // that PNG as the one entry of an icon
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
