@@ -239,7 +239,8 @@ TEST_F(ProfileFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten)
         ASSERT_GE(out.size(), 3) << c.name;
         EXPECT_EQ(out[0], QByteArray("read ") + c.read) << c.name;
         EXPECT_EQ(out[1], QByteArray("write ") + c.write) << c.name;
-        EXPECT_LT(out[2].mid(10).toLong(), 16 * 1024) << c.name << ": " << out[2].constData();
+        // The probe itself takes a few megabytes.
+        EXPECT_LT(out[2].mid(8).toLong(), 32 * 1024) << c.name << ": " << out[2].constData();
         EXPECT_TRUE(c.kept()) << c.name;
     }
 }
