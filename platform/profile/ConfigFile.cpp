@@ -41,14 +41,21 @@ bool RemoveConfigValue(const QString &key)
 void WriteConfigValueOrLog(const QString &value, const QString &key, const QLoggingCategory &log)
 {
     if (!WriteConfigValue(value, key))
-        qCWarning(log).noquote() << QStringLiteral("\"%1\" could not be stored in %2").arg(key, configFilePath());
+        qCWarning(log).noquote() << QStringLiteral("\"%1\" could not be stored: %2").arg(key, unwrittenReason());
+}
+
+QString unwrittenReason()
+{
+    const QString refusal = profile::unreadableReason(configFilePath());
+    if (!refusal.isEmpty())
+        return QStringLiteral("the settings file ") + QDir::toNativeSeparators(configFilePath()) + u' ' + refusal;
+    return QStringLiteral("the program folder ") + QDir::toNativeSeparators(paths::programFolder()) +
+           QStringLiteral(" cannot be written");
 }
 
 void ReportUnwritten(const QString &what)
 {
-    forms::MsgBox(what + QStringLiteral(": the program folder ") + QDir::toNativeSeparators(paths::programFolder()) +
-                      QStringLiteral(" cannot be written."),
-                  forms::vbExclamation | forms::vbOKOnly);
+    forms::MsgBox(what + QStringLiteral(": ") + unwrittenReason() + u'.', forms::vbExclamation | forms::vbOKOnly);
 }
 
 namespace keys {

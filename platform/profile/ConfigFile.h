@@ -30,9 +30,12 @@ QString ReadConfigValue(const QString &section, const QString &key);
 // window's place, a last-used value, a view switch): a failed write is
 // logged as a warning to the caller's category.
 void WriteConfigValueOrLog(const QString &value, const QString &key, const QLoggingCategory &log);
+// Why a write failed: "the settings file ... is not a regular file" (or
+// another reason it is not read), else "the program folder ... cannot be
+// written".
+QString unwrittenReason();
 // Tells the user that what they did is lost because a file in the program
-// folder could not be written: "<what>: the program folder ... cannot be
-// written."
+// folder could not be written: "<what>: <unwrittenReason()>."
 void ReportUnwritten(const QString &what);
 
 // True when a read value counts as unset.

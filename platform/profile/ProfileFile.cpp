@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace profile {
 namespace {
@@ -107,17 +112,69 @@ SectionSpan findSection(const QList<Line> &lines, const QString &section)
     return s;
 }
 
-QByteArray readAll(const QString &fileName, bool *exists)
+// Far above any real settings file: a bigger one is not read.
+constexpr qint64 kMaxFileSize = qint64(4) << 20;
+
+struct Contents {
+    bool exists = false;
+    QByteArray bytes;
+    QString refusal; // why a file that is there is not read
+};
+
+// Reads a regular file (or one a link leads to) of at most kMaxFileSize
+// bytes. Anything else is refused unread; the file is opened without
+// blocking, so one that turned into a FIFO or a device answers at once.
+Contents readAll(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (exists)
-            *exists = false;
-        return {};
+    Contents c;
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat st {};
+    const bool known = ::stat(name.constData(), &st) == 0;
+    if (!known && (errno == ENOENT || errno == ENOTDIR))
+        return c; // missing, or a link to nothing
+    c.exists = true;
+    const QString notRegular = QStringLiteral("is not a regular file");
+    if (known && !S_ISREG(st.st_mode)) {
+        c.refusal = notRegular; // not even opened
+        return c;
     }
-    if (exists)
-        *exists = true;
-    return f.readAll();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        c.refusal = QStringLiteral("cannot be read: ") + qt_error_string(errno);
+        return c;
+    }
+    const QString tooLarge = QStringLiteral("is larger than %1 MB").arg(kMaxFileSize >> 20);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        c.refusal = notRegular;
+    } else if (st.st_size > kMaxFileSize) {
+        c.refusal = tooLarge;
+    } else {
+        // Reading goes one byte past the limit to see a file that grew.
+        c.bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == c.bytes.size()) {
+                if (got > kMaxFileSize)
+                    break;
+                c.bytes.resize(std::min<qsizetype>(got * 2, kMaxFileSize + 1));
+            }
+            const ssize_t n = ::read(fd, c.bytes.data() + got, size_t(c.bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                c.refusal = QStringLiteral("cannot be read: ") + qt_error_string(errno);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        c.bytes.truncate(got);
+        if (got > kMaxFileSize)
+            c.refusal = tooLarge;
+    }
+    ::close(fd);
+    if (!c.refusal.isEmpty())
+        c.bytes.clear();
+    return c;
 }
 
 } // namespace
@@ -126,7 +183,7 @@ QString GetPrivateProfileString(const QString &section, const QString &key, cons
                                 int bufferSize, const QString &fileName)
 {
     QString result = defaultValue;
-    const QList<Line> lines = splitLines(readAll(fileName, nullptr));
+    const QList<Line> lines = splitLines(readAll(fileName).bytes);
     const SectionSpan s = findSection(lines, section);
     if (s.header >= 0) {
         for (qsizetype i = s.header + 1; i < s.end; ++i) {
@@ -172,14 +229,15 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
         return false;
 
     paths::FolderLock lock(QFileInfo(fileName).absolutePath());
-    bool exists = false;
-    bool bom = false;
-    QList<Line> lines = splitLines(readAll(fileName, &exists), &bom);
-    // A file that is there but cannot be read would be replaced by one key.
-    if (!exists && QFileInfo::exists(fileName))
+    const Contents old = readAll(fileName);
+    // A file that is there but is not read would be replaced by one key; a
+    // FIFO or a device is never written to.
+    if (!old.refusal.isEmpty())
         return false;
-    if (!exists && !value)
+    if (!old.exists && !value)
         return true;
+    bool bom = false;
+    QList<Line> lines = splitLines(old.bytes, &bom);
 
     // New lines take the file's own line end.
     QByteArray eol("\n");
@@ -234,6 +292,11 @@ bool WritePrivateProfileString(const QString &section, const QString &key, const
 
     SafeFile f(fileName);
     return f.open() && f.write(out) && f.commit();
+}
+
+QString unreadableReason(const QString &fileName)
+{
+    return readAll(fileName).refusal;
 }
 
 } // namespace profile

@@ -1,8 +1,11 @@
 #include "platform/profile/ProfileFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -178,6 +181,68 @@ TEST(ProfileFile, FileThatCannotBeReadIsNotReplaced)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Settings files that are not files: each reads as missing at once, with
+// little memory, and a write neither blocks nor replaces or writes into it.
+// Run in a child process, timed and measured.
+TEST_F(ProfileFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const QString target = dir.path() + "/target.ini";
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        const char *read, *write;
+        std::function<bool()> kept; // the thing is still there as it was
+    };
+    const auto isType = [&](mode_t type) {
+        struct stat st {};
+        return ::lstat(name.constData(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+    };
+    const auto linksTo = [&](const QString &to) { return QFile::symLinkTarget(file) == to; };
+    const qint64 huge = qint64(200) << 20;
+    const Case cases[] = {
+        {"fifo", [&] { ::mkfifo(name.constData(), 0600); }, "default", "refused", [&] { return isType(S_IFIFO); }},
+        {"link to /dev/zero", [&] { QFile::link("/dev/zero", file); }, "default", "refused",
+         [&] { return linksTo("/dev/zero"); }},
+        {"200 MB file",
+         [&] {
+             put("[S]\nk=big\n");
+             ::truncate(name.constData(), huge);
+         },
+         "default", "refused", [&] { return QFileInfo(file).size() == huge && bytes().startsWith("[S]\nk=big\n"); }},
+        {"folder", [&] { QDir().mkdir(file); }, "default", "refused", [&] { return isType(S_IFDIR); }},
+        {"dangling link", [&] { QFile::link(target, file); }, "default", "ok",
+         [&] { return linksTo(target) && get("S", "k") == "v"; }},
+        {"link to a file",
+         [&] {
+             QFile t(target);
+             ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+             t.write("[S]\nk=linked\n");
+             t.close();
+             QFile::link(target, file);
+         },
+         "linked", "ok", [&] { return linksTo(target) && get("S", "k") == "v"; }},
+    };
+    for (const Case &c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        c.make();
+        QProcess probe;
+        probe.start(PROFILE_PROBE, {file});
+        const bool ended = probe.waitForFinished(5000);
+        if (!ended)
+            probe.kill();
+        ASSERT_TRUE(ended) << c.name << " did not answer within 5 s";
+        const QList<QByteArray> out = probe.readAllStandardOutput().split('\n');
+        ASSERT_GE(out.size(), 3) << c.name;
+        EXPECT_EQ(out[0], QByteArray("read ") + c.read) << c.name;
+        EXPECT_EQ(out[1], QByteArray("write ") + c.write) << c.name;
+        // The probe itself takes a few megabytes.
+        EXPECT_LT(out[2].mid(8).toLong(), 32 * 1024) << c.name << ": " << out[2].constData();
+        EXPECT_TRUE(c.kept()) << c.name;
+    }
 }
 
 TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey)

@@ -95,6 +95,9 @@ void CreateFolderTree(const QString &startPath)
     if (!icons)
         icons = std::make_unique<forms::NameIconProvider>();
     m->setIconProvider(icons.get());
+    // Links are not followed to their targets on the interface thread: a
+    // long chain, or a folder far down, would hold it.
+    m->setOption(QFileSystemModel::DontResolveSymlinks);
     m->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m->setRootPath(QDir::rootPath());
     auto *t = new QTreeView(host->folder.widget());

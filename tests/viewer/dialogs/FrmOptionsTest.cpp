@@ -68,12 +68,12 @@ TEST_F(DialogTest, OptionsColoursComeFromTheColourDialogAndGoToTheKeys)
 }
 
 // Options that cannot be written are not lost in silence: the user is told,
-// as for any file of the program folder that cannot be written.
+// and why.
 TEST_F(DialogTest, OptionsThatCannotBeWrittenAreToldOf)
 {
     ASSERT_TRUE(QDir().mkdir(folder.file("config.ini"))); // a folder in its place: no write reaches it
-    const QString told = QStringLiteral("The options could not be saved: the program folder ") + folder.path() +
-                         QStringLiteral(" cannot be written.");
+    const QString told = QStringLiteral("The options could not be saved: the settings file ") +
+                         folder.file("config.ini") + QStringLiteral(" is not a regular file.");
     FrmOptions &d = dialog<FrmOptions>();
     click(d.CmdButton[2]); // the defaults
     EXPECT_EQ(responder->prompts, QStringList{told});

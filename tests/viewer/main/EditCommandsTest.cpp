@@ -240,8 +240,11 @@ TEST_F(EditCommandsTest, AHandOverThatCannotBeWrittenStartsNoEditor)
     f.handOver().setEditorPath(folder.file("no-such-editor")); // started, it would be reported
     const QImage before = numbered(4, 4);
     show(f, before);
-    const QString told = QStringLiteral("The picture could not be handed to the filter editor: the program folder ") +
-                         folder.path() + QStringLiteral(" cannot be written.");
+    const QString told = QStringLiteral("The picture could not be handed to the filter editor: ");
+    // A settings file that is not a file is named as the cause.
+    const QString folderTold = told + QStringLiteral("the program folder ") + folder.path() + QStringLiteral(" cannot be written.");
+    const QString settingsTold = told + QStringLiteral("the settings file ") + folder.file("config.ini") +
+                                 QStringLiteral(" is not a regular file.");
     for (const char *blocked : {"temp.bmp", "config.ini"}) {
         SCOPED_TRACE(blocked);
         const QString path = folder.file(QString::fromLatin1(blocked));
@@ -249,7 +252,7 @@ TEST_F(EditCommandsTest, AHandOverThatCannotBeWrittenStartsNoEditor)
         ASSERT_TRUE(QDir().mkdir(path)); // a folder in the file's place: no write reaches it
         responder->prompts.clear();
         f.Menus->run(QStringLiteral("optBlur"), -1);
-        EXPECT_EQ(responder->prompts, QStringList{told});
+        EXPECT_EQ(responder->prompts, QStringList{qstrcmp(blocked, "config.ini") ? folderTold : settingsTold});
         ASSERT_TRUE(QDir().rmdir(path));
         EXPECT_EQ(key("Filter"), "ERROR"); // no operation left for a later start
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -155,4 +156,23 @@ TEST(VistrelProcess, TerminationDuringStartUpClosesNormally)
     EXPECT_EQ(viewer.terminate(20000), 0);
     EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("0"));
     EXPECT_EQ(key(QStringLiteral("ObcBrowse")), QStringLiteral("0"));
+}
+
+// A start folder 2,000 levels down (a 4,000-character path): the viewer
+// answers, and SIGTERM ends it through its normal close.
+TEST(VistrelProcess, FolderTooDeepToListLeavesTheViewerAnswering)
+{
+    ProgramFolder folder;
+    // In memory where it can be: 2,000 folders on a disk take seconds to go.
+    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-deep-XXXXXX")
+                                                                  : QDir::tempPath() + QStringLiteral("/deep-XXXXXX"));
+    QString deep = base.path();
+    for (int i = 0; i < 2000; ++i)
+        deep += QStringLiteral("/a");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+    EXPECT_TRUE(config::WriteConfigValue(deep, QStringLiteral("atob")));
+    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
+    ASSERT_TRUE(viewerUp(20000));
+    EXPECT_EQ(viewer.terminate(8000), 0);
 }
