@@ -251,8 +251,8 @@ bool fResize::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     // A click into the Quick box selects what it holds, so the digits typed
-    // next replace the percentage shown. The click itself places the caret
-    // first.
+    // next replace the percentage shown; queued, as the click goes on to
+    // place the caret.
     if (watched == cbQuick && event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
         QMetaObject::invokeMethod(cbQuick->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
