@@ -414,6 +414,14 @@ int loadLanguageFile(const QString &path)
     return s.read;
 }
 
+void forgetLanguageTable()
+{
+    State &s = state();
+    s.lines.fill(QString());
+    s.read = 0;
+    s.loaded = false;
+}
+
 int LoadLanguageTable(int16_t)
 {
     if (state().loaded)

@@ -32,6 +32,9 @@ struct Row {
 int LoadLanguageTable(int16_t = 0);
 // Reads a given file into the table, replacing what it held (tests).
 int loadLanguageFile(const QString &path);
+// Empties the table as at the start of a run: the next LoadLanguageTable
+// reads the file again (tests).
+void forgetLanguageTable();
 // The text of line n, and whether that line was read.
 QString line(int n);
 bool lineRead(int n);

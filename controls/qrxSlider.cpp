@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +94,7 @@ void qrxSlider::setMax(int32_t New_Max)
         forms::raiseInvalidProperty(kSource);
     max_ = New_Max;
     valueRange_ = ValueRange::span(min_, max_);
+    showValue();
 }
 
 void qrxSlider::setMin(int32_t New_Min)
@@ -100,8 +102,8 @@ void qrxSlider::setMin(int32_t New_Min)
     if (New_Min >= max_)
         forms::raiseInvalidProperty(kSource);
     min_ = New_Min;
-    setValue(New_Min);
     valueRange_ = ValueRange::span(min_, max_);
+    setValue(New_Min);
 }
 
 void qrxSlider::setValue(int32_t New_Value)
@@ -109,13 +111,20 @@ void qrxSlider::setValue(int32_t New_Value)
     if (New_Value < min_ || New_Value > max_)
         forms::raiseInvalidProperty(kSource);
     value_ = New_Value;
+    // The same value in another range stands elsewhere: the thumb moves
+    // even when no event is raised.
+    showValue();
     if (New_Value == lastValue_)
         return;
-    if (!dragging_)
-        placeThumb(New_Value);
-    DrawSlider();
     lastValue_ = value_;
     ValueRange::announce(this, value_, min_, max_);
+}
+
+void qrxSlider::showValue()
+{
+    if (!dragging_)
+        placeThumb(value_);
+    DrawSlider();
 }
 
 void qrxSlider::setOrientation(int value)
@@ -204,21 +213,21 @@ QSize qrxSlider::sizeHint() const
     return horizontal() ? QSize(120, thumbHeight()) : QSize(thumbWidth(), 120);
 }
 
-// Places the thumb along the track for v. An empty range or a track no
-// longer than the thumb leaves it where it is.
+// Places the thumb along the track for v, at an end for a value outside the
+// range. An empty range or a track no longer than the thumb leaves it where
+// it is.
 void qrxSlider::placeThumb(int32_t v)
 {
     if (valueRange_ <= 0)
         return;
-    if (horizontal()) {
-        const int track = width() - thumbWidth();
-        if (track > 0)
-            thumbLeft_ = ValueRange::offsetOf(v, min_, valueRange_, track);
-    } else {
-        const int track = height() - thumbHeight();
-        if (track > 0)
-            thumbTop_ = track - ValueRange::offsetOf(v, min_, valueRange_, track);
-    }
+    const int track = horizontal() ? width() - thumbWidth() : height() - thumbHeight();
+    if (track <= 0)
+        return;
+    const double along = std::clamp(ValueRange::offsetOf(v, min_, valueRange_, track), 0.0, double(track));
+    if (horizontal())
+        thumbLeft_ = along;
+    else
+        thumbTop_ = track - along;
 }
 
 void qrxSlider::ThumbToStart()
@@ -389,10 +398,7 @@ void qrxSlider::buttonMove(short, double x, double y)
         thumbLeft_ = std::clamp(x - grabX_, 0.0, std::max(0.0, double(width() - thumbWidth())));
     else
         thumbTop_ = std::clamp(y - grabY_, 0.0, std::max(0.0, double(height() - thumbHeight())));
-    const int32_t before = lastValue_;
     setValue(ThumbToValue());
-    if (lastValue_ == before)
-        DrawSlider(); // the thumb snapped back without a change of value
 }
 
 void qrxSlider::mouseReleaseEvent(QMouseEvent *e)

@@ -79,6 +79,8 @@ private:
     bool pictureRail() const { return railStyle_ == 99 && !railPicture_.isNull(); }
     void layoutStep();
     void placeThumb(int32_t v);
+    // The thumb where the value stands (unless it is dragged), drawn.
+    void showValue();
     void ThumbToStart();
     int32_t ThumbToValue();
     void DrawSlider();

@@ -59,9 +59,6 @@ Cmd_Menu::Cmd_Menu(Runner run, QWidget *parent)
     setObjectName(QStringLiteral("Cmd_Menu"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setMouseTracking(true);
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSizeF(6.75);
-    setFont(f);
     topPic_ = edge(255);
     normal_ = face(kWidth, kRow, QColor(252, 252, 252), QColor(236, 238, 242), QColor(120, 130, 150));
     hoverPic_ = face(kWidth, kRow, QColor(200, 220, 250), QColor(150, 185, 240), QColor(120, 130, 150));

@@ -18,20 +18,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 namespace {
 
 constexpr double kMaxPixels = 4000000;
 
-// Only digits and Backspace pass a key press of a number field.
-bool dropsKey(const QKeyEvent *k)
+// The characters a key press types; empty for editing and command keys
+// (Backspace, Delete, arrows, Ctrl+A, Enter), which always pass.
+QString typedText(const QKeyEvent *k)
 {
     const QString t = k->text();
-    if (t.isEmpty() || k->key() == Qt::Key_Backspace)
-        return false;
-    return !(t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); }) ? t : QString();
+}
+
+bool onlyDigits(const QString &t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The text of a field once typed characters replace its selection, or go in
+// at the caret.
+QString textAfterTyping(const QLineEdit *field, const QString &typed)
+{
+    QString t = field->text();
+    if (field->hasSelectedText())
+        return t.replace(field->selectionStart(), field->selectionLength(), typed);
+    return t.insert(field->cursorPosition(), typed);
+}
+
+// A percentage as the Quick box holds it: up to four digits (past 200 the
+// box takes it back to 200), then a "%" or nothing.
+bool validPercent(const QString &t)
+{
+    static const QRegularExpression percent(QStringLiteral("^[0-9]{0,4}%?$"));
+    return percent.match(t).hasMatch();
 }
 
 // The leading digits' value (0 for none).
@@ -213,16 +239,22 @@ void fResize::cmdOK_Click()
 
 bool fResize::eventFilter(QObject *watched, QEvent *event)
 {
+    // Typed characters other than digits are dropped, and so are digits
+    // that would make the Quick box's text no percentage.
     if (event->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == cbQuick) {
-            const QString t = cbQuick->currentText();
-            const bool typing = !k->text().isEmpty();
-            if (typing && (dropsKey(k) || digitsValue(t) > 200 || t.size() >= 5))
-                return true;
-        } else if (dropsKey(k)) {
+        const QString typed = typedText(static_cast<QKeyEvent *>(event));
+        if (typed.isEmpty())
+            return QDialog::eventFilter(watched, event);
+        if (!onlyDigits(typed))
             return true;
-        }
+        if (watched == cbQuick && !validPercent(textAfterTyping(cbQuick->lineEdit(), typed)))
+            return true;
     }
+    // A click into the Quick box selects what it holds, so the digits typed
+    // next replace the percentage shown; queued, as the click goes on to
+    // place the caret.
+    if (watched == cbQuick && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(cbQuick->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
     return QDialog::eventFilter(watched, event);
 }

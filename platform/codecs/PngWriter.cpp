@@ -189,6 +189,21 @@ bool isLatin1(const QString &s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
 }
 
+// A text key as a PNG file may hold it: 1 to 79 printable Latin-1 bytes
+// (32-126, 161-255), one space between words and none at either end. Runs
+// of spaces are closed up; a key with another character gives nothing.
+QByteArray pngKeyword(const QString &key)
+{
+    const QString words = key.split(u' ', Qt::SkipEmptyParts).join(u' ');
+    const bool printable = std::all_of(words.begin(), words.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 32 && u <= 126) || (u >= 161 && u <= 255);
+    });
+    if (!printable || words.isEmpty() || words.size() > 79)
+        return {};
+    return words.toLatin1();
+}
+
 } // namespace
 
 QByteArray encodePng(const QImage &input, int level, QString *error)
@@ -263,13 +278,15 @@ QByteArray encodePng(const QImage &input, int level, QString *error)
         appendChunk(out, "pHYs", phys);
     }
     for (const QString &key : image.textKeys()) {
-        if (key.isEmpty() || key.size() > 79 || !isLatin1(key))
+        const QByteArray keyword = pngKeyword(key);
+        if (keyword.isEmpty())
             continue;
-        const QString text = image.text(key);
+        // A text ends at its chunk's end: it holds no NUL.
+        const QString text = image.text(key).remove(QChar(0));
         if (isLatin1(text))
-            appendChunk(out, "tEXt", key.toLatin1() + '\0' + text.toLatin1());
+            appendChunk(out, "tEXt", keyword + '\0' + text.toLatin1());
         else
-            appendChunk(out, "iTXt", key.toLatin1() + QByteArray("\0\0\0\0\0", 5) + text.toUtf8());
+            appendChunk(out, "iTXt", keyword + QByteArray("\0\0\0\0\0", 5) + text.toUtf8());
     }
 
     // The check value of all the filtered bytes closes the last piece's chunk.

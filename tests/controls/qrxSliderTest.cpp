@@ -161,6 +161,39 @@ TEST_F(SliderTest, AssignmentsRaiseEventsInOrderAndRejectBadValues)
     }
 }
 
+// Each change of range puts the thumb where the value stands in the new
+// range, also when the value itself stays, and is drawn there; a press on
+// the thumb then keeps the value. The ranges follow one another as a
+// filter's parameter rows set them: Min, then Max, then the value.
+TEST_F(SliderTest, ThumbFollowsEveryChangeOfRange)
+{
+    s->setBackColor(0xE0E0E0);
+    const QColor back = forms::toQColor(0xE0E0E0);
+    const struct { int min, max, value; double left; } ranges[] = {
+        {0, 255, 0, 0},     {-100, 100, 0, 50}, {0, 200, 0, 0},  {0, 200, 50, 25},
+        {-50, 50, 50, 100}, {0, 100, 50, 50},   {0, 255, 0, 0},  {1, 100, 1, 0},
+    };
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.min << ".." << r.max << " at " << r.value);
+        if (r.min >= s->Max())
+            s->setMax(r.max);
+        s->setMin(r.min);
+        s->setMax(r.max);
+        s->setValue(r.value);
+        EXPECT_DOUBLE_EQ(s->thumbRect().left(), r.left);
+        const int middle = int(r.left) + 8;
+        EXPECT_NE(s->surface().pixelColor(middle, 8), back) << "no thumb drawn at " << middle;
+        press({middle, 8});
+        release({middle, 8});
+        EXPECT_EQ(s->Value(), r.value);
+    }
+    // A value outside a narrowed range stands at the end of the track.
+    s->setMax(100);
+    s->setValue(100);
+    s->setMax(30);
+    EXPECT_DOUBLE_EQ(s->thumbRect().left(), 100);
+}
+
 TEST_F(SliderTest, VerticalSliderHasMinAtTheBottom)
 {
     s->setOrientation(1);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QFile>
 #include <QPainter>
@@ -138,6 +139,58 @@ TEST(fResize, QuickBoxTakesDigitsOnly)
         d.cmdOK_Click();
         EXPECT_EQ(e.pic().Width(), c.w);
         EXPECT_EQ(e.pic().Height(), c.h);
+    }
+}
+
+// The Quick box as the dialog comes up ("100%"), clicked into and edited
+// with the keyboard: editing keys always work, a click selects the
+// percentage so digits typed replace it, and only characters that would make
+// the text no percentage are dropped.
+TEST(fResize, QuickBoxKeepsItsEditingKeys)
+{
+    struct Case {
+        QStringList keys; // a single character is typed; "click" clicks into the box
+        const char *box;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{"click", "5", "0"}, "50", 320, 240},
+        {{"click", "5", "BS", "2", "5"}, "25", 160, 120},
+        {{"click", "End", "5"}, "100%", 640, 480}, // no digit after the "%"
+        {{"click", "End", "BS", "BS", "BS", "BS", "7", "5"}, "75", 480, 360},
+        {{"click", "Left", "BS", "BS", "BS", "5", "0"}, "50%", 320, 240},
+        {{"click", "Home", "Del", "Del", "Del", "1", "5", "0"}, "150%", 960, 720},
+        {{"click", "End", "Ctrl+A", "2", "5"}, "25", 160, 120},
+        {{"click", "1", "2", "3", "4"}, "200", 1280, 960},   // past 200: taken back
+        {{"click", "End", "Left", "0"}, "200", 1280, 960},        // 1000% too
+        {{"click", "1", "2", "3", "4", "5"}, "5", 32, 24},        // "200" is selected
+    };
+    const QMap<QString, Qt::Key> named{{"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Left", Qt::Key_Left},
+                                       {"Home", Qt::Key_Home},    {"End", Qt::Key_End}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys.join(' ').toStdString());
+        Loaded e(picture(640, 480));
+        fResize d(*e.w);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.Activate();
+        QLineEdit *box = d.cbQuick->lineEdit();
+        for (const QString &k : c.keys) {
+            if (k == "click") {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+                QCoreApplication::processEvents();
+            } else if (k == "Ctrl+A") {
+                QTest::keyClick(d.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            } else if (named.contains(k)) {
+                QTest::keyClick(d.windowHandle(), named[k]);
+            } else {
+                QTest::keyClick(d.windowHandle(), k[0].toLatin1());
+            }
+        }
+        EXPECT_EQ(d.cbQuick->currentText(), c.box);
+        EXPECT_EQ(d.txtW->text(), QString::number(c.w));
+        EXPECT_EQ(d.txtH->text(), QString::number(c.h));
     }
 }
 

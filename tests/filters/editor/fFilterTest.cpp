@@ -271,8 +271,11 @@ TEST(fFilterToolbar, PalettePictureLeavesOnlyPreservedControls)
     b.Unload();
 }
 
-// The slider values each entry reads, and the engine call the Part's
-// mapping gives for them.
+// The slider values each entry reads, and the engine call they map to: most
+// values pass straight through; Blur, Sharpen and Soften add 75 to their
+// level, salt and pepper removal takes 255 less its threshold, Colorize
+// turns its first value into the engine's hue and the other two into shares
+// of 1, and Sepia colorizes with fixed values.
 struct DispatchCase {
     int id;
     std::array<int32_t, 3> s;

@@ -52,6 +52,8 @@ TEST(fMainMenus, SixteenColoursFromTheColorsTitle)
     EXPECT_EQ(t.w.pictureDepth(), 4);
     EXPECT_EQ(t.w.findChild<ucInfo *>("Info")->TextInfo(), "64x48x4bpp");
     EXPECT_FALSE(t.w.CmdMenu().isVisible());
+    // The popup's rows are written in the font of the window's titles.
+    EXPECT_EQ(t.w.CmdMenu().font(), t.w.Menu_top[3]->font());
 }
 
 // The File title: five commands and two separators make 137 x 110 pixels.

@@ -5,12 +5,17 @@
 #include <Magick++.h>
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 using namespace codecs;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -137,6 +142,60 @@ TEST(PngWriter, KeepsResolutionTextAndProfile)
     EXPECT_EQ(back.text(QStringLiteral("Title")), QStringLiteral("Harbour at dusk"));
     EXPECT_EQ(back.text(QStringLiteral("Comment")), QStringLiteral("Κύμα"));
     EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+// Text keys taken from another file as they came: runs of spaces are closed
+// up and keys with a character a PNG key may not hold are left out, so
+// pngcheck takes the file; a NUL in a text is left out too.
+TEST(PngWriter, TextKeysFollowTheKeywordRules)
+{
+    const struct {
+        QString key;
+        QString written; // null: left out
+    } cases[] = {
+        {"Title", "Title"},
+        {" Lead and trail ", "Lead and trail"},
+        {"Two  spaces", "Two spaces"},
+        {u"Caf\u00e9 \u00a1\u00ff"_s, u"Caf\u00e9 \u00a1\u00ff"_s},
+        {u"Del\u007f"_s, {}},
+        {u"No\u00a0break"_s, {}},
+        {u"Next\u0085line"_s, {}},
+        {"Tab\there", {}},
+        {"   ", {}},
+        {u"Omega \u03a9"_s, {}},
+        {QString(79, u'k'), QString(79, u'k')},
+        {QString(80, u'l'), {}},
+    };
+    QImage img = texturedPicture(3, 2, QImage::Format_RGB32);
+    QStringList expected{"Note"};
+    for (const auto &c : cases) {
+        img.setText(c.key, "value of " + c.key.trimmed());
+        if (!c.written.isNull())
+            expected << c.written;
+    }
+    img.setText("Note", QString::fromLatin1("a\0b", 3));
+    const QByteArray png = encodePng(img, 4);
+    const QImage back = QImage::fromData(png, "png");
+    ASSERT_FALSE(back.isNull());
+    QStringList keys = back.textKeys();
+    keys.sort();
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(back.text("Lead and trail"), "value of Lead and trail");
+    EXPECT_EQ(back.text("Note"), "ab");
+
+    if (QStandardPaths::findExecutable("pngcheck").isEmpty())
+        return;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("keys.png");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+    f.close();
+    QProcess check;
+    check.start("pngcheck", {file});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
 TEST(PngWriter, NullPictureIsRefused)

@@ -23,7 +23,7 @@ void put32(QByteArray &b, uint32_t v)
 
 // A BMP file made here, independent of the reader: pixel (x, y) top-down is
 // value(x, y): an index at 8 bits or less, else 0x00RRGGBB.
-struct Spec {
+struct BmpShape {
     int w, h, bpp;
     bool topDown = false;
     uint32_t compression = 0; // 0 or 3 (bit fields)
@@ -31,7 +31,7 @@ struct Spec {
     int tableEntries = -1;    // colours written; -1: 2^bpp
 };
 
-QByteArray makeBmp(const Spec &s, const std::function<uint32_t(int, int)> &value, const std::vector<uint32_t> &table)
+QByteArray makeBmp(const BmpShape &s, const std::function<uint32_t(int, int)> &value, const std::vector<uint32_t> &table)
 {
     const int stride = ((s.w * s.bpp + 31) / 32) * 4;
     const int n = s.bpp <= 8 ? (s.tableEntries < 0 ? (1 << s.bpp) : s.tableEntries) : 0;
@@ -132,7 +132,7 @@ TEST(BmpFile, DirectDepthsAndBitFields)
 {
     struct Case {
         const char *name;
-        Spec spec;
+        BmpShape shape;
         std::function<uint32_t(int, int)> raw;      // the stored value
         std::function<uint32_t(uint32_t)> expected; // 0x00RRGGBB
     } cases[] = {
@@ -156,28 +156,28 @@ TEST(BmpFile, DirectDepthsAndBitFields)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray file = makeBmp(c.spec, c.raw, {});
+        const QByteArray file = makeBmp(c.shape, c.raw, {});
         QString err;
         // Into a surface of either row order, whatever the file's.
         for (gdi::RowOrder rows : {gdi::RowOrder::BottomUp, gdi::RowOrder::TopDown}) {
             const gdi::StdPicture pic = codecs::readBmp(file, &err, rows);
             ASSERT_FALSE(pic.isNull()) << err.toStdString();
             EXPECT_EQ(pic.Handle()->bottomUp(), rows == gdi::RowOrder::BottomUp);
-            EXPECT_EQ(pic.sourceBpp(), c.spec.bpp);
+            EXPECT_EQ(pic.sourceBpp(), c.shape.bpp);
             EXPECT_TRUE(pic.colorTable().empty());
-            for (int y = 0; y < c.spec.h; ++y)
-                for (int x = 0; x < c.spec.w; ++x)
+            for (int y = 0; y < c.shape.h; ++y)
+                for (int x = 0; x < c.shape.w; ++x)
                     ASSERT_EQ(pic.Handle()->pixel(x, y), c.expected(c.raw(x, y))) << x << "," << y;
         }
         const gdi::StdPicture pic = codecs::readBmp(file, &err);
         // Qt reads the same file to the same colours (it widens 5-bit
         // channels by shifting, we scale them, so only 24 and 32 bits).
-        if (c.spec.bpp == 16)
+        if (c.shape.bpp == 16)
             continue;
         QImage q;
         ASSERT_TRUE(q.loadFromData(file, "BMP"));
-        for (int y = 0; y < c.spec.h; ++y)
-            for (int x = 0; x < c.spec.w; ++x)
+        for (int y = 0; y < c.shape.h; ++y)
+            for (int x = 0; x < c.shape.w; ++x)
                 EXPECT_EQ(q.pixel(x, y) & 0xFFFFFF, pic.Handle()->pixel(x, y)) << x << "," << y;
     }
 }
@@ -186,7 +186,7 @@ TEST(BmpFile, ShortColourTableAndCoreHeader)
 {
     // 8 bits with only 3 colours written: the rest are black.
     std::vector<uint32_t> table = {0x112233, 0x445566, 0x778899};
-    Spec s{4, 1, 8};
+    BmpShape s{4, 1, 8};
     s.tableEntries = 3;
     const gdi::StdPicture pic = codecs::readBmp(makeBmp(s, [](int x, int) { return uint32_t(x % 3); }, table));
     ASSERT_FALSE(pic.isNull());

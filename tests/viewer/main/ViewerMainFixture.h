@@ -5,6 +5,8 @@
 #include "viewer/main/Startup.h"
 #include "tests/support/TestSupport.h"
 #include "platform/profile/ConfigFile.h"
+#include "platform/clipboard/Clipboard.h"
+#include "controls/LanguageTable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,11 +60,19 @@ protected:
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
+    // What a run keeps for the whole process goes with the test: the
+    // language table and the clipboard.
     void TearDown() override
     {
         if (form) {
             DestroyFolderTree();
             form.reset();
+        }
+        language::forgetLanguageTable();
+        clipboard::flushPersisted();
+        if (clipboard::OpenClipboard()) {
+            clipboard::EmptyClipboard();
+            clipboard::CloseClipboard();
         }
     }
 };
