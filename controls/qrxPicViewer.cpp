@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kMaxZoomed = 32767;
@@ -368,6 +369,8 @@ void qrxPicViewer::layoutPane()
 
     suppress_ = true;
     iDst->fresh = false;
+    // The surface gets the keys back when it shows again.
+    refocus_ = refocus_ || iDst->hasFocus();
     iDst->hide();
 
     if (cw < 2 * bw) {
@@ -474,6 +477,8 @@ void qrxPicViewer::layoutPane()
 
     suppress_ = false;
     iDst->show();
+    if (std::exchange(refocus_, false))
+        iDst->setFocus();
     emit Zoom();
 }
 

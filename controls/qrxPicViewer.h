@@ -177,6 +177,7 @@ private:
     int borderStyle_ = 0;
     bool pictureAssigned_ = false;
     bool suppress_ = false;
+    bool refocus_ = false; // the surface had the keys when a layout hid it
     float lastH_ = 0, lastV_ = 0;
     float prevMaxH_ = 0, prevMaxV_ = 0;
     bool quickViewerForm_ = false;

@@ -265,3 +265,105 @@ TEST_F(ViewerJourney, SaveAsPng)
     ASSERT_EQ(back.size(), QSize(640, 480));
     EXPECT_TRUE(isRed(back.pixelColor(320, 240)));
 }
+
+// A 4000 x 3000 photo opened from the address box, turned a quarter and
+// saved as PNG keeps every pixel: the file is 3000 x 4000.
+TEST_F(ViewerJourney, RotateALargePhotoAndSaveItAsPng)
+{
+    const QString large = folder->root() + "/large/photo.jpg";
+    QDir().mkpath(folder->root() + "/large");
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(large, "JPEG", 90));
+    ASSERT_NO_FATAL_FAILURE(openAddress(large, "journey-large-before.png"));
+    // Image > Rotate Canvas > 90 CW.
+    click(paneMiddle());
+    keys({"alt+i", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down"});
+    keys({"Return", "ctrl+s"});
+    const QString dialog = waitForWindow("Save as");
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(pointInto(dialog));
+    const QString saved = folder->root() + "/large/turned.png";
+    type(saved);
+    // The name box's completion list may take the first Enter (see SaveAsPng).
+    bool written = false;
+    for (int tries = 0; tries < 3 && !written; ++tries) {
+        keys({"Return"});
+        written = testsupport::waitFor(
+            [&] { return tool("identify", {"-format", "%wx%h", saved}) == "3000x4000"; }, 20000);
+    }
+    grab("journey-large-saved.png");
+    EXPECT_TRUE(written) << tool("identify", {"-format", "%wx%h", saved}).toStdString();
+    if (QStandardPaths::findExecutable("pngcheck").isEmpty())
+        return;
+    QProcess check;
+    check.start("pngcheck", {"-q", saved});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+}
+
+// A slide show over a folder holding an empty .jpg passes over it without a
+// box and shows the next picture.
+TEST_F(ViewerJourney, SlideShowPassesOverAnUnreadableFile)
+{
+    const QString d = folder->root() + "/show";
+    QDir().mkpath(d);
+    QFile empty(d + "/a-empty.jpg");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    colourPicture(*folder, "show/b-green.jpg", Qt::green);
+    const QString red = colourPicture(*folder, "show/c-red.jpg", Qt::red);
+    ASSERT_NO_FATAL_FAILURE(openAddress(red, "journey-show-before.png"));
+    const auto windows = [&] {
+        return tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.processId())})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const int before = windows();
+    const QPoint middle = paneMiddle(), faster = screenPoint([](Form1 &f) {
+        return f.findChild<QWidget *>("Tbmenu_11");
+    });
+    // Tools > Start slide show: red, the empty file, then green; Faster
+    // four times, down to a second a slide.
+    click(middle);
+    keys({"alt+t", "Return"});
+    for (int i = 0; i < 4; ++i)
+        click(faster);
+    EXPECT_TRUE(waitForScreen("journey-show.png", [&](const QImage &s) { return isGreen(s.pixelColor(middle)); },
+                              60000));
+    EXPECT_EQ(windows(), before) << "a box came up";
+}
+
+// With the keys in the folder tree, a click on a thumbnail takes them to the
+// picture: "d" shows the next picture and the tree stays on its folder; once
+// the Rename dialog closes, "a" goes back.
+TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseGreenAndBlueFolder("journey-keys"));
+    const QRect strip = stripRect(), tree = treeRect();
+    QPoint thumb;
+    ASSERT_TRUE(waitForScreen("journey-keys-strip.png",
+                              [&](const QImage &s) { return !(thumb = find(s, strip, isGreen)).isNull(); }));
+    click(thumb);
+    ASSERT_TRUE(pictureShown("journey-keys-green.png", isGreen));
+    const QPoint row = selectedRow(grab("journey-keys-tree.png"), tree);
+    keys({"d"});
+    EXPECT_TRUE(pictureShown("journey-keys-blue.png", isBlue));
+    const QImage after = grab("journey-keys-after.png");
+    EXPECT_EQ(selectedRow(after, tree), row) << "the tree moved";
+    EXPECT_FALSE(find(after, strip, isGreen).isNull()) << "the strip lost its folder";
+    // Rename asked for from the address box.
+    click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+    keys({"ctrl+r"});
+    const QString rename = waitForWindow("Rename File");
+    ASSERT_FALSE(rename.isEmpty());
+    ASSERT_TRUE(pointInto(rename));
+    keys({"Escape"});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Rename File$"}).isEmpty(); }, 20000));
+    // Back over the window, as the keyboard follows the pointer under twm.
+    const QPoint middle = paneMiddle();
+    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    keys({"a"});
+    EXPECT_TRUE(pictureShown("journey-keys-back.png", isGreen));
+}

@@ -10,7 +10,6 @@
 #include "platform/codecs/PictureLoader.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
-#include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/ResumeNext.h"
@@ -44,8 +43,6 @@ const QStringList FileOpener::kWebPages{"htm", "html"};
 
 namespace {
 
-constexpr int kLargePictureSide = 3000;
-
 // Nothing was shown, and nothing is to be said about it.
 struct Refused {};
 
@@ -71,11 +68,9 @@ gdi::StdPicture runtimeLoadPicture(const QString &path)
     return p;
 }
 
-// A JPEG file decoded straight into a picture as it is read, halved by the
-// decoder itself when a side is longer than maxSide (the halving the address
-// box asks for, at a fraction of the work); null when it is no such file or
-// still too large (odd sides), which then takes the image control's load.
-gdi::StdPicture directJpeg(const QString &path, int maxSide)
+// A JPEG file decoded straight into a picture as it is read, at full size;
+// null when it is no such file, which then takes the image control's load.
+gdi::StdPicture directJpeg(const QString &path)
 {
     if (codecs::formatFromExtension(path) != codecs::PictureFormat::Jpeg || !QFileInfo(path).isFile())
         return {};
@@ -85,8 +80,7 @@ gdi::StdPicture directJpeg(const QString &path, int maxSide)
     if (codecs::formatFromContent(file.peek(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
         return {};
     gdi::StdPicture pic;
-    if (codecs::readJpeg(file, file.size(), &pic, nullptr, maxSide) != codecs::JpegResult::Done ||
-        pic.width() > maxSide || pic.height() > maxSide)
+    if (codecs::readJpeg(file, file.size(), &pic) != codecs::JpegResult::Done)
         return {};
     return pic;
 }
@@ -141,21 +135,19 @@ QString FileOpener::FormatFileSize(int64_t Size)
     return text + unit;
 }
 
-void FileOpener::reportLoadFailure(const QString &path)
+void FileOpener::reportLoadFailure(const QString &path) const
 {
-    if (QFileInfo(path).isFile())
-        forms::MsgBox(QStringLiteral("Unexpected error loading image"), forms::vbExclamation | forms::vbOKOnly);
+    if (!passOverFailures && QFileInfo(path).isFile())
+        forms::MsgBox(QStringLiteral("Unexpected error loading image:\n") + path,
+                      forms::vbExclamation | forms::vbOKOnly);
 }
 
-// The image control's picture into the pane, halved first when a side is
-// longer than maxSide (0: never).
-void FileOpener::showInPane(int maxSide)
+// The image control's picture into the pane at its full size; the pane
+// shrinks only what it draws.
+void FileOpener::showInPane()
 {
-    ImageControl &ic = *f_.zendoPicopen;
-    if (maxSide > 0 && (ic.ImageWidth() > maxSide || ic.ImageHeight() > maxSide))
-        ic.ResizeImage(forms::roundEven(ic.ImageWidth() / 2.0), forms::roundEven(ic.ImageHeight() / 2.0), true);
     // Handed over directly: the user's clipboard is left alone.
-    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(ic.Picture()));
+    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(f_.zendoPicopen->Picture()));
 }
 
 void FileOpener::OpenAddressPath()
@@ -179,7 +171,7 @@ void FileOpener::OpenAddressPath()
             ImageControl &ic = *f_.zendoPicopen;
             try {
                 ic.ClearImage();
-                gdi::StdPicture jpeg = directJpeg(path, kLargePictureSide);
+                gdi::StdPicture jpeg = directJpeg(path);
                 if (!jpeg.isNull()) {
                     // Shown as decoded: later commands take the pane's picture.
                     f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(std::move(jpeg)));
@@ -193,7 +185,7 @@ void FileOpener::OpenAddressPath()
                 reportLoadFailure(path);
                 return;
             }
-            showInPane(kLargePictureSide);
+            showInPane();
             ShowPictureInfo(path);
             f_.ResetUndo();
         } else {
@@ -246,7 +238,7 @@ void FileOpener::openPsd(const QString &FileName)
     ImageControl &ic = *f_.zendoPicopen;
     ic.ClearImage();
     ic.LoadImageFile(FileName);
-    showInPane(0);
+    showInPane();
     status(f_, 6)->setText(QStringLiteral("     %1 Pixel").arg(f_.PS1->PictureWidth()));
     status(f_, 7)->setText(QStringLiteral("     %1 Pixel").arg(f_.PS1->PictureHeight()));
     f_.Xiala->setEditText(FileName);

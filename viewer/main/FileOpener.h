@@ -26,6 +26,9 @@ public:
     void ShowPictureSize();
     void PS1_Zoom();
     bool busy() const { return busy_; }
+    // While set, a picture file that cannot be read is passed over without
+    // a box (a slide show runs on).
+    bool passOverFailures = false;
 
     static QString FormatFileSize(int64_t Size);
 
@@ -35,9 +38,9 @@ public:
     static const QStringList kWebPages;
 
 private:
-    // A picture file could not be shown: says so when it is a file at all.
-    static void reportLoadFailure(const QString &path);
-    void showInPane(int maxSide);
+    // A picture file could not be shown: names it when it is a file at all.
+    void reportLoadFailure(const QString &path) const;
+    void showInPane();
 
     Form1 &f_;
     bool busy_ = false;

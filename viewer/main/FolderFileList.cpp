@@ -5,6 +5,7 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Responder.h"
+#include "controls/qrxPicViewer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,6 +89,8 @@ void FolderFileList::prevpic()
 void FolderFileList::ThumbClick(int Index, int Button, const QString &FileName)
 {
     MultiSelectActive = false;
+    // The keys go to the picture from now on, not to the folder tree.
+    f_.PS1->setFocus();
     if (Button == 1)
         attempt([&] { f_.fileOpen(Index, FileName); });
     else

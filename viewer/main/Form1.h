@@ -129,6 +129,7 @@ public:
     FlashPlayer *flashPlayer() const;
     MediaPlayer *mediaPlayer() const;
     FolderFileList &folderFileList() const { return *fileList_; }
+    FileOpener &fileOpener() const { return *opener_; }
     OpenDialog &openDialog() const { return *openDialog_; }
     MainMenus *Menus = nullptr; // the menu bar and the popup menus
     FavouriteMenus *FavMenus = nullptr; // the favourites and editors items

@@ -448,6 +448,8 @@ void MainMenus::optFile(int Index)
             break;
         }
     });
+    // The keys go to the picture again once a dialog closes.
+    form_.PS1->setFocus();
 }
 
 void MainMenus::optEdit(int Index)
@@ -504,6 +506,8 @@ void MainMenus::optEdit(int Index)
             break;
         }
     });
+    // The keys go to the picture again once a dialog closes.
+    form_.PS1->setFocus();
 }
 
 void MainMenus::optView(int Index)

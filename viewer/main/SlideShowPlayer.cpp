@@ -1,5 +1,6 @@
 #include "viewer/main/SlideShowPlayer.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FileOpener.h"
 #include "viewer/main/FolderFileList.h"
 #include "viewer/main/Startup.h"
 #include "viewer/main/MainToolbar.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -254,11 +256,15 @@ void SlideShowPlayer::stop_slideshow()
 }
 
 // Opens what the address box holds, then puts the next slide there: each
-// call shows the slide the call before chose.
+// call shows the slide the call before chose. A slide that cannot be read is
+// passed over without a box.
 void SlideShowPlayer::display_pic(bool)
 {
     try {
-        form_.Xiala_Click();
+        {
+            const QScopedValueRollback quiet(form_.fileOpener().passOverFailures, true);
+            form_.Xiala_Click();
+        }
         forms::FileListBox &list = *form_.File1;
         list.setListIndex(SlideIndex); // past the end: nothing more
         CurrentFilePath = form_.ThumBottom.widget()->property("path").toString() + u'/' + list.FileName();

@@ -200,7 +200,7 @@ TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
     form->fileOpen(1, bad.fileName());
     openAddress(bad.fileName());
     QApplication::processEvents();
-    EXPECT_EQ(responder->prompts, QStringList(2, "Unexpected error loading image"));
+    EXPECT_EQ(responder->prompts, QStringList(2, "Unexpected error loading image:\n" + bad.fileName()));
     EXPECT_EQ(shown(), QSize(14, 3));
     EXPECT_EQ(CurrentFilePath, good);
     EXPECT_EQ(form->recent, recent);
@@ -211,6 +211,13 @@ TEST_F(OpeningTest, ABrokenFileShowsTheMessageAndChangesNothing)
     // A path that is no file at all is passed over in silence.
     openAddress(d + "/missing.jpg");
     EXPECT_EQ(responder->prompts.size(), 2);
+    // A slide show passes over it without a box.
+    form->Xiala->setEditText(bad.fileName());
+    form->display_pic(false);
+    EXPECT_EQ(responder->prompts.size(), 2);
+    EXPECT_EQ(shown(), QSize(14, 3));
+    openAddress(bad.fileName());
+    EXPECT_EQ(responder->prompts.size(), 3);
 }
 
 // Address texts are paths, never commands; odd names open as they stand.
@@ -233,26 +240,24 @@ TEST_F(OpeningTest, AddressTextsAreOnlyPaths)
     EXPECT_EQ(CurrentFilePath, odd);
 }
 
-// Typed into the address box, a picture wider or taller than 3000 pixels is
-// halved (ties to even); from the strip it opens at full size.
-TEST_F(OpeningTest, LargePicturesAreHalvedOnlyFromTheAddressBox)
+// A picture wider or taller than 3000 pixels opens at its full size from the
+// address box as from the strip, and the status bar gives the file's size.
+TEST_F(OpeningTest, LargePicturesOpenAtFullSize)
 {
     const QString d = dir("large");
-    struct Case {
-        const char *ext;
-        QSize size, typed;
-    } cases[] = {{"bmp", {3001, 100}, {1500, 50}}, {"bmp", {3000, 3000}, {3000, 3000}},
-                 {"bmp", {100, 3003}, {50, 1502}}, {"jpg", {3002, 100}, {1501, 50}},
-                 {"jpg", {3001, 101}, {1500, 50}}, {"jpg", {3000, 20}, {3000, 20}}};
-    for (const Case &c : cases) {
-        const QString p = picture(
-            QStringLiteral("%1/%2x%3.%4").arg(d).arg(c.size.width()).arg(c.size.height()).arg(c.ext),
-            c.size.width(), c.size.height());
-        openAddress(p);
-        EXPECT_EQ(shown(), c.typed) << p.toStdString();
-        form->fileOpen(0, p);
-        EXPECT_EQ(shown(), c.size) << p.toStdString();
-    }
+    const QSize sizes[] = {{3001, 100}, {100, 3004}, {4000, 3000}};
+    for (const char *ext : {"bmp", "jpg"})
+        for (const QSize size : sizes) {
+            const QString p =
+                picture(QStringLiteral("%1/%2x%3.%4").arg(d).arg(size.width()).arg(size.height()).arg(ext),
+                        size.width(), size.height());
+            openAddress(p);
+            EXPECT_EQ(shown(), size) << p.toStdString();
+            EXPECT_EQ(status(6), QStringLiteral(" Width: %1 Pixel").arg(size.width()));
+            EXPECT_EQ(status(7), QStringLiteral(" Height: %1 Pixel").arg(size.height()));
+            form->fileOpen(0, p);
+            EXPECT_EQ(shown(), size) << p.toStdString();
+        }
 }
 
 TEST_F(OpeningTest, StatusBarDescribesTheFileAndZoom)
