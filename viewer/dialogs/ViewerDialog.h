@@ -95,6 +95,17 @@ protected:
     // A text box that turns &HD6BEB5 with the focus and white without.
     void useFocusColours(QLineEdit *box);
     QWidget *body() const { return body_; }
+    // The buttons Enter presses: the first one shown and enabled. A
+    // focused button takes Enter itself; boxes marked with keepEnter and
+    // multi-line text keep it.
+    void setDefaultButtons(std::initializer_list<chameleonButton *> buttons);
+    static void keepEnter(QWidget *w);
+
+public:
+    // The button Enter presses now, or null.
+    chameleonButton *defaultButton() const;
+
+protected:
 
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
@@ -117,6 +128,7 @@ private:
     QLabel *banner_ = nullptr;
     QPointer<QWidget> dragBanner_;
     std::function<void()> clearSlot_;
+    QVector<QPointer<chameleonButton>> defaultButtons_;
 };
 
 // The program-wide slot of a dialog class.

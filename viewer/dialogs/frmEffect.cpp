@@ -101,6 +101,7 @@ void frmEffect::buildControls(QWidget *body)
     CmdSave->hide();
     onClick(CmdOpen, [this] { CmdOpen_Click(); });
     onClick(CmdSave, [this] { Unload(); });
+    setDefaultButtons({CmdOpen, Buttonsp[1]});
 }
 
 void frmEffect::Form_Load()

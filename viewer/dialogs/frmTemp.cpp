@@ -128,11 +128,13 @@ void frmTemp::buildControls(QWidget *body)
         AAPrintPicture1->setDefultPrinter(cmbPrinter->currentText());
         GeneratePreview();
     });
-    for (QLineEdit *box : {txtWidth, txtHeight})
+    for (QLineEdit *box : {txtWidth, txtHeight}) {
+        keepEnter(box);
         connect(box, &QLineEdit::returnPressed, this, [this, box] {
             if (takePaperSize(box))
                 GeneratePreview();
         });
+    }
     connect(chkStretch, &QCheckBox::clicked, this, [this](bool on) {
         AAPrintPicture1->setStretch(on);
         cmbAlign->setEnabled(!on);
@@ -162,6 +164,7 @@ void frmTemp::buildControls(QWidget *body)
     onMouseUp(cmdPrint, [this](int) { cmdPrint_MouseUp(); });
     onMouseUp(cmdExit, [this](int) { Unload(); });
     onMouseUp(Help, [](int) { ShowHelp(); });
+    setDefaultButtons({cmdPrint});
 }
 
 void frmTemp::Form_Load()
