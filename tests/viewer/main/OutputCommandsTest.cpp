@@ -70,7 +70,7 @@ TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
     EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("plain.bmp"))).startsWith("BM"));
 }
 
-TEST_F(ViewerMainTest, SaveAsAsksBeforeReplacingAFile)
+TEST_F(ViewerMainTest, SaveAsAsksOnceBeforeReplacingAFile)
 {
     ProbeForm &f = start();
     showPicture(f, 64, 48);
@@ -80,14 +80,29 @@ TEST_F(ViewerMainTest, SaveAsAsksBeforeReplacingAFile)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("not a picture");
     old.close();
+    // The file dialog has asked about the name it gave: no second question.
+    const auto questions = [&] { return responder->prompts.filter(QStringLiteral("already exists")).size(); };
     responder->saveAnswers.push_back(name);
+    EXPECT_TRUE(f.Output->SaveGIF());
+    EXPECT_EQ(questions(), 0);
+    EXPECT_TRUE(bytesOf(name).startsWith("\x89PNG"));
+
+    // A name the dialog gave without an extension gains one here; the file
+    // of that name is asked about.
+    const QString bmp = out.filePath(QStringLiteral("plain.bmp"));
+    QFile other(bmp);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a picture");
+    other.close();
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
     responder->msgBoxAnswers.push_back(forms::vbNo);
     EXPECT_FALSE(f.Output->SaveGIF());
-    EXPECT_EQ(bytesOf(name), QByteArray("not a picture"));
-    responder->saveAnswers.push_back(name);
+    EXPECT_EQ(bytesOf(bmp), QByteArray("not a picture"));
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
     responder->msgBoxAnswers.push_back(forms::vbYes);
     EXPECT_TRUE(f.Output->SaveGIF());
-    EXPECT_TRUE(bytesOf(name).startsWith("\x89PNG"));
+    EXPECT_TRUE(bytesOf(bmp).startsWith("BM"));
+    EXPECT_EQ(questions(), 2);
 
     // A folder that cannot be written is reported.
     responder->saveAnswers.push_back(out.filePath(QStringLiteral("missing/dir/x.png")));
