@@ -207,7 +207,9 @@ void OutputCommands::PrintCurrentPicture()
 {
     forms::setHourglass(true);
     frmTemp &d = dialog<frmTemp>();
-    d.txtFileName->setText(CurrentFilePath.isEmpty() ? form_.addressText() : CurrentFilePath);
+    // The address box names the picture shown, however it was opened.
+    const QString shown = form_.addressText();
+    d.txtFileName->setText(shown.isEmpty() ? CurrentFilePath : shown);
     d.txtFileName->setCursorPosition(d.txtFileName->text().size());
     // The picture on screen, whatever its file holds.
     d.AAPrintPicture1->setPicture(shownPicture(form_));
