@@ -1,5 +1,7 @@
 #include "viewer/main/OutputCommands.h"
 #include "viewer/dialogs/frmEffect.h"
+#include "viewer/dialogs/frmTemp.h"
+#include "viewer/main/Startup.h"
 #include "platform/codecs/PictureCodec.h"
 #include "tests/viewer/main/ViewerMainFixture.h"
 #include "controls/qrxPicViewer.h"
@@ -8,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,4 +155,21 @@ TEST_F(ViewerMainTest, WallpaperOnAnUnknownDesktopIsReported)
     EXPECT_TRUE(responder->prompts.last().contains(QStringLiteral("not supported")));
     EXPECT_FALSE(registry::QueryValue(registry::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
                                       QStringLiteral("WallpaperStyle")));
+}
+
+// The print dialog names the picture shown, not the last thumbnail clicked.
+TEST_F(ViewerMainTest, PrintNamesTheShownPicture)
+{
+    ProbeForm &f = start();
+    showPicture(f, 64, 48);
+    CurrentFilePath = QStringLiteral("/pics/last-thumbnail.jpg");
+    f.Xiala->setEditText(QStringLiteral("/pics/shown.jpg"));
+    QString named;
+    responder->modalHook = [&](QDialog &d) {
+        if (auto *print = qobject_cast<frmTemp *>(&d))
+            named = print->txtFileName->text();
+    };
+    f.Output->PrintCurrentPicture();
+    CurrentFilePath.clear();
+    EXPECT_EQ(named, QStringLiteral("/pics/shown.jpg"));
 }

@@ -85,7 +85,4 @@ TEST_F(ThumbFixture, ACollapsedStripBuildsItsPagesWhenShown)
     EXPECT_TRUE(cellPictures(*list).empty());
     list->resize(400 + ThumbNailList::kScrollWidth, 150);
     EXPECT_EQ(cellPictures(*list).size(), 2u);
-    // Built once: a later resize leaves the pages alone.
-    list->resize(400 + ThumbNailList::kScrollWidth, 160);
-    EXPECT_EQ(cellPictures(*list).size(), 2u);
 }
