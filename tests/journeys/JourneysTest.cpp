@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QTreeView>
 
 #include <cstdlib>
@@ -44,10 +45,15 @@ protected:
             return;
         picture = colourPicture(*folder, "pics/red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});
+        // The documents folder, where pages printed without a printer go.
+        QDir().mkpath(documents());
+        EXPECT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
+                                           "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
         ASSERT_TRUE(startViewer());
         // The window manager frames it and the first layout settles.
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
     }
+    QString documents() const { return folder->root() + "/documents"; }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
     // Clicks into the address box and types a path over what it holds.
     void typeAddress(const QString &path)
@@ -366,4 +372,32 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
     xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
     keys({"a"});
     EXPECT_TRUE(pictureShown("journey-keys-back.png", isGreen));
+}
+
+// Where the system lists no printer, Ctrl+P and Enter write the page as a
+// PDF file and say where.
+TEST_F(ViewerJourney, PrintWithNoPrinterWritesAPdf)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine lists printers";
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-print-before.png"));
+    keys({"ctrl+p"});
+    const QString dialog = waitForWindow("Print...");
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(pointInto(dialog));
+    grab("journey-print-dialog.png");
+    keys({"Return"});
+    // A whole PDF file appears in the documents folder.
+    QStringList pdfs;
+    QByteArray bytes;
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            pdfs = QDir(documents()).entryList({"*.pdf"}, QDir::Files);
+            bytes = pdfs.isEmpty() ? QByteArray() : testsupport::fileBytes(documents() + "/" + pdfs[0]);
+            return bytes.trimmed().endsWith("%%EOF");
+        },
+        20000));
+    grab("journey-print-written.png");
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
 }

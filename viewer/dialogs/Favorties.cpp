@@ -27,6 +27,7 @@ void Favorties::buildControls(QWidget *body)
     AddCancel = addButton(body, QStringLiteral("AddCancel"), QStringLiteral("&Cancel"), QRect(304, 224, 89, 25));
     onClick(Addok, [this] { Addok_Click(); });
     onClick(AddCancel, [this] { Unload(); });
+    setDefaultButtons({Addok});
 }
 
 bool Favorties::Form_KeyDown(int KeyCode, int Shift)

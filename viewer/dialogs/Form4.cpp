@@ -71,6 +71,7 @@ void Form4::buildControls(QWidget *body)
     onClick(cmdOK, [this] { cmdOK_Click(); });
     onMouseUp(cmdCancel, [this](int) { cmdCancel_MouseUp(); });
     onMouseUp(Helpbutton, [](int) { ShowHelp(); });
+    setDefaultButtons({cmdOK});
 }
 
 void Form4::ApplyLanguage()

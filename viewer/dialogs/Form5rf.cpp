@@ -30,6 +30,7 @@ void Form5rf::buildControls(QWidget *body)
     onMouseUp(C3, [this](int) { Unload(); });
     onMouseUp(Command2, [](int) { ShowHelp(); });
     Newname->setFocus();
+    setDefaultButtons({Command1});
 }
 
 void Form5rf::Form_Load()

@@ -186,6 +186,7 @@ void FrmBasket::buildControls(QWidget *body)
     onClick(Prevp, [this] { Prevp_Click(); });
     onClick(Addok, [this] { Addok_Click(); });
     onClick(AddCancel, [this] { AddCancel_Click(); });
+    setDefaultButtons({Cmd_Close, Addok});
 }
 
 void FrmBasket::ApplyLanguage()

@@ -129,6 +129,7 @@ void FrmBord::buildControls(QWidget *body)
     }
     onClick(CmdPreview, [this] { CmdPreview_Click(); });
     onClick(CmdRestore, [this] { CmdRestore_Click(); });
+    setDefaultButtons({Buttons[0]});
 }
 
 void FrmBord::Form_Load()

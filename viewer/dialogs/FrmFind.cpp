@@ -39,6 +39,7 @@ void FrmFind::buildControls(QWidget *body)
     onMouseUp(cmdOK, [this](int) { cmdOK_MouseUp(); });
     onMouseUp(cmdCancel, [this](int) { Unload(); });
     onMouseUp(Helpbutton, [](int) { ShowHelp(); });
+    setDefaultButtons({cmdOK});
 }
 
 QUrl FrmFind::searchAddress(const QString &words)

@@ -105,6 +105,7 @@ void FrmOptions::buildControls(QWidget *body)
         CmdButton.append(b);
         onClick(b, [this, i] { CmdButton_Click(i); });
     }
+    setDefaultButtons({CmdButton[0]});
 }
 
 void FrmOptions::setSwatchColour(int i, uint32_t colour)

@@ -36,6 +36,7 @@ void FrmSwitch::buildControls(QWidget *body)
     onMouseUp(Cmd_Explorer, [this](int) { Cmd_Explorer_MouseUp(); });
     onMouseUp(Command1, [this](int) { Command1_MouseUp(); });
     onMouseUp(Command2, [](int) { ShowHelp(); });
+    setDefaultButtons({Command1});
 }
 
 void FrmSwitch::Cmd_Explorer_MouseUp()

@@ -46,6 +46,7 @@ void Movefile::buildControls(QWidget *body)
     onMouseUp(Command1, [this](int) { Command1_MouseUp(); });
     onMouseUp(Command3, [this](int) { Unload(); });
     onClick(Command2, [] { ShowHelp(); });
+    setDefaultButtons({Command1});
 }
 
 void Movefile::Form_Load()

@@ -18,6 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QWindow>
 
@@ -33,6 +36,28 @@ QList<ViewerDialog *> &allDialogs()
 const QColor kDialogBack(224, 224, 224);  // &HE0E0E0
 const QColor kFocusBack(181, 190, 214);   // &HD6BEB5
 const char *kFocusColoursProperty = "vistrelFocusColours";
+const char *kKeepEnterProperty = "vistrelKeepEnter";
+
+bool isEnter(const QKeyEvent *ke)
+{
+    return (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
+           !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+}
+
+bool pressable(const chameleonButton *b)
+{
+    return b && !b->isHidden() && b->Enabled() && b->isEnabled();
+}
+
+// A left click in the middle of the button, as the mouse gives it.
+void pressButton(chameleonButton *b)
+{
+    const QPointF at(b->width() / 2.0, b->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &release);
+}
 
 void setBase(QWidget *w, const QColor &c)
 {
@@ -74,8 +99,7 @@ void ViewerDialog::Load()
     body_->setObjectName(QStringLiteral("body"));
     body_->setGeometry(0, 0, clientSize_.width(), clientSize_.height());
     buildControls(body_);
-    if (traits_.keyPreview)
-        watchKeys(this);
+    watchKeys(this);
     if (languageWanted())
         ApplyLanguage();
     bannerStep();
@@ -275,6 +299,23 @@ void ViewerDialog::onMouseUp(chameleonButton *button, std::function<void(int)> h
             [handler](short &Button, short &, float &, float &) { handler(Button); });
 }
 
+void ViewerDialog::keepEnter(QWidget *w) { w->setProperty(kKeepEnterProperty, true); }
+
+void ViewerDialog::setDefaultButtons(std::initializer_list<chameleonButton *> buttons)
+{
+    defaultButtons_.clear();
+    for (chameleonButton *b : buttons)
+        defaultButtons_.append(b);
+}
+
+chameleonButton *ViewerDialog::defaultButton() const
+{
+    for (chameleonButton *b : defaultButtons_)
+        if (pressable(b))
+            return b;
+    return nullptr;
+}
+
 void ViewerDialog::useFocusColours(QLineEdit *box)
 {
     box->setProperty(kFocusColoursProperty, true);
@@ -295,6 +336,18 @@ bool ViewerDialog::eventFilter(QObject *watched, QEvent *e)
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(e);
+        // Enter is answered where it arrives, the focused control (not again
+        // by the parents a box passes it on to).
+        QWidget *focused = focusWidget() ? focusWidget() : this;
+        if (isEnter(ke) && watched == focused && !watched->property(kKeepEnterProperty).toBool() &&
+            !qobject_cast<QPlainTextEdit *>(watched) && !qobject_cast<QTextEdit *>(watched)) {
+            auto *button = qobject_cast<chameleonButton *>(watched);
+            chameleonButton *target = pressable(button) ? button : defaultButton();
+            if (target) {
+                pressButton(target);
+                return true;
+            }
+        }
         if (!traits_.keyPreview)
             break;
         // Each key is previewed once, by the widget that has it first.

@@ -12,12 +12,12 @@ class qrxSlider;
 
 // The behaviour every viewer dialog shares: one program-wide object per
 // dialog class (dialog<T>()), loading without showing, the language step,
-// the header banner copied from the scan dialog, the pointer reset, Escape
-// and the dialog's own key handlers (form-level key preview), Help, and the
-// banner that drags its window. A dialog builds its controls in
-// buildControls; they live until it unloads. A released dialog empties its
-// slot on unload, so the next reference makes a new object; a kept one
-// stays and builds its controls again at the next load.
+// the header banner copied from the scan dialog, the pointer reset, Enter
+// (the default button), Escape and the dialog's own key handlers (form-level
+// key preview), Help, and the banner that drags its window. A dialog builds
+// its controls in buildControls; they live until it unloads. A released
+// dialog empties its slot on unload, so the next reference makes a new
+// object; a kept one stays and builds its controls again at the next load.
 class ViewerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +47,8 @@ public:
 
     // A control by its name (and index within its group).
     QWidget *control(const QString &name, int index = -1) const;
+    // The button Enter presses now, or null.
+    chameleonButton *defaultButton() const;
 
     // True when "lang" holds a number other than 0.
     static bool languageWanted();
@@ -95,6 +97,11 @@ protected:
     // A text box that turns &HD6BEB5 with the focus and white without.
     void useFocusColours(QLineEdit *box);
     QWidget *body() const { return body_; }
+    // The buttons Enter presses: the first one shown and enabled. A
+    // focused button takes Enter itself; boxes marked with keepEnter and
+    // multi-line text keep it.
+    void setDefaultButtons(std::initializer_list<chameleonButton *> buttons);
+    static void keepEnter(QWidget *w);
 
     bool eventFilter(QObject *watched, QEvent *e) override;
     bool event(QEvent *e) override;
@@ -117,6 +124,7 @@ private:
     QLabel *banner_ = nullptr;
     QPointer<QWidget> dragBanner_;
     std::function<void()> clearSlot_;
+    QVector<QPointer<chameleonButton>> defaultButtons_;
 };
 
 // The program-wide slot of a dialog class.

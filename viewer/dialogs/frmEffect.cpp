@@ -84,7 +84,8 @@ void frmEffect::buildControls(QWidget *body)
                            QRect(300, 72, 113, 16)));
     Label1[4]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     ChangeValue.append(addLabel(SaveJPEG, QStringLiteral("ChangeValue_3"), QStringLiteral(" 90"), QRect(190, 72, 50, 16)));
-    connect(V4, &qrxSlider::Click, this, [this] { ChangeValue[3]->setText(QStringLiteral("%1 ").arg(V4->Value())); });
+    // The label follows the slider however it moves (drag, keys, click).
+    connect(V4, &qrxSlider::ValueChanged, this, [this] { ChangeValue[3]->setText(QStringLiteral(" %1").arg(V4->Value())); });
 
     Buttonsp.clear();
     const char *buttons[4] = {"&Cancel", "&Apply", "&Preview", "&Restore"};
@@ -101,6 +102,7 @@ void frmEffect::buildControls(QWidget *body)
     CmdSave->hide();
     onClick(CmdOpen, [this] { CmdOpen_Click(); });
     onClick(CmdSave, [this] { Unload(); });
+    setDefaultButtons({CmdOpen, Buttonsp[1]});
 }
 
 void frmEffect::Form_Load()

@@ -68,6 +68,7 @@ void frmMailSender::buildControls(QWidget *body)
     onClick(Cmdchangefile, [this] { Cmdchangefile_Click(); });
     onMouseUp(Label8, [this](int b) { Label8_MouseUp(b); });
     onMouseUp(Label7, [this](int b) { Label7_MouseUp(b); });
+    setDefaultButtons({Label8});
 }
 
 bool frmMailSender::Send_mail(const QString &strMailAdd, const QString &strAddName, const QString &Strsubject,

@@ -43,6 +43,7 @@ void frmRotate::buildControls(QWidget *body)
     onClick(btnColor, [this] { btnColor_Click(); });
     onClick(btnOK, [this] { btnOK_Click(); });
     onClick(btnCancel, [this] { Unload(); });
+    setDefaultButtons({btnOK});
 }
 
 void frmRotate::setSwatch(uint32_t colour)

@@ -128,11 +128,13 @@ void frmTemp::buildControls(QWidget *body)
         AAPrintPicture1->setDefultPrinter(cmbPrinter->currentText());
         GeneratePreview();
     });
-    for (QLineEdit *box : {txtWidth, txtHeight})
+    for (QLineEdit *box : {txtWidth, txtHeight}) {
+        keepEnter(box);
         connect(box, &QLineEdit::returnPressed, this, [this, box] {
             if (takePaperSize(box))
                 GeneratePreview();
         });
+    }
     connect(chkStretch, &QCheckBox::clicked, this, [this](bool on) {
         AAPrintPicture1->setStretch(on);
         cmbAlign->setEnabled(!on);
@@ -162,6 +164,7 @@ void frmTemp::buildControls(QWidget *body)
     onMouseUp(cmdPrint, [this](int) { cmdPrint_MouseUp(); });
     onMouseUp(cmdExit, [this](int) { Unload(); });
     onMouseUp(Help, [](int) { ShowHelp(); });
+    setDefaultButtons({cmdPrint});
 }
 
 void frmTemp::Form_Load()
@@ -185,6 +188,9 @@ void frmTemp::Form_Load()
         if (AAPrintPicture1->DefultPrinter().isEmpty())
             cmbPrinter->setCurrentIndex(-1);
     }
+    // With no printer the PDF entry is the only choice: it is taken.
+    if (printing::Printer::instance().printerNames().isEmpty() && cmbPrinter->count() == 1)
+        cmbPrinter->setCurrentIndex(0);
     cmdPrint->setEnabled(cmbPrinter->count() > 0);
     GeneratePreview();
 }
@@ -197,8 +203,11 @@ void frmTemp::GeneratePreview()
     const QImage page = AAPrintPicture1->GetPreview();
     QPixmap shown(picPreview->size());
     shown.fill(Qt::white);
+    // The page keeps its proportions, centred in the preview.
+    const QSize fitted = page.size().scaled(shown.size(), Qt::KeepAspectRatio);
     QPainter p(&shown);
-    p.drawImage(shown.rect(), page);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint((shown.width() - fitted.width()) / 2, (shown.height() - fitted.height()) / 2), fitted), page);
     p.end();
     picPreview->setPixmap(shown);
 }

@@ -50,6 +50,7 @@ void frmWebRelease::buildControls(QWidget *body)
     });
     onMouseUp(Cancel, [this](int) { Unload(); });
     onMouseUp(Help, [](int) { ShowHelp(); });
+    setDefaultButtons({Ok});
 }
 
 // One entry per type, ticked when its key reads 1 (a missing key, as at the

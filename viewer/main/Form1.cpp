@@ -236,11 +236,11 @@ void Form1::buildControls()
         for (int i = 0; i < 9; ++i) {
             auto *l = new QLabel(QString::fromLatin1(texts[i]), BottomState.widget());
             l->setObjectName(QStringLiteral("StateBar_%1").arg(i));
-            l->setMinimumWidth(0);
-            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            // Each text is as wide as it needs; the file name takes the rest.
+            l->setSizePolicy(i == 1 ? QSizePolicy::Ignored : QSizePolicy::Minimum, QSizePolicy::Preferred);
             if (!*texts[i])
                 l->hide();
-            row->addWidget(l, i == 1 ? 4 : 1);
+            row->addWidget(l, i == 1 ? 1 : 0);
             StateBar << l;
         }
     }

@@ -111,7 +111,8 @@ void MainToolbar::layoutBands()
         int x = kGap;
         for (chameleonButton *b : Tbmenu) {
             const QString text = b->Caption();
-            const int bw = text.isEmpty() ? 28 : 28 + b->fontMetrics().horizontalAdvance(text) + 8;
+            // Tight enough that all eighteen fit an 800 pixel window.
+            const int bw = text.isEmpty() ? 26 : 24 + b->fontMetrics().horizontalAdvance(text) + 6;
             b->setGeometry(x, 1, bw, kBandHeight - 2);
             x += bw + kGap;
         }

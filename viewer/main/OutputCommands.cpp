@@ -63,7 +63,11 @@ bool OutputCommands::SaveGIF()
     if (name.isEmpty())
         return false;
     QString ext = QFileInfo(name).suffix().toLower();
+    // The file dialog has asked about the name it gave; a name given an
+    // extension here is asked about below.
+    bool confirmed = true;
     if (ext.isEmpty()) {
+        confirmed = false;
         // The dialog's default type; a chosen type gives its own.
         const int i = req.filterIndex >= 0 && req.filterIndex < int(std::size(kTypes)) ? req.filterIndex : 0;
         ext = QString::fromLatin1(kTypes[i][1] + 2);
@@ -78,7 +82,7 @@ bool OutputCommands::SaveGIF()
         forms::MsgBox(QStringLiteral("Unable to save: unknown file type \"%1\"").arg(ext), forms::vbExclamation);
         return false;
     }
-    if (QFileInfo::exists(name) &&
+    if (!confirmed && QFileInfo::exists(name) &&
         forms::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
                       forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as")) != forms::vbYes)
         return false;
@@ -203,7 +207,9 @@ void OutputCommands::PrintCurrentPicture()
 {
     forms::setHourglass(true);
     frmTemp &d = dialog<frmTemp>();
-    d.txtFileName->setText(CurrentFilePath.isEmpty() ? form_.addressText() : CurrentFilePath);
+    // The address box names the picture shown, however it was opened.
+    const QString shown = form_.addressText();
+    d.txtFileName->setText(shown.isEmpty() ? CurrentFilePath : shown);
     d.txtFileName->setCursorPosition(d.txtFileName->text().size());
     // The picture on screen, whatever its file holds.
     d.AAPrintPicture1->setPicture(shownPicture(form_));

@@ -100,26 +100,20 @@ QString attributeValue(const QString &text)
     return out + text.mid(at);
 }
 
-// "www.example.com", "example.org/about" or "localhost:8080": a host name
-// without its scheme. A single name ending in a file type ("info.html") is a
-// page beside the album.
-bool looksLikeHost(const QString &firstSegment)
+// "www.example.com", "localhost", "192.168.1.2" or "host.lan:8080": a bare
+// host name, meant without its scheme. Other dotted names ("photo.bmp",
+// "index.en.html", "blog.example.org") read as pages beside the album,
+// whatever their type; a host is written with its scheme there.
+bool looksLikeHost(const QString &text)
 {
     static const QRegularExpression host(
         QStringLiteral("^(?:localhost|[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+)"
                        "(?::[0-9]{1,5})?$"));
-    static const QStringList pageTypes{QStringLiteral("htm"),  QStringLiteral("html"), QStringLiteral("shtml"),
-                                       QStringLiteral("xhtml"), QStringLiteral("php"),  QStringLiteral("asp"),
-                                       QStringLiteral("aspx"), QStringLiteral("jsp"),  QStringLiteral("cgi"),
-                                       QStringLiteral("txt"),  QStringLiteral("pdf"),  QStringLiteral("jpg"),
-                                       QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif")};
-    if (!host.match(firstSegment).hasMatch())
+    if (!host.match(text).hasMatch())
         return false;
-    if (firstSegment.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) || firstSegment.contains(u':') ||
-        firstSegment.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QString last = firstSegment.section(u'.', -1);
-    return !pageTypes.contains(last, Qt::CaseInsensitive);
+    static const QRegularExpression address(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{1,3}){3}$"));
+    return text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) || text.contains(u':') ||
+           text.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || address.match(text).hasMatch();
 }
 
 } // namespace
@@ -130,13 +124,10 @@ std::optional<QString> HtmlGalleryPages::headerLinkTarget(const QString &text)
     if (target.isEmpty())
         return QString();
     // The scheme is what stands before the first ":" when no "/", "?" or "#"
-    // comes first.
+    // comes first; only a bare host name gains one.
     static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    static const QRegularExpression cut(QStringLiteral("[/?#]"));
-    const qsizetype firstCut = target.indexOf(cut);
-    const QString firstSegment = firstCut < 0 ? target : target.left(firstCut);
     const auto scheme = schemed.match(target);
-    if (looksLikeHost(firstSegment)) {
+    if (looksLikeHost(target)) {
         target.prepend(QStringLiteral("http://"));
     } else if (scheme.hasMatch()) {
         const QString name = scheme.captured(1).toLower();

@@ -31,8 +31,9 @@ public:
     static QString linkTo(const QString &name);
     // The target a header link is written with, percent-encoded: an http,
     // https or mailto address, a bare host name ("www.example.com" as
-    // http://www.example.com) or a page beside the album ("info page.html");
-    // empty text stays empty. No value when the link is refused: another
+    // http://www.example.com; a "www.", a port, an address or localhost
+    // make a host) or a page beside the album ("info page.html",
+    // "photo.bmp", "a/b.htm"); empty text stays empty. No value when the link is refused: another
     // scheme (javascript:, data:, file: ...) or a web address without a host.
     static std::optional<QString> headerLinkTarget(const QString &text);
     // Header mark-up rebuilt from its links: each anchor keeps its text and,

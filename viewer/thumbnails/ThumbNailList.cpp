@@ -179,7 +179,7 @@ void ThumbNailList::Layout()
                                      std::max(0, forms::roundEven(ThumbOuterFrame->width() - margin)), std::max(0, h));
     });
     step([&] { V_Scroll->setGeometry(ThumbOuterFrame->width(), ThumbOuterFrame->y(), scrollW, ThumbOuterFrame->height()); });
-    if (!userMode_)
+    if (!userMode_ || (lackedRoom_ && !Loading))
         Makegallery();
 }
 

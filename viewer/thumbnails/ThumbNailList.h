@@ -287,6 +287,7 @@ private:
     bool userMode_ = true;
     forms::PropertyBag store_;
     int buildSerial_ = 0;
+    bool lackedRoom_ = false; // the last build found no room for a page
     bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
 

@@ -59,6 +59,7 @@ void ThumbNailList::Makegallery()
 {
     const int serial = ++buildSerial_;
     const QPointer<ThumbNailList> self(this);
+    lackedRoom_ = false;
     // Any failure ends the build; the flags are restored all the same.
     try {
         ResetLoading();
@@ -99,8 +100,11 @@ void ThumbNailList::Makegallery()
             folder = File1Path.endsWith(u'/') ? File1Path : File1Path + u'/';
             n = int(File1.size());
             CellsPerPage = CellColumns * rows;
-            if (CellsPerPage == 0)
+            if (CellsPerPage == 0) {
+                // A collapsed strip: its pages are built once it has room.
+                lackedRoom_ = !File1.isEmpty();
                 divisionByZero();
+            }
             const int pagesNeeded = n / CellsPerPage;
             if (pagesNeeded > maxPages_) {
                 CheckPageCount(pagesNeeded, maxPages_, CellsPerPage, thumbSize_,

@@ -572,6 +572,8 @@ TEST_F(AlbumTest, HeaderLinksAreWrittenOnceEscapedAndRefusedOnesAreNamed)
          "info%20page.html", "mailto:me@example.com"},
         {"www.example.com", "javascript:alert(1)", "", "http://www.example.com", std::nullopt, "mailto:"},
         {"", "data:text/html,<b>x</b>", "a&b@example.com", "", std::nullopt, "mailto:a&amp;b@example.com"},
+        // Names without a scheme are pages beside the album, whatever their type.
+        {"notes.doc", "photo.bmp", "", "notes.doc", "photo.bmp", "mailto:"},
     };
     put(QStringLiteral("a.png"), pattern(20, 20));
     for (const Row &row : rows) {

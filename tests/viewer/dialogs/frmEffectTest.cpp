@@ -122,6 +122,10 @@ TEST_F(EffectTest, JpegPanelSavesWithItsQualityAndReportsAFailure)
         EXPECT_TRUE(e.Buttonsp[2]->isHidden());
         EXPECT_EQ(e.V4->Value(), 90);
         EXPECT_EQ(e.ChangeValue[3]->text(), QStringLiteral(" 90"));
+        // A drag let go off the slider still moves the label with it.
+        mouseUp(e.V4, Qt::LeftButton, QPointF(2, -40));
+        EXPECT_NE(e.V4->Value(), 90);
+        EXPECT_EQ(e.ChangeValue[3]->text(), QStringLiteral(" %1").arg(e.V4->Value()));
         click(e.CmdOpen);
         EXPECT_EQ(responder->prompts, QStringList{QStringLiteral("Unable to save")});
         EXPECT_TRUE(e.isLoaded());

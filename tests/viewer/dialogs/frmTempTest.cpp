@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -68,12 +69,14 @@ TEST_F(PrintDialogTest, PaperListAndItsBoxes)
     d.cmbPaperSize->setCurrentIndex(0);
     EXPECT_EQ(d.txtWidth->text(), QStringLiteral("150")); // the last manual values
     EXPECT_EQ(d.cmbAlign->currentIndex(), 4);
-    EXPECT_EQ(d.cmbPrinter->currentIndex(), -1); // no printer chosen at opening
+    // No printer is chosen at opening, unless PDF is the only entry.
+    EXPECT_EQ(d.cmbPrinter->currentIndex(), printing::Printer::instance().printerNames().isEmpty() ? 0 : -1);
 }
 
 TEST_F(PrintDialogTest, PrintWithoutAPrinterSaysSoAndStays)
 {
     frmTemp &d = open();
+    d.cmbPrinter->setCurrentIndex(-1);
     EXPECT_FALSE(d.cmdPrint_MouseUp());
     EXPECT_EQ(responder->prompts, QStringList({"Please select Printer"}));
     EXPECT_TRUE(d.isLoaded());
@@ -130,7 +133,7 @@ TEST_F(PrintDialogTest, APdfFileIsPrintedWhereNoPrinterExists)
     frmTemp &d = open();
     ASSERT_EQ(d.cmbPrinter->count(), 1);
     EXPECT_EQ(d.cmbPrinter->itemText(0), QStringLiteral("PDF"));
-    choosePrinter(d);
+    EXPECT_EQ(d.cmbPrinter->currentIndex(), 0); // chosen from the start
     EXPECT_TRUE(d.cmdPrint_MouseUp());
     ASSERT_EQ(pdf->documents().size(), 1);
     QFile f(pdf->documents()[0]);
@@ -138,4 +141,23 @@ TEST_F(PrintDialogTest, APdfFileIsPrintedWhereNoPrinterExists)
     EXPECT_TRUE(f.read(5) == "%PDF-");
     // The user is told which file holds the page.
     EXPECT_EQ(responder->prompts, QStringList{QStringLiteral("No printer: the page was written to\n") + pdf->documents()[0]});
+}
+
+TEST_F(PrintDialogTest, PreviewKeepsThePictureProportions)
+{
+    frmTemp &d = open();
+    QImage square(400, 400, QImage::Format_RGB32);
+    square.fill(Qt::darkGreen);
+    d.AAPrintPicture1->setPicture(square);
+    d.GeneratePreview();
+    // The square's extent in the preview: as wide as it is high.
+    const QImage shown = d.picPreview->pixmap().toImage();
+    QRect green;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == QColor(Qt::darkGreen).rgb())
+                green |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_GT(green.width(), 50);
+    EXPECT_NEAR(green.width(), green.height(), 2);
 }

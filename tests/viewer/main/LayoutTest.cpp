@@ -1,6 +1,10 @@
 #include "tests/viewer/main/ViewerMainFixture.h"
+#include "tests/support/LayoutCheck.h"
+#include "viewer/main/MainToolbar.h"
+#include "controls/chameleonButton.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTreeView>
 
@@ -307,4 +311,33 @@ TEST_F(ViewerMainTest, HoveringOverASplitterRunsNoLayout)
     // A drag still lays out.
     drag(f.ThumBottomHandle.widget(), 0, -10);
     EXPECT_GT(LayoutCountingForm::layouts, 0);
+}
+
+// At the default 800 x 600 window every toolbar button and every status
+// text of a large picture is whole.
+TEST_F(ViewerMainTest, ToolbarAndStatusTextsFitAnEightHundredPixelWindow)
+{
+    Form1 &f = start({{"winstate", "0"}, {"meleft", "0"}, {"metop", "0"}, {"mewidth", "12000"}, {"meheight", "9000"},
+                      {"ass", "1"}});
+    f.show();
+    // 12000 twips: 800 pixels with the window's border.
+    testsupport::waitFor([&] { return f.width() > 790; }, 1000);
+    settle();
+    ASSERT_LE(f.width(), 800);
+    ASSERT_GT(f.width(), 790);
+    const char *texts[] = {" Help, Please Presed F1", "/home/someone/pictures/holiday.jpg", "", "      100%", "", "",
+                           " Width: 4000 Pixel", " Height: 3000 Pixel", " Size: 3.42 MB"};
+    for (int i = 0; i < 9; ++i)
+        f.StateBar[i]->setText(QString::fromLatin1(texts[i]));
+    settle();
+    // The path may be cut: it takes what the others leave.
+    const auto path = [](const QWidget &w) { return w.objectName() == u"StateBar_1"; };
+    EXPECT_EQ(testsupport::layoutFaults(*f.BottomState.widget(), path).join(u"\n").toStdString(), "");
+    ASSERT_EQ(f.Toolbar->Tbmenu.size(), 18);
+    const QWidget *band = f.Toolbar->Tbmenu[17]->parentWidget();
+    for (chameleonButton *b : f.Toolbar->Tbmenu) {
+        EXPECT_LE(b->geometry().right(), band->width() - 1) << b->objectName().toStdString();
+        const int text = b->fontMetrics().horizontalAdvance(b->Caption());
+        EXPECT_GE(b->width(), text + 24) << b->objectName().toStdString();
+    }
 }

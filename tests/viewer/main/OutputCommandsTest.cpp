@@ -1,5 +1,7 @@
 #include "viewer/main/OutputCommands.h"
 #include "viewer/dialogs/frmEffect.h"
+#include "viewer/dialogs/frmTemp.h"
+#include "viewer/main/Startup.h"
 #include "platform/codecs/PictureCodec.h"
 #include "tests/viewer/main/ViewerMainFixture.h"
 #include "controls/qrxPicViewer.h"
@@ -8,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -70,7 +73,7 @@ TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
     EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("plain.bmp"))).startsWith("BM"));
 }
 
-TEST_F(ViewerMainTest, SaveAsAsksBeforeReplacingAFile)
+TEST_F(ViewerMainTest, SaveAsAsksOnceBeforeReplacingAFile)
 {
     ProbeForm &f = start();
     showPicture(f, 64, 48);
@@ -80,14 +83,29 @@ TEST_F(ViewerMainTest, SaveAsAsksBeforeReplacingAFile)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("not a picture");
     old.close();
+    // The file dialog has asked about the name it gave: no second question.
+    const auto questions = [&] { return responder->prompts.filter(QStringLiteral("already exists")).size(); };
     responder->saveAnswers.push_back(name);
+    EXPECT_TRUE(f.Output->SaveGIF());
+    EXPECT_EQ(questions(), 0);
+    EXPECT_TRUE(bytesOf(name).startsWith("\x89PNG"));
+
+    // A name the dialog gave without an extension gains one here; the file
+    // of that name is asked about.
+    const QString bmp = out.filePath(QStringLiteral("plain.bmp"));
+    QFile other(bmp);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a picture");
+    other.close();
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
     responder->msgBoxAnswers.push_back(forms::vbNo);
     EXPECT_FALSE(f.Output->SaveGIF());
-    EXPECT_EQ(bytesOf(name), QByteArray("not a picture"));
-    responder->saveAnswers.push_back(name);
+    EXPECT_EQ(bytesOf(bmp), QByteArray("not a picture"));
+    responder->saveAnswers.push_back(out.filePath(QStringLiteral("plain")));
     responder->msgBoxAnswers.push_back(forms::vbYes);
     EXPECT_TRUE(f.Output->SaveGIF());
-    EXPECT_TRUE(bytesOf(name).startsWith("\x89PNG"));
+    EXPECT_TRUE(bytesOf(bmp).startsWith("BM"));
+    EXPECT_EQ(questions(), 2);
 
     // A folder that cannot be written is reported.
     responder->saveAnswers.push_back(out.filePath(QStringLiteral("missing/dir/x.png")));
@@ -137,4 +155,21 @@ TEST_F(ViewerMainTest, WallpaperOnAnUnknownDesktopIsReported)
     EXPECT_TRUE(responder->prompts.last().contains(QStringLiteral("not supported")));
     EXPECT_FALSE(registry::QueryValue(registry::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
                                       QStringLiteral("WallpaperStyle")));
+}
+
+// The print dialog names the picture shown, not the last thumbnail clicked.
+TEST_F(ViewerMainTest, PrintNamesTheShownPicture)
+{
+    ProbeForm &f = start();
+    showPicture(f, 64, 48);
+    CurrentFilePath = QStringLiteral("/pics/last-thumbnail.jpg");
+    f.Xiala->setEditText(QStringLiteral("/pics/shown.jpg"));
+    QString named;
+    responder->modalHook = [&](QDialog &d) {
+        if (auto *print = qobject_cast<frmTemp *>(&d))
+            named = print->txtFileName->text();
+    };
+    f.Output->PrintCurrentPicture();
+    CurrentFilePath.clear();
+    EXPECT_EQ(named, QStringLiteral("/pics/shown.jpg"));
 }

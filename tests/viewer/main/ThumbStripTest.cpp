@@ -82,3 +82,25 @@ TEST_F(ViewerMainTest, FirstStartStripHoldsARowOfThumbnails)
                                       << f.width() << "x" << f.height();
     EXPECT_TRUE(strip->CellTable.value(1).drawn);
 }
+
+// A folder chosen while the strip is collapsed (as at a first start) fills
+// the strip once the browse command shows it.
+TEST_F(ViewerMainTest, FolderChosenWhileCollapsedShowsWhenTheStripOpens)
+{
+    QTemporaryDir pics;
+    ASSERT_NO_FATAL_FAILURE(twoPictures(pics, {30, 20}));
+    writeKeys({{"ass", "1"}});
+    StripForm f;
+    ASSERT_TRUE(f.Show());
+    f.SetLoad();
+    f.show();
+    settle();
+    ASSERT_TRUE(f.ThumbStripCollapsed);
+    f.setFile1Path(pics.path());
+    settle();
+    f.OCbrowse();
+    settle();
+    auto *strip = qobject_cast<ThumbNailList *>(f.ThumBottom.widget());
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->CellTable.value(1).drawn) << "strip " << strip->width() << "x" << strip->height();
+}

@@ -235,6 +235,43 @@ TEST_F(GalleryFixture, UnreadablePictureEndsTheExportWithoutHalfAPage)
     EXPECT_TRUE(list->PreviewPage.isNull()); // the work page is gone
 }
 
+TEST(HtmlGalleryPages, HeaderLinkTargets)
+{
+    // Only a bare host name gains a scheme; other names are pages beside
+    // the album, whatever their type.
+    struct Row {
+        const char *text;
+        std::optional<const char *> target;
+    };
+    const Row rows[] = {
+        {"www.example.com", "http://www.example.com"},
+        {"WWW.Example.com:8080", "http://www.example.com:8080"},
+        {"localhost", "http://localhost"},
+        {"host.lan:8080", "http://host.lan:8080"},
+        {"192.168.1.2", "http://192.168.1.2"},
+        {"photo.bmp", "photo.bmp"},
+        {"notes.doc", "notes.doc"},
+        {"index.en.html", "index.en.html"},
+        {"info page.html", "info%20page.html"},
+        {"example.org/about", "example.org/about"},
+        {"www.example.com/about", "www.example.com/about"},
+        {"pages/photo.bmp", "pages/photo.bmp"},
+        {"readme", "readme"},
+        {"https://example.com/a", "https://example.com/a"},
+        {"mailto:me@example.com", "mailto:me@example.com"},
+        {"", ""},
+        {"javascript:alert(1)", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"http:///nohost", std::nullopt},
+    };
+    for (const Row &r : rows) {
+        const auto got = HtmlGalleryPages::headerLinkTarget(QString::fromLatin1(r.text));
+        ASSERT_EQ(got.has_value(), r.target.has_value()) << r.text;
+        if (got)
+            EXPECT_EQ(*got, QString::fromLatin1(*r.target)) << r.text;
+    }
+}
+
 TEST(HtmlGalleryPages, NamesColoursAndInfo)
 {
     const struct {

@@ -72,3 +72,17 @@ TEST_F(ThumbFixture, TenRebuildsGiveIdenticalCells)
             EXPECT_EQ(again[i], first[i]) << "build " << build << ", cell " << i;
     }
 }
+
+// A folder chosen while the strip is collapsed: the pages come once the
+// strip is shown.
+TEST_F(ThumbFixture, ACollapsedStripBuildsItsPagesWhenShown)
+{
+    writeSolid(QStringLiteral("a.png"), 40, 30, Qt::red);
+    writeSolid(QStringLiteral("b.png"), 40, 30, Qt::blue);
+    list->resize(400 + ThumbNailList::kScrollWidth, 0);
+    list->setpath(folder());
+    list->Makegallery();
+    EXPECT_TRUE(cellPictures(*list).empty());
+    list->resize(400 + ThumbNailList::kScrollWidth, 150);
+    EXPECT_EQ(cellPictures(*list).size(), 2u);
+}
