@@ -53,13 +53,22 @@ void settle()
     }
 }
 
-// Clients that execute "left 0", "left 1", ... one after another and give
-// up before the source (busy on this thread) can answer.
-void leaveWhileBusy(int clients)
+// Executes "busy" on src, whose handler (which records every command in
+// got) meanwhile has 30 clients execute "left 0" ... "left 29" one after
+// another and give up before it can answer.
+void busyWhileThirtyLeave(dde::Source &src, QStringList &got)
 {
-    for (int i = 0; i < clients; ++i)
-        EXPECT_EQ(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("left %1").arg(i), 50),
-                  ExecResult::TimedOut);
+    QObject::connect(&src, &dde::Source::LinkExecute, [&got](const QString &cmd, bool *cancel) {
+        got << cmd;
+        *cancel = false;
+        if (cmd != QStringLiteral("busy"))
+            return;
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("left %1").arg(i), 50),
+                      ExecResult::TimedOut);
+    });
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 60000),
+              ExecResult::Accepted);
 }
 
 } // namespace
@@ -153,14 +162,7 @@ TEST(Dde, LateExecuteOfTheNewestClientIsCarriedOutOnce)
     dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
     ASSERT_TRUE(src.listen());
     QStringList got;
-    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
-        got << cmd;
-        *cancel = false;
-        if (cmd == QStringLiteral("busy"))
-            leaveWhileBusy(30);
-    });
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 60000),
-              ExecResult::Accepted);
+    ASSERT_NO_FATAL_FAILURE(busyWhileThirtyLeave(src, got));
     EXPECT_TRUE(waitFor([&] { return got.size() >= 2; }, 20000));
     settle();
     EXPECT_EQ(got, (QStringList{QStringLiteral("busy"), QStringLiteral("left 29")}));
@@ -174,14 +176,7 @@ TEST(Dde, AbandonedExecutesDoNotHoldUpTheNextClient)
     dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
     ASSERT_TRUE(src.listen());
     QStringList got;
-    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
-        got << cmd;
-        *cancel = false;
-        if (cmd == QStringLiteral("busy"))
-            leaveWhileBusy(30);
-    });
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 60000),
-              ExecResult::Accepted);
+    ASSERT_NO_FATAL_FAILURE(busyWhileThirtyLeave(src, got));
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("next"), 3000),
               ExecResult::Accepted);
     ASSERT_GE(got.size(), 2);
