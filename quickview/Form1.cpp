@@ -188,8 +188,10 @@ bool Form1::Form_Load(const QString &commandLine)
 
 bool Form1::LinkAndSendMessage(const QString &text)
 {
-    return dde::execute(DdeSource->application(), DdeSource->topic(), text, kLinkTimeoutMs) ==
-           dde::ExecResult::Accepted;
+    // A running instance too busy to answer in time has the command and
+    // carries it out once it can.
+    const dde::ExecResult r = dde::execute(DdeSource->application(), DdeSource->topic(), text, kLinkTimeoutMs);
+    return r == dde::ExecResult::Accepted || r == dde::ExecResult::TimedOut;
 }
 
 bool Form1::LinkExecute(const QString &cmd)

@@ -55,8 +55,8 @@ public:
     // Stores the shown path under "atob" for the viewer; false when it could
     // not be written.
     bool AtoPb();
-    // Passes a command line to the running instance; false when it did not
-    // take it within the time-out.
+    // Passes a command line to the running instance; false when it refused
+    // it or never got it.
     bool LinkAndSendMessage(const QString &text);
 
     // A command line from another start (the DDE execute).

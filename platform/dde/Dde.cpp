@@ -10,12 +10,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace dde {
 namespace {
@@ -25,13 +29,21 @@ constexpr char kAccepted = 'A';
 constexpr char kRefused = 'R';
 // A client that has not sent its whole command by then is dropped.
 constexpr int kReadLimitMs = 5000;
+// Event-loop rounds a run waits at most for clients still being taken.
+constexpr int kMaxRounds = 1000;
 
-QString socketFolder()
+// This user's folder under parent, made on first use; empty when the name is
+// taken by something that does not pass the checks.
+QString ownFolder(const QString &parent)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
-        return runtime;
-    return paths::tempFolder();
+    if (parent.isEmpty())
+        return {};
+    const QString path = parent + QStringLiteral("/vistrel-%1").arg(::geteuid());
+    const QByteArray native = QFile::encodeName(path);
+    // Made here, it is ours: the mode is set past the umask.
+    if (::mkdir(native.constData(), 0700) == 0)
+        ::chmod(native.constData(), 0700);
+    return isPrivateFolder(path) ? path : QString();
 }
 
 QString canonicalProgramFolder()
@@ -64,6 +76,27 @@ bool peerIsSameUser(qintptr fd)
 
 } // namespace
 
+bool isPrivateFolder(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+QString socketFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString own = ownFolder(paths::tempFolder());
+    if (!own.isEmpty())
+        return own;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    return ownFolder(cache);
+}
+
 QString serverName(const QString &application, const QString &topic)
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
@@ -73,7 +106,10 @@ QString serverName(const QString &application, const QString &topic)
     h.addData(QByteArrayView("|"));
     h.addData(canonicalProgramFolder().toUtf8());
     const QString digest = QString::fromLatin1(h.result().toHex().left(20));
-    return socketFolder() + QStringLiteral("/vistrel-dde-%1-%2").arg(::geteuid()).arg(digest);
+    const QString folder = socketFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + QStringLiteral("/vistrel-dde-%1-%2").arg(::geteuid()).arg(digest);
 }
 
 Source::Source(const QString &application, const QString &topic, QObject *parent)
@@ -96,6 +132,8 @@ bool Source::listen()
     if (isListening())
         return true;
     const QString name = serverName(application_, topic_);
+    if (name.isEmpty())
+        return false;
     // Two instances starting at once decide in turn which one serves.
     paths::FolderLock lock(paths::programFolder());
     if (isRunning(application_, topic_, 500))
@@ -120,12 +158,14 @@ void Source::close()
     server_->close(); // removes the socket file
     delete server_;
     server_ = nullptr;
+    waiting_.clear();
 }
 
 void Source::onConnection()
 {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket *s = server_->nextPendingConnection();
+        s->setProperty("dde_order", ++connections_);
         if (!peerIsSameUser(s->socketDescriptor())) {
             s->abort();
             s->deleteLater();
@@ -183,22 +223,84 @@ void Source::onData(QLocalSocket *s)
     }
     s->read(used);
     s->setProperty("dde_done", true);
-    // A client that gave up waiting (while an earlier execute ran) no longer
-    // wants its command carried out.
-    if (peerHasGone(*s)) {
-        s->abort();
+    const quint64 order = s->property("dde_order").toULongLong();
+    newest_ = std::max(newest_, order);
+    waiting_.push_back({order, cmd, s});
+    queueRun();
+}
+
+// True while a client waits to be taken at the socket, or a taken one has
+// sent what has not been read yet: the event loop takes them one at a time.
+bool Source::clientsWaiting() const
+{
+    auto readable = [](qintptr fd) {
+        pollfd p{static_cast<int>(fd), POLLIN, 0};
+        return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    };
+    if (!server_)
+        return false;
+    if (readable(server_->socketDescriptor()))
+        return true;
+    const QList<QLocalSocket *> clients = server_->findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(clients.begin(), clients.end(), [&](const QLocalSocket *s) {
+        return !s->property("dde_done").toBool() && s->state() == QLocalSocket::ConnectedState &&
+               readable(s->socketDescriptor());
+    });
+}
+
+void Source::queueRun()
+{
+    if (queued_)
+        return;
+    queued_ = true;
+    QMetaObject::invokeMethod(this, &Source::runWaiting, Qt::QueuedConnection);
+}
+
+// Runs the requests read so far, oldest first. A client still waiting gets
+// its answer; one that gave up has its command carried out only while it is
+// the newest (a flood of abandoned requests costs one run).
+void Source::runWaiting()
+{
+    queued_ = false;
+    if (running_ || waiting_.empty())
+        return;
+    // Every client already at the socket is heard first, so that the newest
+    // request is known (a bounded wait: clients that keep coming are heard
+    // in the next run).
+    if (clientsWaiting() && ++rounds_ < kMaxRounds) {
+        queueRun();
         return;
     }
-
-    QPointer<QLocalSocket> guard(s);
-    bool cancel = true;
-    emit LinkExecute(cmd, &cancel);
-    if (!guard)
-        return;
-    const char ack = cancel ? kRefused : kAccepted;
-    guard->write(&ack, 1);
-    guard->flush();
-    guard->disconnectFromServer();
+    rounds_ = 0;
+    running_ = true;
+    std::vector<Request> batch;
+    batch.swap(waiting_);
+    std::sort(batch.begin(), batch.end(), [](const Request &a, const Request &b) { return a.order < b.order; });
+    QPointer<Source> self(this);
+    for (Request &r : batch) {
+        // A closed source carries out nothing more.
+        if (!server_)
+            break;
+        const bool gone = !r.client || peerHasGone(*r.client);
+        if (gone && r.client)
+            r.client->abort();
+        if (gone && r.order != newest_)
+            continue;
+        bool cancel = true;
+        emit LinkExecute(r.cmd, &cancel);
+        if (!self)
+            return;
+        if (gone || !r.client)
+            continue;
+        const char ack = cancel ? kRefused : kAccepted;
+        r.client->write(&ack, 1);
+        r.client->flush();
+        r.client->disconnectFromServer();
+    }
+    running_ = false;
+    // Requests read while one ran.
+    if (!waiting_.empty())
+        queueRun();
 }
 
 ExecResult execute(const QString &application, const QString &topic, const QString &cmd, int timeoutMs)
@@ -225,7 +327,8 @@ ExecResult execute(const QString &application, const QString &topic, const QStri
             // A source that answered and closed before taking it all refused it.
             if (s.state() != QLocalSocket::ConnectedState || s.bytesAvailable() > 0)
                 break;
-            return ExecResult::TimedOut;
+            // Not all of it reached the source: it never hears it.
+            return ExecResult::NoSource;
         }
     }
     while (s.bytesAvailable() < 1) {

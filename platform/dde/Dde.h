@@ -1,6 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -14,12 +17,22 @@ enum class ExecResult {
     Accepted, // the source ran the command and accepted it
     Refused,  // the source ran the command and refused it
     NoSource, // nothing serves that topic for this program folder
-    TimedOut, // no acknowledgement within the time-out
+    TimedOut, // the source has the command but did not answer within the
+              // time-out: it carries it out once it can
 };
 
 // The socket path serving application|topic for the current program folder.
-// Application and topic are matched without regard to case.
+// Application and topic are matched without regard to case. Empty when this
+// user has no folder of their own to keep it in.
 QString serverName(const QString &application, const QString &topic);
+
+// The folder the sockets live in: XDG_RUNTIME_DIR, else a folder of this
+// user's made under the temporary folder (or, when that name is taken, under
+// the cache folder). Each is used only when it is a folder (no link) owned by
+// this user with no access for anyone else. Empty when none is.
+QString socketFolder();
+// True when path is such a folder.
+bool isPrivateFolder(const QString &path);
 
 // One execute message as the source reads it: "DDX1", the text's length
 // (32 bits, big-endian), the text in UTF-8.
@@ -53,15 +66,32 @@ public:
 
 signals:
     // A client executes cmd. Leave *cancel true to refuse it, set it false
-    // to accept. Delivered directly on the interface thread.
+    // to accept. Delivered on the interface thread from the event loop, one
+    // at a time, never from inside the connection's own signals. A client
+    // that gave up waiting still has its command carried out unless a newer
+    // one has come in since (the answer then goes nowhere).
     void LinkExecute(const QString &cmd, bool *cancel);
 
 private:
+    struct Request {
+        quint64 order; // the connection's place in the order clients came
+        QString cmd;
+        QPointer<QLocalSocket> client;
+    };
+
     void onConnection();
     void onData(QLocalSocket *s);
+    void runWaiting();
+    void queueRun();
+    bool clientsWaiting() const;
 
     QString application_, topic_;
     QLocalServer *server_ = nullptr;
+    quint64 connections_ = 0;
+    quint64 newest_ = 0; // order of the newest request read
+    std::vector<Request> waiting_;
+    int rounds_ = 0; // event-loop rounds this run has waited for clients
+    bool queued_ = false, running_ = false;
 };
 
 // Executes cmd on application|topic of the current program folder and waits

@@ -1,4 +1,5 @@
 #include "platform/forms/Responder.h"
+#include "platform/forms/LaterBoxes.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -245,7 +246,10 @@ QString appTitle()
 
 int MsgBox(const QString &prompt, int style, const QString &title)
 {
-    return responder().msgBox(prompt, style, title.isEmpty() ? appTitle() : title);
+    const QString shownTitle = title.isEmpty() ? appTitle() : title;
+    if (LaterBoxes::keep(prompt, style, shownTitle))
+        return vbOK;
+    return responder().msgBox(prompt, style, shownTitle);
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

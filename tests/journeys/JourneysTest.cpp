@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QPrinterInfo>
+#include <QThread>
 #include <QTreeView>
 
 #include <cstdlib>
@@ -400,4 +402,46 @@ TEST_F(ViewerJourney, PrintWithNoPrinterWritesAPdf)
     grab("journey-print-written.png");
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
+}
+
+// A second start while the viewer is stopped for two seconds (as when busy
+// on a large folder): the second start gives up waiting and ends, and the
+// viewer opens its picture once it goes on.
+TEST_F(ViewerJourney, SecondStartWhileTheViewerIsStoppedOpensItsPictureLater)
+{
+    const pid_t pid = static_cast<pid_t>(viewer.processId());
+    writeKeys({{"atob", picture}});
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const int second = testsupport::runProgram(*folder, "Vistrel");
+    while (stopped.elapsed() < 2000)
+        QThread::msleep(50);
+    ::kill(pid, SIGCONT);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(pictureShown("journey-second-start-while-stopped.png"));
+}
+
+// A second start with a picture that cannot be read: the viewer's box comes
+// up once the second start has its answer and has ended; the user presses
+// OK, and the viewer goes on answering: the next second start's picture
+// opens.
+TEST_F(ViewerJourney, SecondStartWithAnUnreadablePictureShowsTheBoxAfterwards)
+{
+    const QString bad = folder->root() + "/pics/bad.png";
+    ASSERT_TRUE(testsupport::writeFile(bad, "x"));
+    writeKeys({{"atob", bad}});
+    ASSERT_EQ(testsupport::runProgram(*folder, "Vistrel"), 0);
+    const QString box = waitForWindow("Vistrel");
+    ASSERT_FALSE(box.isEmpty()) << "no box";
+    grab("journey-second-start-box.png");
+    ASSERT_TRUE(pointInto(box));
+    keys({"Return"});
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Vistrel$"}).isEmpty(); }, 20000));
+    ASSERT_EQ(viewer.state(), QProcess::Running) << "the viewer ended after the box";
+    writeKeys({{"atob", picture}});
+    EXPECT_EQ(testsupport::runProgram(*folder, "Vistrel"), 0);
+    EXPECT_TRUE(pictureShown("journey-second-start-after-box.png"));
+    EXPECT_EQ(viewer.state(), QProcess::Running);
 }

@@ -17,13 +17,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
+#include <atomic>
 #include <future>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 using tarvo::Form1;
@@ -245,23 +252,59 @@ TEST_F(TarvoTest, SecondStartHandsItsFileToTheFirst)
     second.start(testsupport::programPath("Tarvo"), {pics + "c.jpg"});
     ASSERT_TRUE(testsupport::waitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0);
+    // Under load the second start may give up waiting first: the file is
+    // shown all the same.
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.Text1->text() == pics + "c.jpg"; }, 20000));
     EXPECT_EQ(shownWidth(), 4);
-    EXPECT_EQ(f.Text1->text(), pics + "c.jpg");
     EXPECT_EQ(f.position(), 1); // kept
     EXPECT_FALSE(f.isMinimized());
 }
 
-// Something holds the instance socket but never answers: the start opens
-// the file itself after the time-out.
-TEST_F(TarvoTest, HandOverThatFailsOpensTheFileItself)
+// A source that closes without taking the command leaves the start to show
+// the file itself; one that has the command but does not answer in time
+// (busy) carries it out later, and the start ends.
+TEST_F(TarvoTest, HandOverThatIsRefusedOpensTheFileItself)
 {
-    QLocalServer mute;
-    const QString name = dde::serverName(QStringLiteral("Zq2"), QStringLiteral("pDDE"));
-    QLocalServer::removeServer(name);
-    ASSERT_TRUE(mute.listen(name));
-    Form1 &f = load(pics + "c.jpg");
-    EXPECT_EQ(shownWidth(), 4);
-    EXPECT_TRUE(f.isVisible());
+    struct Case {
+        const char *what;
+        bool refuse;
+    } cases[] = {{"refused", true}, {"no answer in time", false}};
+    for (const Case &c : cases) {
+        // A socket at the name served from another thread: connections are
+        // taken and closed at once, or left waiting.
+        const QString name = dde::serverName(QStringLiteral("Zq2"), QStringLiteral("pDDE"));
+        QLocalServer::removeServer(name);
+        const QByteArray path = QFile::encodeName(name);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+        memcpy(addr.sun_path, path.constData(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(fd, 16), 0);
+        std::atomic<bool> stop{false};
+        std::thread closer([&] {
+            while (c.refuse && !stop) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) > 0) {
+                    const int conn = ::accept(fd, nullptr, nullptr);
+                    if (conn >= 0)
+                        ::close(conn);
+                }
+            }
+        });
+        form = std::make_unique<Form1>();
+        EXPECT_EQ(form->Form_Load(pics + "c.jpg"), c.refuse) << c.what;
+        if (c.refuse) {
+            EXPECT_EQ(shownWidth(), 4) << c.what;
+            EXPECT_TRUE(form->isVisible()) << c.what;
+        }
+        stop = true;
+        closer.join();
+        form.reset();
+        ::close(fd);
+        QFile::remove(name);
+    }
 }
 
 // ---- the real program --------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "controls/qrxPicViewer.h"
 #include "platform/database/FileDb.h"
 #include "platform/dde/Dde.h"
+#include "platform/forms/LaterBoxes.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/OuterGeometry.h"
 #include "platform/forms/Events.h"
@@ -518,6 +519,9 @@ void Form1::LinkAndSendPath(const QString &path)
 
 bool Form1::LinkExecute(const QString &CmdStr)
 {
+    // A box (a picture that cannot be read) comes up once the second start
+    // has its answer.
+    forms::LaterBoxes later;
     // An error ends the link with Cancel (true).
     return !step([&] {
         if (!CmdStr.isEmpty()) {

@@ -1,6 +1,8 @@
 #include "platform/dde/Dde.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +42,33 @@ ExecResult executeAsync(const QString &app, const QString &topic, const QString 
     waitFor([&] { return done.load(); }, timeoutMs + 5000);
     t.join();
     return result;
+}
+
+// Lets the events waiting now run, deferred deletes too.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Executes "busy" on src, whose handler (which records every command in
+// got) meanwhile has 30 clients execute "left 0" ... "left 29" one after
+// another and give up before it can answer.
+void busyWhileThirtyLeave(dde::Source &src, QStringList &got)
+{
+    QObject::connect(&src, &dde::Source::LinkExecute, [&got](const QString &cmd, bool *cancel) {
+        got << cmd;
+        *cancel = false;
+        if (cmd != QStringLiteral("busy"))
+            return;
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("left %1").arg(i), 50),
+                      ExecResult::TimedOut);
+    });
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 60000),
+              ExecResult::Accepted);
 }
 
 } // namespace
@@ -124,34 +154,67 @@ TEST(Dde, SlowSourceTimesOutButStillGetsTheCommand)
     EXPECT_EQ(got, QStringLiteral("late"));
 }
 
-// Clients that gave up while the source was busy with another execute: their
-// commands are dropped, and the next client still gets its answer.
-TEST(Dde, ExecutesOfClientsThatLeftAreDropped)
+// Clients that gave up one after another while the source was busy with
+// another execute: only the newest of them is carried out, once.
+TEST(Dde, LateExecuteOfTheNewestClientIsCarriedOutOnce)
 {
     ProgramFolder folder;
     dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
     ASSERT_TRUE(src.listen());
     QStringList got;
-    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
-        got << cmd;
-        *cancel = false;
-        if (cmd != QStringLiteral("busy"))
-            return;
-        std::vector<std::thread> left;
-        for (int i = 0; i < 3; ++i)
-            left.emplace_back([i] {
-                EXPECT_EQ(dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"),
-                                       QStringLiteral("left %1").arg(i), 100),
-                          ExecResult::TimedOut);
-            });
-        for (std::thread &t : left)
-            t.join();
-    });
-    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("busy"), 5000),
-              ExecResult::Accepted);
+    ASSERT_NO_FATAL_FAILURE(busyWhileThirtyLeave(src, got));
+    EXPECT_TRUE(waitFor([&] { return got.size() >= 2; }, 20000));
+    settle();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("busy"), QStringLiteral("left 29")}));
+}
+
+// A flood of abandoned executes costs one run at most before the next
+// client gets its answer.
+TEST(Dde, AbandonedExecutesDoNotHoldUpTheNextClient)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    QStringList got;
+    ASSERT_NO_FATAL_FAILURE(busyWhileThirtyLeave(src, got));
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("next"), 3000),
               ExecResult::Accepted);
-    EXPECT_EQ(got, (QStringList{QStringLiteral("busy"), QStringLiteral("next")}));
+    ASSERT_GE(got.size(), 2);
+    EXPECT_EQ(got.first(), QStringLiteral("busy"));
+    EXPECT_EQ(got.last(), QStringLiteral("next"));
+    const QStringList between = got.mid(1, got.size() - 2);
+    EXPECT_TRUE(between.isEmpty() || between == QStringList{QStringLiteral("left 29")}) << between.join(u',').toStdString();
+}
+
+// The handler waits on the user (a nested event loop, as a message box
+// runs) while its client gives up and its connection goes: the source
+// survives it and answers the next client.
+TEST(Dde, HandlerThatWaitsOutItsClientLeavesTheSourceWorking)
+{
+    ProgramFolder folder;
+    dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+    ASSERT_TRUE(src.listen());
+    std::atomic<bool> clientBack{false};
+    QStringList got;
+    QObject::connect(&src, &dde::Source::LinkExecute, [&](const QString &cmd, bool *cancel) {
+        got << cmd;
+        if (cmd == QStringLiteral("box")) {
+            waitFor([&] { return clientBack.load(); }, 20000);
+            settle();
+        }
+        *cancel = false;
+    });
+    ExecResult first = ExecResult::NoSource;
+    std::thread client([&] {
+        first = dde::execute(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("box"), 300);
+        clientBack = true;
+    });
+    waitFor([&] { return clientBack.load() && got.size() == 1; }, 30000);
+    client.join();
+    EXPECT_EQ(first, ExecResult::TimedOut);
+    EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("next"), 3000),
+              ExecResult::Accepted);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("box"), QStringLiteral("next")}));
 }
 
 TEST(Dde, OversizedCommandIsRefusedUnheard)
@@ -251,32 +314,106 @@ TEST(Dde, SocketLeftByADeadProcessIsReplaced)
     EXPECT_EQ(executeAsync(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), QStringLiteral("x"), 3000), ExecResult::Accepted);
 }
 
+// The sockets' folder: XDG_RUNTIME_DIR, else this user's folder under the
+// temporary folder, else one under the cache folder; a folder is used only
+// when it is a real folder (no link) of this user's with mode 0700.
+TEST(Dde, SocketFolderIsThisUsersOwn)
+{
+    ProgramFolder folder;
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString runtime = place.path() + "/runtime", tmp = place.path() + "/tmp", cache = place.path() + "/cache";
+    const QString own = tmp + QStringLiteral("/vistrel-%1").arg(::geteuid());
+    const QString ownCache = cache + QStringLiteral("/vistrel-%1").arg(::geteuid());
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char *what;
+        int runtimeMode; // -1: no XDG_RUNTIME_DIR
+        std::function<void()> prepare;
+        QString expected;
+    } cases[] = {
+        {"private runtime folder", 0700, [] {}, runtime},
+        {"runtime folder open to others", 0777, [] {}, own},
+        {"own folder made", -1, [] {}, own},
+        {"own folder kept", -1, [&] { QDir().mkpath(own); ::chmod(QFile::encodeName(own).constData(), 0700); }, own},
+        {"own folder open to others", -1,
+         [&] { QDir().mkpath(own); ::chmod(QFile::encodeName(own).constData(), 0755); }, ownCache},
+        {"own folder a link", -1,
+         [&] {
+             QDir().mkpath(place.path() + "/elsewhere");
+             ::chmod(QFile::encodeName(place.path() + "/elsewhere").constData(), 0700);
+             QFile::link(place.path() + "/elsewhere", own);
+         },
+         ownCache},
+        {"own folder of another user", -1,
+         [&] {
+             QDir().mkpath(own);
+             ::chmod(QFile::encodeName(own).constData(), 0700);
+             if (root)
+                 EXPECT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+         },
+         root ? ownCache : own},
+    };
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR"),
+                     oldCache = qgetenv("XDG_CACHE_HOME");
+    for (const Case &c : cases) {
+        for (const QString &d : {runtime, tmp, cache})
+            QDir(d).removeRecursively();
+        QDir().mkpath(tmp);
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        if (c.runtimeMode < 0) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            QDir().mkpath(runtime);
+            ::chmod(QFile::encodeName(runtime).constData(), c.runtimeMode);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        c.prepare();
+        EXPECT_EQ(dde::socketFolder(), c.expected) << c.what;
+        EXPECT_TRUE(dde::isPrivateFolder(c.expected)) << c.what;
+        // The source serves from there.
+        const QString name = dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        EXPECT_EQ(QFileInfo(name).path(), c.expected) << c.what;
+        dde::Source src(QStringLiteral("Zq1"), QStringLiteral("FormDDE"));
+        EXPECT_TRUE(src.listen()) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(name)) << c.what;
+        EXPECT_TRUE(dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"))) << c.what;
+    }
+    for (const auto &[var, old] : {std::pair{"XDG_RUNTIME_DIR", oldRuntime}, {"TMPDIR", oldTmp}, {"XDG_CACHE_HOME", oldCache}}) {
+        if (old.isNull())
+            qunsetenv(var);
+        else
+            qputenv(var, old);
+    }
+}
+
+// Another user cannot place a socket in this user's folder; one that is
+// somehow at the name anyway (bound there before its process changed user)
+// hears nothing.
 TEST(Dde, SourceOfAnotherUserIsNotTalkedTo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to start a process as another user";
     ProgramFolder folder;
-    QTemporaryDir runtime(QStringLiteral("/tmp/vistrel-dde-peer-XXXXXX"));
-    ASSERT_TRUE(runtime.isValid());
-    ::chmod(QFile::encodeName(runtime.path()).constData(), 0777);
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QByteArray path = QFile::encodeName(dde::serverName(QStringLiteral("Zq1"), QStringLiteral("FormDDE")));
+    QFile::remove(QFile::decodeName(path));
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
     memcpy(addr.sun_path, path.constData(), path.size());
 
-    // A process of another user takes the name first and accepts everything.
+    // A process takes the name, becomes another user, then listens and
+    // accepts everything.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(1);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0)
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+            ::_exit(1);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 8) != 0)
             ::_exit(1);
         const char one = 1;
         [[maybe_unused]] ssize_t w = ::write(ready[1], &one, 1);
@@ -301,9 +438,6 @@ TEST(Dde, SourceOfAnotherUserIsNotTalkedTo)
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    if (oldRuntime.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    QFile::remove(QFile::decodeName(path));
     ASSERT_TRUE(up) << "the other user's source did not start";
 }

@@ -288,12 +288,13 @@ TEST_F(ViewerMainTest, ExecuteFromASecondStartReachesTheWindow)
     ProbeForm second;
     // The hand-over waits for the acknowledgement on this thread, so the first
     // window cannot answer in time: the second start ends all the same, and
-    // the first window drops the execute of a client that is gone.
+    // the first window carries out the execute once it gets its events.
     EXPECT_FALSE(second.Show());
     EXPECT_TRUE(second.endRequested());
     EXPECT_FALSE(second.isVisible());
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.openedTexts.last() == dir + "/three.gif"; }, 20000));
     settle();
-    EXPECT_EQ(f.openedTexts.last(), folder.root() + "/none/two.gif");
+    EXPECT_EQ(f.openedTexts.count(dir + "/three.gif"), 1);
 }
 
 // Enter in the address box opens the typed path once, whichever part of the
