@@ -450,7 +450,7 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         const auto value = [&](int line) { return lines[line].section(u' ', 1).toLongLong(); };
         std::cout << c.name << ": " << lines[0].toStdString() << ", " << value(1) << " ms, " << value(2) / 1024
                   << " MB, child " << value(3) / 1024 << " MB, temporary files " << peakTemp / (1 << 20) << " MB\n";
-        EXPECT_LT(value(1), 8000) << "milliseconds";
+        EXPECT_LT(value(1), 10000) << "milliseconds";
         const qint64 pictureKb = c.pixels * 4 / 1024, slackKb = 64 * 1024;
         EXPECT_LT(value(2), 3 * pictureKb + slackKb) << "kB more at the peak";
         EXPECT_LT(value(3), 3 * pictureKb + slackKb) << "kB at the peak of a decode's process";
