@@ -90,13 +90,23 @@ QString temporaryBase()
     return base.isValid() ? base.path() : QString();
 }
 
-bool writeAll(int fd, const void *data, size_t n)
+using Clock = std::chrono::steady_clock;
+
+// Reads or writes n bytes through fd by the deadline.
+bool transfer(int fd, void *data, size_t n, bool reading, Clock::time_point deadline = Clock::time_point::max())
 {
-    const char *p = static_cast<const char *>(data);
+    char *p = static_cast<char *>(data);
     while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd pfd{fd, short(reading ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&pfd, 1, int(std::min<long long>(left, 1000)));
+        const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::write(fd, p, n);
+        if ((ready < 0 || k < 0) && errno == EINTR)
             continue;
+        if (ready == 0)
+            continue; // the deadline is checked above
         if (k <= 0)
             return false;
         p += k;
@@ -114,10 +124,10 @@ struct ChildHeader {
 
 int refuseFromChild(int fd, const QString &why)
 {
-    const QByteArray text = why.toUtf8();
-    const ChildHeader h{0, 0, 0, 0, int32_t(text.size())};
-    writeAll(fd, &h, sizeof h);
-    writeAll(fd, text.constData(), size_t(text.size()));
+    QByteArray text = why.toUtf8();
+    ChildHeader h{0, 0, 0, 0, int32_t(text.size())};
+    transfer(fd, &h, sizeof h, false);
+    transfer(fd, text.data(), size_t(text.size()), false);
     return 0;
 }
 
@@ -164,8 +174,8 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuseFromChild(fd, QStringLiteral("Picture too large or empty"));
         image.colorSpace(Magick::sRGBColorspace);
         const bool alpha = image.matte();
-        const ChildHeader head{1, int32_t(cols), int32_t(rows), alpha, 0};
-        if (!writeAll(fd, &head, sizeof head))
+        ChildHeader head{1, int32_t(cols), int32_t(rows), alpha, 0};
+        if (!transfer(fd, &head, sizeof head, false))
             return 1;
         // The rows go out a band at a time.
         const qint64 band = std::max<qint64>(1, (qint64(1) << 22) / cols);
@@ -177,7 +187,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             if (!alpha)
                 for (qint64 i = 0; i < n * cols; ++i)
                     buffer[size_t(i)] |= 0xFF000000u;
-            if (!writeAll(fd, buffer.data(), size_t(n * cols) * 4))
+            if (!transfer(fd, buffer.data(), size_t(n * cols) * 4, false))
                 return 1;
         }
         return 0;
@@ -186,44 +196,19 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     }
 }
 
-// Reads n bytes from fd by the deadline.
-bool readAll(int fd, void *data, size_t n, std::chrono::steady_clock::time_point deadline)
-{
-    char *p = static_cast<char *>(data);
-    while (n > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        const ssize_t k = ::read(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= size_t(k);
-    }
-    return true;
-}
-
 // The child's answer, read by the deadline: its picture, or null with *error
 // set.
-QImage readChild(int fd, std::chrono::steady_clock::time_point deadline, QString *error)
+QImage readChild(int fd, Clock::time_point deadline, QString *error)
 {
     ChildHeader head{};
-    if (!readAll(fd, &head, sizeof head, deadline)) {
-        setError(error, std::chrono::steady_clock::now() >= deadline ? QStringLiteral("Picture took too long to decode")
+    if (!transfer(fd, &head, sizeof head, true, deadline)) {
+        setError(error, Clock::now() >= deadline ? QStringLiteral("Picture took too long to decode")
                                                                      : QStringLiteral("Damaged file"));
         return {};
     }
     if (!head.ok) {
         QByteArray text(std::clamp(head.messageBytes, 0, 4096), '\0');
-        readAll(fd, text.data(), size_t(text.size()), deadline);
+        transfer(fd, text.data(), size_t(text.size()), true, deadline);
         setError(error, text.isEmpty() ? QStringLiteral("Damaged file") : QString::fromUtf8(text));
         return {};
     }
@@ -237,7 +222,7 @@ QImage readChild(int fd, std::chrono::steady_clock::time_point deadline, QString
         setError(error, QStringLiteral("Out of memory"));
         return {};
     }
-    if (!readAll(fd, out.bits(), size_t(out.sizeInBytes()), deadline)) {
+    if (!transfer(fd, out.bits(), size_t(out.sizeInBytes()), true, deadline)) {
         setError(error, QStringLiteral("Picture took too long to decode"));
         return {};
     }
@@ -254,7 +239,7 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         return {};
     }
     initMagick();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
     const QString base = temporaryBase();
     QByteArray folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
     int fds[2];
