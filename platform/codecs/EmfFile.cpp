@@ -247,7 +247,9 @@ private:
                 poly << poly.value(0);
             path.addPolygon(poly);
         }
-        if (closed ? !spend(path.boundingRect()) : !spend(path.boundingRect(), true, 1, path.length() * (s_.pen.widthF() + 2)))
+        const double scale = std::sqrt(std::abs(transform().determinant()));
+        const double lineArea = closed ? 1e300 : (path.length() * scale + 1) * (s_.pen.widthF() * scale + 2);
+        if (!spend(path.boundingRect(), true, 1, lineArea))
             return;
         if (closed)
             painter_.drawPath(path);

@@ -203,7 +203,7 @@ QImage readChild(int fd, Clock::time_point deadline, QString *error)
     ChildHeader head{};
     if (!transfer(fd, &head, sizeof head, true, deadline)) {
         setError(error, Clock::now() >= deadline ? QStringLiteral("Picture took too long to decode")
-                                                                     : QStringLiteral("Damaged file"));
+                                                 : QStringLiteral("Damaged file"));
         return {};
     }
     if (!head.ok) {
