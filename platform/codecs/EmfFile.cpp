@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -128,15 +129,55 @@ struct State {
 
 class Player {
 public:
-    Player(QImage &target, QPoint origin, int handles) : image_(target), origin_(origin), objects_(size_t(handles))
+    Player(QImage &target, QPoint origin, int handles)
+        : image_(target), origin_(origin), objects_(size_t(handles)),
+          areaLeft_(kOverdraw * qint64(target.width()) * target.height() + kAreaFloor)
     {
         painter_.begin(&image_);
         apply();
     }
 
     void play(Record &r, uint32_t type);
+    // False once the shapes drawn have covered more than their share of
+    // the picture: a few kilobytes of records can fill it thousands of times.
+    bool withinBudget() const { return areaLeft_ >= 0; }
+
+    static constexpr qint64 kOverdraw = 4;
+    static constexpr qint64 kAreaFloor = qint64(1) << 24;
 
 private:
+    // Counts the device pixels a shape of these logical bounds may touch,
+    // its pen included, `weight` times; at most `cap` of them. False (nothing
+    // is drawn) once the budget is spent.
+    bool spend(const QRectF &bounds, bool stroked = true, qint64 weight = 1, double cap = 1e300)
+    {
+        const double pen = stroked && s_.pen.style() != Qt::NoPen ? std::max(1.0, s_.pen.widthF()) : 0.0;
+        const QRectF device =
+            transform().mapRect(bounds.adjusted(-pen, -pen, pen, pen)).intersected(QRectF(image_.rect()));
+        const double area = std::max(0.0, device.width()) * std::max(0.0, device.height());
+        areaLeft_ -= 1 + weight * qint64(std::min(area, cap));
+        return withinBudget();
+    }
+    // A line through the points: its length times its pen's width, when
+    // that is less than its bounds.
+    bool spendLine(const std::vector<QPointF> &pts)
+    {
+        if (pts.empty())
+            return false;
+        const QTransform t = transform();
+        double length = 0;
+        for (size_t i = 1; i < pts.size(); ++i)
+            length += QLineF(t.map(pts[i - 1]), t.map(pts[i])).length();
+        const double pen = std::max(1.0, s_.pen.widthF() * std::sqrt(std::abs(t.determinant())));
+        return spend(boundsOf(pts), true, 1, (length + 1) * (pen + 1));
+    }
+    static QRectF boundsOf(const std::vector<QPointF> &pts)
+    {
+        auto [lx, hx] = std::minmax_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.x() < b.x(); });
+        auto [ly, hy] = std::minmax_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.y() < b.y(); });
+        return QRectF(QPointF(lx->x(), ly->y()), QPointF(hx->x(), hy->y()));
+    }
+
     QTransform transform() const
     {
         QTransform page;
@@ -173,7 +214,10 @@ private:
         pts.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const qint64 p = at + qint64(i) * step;
-            pts.emplace_back(small ? r.i16(p) : r.i32(p), small ? r.i16(p + 2) : r.i32(p + 4));
+            const qint64 x = small ? r.i16(p) : r.i32(p), y = small ? r.i16(p + 2) : r.i32(p + 4);
+            if (!Record::sane(x) || !Record::sane(y))
+                return {}; // beyond any picture: the shape is skipped
+            pts.emplace_back(x, y);
         }
         return pts;
     }
@@ -192,13 +236,21 @@ private:
             if (used + n > total)
                 return;
             QPolygonF poly;
-            for (uint32_t i = 0; i < n; ++i, at += small ? 4 : 8)
-                poly << QPointF(small ? r.i16(at) : r.i32(at), small ? r.i16(at + 2) : r.i32(at + 4));
+            for (uint32_t i = 0; i < n; ++i, at += small ? 4 : 8) {
+                const qint64 x = small ? r.i16(at) : r.i32(at), y = small ? r.i16(at + 2) : r.i32(at + 4);
+                if (!Record::sane(x) || !Record::sane(y))
+                    return;
+                poly << QPointF(x, y);
+            }
             used += n;
             if (closed)
                 poly << poly.value(0);
             path.addPolygon(poly);
         }
+        const double scale = std::sqrt(std::abs(transform().determinant()));
+        const double lineArea = closed ? 1e300 : (path.length() * scale + 1) * (s_.pen.widthF() * scale + 2);
+        if (!spend(path.boundingRect(), true, 1, lineArea))
+            return;
         if (closed)
             painter_.drawPath(path);
         else
@@ -206,7 +258,7 @@ private:
     }
     void bezier(const std::vector<QPointF> &pts, bool fromCurrent)
     {
-        if (pts.empty())
+        if (!spendLine(pts))
             return;
         QPainterPath path(fromCurrent ? s_.current : pts[0]);
         for (size_t i = fromCurrent ? 0 : 1; i + 2 < pts.size(); i += 3)
@@ -227,6 +279,9 @@ private:
         const gdi::StdPicture pic = readPackedDib(r.bytes(infoAt, infoSize), r.bytes(bitsAt, bitsSize));
         if (pic.isNull())
             return;
+        // Scaling costs a few times copying.
+        if (!spend(QRectF(x, y, w, h), false, w == ws && h == hs ? 1 : 3))
+            return;
         const QImage img = pic.toImage();
         // Source rows count from the bottom in a bottom-up DIB.
         if (r.i32(infoAt + 8) > 0)
@@ -245,6 +300,8 @@ private:
             return;
         const QRectF target(x, y, w, h);
         if (cbBmi == 0) {
+            if (!spend(target, false))
+                return;
             if (rop == 0x00000042)
                 painter_.fillRect(target, Qt::black);
             else if (rop == 0x00FF0062)
@@ -283,6 +340,8 @@ private:
             at.ry() += m.ascent();
         else if ((s_.textAlign & 24) == 8) // bottom
             at.ry() -= m.descent();
+        if (!spend(QRectF(at.x(), at.y() - m.ascent(), width, m.height()), false))
+            return;
         if (s_.opaqueBk)
             painter_.fillRect(QRectF(at.x(), at.y() - m.ascent(), width, m.height()), s_.bkColor);
         painter_.setPen(s_.textColor);
@@ -340,6 +399,7 @@ private:
     State s_;
     std::vector<State> saved_;
     std::vector<GdiObject> objects_;
+    qint64 areaLeft_;
 };
 
 void Player::play(Record &r, uint32_t type)
@@ -358,7 +418,8 @@ void Player::play(Record &r, uint32_t type)
     case EMR_MOVETOEX: s_.current = QPointF(r.i32(8), r.i32(12)); break;
     case EMR_LINETO: {
         const QPointF to(r.i32(8), r.i32(12));
-        painter_.drawLine(s_.current, to);
+        if (spendLine({s_.current, to}))
+            painter_.drawLine(s_.current, to);
         s_.current = to;
         break;
     }
@@ -451,19 +512,30 @@ void Player::play(Record &r, uint32_t type)
             o->font = f;
         }
         break;
-    case EMR_RECTANGLE: painter_.drawRect(r.rect(8)); break;
-    case EMR_ELLIPSE: painter_.drawEllipse(r.rect(8)); break;
-    case EMR_ROUNDRECT: painter_.drawRoundedRect(r.rect(8), r.i32(24) / 2.0, r.i32(28) / 2.0, Qt::AbsoluteSize); break;
+    case EMR_RECTANGLE:
+        if (spend(r.rect(8)))
+            painter_.drawRect(r.rect(8));
+        break;
+    case EMR_ELLIPSE:
+        if (spend(r.rect(8)))
+            painter_.drawEllipse(r.rect(8));
+        break;
+    case EMR_ROUNDRECT:
+        if (spend(r.rect(8)))
+            painter_.drawRoundedRect(r.rect(8), r.i32(24) / 2.0, r.i32(28) / 2.0, Qt::AbsoluteSize);
+        break;
     case EMR_POLYGON:
     case EMR_POLYGON16: {
         const std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYGON16);
-        painter_.drawPolygon(pts.data(), int(pts.size()), s_.fill);
+        if (!pts.empty() && spend(boundsOf(pts)))
+            painter_.drawPolygon(pts.data(), int(pts.size()), s_.fill);
         break;
     }
     case EMR_POLYLINE:
     case EMR_POLYLINE16: {
         const std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYLINE16);
-        painter_.drawPolyline(pts.data(), int(pts.size()));
+        if (spendLine(pts))
+            painter_.drawPolyline(pts.data(), int(pts.size()));
         break;
     }
     case EMR_POLYLINETO:
@@ -472,7 +544,8 @@ void Player::play(Record &r, uint32_t type)
         if (pts.empty())
             break;
         pts.insert(pts.begin(), s_.current);
-        painter_.drawPolyline(pts.data(), int(pts.size()));
+        if (spendLine(pts))
+            painter_.drawPolyline(pts.data(), int(pts.size()));
         s_.current = pts.back();
         break;
     }
@@ -587,7 +660,9 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
         return fail(error, "EMF without a picture area");
     if (w > kMaxSide || h > kMaxSide || w * h > kMaxEmfPixels)
         return fail(error, "EMF picture too large");
-    const int handles = int(std::min<uint32_t>(uint32_t(head.u32(48)) & 0xFFFF, 65535));
+    // Object slots: the header's handle count (a 16-bit field); a record
+    // naming a slot beyond it is skipped.
+    const int handles = head.i16(56) & 0xFFFF;
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
         return fail(error, "out of memory");
@@ -596,7 +671,10 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
         Player player(image, QPoint(int(left), int(top)), std::max(handles, 1));
         qint64 at = 0;
         bool ended = false;
-        while (at + 8 <= size) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
+        for (qint64 count = 0; at + 8 <= size; ++count) {
+            if (count >= kMaxEmfRecords || !player.withinBudget() || std::chrono::steady_clock::now() >= deadline)
+                return fail(error, "Picture took too long to decode");
             Record r{d + at, 0};
             const uint32_t type = Record{d + at, 8}.u32(0);
             const qint64 n = Record{d + at, 8}.u32(4);

@@ -11,7 +11,10 @@
 // the bitmap records, pens, brushes, fonts, lines, polygons (32- and 16-bit
 // points), rectangles, ellipses, text, the world and page transforms, saved
 // states and clip rectangles; other records are skipped. Every size, count
-// and offset read from the file is checked against the record.
+// and offset read from the file is checked against the record. The drawing
+// is bounded: at most kMaxEmfRecords records, an area filled of a few times
+// the picture's, and kDecodeMilliseconds; beyond any of them the file is
+// refused.
 namespace codecs {
 
 QByteArray encodeEmf(const QImage &image);
@@ -22,5 +25,8 @@ QImage decodeEmf(const QByteArray &bytes, QString *error = nullptr);
 // Largest picture an EMF is played onto (each side at most kMaxSide): its
 // records can describe any size in a few bytes.
 constexpr qint64 kMaxEmfPixels = qint64(1) << 26;
+
+// Most records played from one file.
+constexpr qint64 kMaxEmfRecords = qint64(1) << 22;
 
 } // namespace codecs

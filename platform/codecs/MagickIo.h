@@ -8,8 +8,11 @@
 
 // Decoding and encoding through Magick++, only ever from and to memory: it
 // never sees a file name, only bytes and a coder chosen by us from a fixed
-// list. Resource limits are set once, every decode is pinged first, and a
-// decode that runs longer than kMagickDecodeMilliseconds is given up.
+// list. Every decode runs in a child process of its own, which is ended
+// once kDecodeMilliseconds have passed, whether or not the coder reports
+// its progress; there the library's area, memory, map and disk limits are
+// set to twice the pixel cache of the declared picture, and its temporary
+// files go to a folder of the decode's own, removed after it.
 namespace codecs {
 
 // Sets up Magick++ and its resource limits (once per process).

@@ -8,7 +8,8 @@ namespace codecs {
 constexpr int kMaxSide = 65'000;
 constexpr qint64 kMaxPixels = 200'000'000;
 
-// Longest a decode through Magick++ may run before it is given up.
-constexpr int kMagickDecodeMilliseconds = 5'000;
+// Longest a decode through Magick++, or a metafile's drawing, may run
+// before it is given up.
+constexpr int kDecodeMilliseconds = 5'000;
 
 } // namespace codecs

@@ -10,7 +10,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <atomic>
 #include <functional>
+#include <iostream>
+#include <thread>
 
 using namespace codecs;
 
@@ -71,6 +75,90 @@ QByteArray dib2x2()
     info[14] = 24;
     const QByteArray bits = QByteArray::fromHex("FF0000" "00FF00" "0000" "0000FF" "FFFFFF" "0000");
     return info + bits;
+}
+
+// A metafile with a red brush made in `slot` and selected, and a rectangle
+// over (2, 2)-(10, 8) of a 20 x 20 picture; the header's handle field holds
+// `handleField`. With `fileBytes`, a comment record pads the file to that size.
+QByteArray redRectangleEmf(uint32_t handleField, int32_t slot, int fileBytes = 0)
+{
+    std::vector<QByteArray> records = {
+        rec(39, {slot, 0, 0x0000FF, 0}), // solid red brush (0x00BBGGRR)
+        rec(37, {slot}),
+        rec(43, {2, 2, 10, 8}),
+    };
+    if (fileBytes) {
+        const int pad = fileBytes - int(emf(20, 20, records).size()) - 12;
+        records.push_back(rec(70, {pad}, QByteArray(pad, '\0'))); // comment
+    }
+    QByteArray b = emf(20, 20, records);
+    qToLittleEndian<quint32>(handleField, b.data() + 56);
+    return b;
+}
+
+// Little-endian 16-bit words, as WMF records are made of.
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+
+// A placeable WMF of w x h units at 72 units an inch: records of (function,
+// words), then the end record.
+QByteArray wmf(int w, int h, const std::vector<std::pair<int, std::vector<int>>> &records)
+{
+    QByteArray head;
+    for (int v : {0xCDD7, 0x9AC6, 0, 0, 0, w, h, 72, 0, 0})
+        put16(head, v);
+    int sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= uint8_t(head[i]) | (uint8_t(head[i + 1]) << 8);
+    put16(head, sum);
+    QByteArray body;
+    for (const auto &[function, words] : records) {
+        const int size = 3 + int(words.size());
+        put16(body, size & 0xFFFF);
+        put16(body, size >> 16);
+        put16(body, function);
+        for (int v : words)
+            put16(body, v);
+    }
+    for (int v : {3, 0, 0})
+        put16(body, v);
+    QByteArray meta;
+    const int words = (18 + int(body.size())) / 2;
+    for (int v : {1, 9, 0x0300, words & 0xFFFF, words >> 16, 1, 7, 0, 0})
+        put16(meta, v);
+    return head + meta + body;
+}
+
+// A run-length PSD of w x h, three channels: every row one run of 128 black
+// pixels, the file padded with zero bytes to `fileBytes`.
+QByteArray runLengthPsd(int w, int h, int fileBytes)
+{
+    QByteArray b("8BPS", 4);
+    const auto be16 = [&b](int v) { b.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF)); };
+    const auto be32 = [&](qint64 v) {
+        be16(int((v >> 16) & 0xFFFF));
+        be16(int(v & 0xFFFF));
+    };
+    be16(1);
+    b.append(QByteArray(6, '\0'));
+    be16(3);
+    be32(h);
+    be32(w);
+    be16(8);
+    be16(3); // RGB
+    be32(0); // colour mode data
+    be32(0); // resources
+    be32(0); // layers
+    be16(1); // run-length
+    for (int i = 0; i < 3 * h; ++i)
+        be16(2);
+    for (int i = 0; i < 3 * h; ++i)
+        b.append(char(0x81)).append('\0');
+    if (b.size() < fileBytes)
+        b.append(QByteArray(fileBytes - b.size(), '\0'));
+    return b;
 }
 
 QString tool(const char *name)
@@ -249,5 +337,127 @@ TEST(Metafile, EmfFixtures)
             EXPECT_TRUE(img.isNull());
             EXPECT_FALSE(error.isEmpty());
         }
+    }
+}
+
+// The object slots come from the header's 16-bit handle count, whatever the
+// file's size; a record naming a slot beyond it is skipped.
+TEST(Metafile, ObjectSlotsComeFromTheHandleCount)
+{
+    const QRgb white = qRgb(255, 255, 255), red = qRgb(255, 0, 0);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QRgb inside;
+    } cases[] = {
+        {"file of 65,536 bytes", redRectangleEmf(2, 1, 65536), red},
+        {"file of 65,540 bytes", redRectangleEmf(2, 1, 65540), red},
+        {"slot beyond the count", redRectangleEmf(2, 2), white},
+        {"the field's upper half is no part of the count", redRectangleEmf(0x00030002, 2), white},
+        {"the largest count", redRectangleEmf(0xFFFF, 0xFFFE), red},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("a.emf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        const QImage img = readPictureFile(path, &error);
+        ASSERT_FALSE(img.isNull()) << error.toStdString();
+        EXPECT_EQ(img.pixel(5, 5), c.inside);
+        EXPECT_EQ(img.pixel(15, 15), white);
+    }
+    EXPECT_EQ(redRectangleEmf(2, 1, 65536).size(), 65536);
+}
+
+// Metafiles of a few kilobytes that would draw for minutes, and a PSD the
+// image library would page to disk, each loaded in a process of its own:
+// refused or drawn within a few seconds, in a few times the picture's
+// memory, leaving no temporary file behind.
+TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
+{
+    const int side = 8192;
+    std::vector<QByteArray> rectangles = {rec(39, {1, 0, 0x0000FF, 0}), rec(37, {1})};
+    for (int i = 0; i < 1000; ++i)
+        rectangles.push_back(rec(43, {0, 0, side - 1, side - 1}));
+    const int32_t far = 0x7FFFFFF0;
+    const QByteArray bezier = rec(2, {0, 0, 1023, 1023, 4, -far, -far, far, -far, -far, far, far, far});
+    std::vector<QByteArray> ellipses = {rec(38, {1, 0, 4000, 0, 0x00FF00}), rec(37, {1})};
+    for (int i = 0; i < 200; ++i)
+        ellipses.push_back(rec(42, {i, i, side - 1 - i, side - 1 - i}));
+    const QByteArray dib = dib2x2();
+    std::vector<QByteArray> stretches;
+    for (int i = 0; i < 500; ++i)
+        stretches.push_back(rec(81, {0, 0, side - 1, side - 1, 0, 0, 0, 0, 2, 2, 80, 40, 120, int32_t(dib.size() - 40),
+                                     0, 0x00CC0020, side, side},
+                                dib));
+    std::vector<std::pair<int, std::vector<int>>> wmfRectangles = {
+        {0x020B, {0, 0}}, {0x020C, {8000, 8000}}, {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}}};
+    for (int i = 0; i < 4000; ++i)
+        wmfRectangles.push_back({0x041B, {8000, 8000, 0, 0}});
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 pixels; // of the declared picture
+    } cases[] = {
+        {"1,000 rectangles.emf", emf(side, side, rectangles), qint64(side) * side},
+        {"far bezier.emf", emf(1024, 1024, {bezier}), qint64(1024) * 1024},
+        {"wide-pen ellipses.emf", emf(side, side, ellipses), qint64(side) * side},
+        {"500 stretched bitmaps.emf", emf(side, side, stretches), qint64(side) * side},
+        {"4,000 rectangles.wmf", wmf(8000, 8000, wmfRectangles), qint64(8000) * 8000},
+        {"run-length.psd", runLengthPsd(8192, 4096, 160 * 1024), qint64(8192) * 4096},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        // The probe's temporary folder, watched for the bytes in it.
+        QTemporaryDir temp;
+        std::atomic<bool> done{false};
+        std::atomic<qint64> peakTemp{0};
+        std::thread watch([&] {
+            while (!done) {
+                qint64 bytes = 0;
+                for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                    bytes += it.nextFileInfo().size();
+                peakTemp = std::max<qint64>(peakTemp, bytes);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QTemporaryDir runtime; // Qt's runtime folder stays out of the one watched
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("MAGICK_TEMPORARY_PATH"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(PICTURE_LOAD_PROBE), {path});
+        const bool finished = probe.waitForFinished(60000);
+        done = true;
+        watch.join();
+        ASSERT_TRUE(finished);
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+        const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+        ASSERT_GE(lines.size(), 4);
+        const auto value = [&](int line) { return lines[line].section(u' ', 1).toLongLong(); };
+        std::cout << c.name << ": " << lines[0].toStdString() << ", " << value(1) << " ms, " << value(2) / 1024
+                  << " MB, child " << value(3) / 1024 << " MB, temporary files " << peakTemp / (1 << 20) << " MB\n";
+        // Drawn whole, these took from 20 s to minutes; the bound leaves room
+        // for a machine busy with other tests.
+        EXPECT_LT(value(1), 15000) << "milliseconds";
+        const qint64 pictureKb = c.pixels * 4 / 1024, slackKb = 64 * 1024;
+        EXPECT_LT(value(2), 3 * pictureKb + slackKb) << "kB more at the peak";
+        EXPECT_LT(value(3), 3 * pictureKb + slackKb) << "kB at the peak of a decode's process";
+        EXPECT_LT(peakTemp, 3 * pictureKb * 1024) << "bytes of temporary files";
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+            << "temporary files left behind";
     }
 }

@@ -2,12 +2,14 @@
 //   loaded WxH | refused <error>
 //   ms <time the load took>
 //   growth_kb <peak resident memory during the load less that before it>
+//   child_kb <peak resident memory of any process the load started>
 #include "platform/codecs/PictureLoader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,6 +50,9 @@ int main(int argc, char **argv)
         std::printf("refused %s\n", qPrintable(error));
     else
         std::printf("loaded %dx%d\n", pic.toImage().width(), pic.toImage().height());
-    std::printf("ms %lld\ngrowth_kb %ld\n", static_cast<long long>(ms), peak - before);
+    struct rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("ms %lld\ngrowth_kb %ld\nchild_kb %ld\n", static_cast<long long>(ms), peak - before,
+                children.ru_maxrss);
     return 0;
 }
