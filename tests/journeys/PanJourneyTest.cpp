@@ -97,12 +97,18 @@ protected:
     static constexpr Direction kLeft{"left", [](QPoint p) { return QPoint(0, p.y()); }};
     static constexpr Direction kUp{"up", [](QPoint p) { return QPoint(p.x(), 0); }};
 
-    // After the button is up the pointer goes anywhere; a press outside
-    // the marker at outside holds nothing either.
+    // After the button is up the pointer goes anywhere; Escape frees it
+    // too, and a press outside the marker at outside holds nothing.
     void expectPointerFree(QPoint outside)
     {
+        const QPoint onMarker = pointer();
         xdo({"mouseup", "1"});
         EXPECT_EQ(moveTowards({5, 5}), QPoint(5, 5)) << "the pointer is still held after the release";
+        pressAt(onMarker);
+        EXPECT_NE(moveTowards({5, 5}), QPoint(5, 5)) << "a press on the marker did not hold the pointer";
+        keys({"Escape"});
+        EXPECT_EQ(moveTowards({5, 5}), QPoint(5, 5)) << "the pointer is still held after Escape";
+        xdo({"mouseup", "1"});
         pressAt(outside);
         EXPECT_EQ(moveTowards({1270, 1010}), QPoint(1270, 1010)) << "a press outside the marker held the pointer";
         xdo({"mouseup", "1"});
