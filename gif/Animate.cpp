@@ -268,8 +268,9 @@ QSize Animate::showBytes(const QByteArray &bytes)
         movie_ = nullptr;
         delete buffer_;
         buffer_ = nullptr;
+        const QString webPath = QUrl(animationPath_.trimmed()).path();
         const QImage picture = isWebAddress(animationPath_)
-                                   ? codecs::decodePicture(bytes, codecs::formatFromExtension(QUrl(animationPath_.trimmed()).path()))
+                                   ? codecs::decodePicture(bytes, codecs::formatFromExtension(webPath))
                                    : codecs::loadPicture(animationPath_).toImage();
         if (!picture.isNull()) {
             Web->setPixmap(QPixmap::fromImage(picture));

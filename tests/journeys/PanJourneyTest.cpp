@@ -140,11 +140,14 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
     const QSize thumbSize = rx < ry ? QSize(pw, int(std::lrint(rx * H))) : QSize(int(std::lrint(ry * W)), ph);
     const QRect thumb(client.topLeft() + QPoint((pw - thumbSize.width()) / 2, (ph - thumbSize.height()) / 2),
                       thumbSize);
-    // The marker: the black frame on the thumbnail.
-    QRect marker;
+    // The marker: the black frame on the thumbnail, once the window's first
+    // layouts have settled and two looks in a row find it in one place.
+    QRect marker, last;
     ASSERT_TRUE(waitForScreen("journey-pan-viewer.png", [&](const QImage &s) {
         marker = boundsOf(s, thumb, [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; });
-        return isRed(s.pixelColor(pane.center())) && marker.width() > 4 && marker.height() > 4;
+        const bool still = marker == last;
+        last = marker;
+        return still && isRed(s.pixelColor(pane.center())) && marker.width() > 4 && marker.height() > 4;
     })) << "no picture with a marker";
 
     // The pointer may go as far as takes the marker to the thumbnail's edges.
