@@ -238,6 +238,19 @@ void frmPanView::showEvent(QShowEvent *event)
     outer_->watch();
 }
 
+void frmPanView::hideEvent(QHideEvent *event)
+{
+    endDrag();
+    QWidget::hideEvent(event);
+}
+
+void frmPanView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        endDrag();
+    QWidget::changeEvent(event);
+}
+
 void frmPanView::resizeEvent(QResizeEvent *)
 {
     ensureSurface();
@@ -305,6 +318,8 @@ void frmPanView::mouseDoubleClickEvent(QMouseEvent *)
 
 void frmPanView::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape)
+        endDrag();
     emit KeyDown(input::keyCode(event), input::shiftCode(event->modifiers()));
 }
 
@@ -411,13 +426,14 @@ void frmPanView::beginDrag(QPoint at, QPoint global)
     double sx, sy;
     thumbGeometry(viewport(), offX, offY, sx, sy);
     // The pointer may travel so far that the marker just covers the
-    // thumbnail; points beyond are taken as the nearest allowed one.
-    const QPoint toScreen = global - at;
-    const int left = offX - (mkLeft_ - at.x()) + toScreen.x();
-    const int top = offY - (mkTop_ - at.y()) + toScreen.y();
+    // thumbnail (right and bottom exclusive).
+    const int left = offX - (mkLeft_ - at.x());
+    const int top = offY - (mkTop_ - at.y());
     const int right = left + thumbW_ - (mkRight_ - mkLeft_) + 1;
     const int bottom = top + thumbH_ - (mkBottom_ - mkTop_) + 1;
-    dragConfine_ = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+    const QRect area(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
+    confinement_.confine(*this, area);
+    dragConfine_ = area.translated(global - at);
     dragFrom_ = global;
     dragging_ = true;
 }
@@ -462,4 +478,5 @@ void frmPanView::dragTo(QPoint global)
 void frmPanView::endDrag()
 {
     dragging_ = false;
+    confinement_.release();
 }

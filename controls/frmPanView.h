@@ -8,6 +8,7 @@
 
 #include "platform/forms/OuterGeometry.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/pointer/PointerConfinement.h"
 
 class QAction;
 class QFrame;
@@ -94,6 +95,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void load();
@@ -103,8 +106,8 @@ private:
     bool onMarker(QPoint at) const;
     // The thumbnail's place in the window and its scale to the picture.
     void thumbGeometry(const PanViewport &view, int &offX, int &offY, double &sx, double &sy) const;
-    // Dragging the marker: from a press on it to the left button's release
-    // or the window's end.
+    // Dragging the marker: from a press on it to the left button's release,
+    // Escape, the window losing the focus, hiding or ending.
     void beginDrag(QPoint at, QPoint global);
     void dragTo(QPoint global);
     void endDrag();
@@ -124,6 +127,8 @@ private:
     bool dragging_ = false;
     QPoint dragFrom_;
     // The pointer's screen points the drag follows; beyond them the marker
-    // would leave the thumbnail.
+    // would leave the thumbnail. The pointer is held there where the display
+    // can, and its points are taken as the nearest inside where it cannot.
     QRect dragConfine_;
+    PointerConfinement confinement_;
 };

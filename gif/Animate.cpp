@@ -1,6 +1,7 @@
 #include "gif/Animate.h"
 
 #include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/PropertyBag.h"
@@ -14,9 +15,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMovie>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPixmap>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -43,6 +50,28 @@ Animate::LinkOpener &linkOpener()
     return opener;
 }
 
+constexpr int kWebTimeoutMs = 20'000;
+
+struct WebLimits {
+    qint64 maxBytes = codecs::kMaxFileBytes;
+    int timeoutMs = kWebTimeoutMs;
+};
+
+WebLimits &webLimits()
+{
+    static WebLimits limits;
+    return limits;
+}
+
+// An http or https address with a host; anything else is taken as a file.
+bool isWebAddress(const QString &path)
+{
+    const QUrl url(path.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
 } // namespace
 
 Animate::Animate(QWidget *parent) : QWidget(parent)
@@ -58,14 +87,20 @@ Animate::Animate(QWidget *parent) : QWidget(parent)
     Web->setGeometry(rect());
 }
 
-Animate::~Animate() = default;
+Animate::~Animate()
+{
+    dropFetch();
+}
 
 void Animate::setsAnimationPath(const QString &New_sAnimationPath)
 {
-    sizeToPicture(New_sAnimationPath);
+    const bool web = isWebAddress(New_sAnimationPath);
+    if (!web)
+        sizeToPicture(New_sAnimationPath);
     animationPath_ = New_sAnimationPath;
     emit PropertyChanged(QStringLiteral("sAnimationPath"));
     NavigateAnimation();
+    sizeOnArrival_ = web && reply_;
 }
 
 void Animate::setsLinkAddress(const QString &New_sLinkAddress)
@@ -126,21 +161,41 @@ void Animate::sizeToPicture(const QString &path)
         throw forms::Error(missing ? 53 : 481, kSource,
                            missing ? QStringLiteral("File not found") : QStringLiteral("Invalid picture"));
     }
-    const int w = forms::pixelsToTwipsX(pic.width()) + 50;
-    const int h = forms::pixelsToTwipsY(pic.height()) + 120;
+    sizeTo(QSize(pic.width(), pic.height()));
+}
+
+void Animate::sizeTo(QSize picture)
+{
+    const int w = forms::pixelsToTwipsX(picture.width()) + 50;
+    const int h = forms::pixelsToTwipsY(picture.height()) + 120;
     resize(forms::twipsToPixelsX(w), forms::twipsToPixelsY(h));
 }
 
-void Animate::NavigateAnimation()
+void Animate::clearShown()
 {
-    if (animationPath_.trimmed().isEmpty())
-        return;
+    dropFetch();
     Web->setMovie(nullptr);
     Web->clear();
     delete movie_;
     movie_ = nullptr;
     delete buffer_;
     buffer_ = nullptr;
+}
+
+void Animate::NavigateAnimation()
+{
+    if (animationPath_.trimmed().isEmpty())
+        return;
+    const bool web = isWebAddress(animationPath_);
+    const QUrl address(animationPath_.trimmed());
+    // Shown while it is still on its way: the fetch goes on.
+    if (web && reply_ && reply_->request().url() == address)
+        return;
+    clearShown();
+    if (web) {
+        fetch(address);
+        return;
+    }
 
     // The bytes are read here; decoders see only them.
     QByteArray bytes;
@@ -149,8 +204,55 @@ void Animate::NavigateAnimation()
         if (f.open(QIODevice::ReadOnly) && f.size() <= codecs::kMaxFileBytes)
             bytes = f.readAll();
     }
-    if (bytes.isEmpty())
+    showBytes(bytes);
+}
+
+void Animate::fetch(const QUrl &address)
+{
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    const WebLimits limits = webLimits();
+    QNetworkRequest request(address);
+    request.setTransferTimeout(limits.timeoutMs);
+    QNetworkReply *reply = network_->get(request);
+    reply_ = reply;
+    // A server that keeps sending slowly is given up as one that sends nothing.
+    QTimer::singleShot(limits.timeoutMs, reply, &QNetworkReply::abort);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limits](qint64 received, qint64 total) {
+        if (received > limits.maxBytes || total > limits.maxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limits] {
+        reply->deleteLater();
+        if (reply != reply_)
+            return;
+        reply_ = nullptr;
+        const bool sizeIt = sizeOnArrival_;
+        sizeOnArrival_ = false;
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > limits.maxBytes)
+            return;
+        const QSize shown = showBytes(reply->readAll());
+        if (sizeIt && shown.isValid())
+            sizeTo(shown);
+    });
+}
+
+void Animate::dropFetch()
+{
+    sizeOnArrival_ = false;
+    if (!reply_)
         return;
+    QNetworkReply *reply = std::exchange(reply_, nullptr);
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
+QSize Animate::showBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QSize shown;
     buffer_ = new QBuffer(this);
     buffer_->setData(bytes);
     buffer_->open(QIODevice::ReadOnly);
@@ -159,17 +261,24 @@ void Animate::NavigateAnimation()
         movie_->setCacheMode(QMovie::CacheNone);
         Web->setMovie(movie_);
         movie_->start();
+        shown = movie_->frameRect().size();
     } else {
         // A still picture in a format the animation reader lacks.
         delete movie_;
         movie_ = nullptr;
         delete buffer_;
         buffer_ = nullptr;
-        const gdi::StdPicture pic = codecs::loadPicture(animationPath_);
-        if (!pic.isNull())
-            Web->setPixmap(QPixmap::fromImage(pic.toImage()));
+        const QString webPath = QUrl(animationPath_.trimmed()).path();
+        const QImage picture = isWebAddress(animationPath_)
+                                   ? codecs::decodePicture(bytes, codecs::formatFromExtension(webPath))
+                                   : codecs::loadPicture(animationPath_).toImage();
+        if (!picture.isNull()) {
+            Web->setPixmap(QPixmap::fromImage(picture));
+            shown = picture.size();
+        }
     }
     applyAmbientBackColor();
+    return shown;
 }
 
 bool Animate::linkActive() const
@@ -203,6 +312,12 @@ Animate::LinkRequest Animate::linkRequest(const QString &address)
 void Animate::setLinkOpener(LinkOpener opener)
 {
     linkOpener() = opener ? std::move(opener) : LinkOpener(openLinkOnDesktop);
+}
+
+void Animate::setWebLimits(qint64 maxBytes, int timeoutMs)
+{
+    webLimits().maxBytes = maxBytes > 0 ? maxBytes : codecs::kMaxFileBytes;
+    webLimits().timeoutMs = timeoutMs > 0 ? timeoutMs : kWebTimeoutMs;
 }
 
 QColor Animate::paneBackColor() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <QBuffer>
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,12 +15,16 @@
 
 class QLabel;
 class QMovie;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
 namespace forms {
 class PropertyBag;
 }
 
-// Shows a picture file, animated GIF files included, and opens a link (a
-// program, a document or a web address) when the user clicks it.
+// Shows a picture file or a picture at a web address (http, https), animated
+// GIF files included, and opens a link (a program, a document or a web
+// address) when the user clicks it.
 class KINTORAX_EXPORT Animate : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +44,9 @@ public:
 
     QString sAnimationPath() const { return animationPath_; }
     // Loads the picture to measure it and sizes the control to it; a file
-    // that cannot be read raises forms::Error and stores nothing.
+    // that cannot be read raises forms::Error and stores nothing. A web
+    // address is fetched in the background and sizes the control when it
+    // arrives; one that fails shows nothing.
     void setsAnimationPath(const QString &New_sAnimationPath);
     QString sLinkAddress() const { return linkAddress_; }
     void setsLinkAddress(const QString &New_sLinkAddress);
@@ -56,6 +63,8 @@ public:
 
     // The animation shown (null when nothing is shown).
     QMovie *movie() const { return movie_; }
+    // A picture at a web address is on its way.
+    bool isFetching() const { return reply_ != nullptr; }
     // The background colour of the shown picture's pane.
     QColor paneBackColor() const;
 
@@ -64,6 +73,9 @@ public:
     static LinkRequest linkRequest(const QString &address);
     // Replaces what carries out a link (tests); null restores the default.
     static void setLinkOpener(LinkOpener opener);
+    // Largest picture fetched from a web address and longest wait for it
+    // (tests); 0 restores a default (the largest file read, 20 seconds).
+    static void setWebLimits(qint64 maxBytes, int timeoutMs);
 
 signals:
     void MouseDown();
@@ -82,12 +94,22 @@ protected:
 private:
     void NavigateAnimation();
     void sizeToPicture(const QString &path);
+    void sizeTo(QSize picture);
+    void clearShown();
+    void fetch(const QUrl &address);
+    void dropFetch();
+    // Shows the bytes: as an animation, else as a still picture; its size
+    // when something is shown.
+    QSize showBytes(const QByteArray &bytes);
     bool linkActive() const;
     void applyAmbientBackColor();
 
     QLabel *Web = nullptr;
     QMovie *movie_ = nullptr;
     QBuffer *buffer_ = nullptr;
+    QNetworkAccessManager *network_ = nullptr;
+    QNetworkReply *reply_ = nullptr;
+    bool sizeOnArrival_ = false; // a fetch the let started sizes the control
     QString animationPath_;
     QString linkAddress_;
     bool link_ = false;

@@ -2,6 +2,7 @@
 #include "quickview/Form2.h"
 #include "quickview/Module1.h"
 #include "quickview/PicturePreload.h"
+#include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaPlayer.h"
 #include "controls/qrxPicViewer.h"
 
@@ -96,7 +97,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     qrxPicViewer1 = new qrxPicViewer(client);
     qrxPicViewer1->setObjectName(QStringLiteral("qrxPicViewer1"));
     qrxPicViewer1->setQuickViewerForm(true);
-    ShockwaveFlash1 = new QWidget(client);
+    ShockwaveFlash1 = new FlashPlayer(client);
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
     ShockwaveFlash1->hide();
     MediaPlayer1 = new MediaPlayer(client);
@@ -300,10 +301,12 @@ void Form1::SelectFileFormat(const QString &path)
     Text1->setText(Text1->text() + QStringLiteral("Loading..."));
     qrxPicViewer1->hide();
     if (ext == QLatin1String("swf")) {
-        // Flash movies are not played: the panel stays empty.
+        // Flash movies are not played: the panel says so.
         MediaPlayer1->Stop();
         MediaPlayer1->hide();
+        ShockwaveFlash1->setMovie(path);
         ShockwaveFlash1->show();
+        ShockwaveFlash1->raise();
         shownFile_ = path;
     } else if (ext == QLatin1String("avi") || ext == QLatin1String("mpeg") || ext == QLatin1String("asf") ||
                ext == QLatin1String("dat") || ext == QLatin1String("vob") || ext == QLatin1String("mp3")) {
@@ -459,7 +462,8 @@ void Form1::layoutForm()
     const int w = centralWidget()->width(), h = centralWidget()->height();
     const int strip = py(kStripHeight);
     Picture1->setGeometry(0, h - strip, w, strip);
-    for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), ShockwaveFlash1, static_cast<QWidget *>(MediaPlayer1)})
+    for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), static_cast<QWidget *>(ShockwaveFlash1),
+                          static_cast<QWidget *>(MediaPlayer1)})
         pane->setGeometry(px(10), py(10), w - px(10), h - strip - py(10));
     const int bw = px(kPageWidth), gap = px(kPageGap), top = py(120);
     // The last button ends at the strip's right edge.

@@ -13,6 +13,7 @@ class QMenu;
 class QSystemTrayIcon;
 class qrxPicViewer;
 class MediaPlayer;
+class FlashPlayer;
 namespace dde {
 class Source;
 }
@@ -82,7 +83,7 @@ public:
 
     // ---- Controls --------------------------------------------------------
     qrxPicViewer *qrxPicViewer1;
-    QWidget *ShockwaveFlash1;
+    FlashPlayer *ShockwaveFlash1;
     MediaPlayer *MediaPlayer1;
     QWidget *Picture1;
     QLabel *Label1;

@@ -13,8 +13,8 @@ PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev libgl-dev libmagi
           qt6-image-formats-plugins libqt6sql6-sqlite qt6-multimedia-dev libsane-dev sane-utils
           googletest libgtest-dev libgmock-dev imagemagick libvips-tools libjpeg-turbo-progs
           libjpeg62-turbo-dev libtiff-dev zlib1g-dev netpbm clang libclang-rt-14-dev
-          xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils xdotool
-          fonts-dejavu-core fonts-droid-fallback pngcheck)
+          libx11-dev libxi-dev xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils
+          xdotool fonts-dejavu-core fonts-droid-fallback pngcheck)
 
 setup() {
   local missing=()

@@ -8,9 +8,12 @@
 #include "platform/forms/Twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 fPanView::fPanView(EditorHost &main, QWidget *parent) : QWidget(parent, Qt::Tool), main_(main)
 {
@@ -58,7 +61,28 @@ void fPanView::Unload()
 
 void fPanView::closeEvent(QCloseEvent *e)
 {
+    releasePointer();
     e->accept();
+}
+
+void fPanView::hideEvent(QHideEvent *e)
+{
+    releasePointer();
+    QWidget::hideEvent(e);
+}
+
+void fPanView::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        releasePointer();
+    QWidget::changeEvent(e);
+}
+
+void fPanView::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape)
+        releasePointer();
+    QWidget::keyPressEvent(e);
 }
 
 QRect fPanView::innerRect() const
@@ -133,13 +157,28 @@ void fPanView::paintEvent(QPaintEvent *)
 
 void fPanView::pressAt(QPoint pt)
 {
+    releasePointer();
     dragging_ = pt.x() >= x1_ && pt.x() < x2_ && pt.y() >= y1_ && pt.y() < y2_;
-    if (dragging_)
-        last_ = pt;
+    if (!dragging_)
+        return;
+    // The inner area less the thumbnail's offsets on either side.
+    const QRect inner = innerRect();
+    const int dx = thumb_.x() - inner.x(), dy = thumb_.y() - inner.y();
+    held_ = inner.adjusted(dx, dy, -dx, -dy);
+    confinement_.confine(*this, held_);
+    last_ = pt;
+}
+
+void fPanView::releasePointer()
+{
+    held_ = QRect();
+    confinement_.release();
 }
 
 void fPanView::moveTo(QPoint pt, Qt::MouseButtons buttons)
 {
+    if (!held_.isEmpty())
+        pt = QPoint(std::clamp(pt.x(), held_.left(), held_.right()), std::clamp(pt.y(), held_.top(), held_.bottom()));
     const cDIB &dib = main_.canvas().DIB;
     if (buttons == Qt::LeftButton && dragging_ && dib.hDIB() && !thumb_.isEmpty()) {
         const double zoom = main_.canvas().Zoom();
@@ -163,4 +202,9 @@ void fPanView::mousePressEvent(QMouseEvent *e)
 void fPanView::mouseMoveEvent(QMouseEvent *e)
 {
     moveTo(e->position().toPoint(), e->buttons());
+}
+
+void fPanView::mouseReleaseEvent(QMouseEvent *)
+{
+    releasePointer();
 }

@@ -2,6 +2,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "platform/pointer/PointerConfinement.h"
+
 class QAction;
 class QMenuBar;
 class EditorHost;
@@ -31,12 +33,22 @@ public:
     // The mouse in window pixels, as the events give it.
     void pressAt(QPoint p);
     void moveTo(QPoint p, Qt::MouseButtons buttons);
+    // Frees the pointer a press in the outline held: on release, Escape,
+    // the window losing the focus, hiding or ending.
+    void releasePointer();
+    // Where the pointer is held while a press in the outline lasts: the
+    // thumbnail's place in the inner area; empty when it is not held.
+    QRect pointerArea() const { return held_; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -49,5 +61,9 @@ private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QPoint last_;
     bool dragging_ = false;
+    // Points outside are taken as the nearest inside where the display
+    // cannot hold the pointer itself.
+    QRect held_;
+    PointerConfinement confinement_;
     bool loaded_ = true;
 };

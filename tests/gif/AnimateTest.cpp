@@ -9,12 +9,18 @@
 
 #include <Magick++.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -106,6 +112,58 @@ struct Changes {
         QObject::connect(&a, &Animate::PropertyChanged, [this](const QString &n) { names << n; });
     }
 };
+
+// An HTTP server on 127.0.0.1 answering each path with its canned reply; a
+// path without one is never answered. Connections close after a reply.
+class LocalWebServer {
+public:
+    explicit LocalWebServer(std::map<QString, QByteArray> replies) : replies_(std::move(replies))
+    {
+        server_.listen(QHostAddress(QStringLiteral("127.0.0.1")));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                s->setParent(&server_);
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+            }
+        });
+    }
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    static QByteArray reply(const QByteArray &status, const QByteArray &body, bool withLength = true)
+    {
+        QByteArray r = "HTTP/1.1 " + status + "\r\nConnection: close\r\n";
+        if (withLength)
+            r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        return r + "\r\n" + body;
+    }
+
+private:
+    void answer(QTcpSocket *s)
+    {
+        const QByteArray request = s->peek(s->bytesAvailable());
+        if (!request.contains("\r\n\r\n"))
+            return;
+        s->readAll();
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        const auto it = replies_.find(path);
+        if (it == replies_.end())
+            return;
+        s->write(it->second);
+        s->disconnectFromHost();
+    }
+    QTcpServer server_;
+    std::map<QString, QByteArray> replies_;
+};
+
+// True when the event loop runs a queued call at once.
+bool answers()
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    return testsupport::waitFor([&] { return ran; }, 500);
+}
 
 } // namespace
 
@@ -271,4 +329,78 @@ TEST(Animate, PaneTakesTheContainersBackground)
     container.setPalette(p);
     QApplication::processEvents();
     EXPECT_EQ(a->paneBackColor(), QColor(250, 240, 5));
+}
+
+// Web addresses are fetched in the background: a still picture and an
+// animated GIF are shown and size the control; a missing page, a server that
+// never answers and bodies past the size cap show nothing, and the event loop
+// keeps running meanwhile.
+TEST(Animate, PicturesAtWebAddresses)
+{
+    QImage still(30, 20, QImage::Format_RGB32);
+    still.fill(Qt::blue);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        still.save(&b, "PNG");
+    }
+    constexpr qint64 cap = 64 * 1024;
+    const QByteArray big(cap + 1, 'x');
+    LocalWebServer server({
+        {"/still.png", LocalWebServer::reply("200 OK", png)},
+        {"/anim.gif", LocalWebServer::reply("200 OK", threeFrameGif())},
+        {"/missing.gif", LocalWebServer::reply("404 Not Found", "not here")},
+        {"/declared.gif", LocalWebServer::reply("200 OK", big)},
+        {"/streamed.gif", LocalWebServer::reply("200 OK", big, false)},
+    });
+    constexpr int timeoutMs = 1500;
+    Animate::setWebLimits(cap, timeoutMs);
+    const struct {
+        const char *path;
+        QSize shown; // invalid: nothing shown
+        int frames;
+    } cases[] = {
+        {"/still.png", {30, 20}, 1},
+        {"/anim.gif", {40, 30}, 3},
+        {"/missing.gif", {}, 0},
+        {"/silent.gif", {}, 0},
+        {"/declared.gif", {}, 0},
+        {"/streamed.gif", {}, 0},
+    };
+    for (const auto &c : cases) {
+        Animate a;
+        a.show();
+        const QSize before = a.size();
+        a.setsAnimationPath(server.address(QLatin1String(c.path)));
+        EXPECT_EQ(a.sAnimationPath(), server.address(QLatin1String(c.path))) << c.path;
+        EXPECT_TRUE(answers()) << c.path;
+        EXPECT_TRUE(testsupport::waitFor([&] { return !a.isFetching(); }, timeoutMs + 3000)) << c.path;
+        if (!c.shown.isValid()) {
+            EXPECT_EQ(a.movie(), nullptr) << c.path;
+            EXPECT_TRUE(pane(a)->pixmap().isNull()) << c.path;
+            EXPECT_EQ(a.size(), before) << c.path;
+            continue;
+        }
+        EXPECT_EQ(a.width(), forms::twipsToPixelsX(forms::pixelsToTwipsX(c.shown.width()) + 50)) << c.path;
+        EXPECT_EQ(a.height(), forms::twipsToPixelsY(forms::pixelsToTwipsY(c.shown.height()) + 120)) << c.path;
+        EXPECT_TRUE(a.movie() || !pane(a)->pixmap().isNull()) << c.path;
+        if (c.frames > 1) {
+            ASSERT_NE(a.movie(), nullptr) << c.path;
+            EXPECT_EQ(a.movie()->frameCount(), c.frames) << c.path;
+            const int first = a.movie()->currentFrameNumber();
+            EXPECT_TRUE(testsupport::waitFor([&] { return a.movie()->currentFrameNumber() != first; }, 3000));
+        }
+    }
+
+    // A stored address is fetched when the control shows, without resizing it.
+    forms::PropertyBag bag;
+    bag.WriteProperty(QStringLiteral("sAnimationPath"), server.address("/anim.gif"));
+    Animate stored;
+    const QSize size = stored.size();
+    stored.ReadProperties(bag);
+    stored.show();
+    EXPECT_TRUE(testsupport::waitFor([&] { return stored.movie() != nullptr; }, 5000));
+    EXPECT_EQ(stored.size(), size);
+    Animate::setWebLimits(0, 0);
 }

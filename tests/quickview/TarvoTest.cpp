@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/LayoutCheck.h"
 #include "platform/dde/Dde.h"
+#include "platform/media/FlashPlayer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
@@ -165,8 +166,19 @@ TEST_F(TarvoTest, MediaAndWebFilesGoToThePlayerAndTheBrowser)
     f.loadPic(pics + "d.html");
     EXPECT_EQ(opened, QStringList{pics + "d.html"});
 
+    // A Flash movie is not played: its panel says so, in the player's place.
+    touch(pics + "h.swf");
+    f.loadPic(pics + "h.swf");
+    EXPECT_FALSE(f.MediaPlayer1->isVisible());
+    ASSERT_TRUE(f.ShockwaveFlash1->isVisible());
+    const QLabel *caption = f.ShockwaveFlash1->findChild<QLabel *>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->text().contains("h.swf")) << caption->text().toStdString();
+    EXPECT_TRUE(caption->text().contains("cannot be played")) << caption->text().toStdString();
+
     f.loadPic(pics + "a.jpg");
     EXPECT_FALSE(f.MediaPlayer1->isVisible());
+    EXPECT_FALSE(f.ShockwaveFlash1->isVisible());
     EXPECT_TRUE(f.qrxPicViewer1->isVisible());
     EXPECT_EQ(shownWidth(), 2);
 }

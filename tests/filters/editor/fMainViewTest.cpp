@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -166,10 +168,30 @@ TEST(fMainView, PanViewThumbnailOutlineAndDrag)
     EXPECT_EQ(pan.outlineRect().top(), top + 50 + y1 / 2);
     const QPoint start = pan.outlineRect().topLeft() + QPoint(2, 2);
     pan.pressAt(start);
+    // The pointer is held on the thumbnail while the press lasts.
+    EXPECT_EQ(pan.pointerArea(), pan.thumbnailRect());
     pan.moveTo(start + QPoint(10, 0), Qt::LeftButton);
     int hMax, vMax, hPos, vPos;
     t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     EXPECT_EQ(hPos, std::min(40, hMax));
+    // Where the display cannot hold it, a point beyond the thumbnail counts
+    // as its edge: pointer and outline keep together.
+    pan.moveTo(QPoint(-500, start.y()), Qt::LeftButton);
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
+    EXPECT_EQ(hPos, 0);
+    pan.moveTo(QPoint(5, start.y()), Qt::LeftButton);
+    int hAfter;
+    t.w.canvas().GetScrollInfo(hMax, vMax, hAfter, vPos);
+    EXPECT_EQ(hAfter, std::min(20, hMax));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, start.y()), QPointF(5, start.y()), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&pan, &release);
+    EXPECT_TRUE(pan.pointerArea().isEmpty());
+    pan.pressAt(start);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&pan, &escape);
+    EXPECT_TRUE(pan.pointerArea().isEmpty());
+    t.w.canvas().GetScrollInfo(hMax, vMax, hPos, vPos);
     // A press outside the outline drags nothing.
     pan.pressAt(QPoint(199, top + 149));
     pan.moveTo(QPoint(150, top + 149), Qt::LeftButton);

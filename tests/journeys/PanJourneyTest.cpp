@@ -1,0 +1,277 @@
+// Dragging the marker of the viewer's pan window and the outline of the
+// editor's pan view through a real X server: the pointer itself stays inside
+// the rectangle the drag may use until the button goes up.
+#include "tests/journeys/Journey.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "controls/qrxPicViewer.h"
+#include "filters/editor/QuickToolbar.h"
+#include "filters/editor/fMain.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kBand = 120; // the width of the bands along a picture's sides
+
+bool isCyan(QColor c) { return c.green() > 200 && c.blue() > 200 && c.red() < 60; }
+bool isMagenta(QColor c) { return c.red() > 200 && c.blue() > 200 && c.green() < 60; }
+
+// A picture with a band of its own colour along each side, red inside: blue
+// left, green right, cyan top, magenta bottom.
+QImage bandedPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < kBand)
+                img.setPixel(x, y, qRgb(0, 0, 255));
+            else if (x >= w - kBand)
+                img.setPixel(x, y, qRgb(0, 255, 0));
+            else if (y < kBand)
+                img.setPixel(x, y, qRgb(0, 255, 255));
+            else if (y >= h - kBand)
+                img.setPixel(x, y, qRgb(255, 0, 255));
+        }
+    return img;
+}
+
+// The smallest rectangle holding every pixel of area that matches.
+QRect boundsOf(const QImage &shot, const QRect &area, const std::function<bool(QColor)> &match)
+{
+    QRect bounds;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (match(shot.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+class PanJourney : public Journey {
+protected:
+    // Where the pointer is on the screen.
+    QPoint pointer() const
+    {
+        const QString shell = tool("xdotool", {"getmouselocation", "--shell"});
+        auto number = [&](const QString &name) {
+            const qsizetype at = shell.indexOf(name + "=");
+            return at < 0 ? -1 : shell.mid(at + name.size() + 1).section('\n', 0, 0).toInt();
+        };
+        return {number("X"), number("Y")};
+    }
+    // Moves the pointer towards p (the server may stop it short) and
+    // returns where it came to rest.
+    QPoint moveTowards(QPoint p) const
+    {
+        xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QPoint last(-1, -1), now;
+        testsupport::waitFor(
+            [&] {
+                now = pointer();
+                const bool still = now == last;
+                last = now;
+                return still;
+            },
+            5000);
+        return now;
+    }
+    // Presses the left button at p.
+    void pressAt(QPoint p) const
+    {
+        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        xdo({"mousedown", "1"});
+    }
+    // The four directions far beyond any thumbnail: the screen's edges.
+    struct Direction {
+        const char *name;
+        QPoint (*target)(QPoint from);
+    };
+    static constexpr Direction kRight{"right", [](QPoint p) { return QPoint(1279, p.y()); }};
+    static constexpr Direction kDown{"down", [](QPoint p) { return QPoint(p.x(), 1023); }};
+    static constexpr Direction kLeft{"left", [](QPoint p) { return QPoint(0, p.y()); }};
+    static constexpr Direction kUp{"up", [](QPoint p) { return QPoint(p.x(), 0); }};
+
+    // After the button is up the pointer goes anywhere; Escape frees it
+    // too, and a press outside the marker at outside holds nothing.
+    void expectPointerFree(QPoint outside)
+    {
+        const QPoint onMarker = pointer();
+        xdo({"mouseup", "1"});
+        EXPECT_EQ(moveTowards({5, 5}), QPoint(5, 5)) << "the pointer is still held after the release";
+        pressAt(onMarker);
+        EXPECT_NE(moveTowards({5, 5}), QPoint(5, 5)) << "a press on the marker did not hold the pointer";
+        keys({"Escape"});
+        EXPECT_EQ(moveTowards({5, 5}), QPoint(5, 5)) << "the pointer is still held after Escape";
+        xdo({"mouseup", "1"});
+        pressAt(outside);
+        EXPECT_EQ(moveTowards({1270, 1010}), QPoint(1270, 1010)) << "a press outside the marker held the pointer";
+        xdo({"mouseup", "1"});
+    }
+};
+
+// The viewer's pan window over a 3000 x 2400 picture shown at real size.
+TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
+{
+    const QString picture = folder->root() + "/banded.png";
+    ASSERT_TRUE(bandedPicture(3000, 2400).save(picture));
+    writeKeys({{"ass", "1"}, {"winstate", "0"}, {"meleft", "30"}, {"metop", "45"}, {"mewidth", "9000"},
+               {"meheight", "7500"}, {"panleft", "10500"}, {"panright", "1500"}, {"panwidth", "3000"},
+               {"panheight", "2500"}, {"atob", picture}, {"BestFit", "0"}});
+    ASSERT_TRUE(startViewer());
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+    const QString pan = waitForWindow("Assistant Preview");
+    ASSERT_FALSE(pan.isEmpty()) << "no pan window";
+    const QRect client = clientGeometry(pan);
+    const QRect pane = screenRect([](Form1 &f) -> QWidget * { return f.PS1; });
+    // The pane's picture surface less its scroll bars: points well inside
+    // each side's band.
+    const int inset = 50;
+    const QPoint paneLeft(pane.left() + inset, pane.center().y()), paneRight(pane.right() - inset, pane.center().y());
+    const QPoint paneTop(pane.center().x(), pane.top() + inset), paneBottom(pane.center().x(), pane.bottom() - inset);
+    // The thumbnail: the picture fitted into the window, centred.
+    const int pw = client.width(), ph = client.height(), W = 3000, H = 2400;
+    const double rx = double(pw) / W, ry = double(ph) / H;
+    const QSize thumbSize = rx < ry ? QSize(pw, int(std::lrint(rx * H))) : QSize(int(std::lrint(ry * W)), ph);
+    const QRect thumb(client.topLeft() + QPoint((pw - thumbSize.width()) / 2, (ph - thumbSize.height()) / 2),
+                      thumbSize);
+    // The marker: the black frame on the thumbnail, once the window's first
+    // layouts have settled and two looks in a row find it in one place.
+    QRect marker, last;
+    ASSERT_TRUE(waitForScreen("journey-pan-viewer.png", [&](const QImage &s) {
+        marker = boundsOf(s, thumb, [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; });
+        const bool still = marker == last;
+        last = marker;
+        return still && isRed(s.pixelColor(pane.center())) && marker.width() > 4 && marker.height() > 4;
+    })) << "no picture with a marker";
+
+    // The pointer may go as far as takes the marker to the thumbnail's edges.
+    const QPoint press = marker.center();
+    pressAt(press);
+    const struct {
+        Direction direction;
+        int edge; // the pointer's x or y held there
+        bool horizontal;
+        QPoint paneEdge;
+        bool (*colour)(QColor);
+    } cases[] = {
+        {kRight, press.x() + thumb.right() - marker.right(), true, paneRight, isGreen},
+        {kDown, press.y() + thumb.bottom() - marker.bottom(), false, paneBottom, isMagenta},
+        {kLeft, press.x() - (marker.left() - thumb.left()), true, paneLeft, isBlue},
+        {kUp, press.y() - (marker.top() - thumb.top()), false, paneTop, isCyan},
+    };
+    for (const auto &c : cases) {
+        const QPoint at = moveTowards(c.direction.target(pointer()));
+        EXPECT_EQ(c.horizontal ? at.x() : at.y(), c.edge)
+            << c.direction.name << ": pointer at " << at.x() << "," << at.y();
+        EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
+        const QString shot = QStringLiteral("journey-pan-viewer-%1.png").arg(c.direction.name);
+        EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.paneEdge)); }, 10000))
+            << c.direction.name << ": the picture did not scroll to its edge";
+    }
+    expectPointerFree(thumb.bottomRight() - QPoint(3, 3));
+}
+
+// The editor's pan view over a 3000 x 1000 picture: the thumbnail fills the
+// view's width between black bars, and the pointer pressed in the outline is
+// held on the thumbnail, its edges included.
+TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
+{
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(bandedPicture(3000, 1000).save(&buffer, "BMP"));
+    }
+    folder->write("temp.bmp", bmp);
+    folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
+    ASSERT_TRUE(startProgram(other, "Filters", {}, "Filters"));
+    const QString editor = waitForWindow("Filters");
+    QRect client;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000));
+
+    // The toolbar's row and the canvas, from the same window laid out here.
+    QPoint button;
+    QRect canvas;
+    {
+        editortest::Editor probeFolder(bmp, "");
+        fMain probe;
+        probe.Load();
+        probe.show();
+        probe.resize(client.size());
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QWidget *w = probe.Quick->widgetForAction(probe.findChild<QAction *>("PanView"));
+        ASSERT_NE(w, nullptr);
+        button = client.topLeft() + w->mapTo(&probe, w->rect().center());
+        const QWidget &c = probe.canvas();
+        canvas = QRect(client.topLeft() + c.mapTo(&probe, QPoint(0, 0)), c.size());
+    }
+    // Points well inside each side's band, when the canvas shows that side.
+    const int inset = 50;
+    const QPoint canvasLeft(canvas.left() + inset, canvas.center().y());
+    const QPoint canvasRight(canvas.right() - inset, canvas.center().y());
+    const QPoint canvasTop(canvas.center().x(), canvas.top() + inset);
+    const QPoint canvasBottom(canvas.center().x(), canvas.bottom() - inset);
+    // The button is the toolbar's last: its icon is the last thing drawn
+    // on the toolbar's row.
+    ASSERT_TRUE(waitForScreen("journey-pan-editor-start.png", [&](const QImage &s) {
+        const QColor bar = s.pixelColor(client.right() - 2, button.y());
+        int x = client.right() - 2;
+        while (x > client.left() && s.pixelColor(x, button.y()) == bar)
+            --x;
+        button.setX(x - 7);
+        return x > client.left();
+    }));
+    click(button);
+    const QString pan = waitForWindow("Pan view");
+    ASSERT_FALSE(pan.isEmpty()) << "no pan view";
+    const QRect view = clientGeometry(pan);
+
+    // The thumbnail and the yellow outline as the view shows them: the
+    // thumbnail spans the view's width between black bars.
+    QRect thumb, outline;
+    ASSERT_TRUE(waitForScreen("journey-pan-editor.png", [&](const QImage &s) {
+        const QPoint middle(view.center().x(), view.bottom() - view.height() / 3);
+        if (s.pixelColor(middle) == QColor(Qt::black))
+            return false;
+        int top = middle.y(), bottom = middle.y();
+        while (top > view.top() && s.pixelColor(middle.x(), top - 1) != QColor(Qt::black))
+            --top;
+        while (bottom < view.bottom() && s.pixelColor(middle.x(), bottom + 1) != QColor(Qt::black))
+            ++bottom;
+        thumb = QRect(view.left(), top, view.width(), bottom - top + 1);
+        outline = boundsOf(s, thumb, [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; });
+        return thumb.height() > 10 && outline.width() > 4 && outline.height() > 4;
+    })) << "no thumbnail with an outline";
+    ASSERT_LT(outline.width(), thumb.width() - 4) << "the outline covers the thumbnail";
+
+    pressAt(outline.center());
+    const struct {
+        Direction direction;
+        int edge; // the pointer's x or y held on the thumbnail's edge
+        bool horizontal;
+        QPoint canvasEdge;
+        bool (*colour)(QColor);
+    } cases[] = {
+        {kRight, thumb.right(), true, canvasRight, isGreen},
+        {kDown, thumb.bottom(), false, canvasBottom, isMagenta},
+        {kLeft, thumb.left(), true, canvasLeft, isBlue},
+        {kUp, thumb.top(), false, canvasTop, isCyan},
+    };
+    for (const auto &c : cases) {
+        const QPoint at = moveTowards(c.direction.target(pointer()));
+        EXPECT_EQ(c.horizontal ? at.x() : at.y(), c.edge)
+            << c.direction.name << ": pointer at " << at.x() << "," << at.y();
+        EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
+        const QString shot = QStringLiteral("journey-pan-editor-%1.png").arg(c.direction.name);
+        EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.canvasEdge)); }, 10000))
+            << c.direction.name << ": the picture did not scroll to its edge";
+    }
+    expectPointerFree(QPoint(thumb.right() - 1, thumb.bottom() - 1));
+}
