@@ -445,3 +445,59 @@ TEST_F(ViewerJourney, SecondStartWithAnUnreadablePictureShowsTheBoxAfterwards)
     EXPECT_TRUE(pictureShown("journey-second-start-after-box.png"));
     EXPECT_EQ(viewer.state(), QProcess::Running);
 }
+
+// In the filter browser, Return in the open filter list picks the entry and
+// nothing more: Preview stays enabled and the picture waits for it. Preview
+// and Apply then hand the chosen filter's picture back.
+TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
+{
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-filter-list-before.png"));
+    keys({"alt+l", "Right", "Return"}); // Blur, the list's second entry
+    const QString browser = waitForWindow("Filter browser");
+    ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
+    QRect at;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    ASSERT_TRUE(pointInto(browser));
+    auto place = [&](int x, int y, int w, int h) { return QRect(at.topLeft() + QPoint(x, y), QSize(w, h)); };
+    const QRect preview = place(266, 390, 78, 26), resetValues = place(8, 334, 250, 20);
+    // The open list covers the red before picture below the box.
+    const QRect underList = place(130, 60, 20, 80);
+    const auto open = [&](const QImage &s) { return find(s, underList, isRed, {1, 1}).isNull(); };
+    // An enabled button's caption is drawn in dark pixels, a disabled one's
+    // in grey.
+    const auto enabled = [](const QImage &s, const QRect &button) {
+        return !find(s, button, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }, {1, 1})
+                    .isNull();
+    };
+    ASSERT_TRUE(waitForScreen("journey-filter-list-browser.png",
+                              [&](const QImage &s) { return !open(s) && enabled(s, preview); }));
+    // The list's box has the keyboard from the start. (A click opens the
+    // list too, but under load its release may come late enough to pick the
+    // entry under the pointer at once.)
+    keys({"F4"});
+    ASSERT_TRUE(waitForScreen("journey-filter-list-open.png", open)) << "the filter list did not open";
+    QStringList downs;
+    for (int i = 0; i < 11; ++i)
+        downs << "Down";
+    keys(downs); // Greys
+    keys({"Return"});
+    // A later click is handled after everything Return brought about.
+    const QImage unticked = grab("journey-filter-list-picked.png").copy(resetValues);
+    click(resetValues.topLeft() + QPoint(10, 10));
+    QImage picked;
+    ASSERT_TRUE(waitForScreen("journey-filter-list-picked.png", [&](const QImage &s) {
+        picked = s;
+        return !open(s) && s.copy(resetValues) != unticked;
+    }));
+    EXPECT_TRUE(enabled(picked, preview)) << "Return in the list pressed Preview";
+
+    click(preview.center());
+    ASSERT_TRUE(waitForScreen("journey-filter-list-preview.png", [&](const QImage &s) { return !enabled(s, preview); }));
+    click(place(350, 390, 78, 26).center()); // Apply
+    ASSERT_TRUE(testsupport::waitFor([&] { return key("WinState") == "1"; }, 60000)) << "the editor handed nothing back";
+    click(paneMiddle());
+    const auto grey = [](QColor c) {
+        return std::abs(c.red() - c.green()) < 20 && std::abs(c.green() - c.blue()) < 20 && c.red() > 40 && c.red() < 200;
+    };
+    EXPECT_TRUE(pictureShown("journey-filter-list-greys.png", grey));
+}
