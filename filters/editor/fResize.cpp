@@ -124,7 +124,16 @@ fResize::fResize(EditorHost &main, QWidget *parent) : QDialog(parent), main_(mai
     Load();
 }
 
-fResize::~fResize() = default;
+// The child boxes outlive this part of the dialog while its widget base
+// removes them: a focus leaving the Quick box then would reach a half-gone
+// dialog through its slots and filter.
+fResize::~fResize()
+{
+    for (QObject *o : {static_cast<QObject *>(txtW), static_cast<QObject *>(txtH), static_cast<QObject *>(cbQuick)}) {
+        o->removeEventFilter(this);
+        o->disconnect(this);
+    }
+}
 
 void fResize::Load()
 {
