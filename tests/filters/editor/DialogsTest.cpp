@@ -74,6 +74,19 @@ gdi::COLORREF at(cDIB &d, int x, int y)
 
 } // namespace
 
+namespace {
+
+// The dialog shown and active, as it comes up over the editor.
+void comeUp(fResize &d)
+{
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Activate();
+}
+
+} // namespace
+
 TEST(fResize, AspectLinkAndPercentages)
 {
     Loaded e(picture(640, 480));
@@ -125,10 +138,7 @@ TEST(fResize, QuickBoxTakesDigitsOnly)
         SCOPED_TRACE(c.typed);
         Loaded e(picture(640, 480));
         fResize d(*e.w);
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        d.Activate();
+        ASSERT_NO_FATAL_FAILURE(comeUp(d));
         d.cbQuick->setFocus();
         d.cbQuick->setEditText(QString());
         for (const char *k = c.typed; *k; ++k)
@@ -171,10 +181,7 @@ TEST(fResize, QuickBoxKeepsItsEditingKeys)
         SCOPED_TRACE(c.keys.join(' ').toStdString());
         Loaded e(picture(640, 480));
         fResize d(*e.w);
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        d.Activate();
+        ASSERT_NO_FATAL_FAILURE(comeUp(d));
         QLineEdit *box = d.cbQuick->lineEdit();
         for (const QString &k : c.keys) {
             if (k == "click") {
