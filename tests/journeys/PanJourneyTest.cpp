@@ -116,10 +116,7 @@ protected:
 };
 
 // The viewer's pan window over a 3000 x 2400 picture shown at real size.
-// Off for now: in about half the runs the first press on the marker starts
-// no drag (the window manager draws the pan window's frame as another's at
-// that moment); when the drag starts, every check holds.
-TEST_F(PanJourney, DISABLED_ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
+TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
 {
     const QString picture = folder->root() + "/banded.png";
     ASSERT_TRUE(bandedPicture(3000, 2400).save(picture));
@@ -130,25 +127,29 @@ TEST_F(PanJourney, DISABLED_ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragge
     ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
     const QString pan = waitForWindow("Assistant Preview");
     ASSERT_FALSE(pan.isEmpty()) << "no pan window";
-    const QRect client = clientGeometry(pan);
     const QRect pane = screenRect([](Form1 &f) -> QWidget * { return f.PS1; });
     // The pane's picture surface less its scroll bars: points well inside
     // each side's band.
     const int inset = 50;
     const QPoint paneLeft(pane.left() + inset, pane.center().y()), paneRight(pane.right() - inset, pane.center().y());
     const QPoint paneTop(pane.center().x(), pane.top() + inset), paneBottom(pane.center().x(), pane.bottom() - inset);
-    // The thumbnail: the picture fitted into the window, centred.
-    const int pw = client.width(), ph = client.height(), W = 3000, H = 2400;
-    const double rx = double(pw) / W, ry = double(ph) / H;
-    const QSize thumbSize = rx < ry ? QSize(pw, int(std::lrint(rx * H))) : QSize(int(std::lrint(ry * W)), ph);
-    const QRect thumb(client.topLeft() + QPoint((pw - thumbSize.width()) / 2, (ph - thumbSize.height()) / 2),
-                      thumbSize);
+    // The thumbnail: the picture fitted into the window as it is now (the
+    // window takes its stored outer size once its frame is known), centred.
+    const auto thumbnail = [&] {
+        const QRect client = clientGeometry(pan);
+        const int pw = client.width(), ph = client.height(), W = 3000, H = 2400;
+        const double rx = double(pw) / W, ry = double(ph) / H;
+        const QSize size = rx < ry ? QSize(pw, int(std::lrint(rx * H))) : QSize(int(std::lrint(ry * W)), ph);
+        return QRect(client.topLeft() + QPoint((pw - size.width()) / 2, (ph - size.height()) / 2), size);
+    };
     // The marker: the black frame on the thumbnail, once the window's first
-    // layouts have settled and two looks in a row find it in one place.
-    QRect marker, last;
+    // layouts have settled and two looks in a row find both in one place.
+    QRect thumb, marker, last;
     ASSERT_TRUE(waitForScreen("journey-pan-viewer.png", [&](const QImage &s) {
+        const QRect before = thumb;
+        thumb = thumbnail();
         marker = boundsOf(s, thumb, [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; });
-        const bool still = marker == last;
+        const bool still = marker == last && thumb == before;
         last = marker;
         return still && isRed(s.pixelColor(pane.center())) && marker.width() > 4 && marker.height() > 4;
     })) << "no picture with a marker";
