@@ -5,7 +5,6 @@
 #include "filters/editor/fResize.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -17,20 +16,11 @@ class EditorJourney : public Journey {};
 // it back half size.
 TEST_F(EditorJourney, ResizeToHalfThroughTheQuickBox)
 {
-    QByteArray bmp;
-    {
-        QImage picture(640, 480, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(picture.save(&buffer, "BMP"));
-    }
-    folder->write("temp.bmp", bmp);
-    folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
-    ASSERT_TRUE(startProgram(other, "Filters", {}, "Filters"));
-    const QString editor = waitForWindow("Filters");
-    QRect client;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QByteArray bmp = bmpOf(picture);
+    const QRect client = startEditor(bmp);
+    ASSERT_FALSE(client.isEmpty()) << "no editor window";
     QPoint resizeButton, saveButton;
     QRect canvas;
     layOutEditor(bmp, client.size(), [&](fMain &probe) {

@@ -12,6 +12,7 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -189,6 +190,28 @@ protected:
     static QRect onScreen(const QWidget *w, QPoint windowAt)
     {
         return QRect(windowAt + w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    }
+    // A picture as the bytes of a BMP file.
+    static QByteArray bmpOf(const QImage &picture)
+    {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bmp;
+    }
+    // Starts the filter editor on its own, over tempBmp. The client area of
+    // its window once it is shown; empty when none comes.
+    QRect startEditor(const QByteArray &tempBmp)
+    {
+        folder->write("temp.bmp", tempBmp);
+        folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
+        if (!startProgram(other, "Filters", {}, "Filters"))
+            return {};
+        const QString editor = waitForWindow("Filters");
+        QRect client;
+        testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000);
+        return client;
     }
     // The filter editor's main window laid out in this process over
     // tempBmp at size, for look() to read places off it or to open one of

@@ -8,7 +8,6 @@
 #include "filters/editor/fMain.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -173,18 +172,9 @@ TEST_F(PanJourney, DISABLED_ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragge
 // held on the thumbnail, its edges included.
 TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
 {
-    QByteArray bmp;
-    {
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(bandedPicture(3000, 1000).save(&buffer, "BMP"));
-    }
-    folder->write("temp.bmp", bmp);
-    folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
-    ASSERT_TRUE(startProgram(other, "Filters", {}, "Filters"));
-    const QString editor = waitForWindow("Filters");
-    QRect client;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000));
+    const QByteArray bmp = bmpOf(bandedPicture(3000, 1000));
+    const QRect client = startEditor(bmp);
+    ASSERT_FALSE(client.isEmpty()) << "no editor window";
 
     // The toolbar's row and the canvas, from the same window laid out here.
     QPoint button;
