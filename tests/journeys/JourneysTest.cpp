@@ -544,8 +544,8 @@ TEST_F(ViewerJourney, FilterBrowserThumbsStandWhereTheValuesLie)
             for (qrxSlider *s : probe.sbParam)
                 if (s->isVisibleTo(&probe))
                     sliders.back().push_back(onScreen(s, at.topLeft()));
-            thumbWidth = int(probe.sbParam[0]->thumbRect().width());
         }
+        thumbWidth = int(probe.sbParam[0]->thumbRect().width());
     });
     // The thumb's middle in a slider: the span of its blue-grey pixels.
     const auto thumbMiddle = [](const QImage &s, const QRect &slider) {
