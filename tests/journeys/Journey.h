@@ -4,12 +4,15 @@
 // and grabs of the screen.
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
+#include "tests/filters/editor/EditorFixtures.h"
+#include "filters/editor/fMain.h"
 #include "viewer/main/Form1.h"
 #include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/profile/ProfileFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -171,12 +174,57 @@ protected:
             if (config::ReadConfigValue(config::kSection, config::keys::ObcBrowse) != key("ObcBrowse"))
                 probe.OCbrowse();
             probe.resize(client.size());
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            QWidget *w = pick(probe);
-            at = QRect(client.topLeft() + w->mapTo(&probe, QPoint(0, 0)), w->size());
+            settle();
+            at = onScreen(pick(probe), client.topLeft());
         }
         return at;
+    }
+    // Lets a window laid out in this process take its shape.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // Where a control of a window laid out in this process lies on the
+    // screen, with the real window's client area at windowAt.
+    static QRect onScreen(const QWidget *w, QPoint windowAt)
+    {
+        return QRect(windowAt + w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    }
+    // A picture as the bytes of a BMP file.
+    static QByteArray bmpOf(const QImage &picture)
+    {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bmp;
+    }
+    // Starts the filter editor on its own, over tempBmp. The client area of
+    // its window once it is shown; empty when none comes.
+    QRect startEditor(const QByteArray &tempBmp)
+    {
+        folder->write("temp.bmp", tempBmp);
+        folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
+        if (!startProgram(other, "Filters", {}, "Filters"))
+            return {};
+        const QString editor = waitForWindow("Filters");
+        QRect client;
+        testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000);
+        return client;
+    }
+    // The filter editor's main window laid out in this process over
+    // tempBmp at size, for look() to read places off it or to open one of
+    // its dialogs.
+    static void layOutEditor(const QByteArray &tempBmp, QSize size, const std::function<void(fMain &)> &look)
+    {
+        editortest::Editor probeFolder(tempBmp, "");
+        fMain probe;
+        probe.Load();
+        probe.show();
+        probe.resize(size);
+        settle();
+        look(probe);
     }
     // A point in a control: within gives its place, 0 to 1 across and down.
     QPoint screenPoint(const std::function<QWidget *(Form1 &)> &pick, QPointF within = {0.5, 0.5})
@@ -228,5 +276,16 @@ protected:
                     return {x + block.width() / 2, y + block.height() / 2};
             }
         return {};
+    }
+    // The smallest rectangle holding every pixel of area that matches.
+    static QRect boundsOf(const QImage &shot, const QRect &area, const std::function<bool(QColor)> &match)
+    {
+        QRect bounds;
+        const QRect r = area.intersected(shot.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (match(shot.pixelColor(x, y)))
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
     }
 };

@@ -3,6 +3,8 @@
 #include "tests/journeys/Journey.h"
 #include "controls/chameleonButton.h"
 #include "controls/qrxPicViewer.h"
+#include "controls/qrxSlider.h"
+#include "filters/editor/fFilter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -500,4 +502,85 @@ TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
         return std::abs(c.red() - c.green()) < 20 && std::abs(c.green() - c.blue()) < 20 && c.red() > 40 && c.red() < 200;
     };
     EXPECT_TRUE(pictureShown("journey-filter-list-greys.png", grey));
+}
+
+// In the filter browser, each filter picked from the list with the keyboard
+// shows its sliders' thumbs where its values stand in its ranges, also
+// where a value stays and only its range changes (Brightness's 0 in the
+// middle, then Emboss's 0 at the left end).
+TEST_F(ViewerJourney, FilterBrowserThumbsStandWhereTheValuesLie)
+{
+    struct Param {
+        int value, min, max;
+    };
+    const struct {
+        const char *filter;
+        std::vector<Param> params;
+    } cases[] = {
+        {"Blur", {{1, 1, 25}}}, // the one the browser opens with
+        {"Brightness", {{0, -255, 255}}},
+        {"Emboss", {{0, 0, 200}}},
+        {"Colorize", {{0, 0, 100}, {50, 0, 100}, {100, 0, 100}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-thumbs-before.png"));
+    keys({"alt+l", "Right", "Return"}); // Blur
+    const QString browser = waitForWindow("Filter browser");
+    ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
+    QRect at;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    ASSERT_TRUE(pointInto(browser));
+
+    // Each filter's place in the list and its sliders on the screen, from
+    // the browser laid out here.
+    std::vector<int> index;
+    std::vector<std::vector<QRect>> sliders;
+    int thumbWidth = 0;
+    layOutEditor(editortest::fixtureBmp(24), {800, 600}, [&](fMain &host) {
+        fFilter probe(host, &host);
+        for (const auto &c : cases) {
+            index.push_back(probe.cbFilter->findText(QString::fromLatin1(c.filter)));
+            probe.Initialize(index.back());
+            sliders.emplace_back();
+            for (qrxSlider *s : probe.sbParam)
+                if (s->isVisibleTo(&probe))
+                    sliders.back().push_back(onScreen(s, at.topLeft()));
+        }
+        thumbWidth = int(probe.sbParam[0]->thumbRect().width());
+    });
+    // The thumb's middle in a slider: the span of its blue-grey pixels.
+    const auto thumbMiddle = [](const QImage &s, const QRect &slider) {
+        const QRect r = boundsOf(s, slider, [](QColor c) { return c.blue() - c.red() >= 12; });
+        return r.isEmpty() ? -1.0 : r.left() + (r.width() - 1) / 2.0;
+    };
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.filter);
+        ASSERT_NE(index[i], -1);
+        ASSERT_EQ(sliders[i].size(), c.params.size());
+        if (i > 0) {
+            const int steps = index[i] - index[i - 1];
+            QStringList moves{"F4"};
+            for (int k = 0; k < std::abs(steps); ++k)
+                moves << (steps > 0 ? "Down" : "Up");
+            keys(moves << "Return");
+        }
+        std::vector<double> expected, shown(c.params.size());
+        for (size_t p = 0; p < c.params.size(); ++p) {
+            const QRect &r = sliders[i][p];
+            const double along = double(c.params[p].value - c.params[p].min) / (c.params[p].max - c.params[p].min);
+            expected.push_back(r.left() + thumbWidth / 2.0 + along * (r.width() - thumbWidth));
+        }
+        waitForScreen(QStringLiteral("journey-thumbs-%1.png").arg(c.filter), [&](const QImage &s) {
+            bool all = true;
+            for (size_t p = 0; p < c.params.size(); ++p) {
+                shown[p] = thumbMiddle(s, sliders[i][p]);
+                all = all && std::abs(shown[p] - expected[p]) <= 2;
+            }
+            return all;
+        });
+        for (size_t p = 0; p < c.params.size(); ++p)
+            EXPECT_LE(std::abs(shown[p] - expected[p]), 2.0)
+                << "slider " << p << ": thumb at " << shown[p] << ", its value at " << expected[p];
+    }
 }

@@ -8,7 +8,6 @@
 #include "filters/editor/fMain.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,18 +36,6 @@ QImage bandedPicture(int w, int h)
                 img.setPixel(x, y, qRgb(255, 0, 255));
         }
     return img;
-}
-
-// The smallest rectangle holding every pixel of area that matches.
-QRect boundsOf(const QImage &shot, const QRect &area, const std::function<bool(QColor)> &match)
-{
-    QRect bounds;
-    const QRect r = area.intersected(shot.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (match(shot.pixelColor(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
 }
 
 } // namespace
@@ -186,36 +173,19 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
 // held on the thumbnail, its edges included.
 TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
 {
-    QByteArray bmp;
-    {
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(bandedPicture(3000, 1000).save(&buffer, "BMP"));
-    }
-    folder->write("temp.bmp", bmp);
-    folder->write("config.ini", "[QX-FLOWPOST]\nWinState=0\n");
-    ASSERT_TRUE(startProgram(other, "Filters", {}, "Filters"));
-    const QString editor = waitForWindow("Filters");
-    QRect client;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000));
+    const QByteArray bmp = bmpOf(bandedPicture(3000, 1000));
+    const QRect client = startEditor(bmp);
+    ASSERT_FALSE(client.isEmpty()) << "no editor window";
 
     // The toolbar's row and the canvas, from the same window laid out here.
     QPoint button;
     QRect canvas;
-    {
-        editortest::Editor probeFolder(bmp, "");
-        fMain probe;
-        probe.Load();
-        probe.show();
-        probe.resize(client.size());
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(layOutEditor(bmp, client.size(), [&](fMain &probe) {
         QWidget *w = probe.Quick->widgetForAction(probe.findChild<QAction *>("PanView"));
         ASSERT_NE(w, nullptr);
-        button = client.topLeft() + w->mapTo(&probe, w->rect().center());
-        const QWidget &c = probe.canvas();
-        canvas = QRect(client.topLeft() + c.mapTo(&probe, QPoint(0, 0)), c.size());
-    }
+        button = onScreen(w, client.topLeft()).center();
+        canvas = onScreen(&probe.canvas(), client.topLeft());
+    }));
     // Points well inside each side's band, when the canvas shows that side.
     const int inset = 50;
     const QPoint canvasLeft(canvas.left() + inset, canvas.center().y());
