@@ -36,8 +36,8 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << "needs " << tool;
         x = std::make_unique<testsupport::XServer>();
-        if (!x->ready())
-            GTEST_SKIP() << "no X server";
+        // With the tools installed, a server that does not come is a fault.
+        ASSERT_TRUE(x->ready()) << "no X server: " << x->why().toStdString();
         folder = std::make_unique<testsupport::ProgramFolder>();
     }
     void TearDown() override

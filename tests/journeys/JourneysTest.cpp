@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         Journey::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         picture = colourPicture(*folder, "pics/red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});

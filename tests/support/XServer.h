@@ -46,13 +46,36 @@ public:
     XServer()
     {
         for (const char *tool : {"Xvfb", "twm", "xwininfo"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
+            if (QStandardPaths::findExecutable(tool).isEmpty()) {
+                why_ = QStringLiteral("needs %1").arg(QLatin1StringView(tool));
                 return;
+            }
+        // Place windows where they ask to be, never interactively.
+        rc_.open();
+        rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
+        rc_.flush();
+        // A busy machine may lose a start now and then: a few tries.
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            stop();
+            ready_ = start();
+        }
+    }
+    ~XServer() { stop(); }
+    bool ready() const { return ready_; }
+    // Why the server is not ready.
+    QString why() const { return why_; }
+    QString display() const { return display_; }
+
+private:
+    bool start()
+    {
         // The server picks a free display and prints its number once it
         // accepts clients.
         xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000))
-            return;
+        if (!xvfb_.waitForStarted(5000)) {
+            why_ = QStringLiteral("Xvfb did not start");
+            return false;
+        }
         QByteArray number;
         testsupport::waitFor(
             [&] {
@@ -61,28 +84,32 @@ public:
                 return number.contains('\n') || xvfb_.state() != QProcess::Running;
             },
             10000);
-        if (!number.contains('\n') || xvfb_.state() != QProcess::Running)
-            return;
+        if (!number.contains('\n') || xvfb_.state() != QProcess::Running) {
+            why_ = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+            return false;
+        }
         display_ = QStringLiteral(":%1").arg(number.trimmed().toInt());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
-        // Place windows where they ask to be, never interactively.
-        rc_.open();
-        rc_.write("RandomPlacement\nUsePPosition \"on\"\n");
-        rc_.flush();
         wm_.start("twm", {"-f", rc_.fileName()});
         // twm makes its own windows once it has taken the screen over.
         auto managed = [&] {
             const QString root = runOnDisplay(display_, "xwininfo", {"-root", "-children"});
             return root.contains("child") && !root.contains(" 0 children.");
         };
-        ready_ = wm_.waitForStarted(5000) && testsupport::waitFor(managed, 30000);
+        if (!wm_.waitForStarted(5000) || !testsupport::waitFor(managed, 30000)) {
+            why_ = QStringLiteral("twm did not take ") + display_;
+            return false;
+        }
+        return true;
     }
-    ~XServer()
+    void stop()
     {
         // Ended politely, the server takes its lock file away.
         for (QProcess *p : {&wm_, &xvfb_}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
             p->terminate();
             if (!p->waitForFinished(3000)) {
                 p->kill();
@@ -90,13 +117,10 @@ public:
             }
         }
     }
-    bool ready() const { return ready_; }
-    QString display() const { return display_; }
 
-private:
     QProcess xvfb_, wm_;
     QTemporaryFile rc_;
-    QString display_;
+    QString display_, why_;
     bool ready_ = false;
 };
 
