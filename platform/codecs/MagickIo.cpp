@@ -19,6 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
+// Set in the address sanitizer's build, whose programs hold its locks
+// across fork() (cmake/AsanForkLocks.cpp); absent elsewhere.
+extern "C" __attribute__((weak)) void vistrelBeforeFork();
+extern "C" __attribute__((weak)) void vistrelAfterFork();
+
 namespace codecs {
 
 void initMagick()
@@ -77,6 +82,20 @@ namespace {
 // Every use of Magick in this process holds this, so that a decode's child
 // is never forked while another thread is inside the library.
 std::mutex inProcess;
+
+// Held across fork() where the program asks for it: both processes let go.
+struct ForkGuard {
+    ForkGuard()
+    {
+        if (vistrelBeforeFork)
+            vistrelBeforeFork();
+    }
+    ~ForkGuard()
+    {
+        if (vistrelAfterFork)
+            vistrelAfterFork();
+    }
+};
 
 // Bytes a pixel takes in Magick's pixel cache (16-bit channels and the
 // colour index of CMYK pictures).
@@ -250,6 +269,7 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
     pid_t child;
     {
         std::lock_guard lock(inProcess);
+        [[maybe_unused]] const ForkGuard guard;
         child = ::fork();
     }
     if (child == 0) {
