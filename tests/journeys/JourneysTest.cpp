@@ -97,6 +97,21 @@ protected:
         const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
         return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
     }
+    // The highlighted row on a grab, across the tree: which folder is
+    // chosen, wherever rows added above have moved it. Null when none is.
+    QImage selectedFolder(const QImage &shot, const QRect &tree) const
+    {
+        const QPoint at = selectedRow(shot, tree);
+        if (at.isNull())
+            return {};
+        const QColor band = shot.pixelColor(at);
+        int top = at.y(), bottom = at.y();
+        while (top > tree.top() && shot.pixelColor(at.x(), top - 1) == band)
+            --top;
+        while (bottom < tree.bottom() && shot.pixelColor(at.x(), bottom + 1) == band)
+            ++bottom;
+        return shot.copy(QRect(tree.left(), top, tree.width(), bottom - top + 1));
+    }
     // Opens the red picture, shows the browse panes and chooses the folder
     // after the picture's own in the tree, which holds a green and a blue
     // picture.
@@ -356,11 +371,15 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
                               [&](const QImage &s) { return !(thumb = find(s, strip, isGreen)).isNull(); }));
     click(thumb);
     ASSERT_TRUE(pictureShown("journey-keys-green.png", isGreen));
-    const QPoint row = selectedRow(grab("journey-keys-tree.png"), tree);
+    const QImage before = grab("journey-keys-tree.png");
+    const QPoint row = selectedRow(before, tree);
     keys({"d"});
     EXPECT_TRUE(pictureShown("journey-keys-blue.png", isBlue));
     const QImage after = grab("journey-keys-after.png");
-    EXPECT_EQ(selectedRow(after, tree), row) << "the tree moved";
+    // The same row, or the same folder where a folder added above has moved
+    // it down.
+    EXPECT_TRUE(selectedRow(after, tree) == row || selectedFolder(after, tree) == selectedFolder(before, tree))
+        << "the tree moved";
     EXPECT_FALSE(find(after, strip, isGreen).isNull()) << "the strip lost its folder";
     // Rename asked for from the address box.
     click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));

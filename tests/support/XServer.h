@@ -70,7 +70,10 @@ private:
     bool start()
     {
         // The server picks a free display and prints its number once it
-        // accepts clients.
+        // accepts clients. What the server and the window manager say
+        // besides goes nowhere: a pipe nobody reads would stop them once
+        // full.
+        xvfb_.setStandardErrorFile(QProcess::nullDevice());
         xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         if (!xvfb_.waitForStarted(5000)) {
             why_ = QStringLiteral("Xvfb did not start");
@@ -85,13 +88,15 @@ private:
             },
             10000);
         if (!number.contains('\n') || xvfb_.state() != QProcess::Running) {
-            why_ = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+            why_ = QStringLiteral("Xvfb gave no display");
             return false;
         }
         display_ = QStringLiteral(":%1").arg(number.trimmed().toInt());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
+        wm_.setStandardOutputFile(QProcess::nullDevice());
+        wm_.setStandardErrorFile(QProcess::nullDevice());
         wm_.start("twm", {"-f", rc_.fileName()});
         // twm makes its own windows once it has taken the screen over.
         auto managed = [&] {

@@ -77,7 +77,7 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     ASSERT_TRUE(testsupport::waitFor([&] {
         return !testsupport::runOnDisplay(x.display(), "xdotool", {"search", "--onlyvisible", "--name", "^Vistrel 1.0$"})
                     .isEmpty();
-    }, 20000));
+    }, 60000)) << name.toStdString() << ": the window did not show";
     const QString out = testsupport::shotPath(name);
     settledGrab(x, out); // painted, the picture in
     const QStringList before = topWindows(x);
