@@ -9,7 +9,6 @@
 
 #include <Magick++.h>
 #include <QApplication>
-#include <QBuffer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -339,12 +338,8 @@ TEST(Animate, PicturesAtWebAddresses)
 {
     QImage still(30, 20, QImage::Format_RGB32);
     still.fill(Qt::blue);
-    QByteArray png;
-    {
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        still.save(&b, "PNG");
-    }
+    const QByteArray png = testsupport::encoded(still, "PNG");
+    ASSERT_FALSE(png.isEmpty());
     constexpr qint64 cap = 64 * 1024;
     const QByteArray big(cap + 1, 'x');
     LocalWebServer server({

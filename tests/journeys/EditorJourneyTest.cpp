@@ -18,7 +18,7 @@ TEST_F(EditorJourney, ResizeToHalfThroughTheQuickBox)
 {
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    const QByteArray bmp = bmpOf(picture);
+    const QByteArray bmp = testsupport::encoded(picture, "BMP");
     const QRect client = startEditor(bmp);
     ASSERT_FALSE(client.isEmpty()) << "no editor window";
     QPoint resizeButton, saveButton;

@@ -12,7 +12,6 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -165,9 +164,11 @@ protected:
         {
             // The keys the viewer started with; the browse toggle as it was
             // pressed since its start.
-            for (auto it = startKeys.cbegin(); it != startKeys.cend(); ++it)
-                if (it.value() != "ERROR")
+            for (auto it = startKeys.cbegin(); it != startKeys.cend(); ++it) {
+                if (it.value() != "ERROR") {
                     EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
+                }
+            }
             Form1 probe;
             probe.Show();
             probe.SetLoad();
@@ -190,15 +191,6 @@ protected:
     static QRect onScreen(const QWidget *w, QPoint windowAt)
     {
         return QRect(windowAt + w->mapTo(w->window(), QPoint(0, 0)), w->size());
-    }
-    // A picture as the bytes of a BMP file.
-    static QByteArray bmpOf(const QImage &picture)
-    {
-        QByteArray bmp;
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "BMP");
-        return bmp;
     }
     // Starts the filter editor on its own, over tempBmp. The client area of
     // its window once it is shown; empty when none comes.

@@ -97,11 +97,11 @@ protected:
         const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
         return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
     }
-    // The highlighted row on a grab, across the tree: which folder is
-    // chosen, wherever rows added above have moved it. Null when none is.
-    QImage selectedFolder(const QImage &shot, const QRect &tree) const
+    // The highlighted row at (from selectedRow) on a grab, across the tree:
+    // which folder is chosen, wherever rows added above have moved it. Null
+    // when none is.
+    static QImage selectedFolder(const QImage &shot, const QRect &tree, QPoint at)
     {
-        const QPoint at = selectedRow(shot, tree);
         if (at.isNull())
             return {};
         const QColor band = shot.pixelColor(at);
@@ -378,7 +378,8 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
     const QImage after = grab("journey-keys-after.png");
     // The same row, or the same folder where a folder added above has moved
     // it down.
-    EXPECT_TRUE(selectedRow(after, tree) == row || selectedFolder(after, tree) == selectedFolder(before, tree))
+    const QPoint rowAfter = selectedRow(after, tree);
+    EXPECT_TRUE(rowAfter == row || selectedFolder(after, tree, rowAfter) == selectedFolder(before, tree, row))
         << "the tree moved";
     EXPECT_FALSE(find(after, strip, isGreen).isNull()) << "the strip lost its folder";
     // Rename asked for from the address box.

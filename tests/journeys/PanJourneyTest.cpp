@@ -2,14 +2,13 @@
 // editor's pan view through a real X server: the pointer itself stays inside
 // the rectangle the drag may use until the button goes up.
 #include "tests/journeys/Journey.h"
-#include "tests/filters/editor/EditorFixtures.h"
 #include "controls/qrxPicViewer.h"
 #include "filters/editor/QuickToolbar.h"
 #include "filters/editor/fMain.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
+
+#include <array>
 
 namespace {
 
@@ -100,6 +99,37 @@ protected:
         EXPECT_EQ(moveTowards({1270, 1010}), QPoint(1270, 1010)) << "a press outside the marker held the pointer";
         xdo({"mouseup", "1"});
     }
+
+    // With the button down on the marker, moves the pointer towards each
+    // side of the screen in turn: it is held at that side's x or y in held
+    // (right, bottom, left, top), on the thumbnail, and the picture in view
+    // scrolls to that side, whose band then shows well inside view.
+    void expectHeldOnEachSide(const QRect &thumb, const std::array<int, 4> &held, const QRect &view,
+                              const QString &shots)
+    {
+        const int inset = 50;
+        const struct {
+            Direction direction;
+            bool horizontal;
+            QPoint band;
+            bool (*colour)(QColor);
+        } sides[] = {
+            {kRight, true, {view.right() - inset, view.center().y()}, isGreen},
+            {kDown, false, {view.center().x(), view.bottom() - inset}, isMagenta},
+            {kLeft, true, {view.left() + inset, view.center().y()}, isBlue},
+            {kUp, false, {view.center().x(), view.top() + inset}, isCyan},
+        };
+        for (size_t i = 0; i < std::size(sides); ++i) {
+            const auto &c = sides[i];
+            const QPoint at = moveTowards(c.direction.target(pointer()));
+            EXPECT_EQ(c.horizontal ? at.x() : at.y(), held[i])
+                << c.direction.name << ": pointer at " << at.x() << "," << at.y();
+            EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
+            const QString shot = QStringLiteral("%1-%2.png").arg(shots, c.direction.name);
+            EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.band)); }, 10000))
+                << c.direction.name << ": the picture did not scroll to its edge";
+        }
+    }
 };
 
 // The viewer's pan window over a 3000 x 2400 picture shown at real size.
@@ -114,12 +144,8 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
     ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
     const QString pan = waitForWindow("Assistant Preview");
     ASSERT_FALSE(pan.isEmpty()) << "no pan window";
+    // The pane's picture surface less its scroll bars.
     const QRect pane = screenRect([](Form1 &f) -> QWidget * { return f.PS1; });
-    // The pane's picture surface less its scroll bars: points well inside
-    // each side's band.
-    const int inset = 50;
-    const QPoint paneLeft(pane.left() + inset, pane.center().y()), paneRight(pane.right() - inset, pane.center().y());
-    const QPoint paneTop(pane.center().x(), pane.top() + inset), paneBottom(pane.center().x(), pane.bottom() - inset);
     // The thumbnail: the picture fitted into the window as it is now (the
     // window takes its stored outer size once its frame is known), centred.
     const auto thumbnail = [&] {
@@ -144,27 +170,10 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
     // The pointer may go as far as takes the marker to the thumbnail's edges.
     const QPoint press = marker.center();
     pressAt(press);
-    const struct {
-        Direction direction;
-        int edge; // the pointer's x or y held there
-        bool horizontal;
-        QPoint paneEdge;
-        bool (*colour)(QColor);
-    } cases[] = {
-        {kRight, press.x() + thumb.right() - marker.right(), true, paneRight, isGreen},
-        {kDown, press.y() + thumb.bottom() - marker.bottom(), false, paneBottom, isMagenta},
-        {kLeft, press.x() - (marker.left() - thumb.left()), true, paneLeft, isBlue},
-        {kUp, press.y() - (marker.top() - thumb.top()), false, paneTop, isCyan},
-    };
-    for (const auto &c : cases) {
-        const QPoint at = moveTowards(c.direction.target(pointer()));
-        EXPECT_EQ(c.horizontal ? at.x() : at.y(), c.edge)
-            << c.direction.name << ": pointer at " << at.x() << "," << at.y();
-        EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
-        const QString shot = QStringLiteral("journey-pan-viewer-%1.png").arg(c.direction.name);
-        EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.paneEdge)); }, 10000))
-            << c.direction.name << ": the picture did not scroll to its edge";
-    }
+    expectHeldOnEachSide(thumb,
+                         {press.x() + thumb.right() - marker.right(), press.y() + thumb.bottom() - marker.bottom(),
+                          press.x() - (marker.left() - thumb.left()), press.y() - (marker.top() - thumb.top())},
+                         pane, "journey-pan-viewer");
     expectPointerFree(thumb.bottomRight() - QPoint(3, 3));
 }
 
@@ -173,7 +182,7 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
 // held on the thumbnail, its edges included.
 TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
 {
-    const QByteArray bmp = bmpOf(bandedPicture(3000, 1000));
+    const QByteArray bmp = testsupport::encoded(bandedPicture(3000, 1000), "BMP");
     const QRect client = startEditor(bmp);
     ASSERT_FALSE(client.isEmpty()) << "no editor window";
 
@@ -186,12 +195,6 @@ TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
         button = onScreen(w, client.topLeft()).center();
         canvas = onScreen(&probe.canvas(), client.topLeft());
     }));
-    // Points well inside each side's band, when the canvas shows that side.
-    const int inset = 50;
-    const QPoint canvasLeft(canvas.left() + inset, canvas.center().y());
-    const QPoint canvasRight(canvas.right() - inset, canvas.center().y());
-    const QPoint canvasTop(canvas.center().x(), canvas.top() + inset);
-    const QPoint canvasBottom(canvas.center().x(), canvas.bottom() - inset);
     // The button is the toolbar's last: its icon is the last thing drawn
     // on the toolbar's row.
     ASSERT_TRUE(waitForScreen("journey-pan-editor-start.png", [&](const QImage &s) {
@@ -226,26 +229,8 @@ TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
     ASSERT_LT(outline.width(), thumb.width() - 4) << "the outline covers the thumbnail";
 
     pressAt(outline.center());
-    const struct {
-        Direction direction;
-        int edge; // the pointer's x or y held on the thumbnail's edge
-        bool horizontal;
-        QPoint canvasEdge;
-        bool (*colour)(QColor);
-    } cases[] = {
-        {kRight, thumb.right(), true, canvasRight, isGreen},
-        {kDown, thumb.bottom(), false, canvasBottom, isMagenta},
-        {kLeft, thumb.left(), true, canvasLeft, isBlue},
-        {kUp, thumb.top(), false, canvasTop, isCyan},
-    };
-    for (const auto &c : cases) {
-        const QPoint at = moveTowards(c.direction.target(pointer()));
-        EXPECT_EQ(c.horizontal ? at.x() : at.y(), c.edge)
-            << c.direction.name << ": pointer at " << at.x() << "," << at.y();
-        EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
-        const QString shot = QStringLiteral("journey-pan-editor-%1.png").arg(c.direction.name);
-        EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.canvasEdge)); }, 10000))
-            << c.direction.name << ": the picture did not scroll to its edge";
-    }
+    // Held on the thumbnail's edges.
+    expectHeldOnEachSide(thumb, {thumb.right(), thumb.bottom(), thumb.left(), thumb.top()}, canvas,
+                         "journey-pan-editor");
     expectPointerFree(QPoint(thumb.right() - 1, thumb.bottom() - 1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/forms/Responder.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,9 @@ private:
 QByteArray fileBytes(const QString &path);
 // Writes a file, making its folders.
 bool writeFile(const QString &path, const QByteArray &bytes);
+// A picture as the bytes of a file in format (Qt's writer); empty when it
+// cannot be written.
+QByteArray encoded(const QImage &picture, const char *format);
 
 // Path of a built program in build/bin.
 QString programPath(const QString &name);

@@ -4,6 +4,7 @@
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
+#include "tests/support/TestSupport.h"
 
 #include <Magick++.h>
 #include <QDir>
@@ -590,10 +591,8 @@ TEST(PictureCodec, PngChunkPastTheEndIsRefusedUnread)
 {
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::red);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(img.save(&buf, "PNG"));
+    const QByteArray png = testsupport::encoded(img, "PNG");
+    ASSERT_FALSE(png.isEmpty());
     ASSERT_FALSE(codecs::decodePicture(png, codecs::PictureFormat::Png).isNull());
     // A text chunk claiming about 2 GB, right after the header chunk.
     const QByteArray chunk = QByteArray::fromHex("7FFF0000") + "tEXt" + "Comment\0x";
