@@ -110,17 +110,35 @@ protected:
             --top;
         while (bottom < tree.bottom() && shot.pixelColor(at.x(), bottom + 1) == band)
             ++bottom;
-        return shot.copy(QRect(tree.left(), top, tree.width(), bottom - top + 1));
+        // Up to the band's right end: the scroll bar beside it moves with
+        // the rows.
+        int right = at.x();
+        while (right < tree.right() && shot.pixelColor(right + 1, top) == band)
+            ++right;
+        return shot.copy(QRect(tree.left(), top, right - tree.left() + 1, bottom - top + 1));
     }
     // Opens the red picture, shows the browse panes and chooses the folder
     // after the picture's own in the tree, which holds a green and a blue
     // picture.
+    // Folders that other programs add to or remove from /tmp meanwhile can
+    // move the rows under the click, as a user's click may miss: a choice
+    // that does not show the green picture in the strip is made again.
     void chooseGreenAndBlueFolder(const QString &shot)
     {
         colourPicture(*folder, "pics2/a.jpg", Qt::green);
         colourPicture(*folder, "pics2/b.jpg", Qt::blue);
         ASSERT_NO_FATAL_FAILURE(openAndBrowse(shot + "-before.png"));
-        ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree(shot + "-chosen.png"));
+        const QRect strip = stripRect();
+        for (int attempt = 1;; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(chooseNextFolderInTree(shot + "-chosen.png"));
+            if (waitForScreen(shot + "-chosen-strip.png",
+                              [&](const QImage &s) { return !find(s, strip, isGreen).isNull(); }, 20000))
+                return;
+            ASSERT_LT(attempt, 3) << "the strip never showed the green picture; see " << shot.toStdString()
+                                  << "-chosen*.png";
+            // Back to the red picture's folder for the next try.
+            ASSERT_NO_FATAL_FAILURE(openAddress(picture, shot + "-again.png"));
+        }
     }
     // Chooses the folder after the red picture's own in the tree: a click on
     // its highlighted row, then the down key. The tree fills in and follows

@@ -3,6 +3,8 @@
 // ask to be, for tests that need a real display (and xwininfo to see it).
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -58,6 +60,8 @@ public:
         for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
             stop();
             ready_ = start();
+            if (!ready_)
+                qWarning("test X server, try %d: %s", attempt + 1, qPrintable(why_));
         }
     }
     ~XServer() { stop(); }
@@ -69,42 +73,78 @@ public:
 private:
     bool start()
     {
-        // The server picks a free display and prints its number once it
-        // accepts clients. What the server and the window manager say
-        // besides goes nowhere: a pipe nobody reads would stop them once
-        // full.
-        xvfb_.setStandardErrorFile(QProcess::nullDevice());
-        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000)) {
-            why_ = QStringLiteral("Xvfb did not start");
-            return false;
+        // A display of its own: a server started with a number takes that
+        // display's lock file and ends at once where another server holds
+        // it (one left to pick a free number itself takes no lock, and
+        // servers starting side by side can end up on one display). The
+        // numbers tried start at one of this process's own. What the server
+        // and the window manager say besides goes nowhere: a pipe nobody
+        // reads would stop them once full.
+        static int next = 100 + static_cast<int>(QCoreApplication::applicationPid() % 800);
+        bool up = false;
+        for (int tries = 0; tries < 40 && !up; ++tries) {
+            const int number = next;
+            next = next >= 999 ? 100 : next + 1;
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            display_ = QStringLiteral(":%1").arg(number);
+            xvfb_.setStandardOutputFile(QProcess::nullDevice());
+            xvfb_.setStandardErrorFile(QProcess::nullDevice());
+            xvfb_.start("Xvfb", {display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+            if (!xvfb_.waitForStarted(5000)) {
+                why_ = QStringLiteral("Xvfb did not start");
+                return false;
+            }
+            // Up once a client gets an answer from it; ended where the
+            // display was taken. It does not reset when that client leaves:
+            // a reset refuses the window manager coming next.
+            testsupport::waitFor(
+                [&] {
+                    if (xvfb_.state() != QProcess::Running)
+                        return true;
+                    QProcess probe;
+                    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                    env.insert("DISPLAY", display_);
+                    probe.setProcessEnvironment(env);
+                    probe.setStandardOutputFile(QProcess::nullDevice());
+                    probe.setStandardErrorFile(QProcess::nullDevice());
+                    probe.start("xwininfo", {"-root"});
+                    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+                           probe.exitCode() == 0 && (up = xvfb_.state() == QProcess::Running);
+                },
+                20000);
+            if (!up)
+                stop();
         }
-        QByteArray number;
-        testsupport::waitFor(
-            [&] {
-                xvfb_.waitForReadyRead(100);
-                number += xvfb_.readAllStandardOutput();
-                return number.contains('\n') || xvfb_.state() != QProcess::Running;
-            },
-            10000);
-        if (!number.contains('\n') || xvfb_.state() != QProcess::Running) {
+        if (!up) {
             why_ = QStringLiteral("Xvfb gave no display");
             return false;
         }
-        display_ = QStringLiteral(":%1").arg(number.trimmed().toInt());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
         wm_.setStandardOutputFile(QProcess::nullDevice());
-        wm_.setStandardErrorFile(QProcess::nullDevice());
+        // Its complaints go to a file, read only when it gives up.
+        if (!wmLog_.isOpen())
+            wmLog_.open();
+        wm_.setStandardErrorFile(wmLog_.fileName());
         wm_.start("twm", {"-f", rc_.fileName()});
-        // twm makes its own windows once it has taken the screen over.
+        // twm makes its own windows once it has taken the screen over; one
+        // that ended is not waited for.
         auto managed = [&] {
+            if (wm_.state() == QProcess::NotRunning)
+                return true;
             const QString root = runOnDisplay(display_, "xwininfo", {"-root", "-children"});
             return root.contains("child") && !root.contains(" 0 children.");
         };
-        if (!wm_.waitForStarted(5000) || !testsupport::waitFor(managed, 30000)) {
-            why_ = QStringLiteral("twm did not take ") + display_;
+        if (!wm_.waitForStarted(5000) || !testsupport::waitFor(managed, 30000) || wm_.state() == QProcess::NotRunning) {
+            wmLog_.seek(0);
+            const QStringList said = QString::fromLocal8Bit(wmLog_.readAll()).split('\n', Qt::SkipEmptyParts);
+            QStringList complaints;
+            for (const QString &line : said)
+                if (!line.contains("warning")) // its font warnings
+                    complaints << line;
+            why_ = QStringLiteral("twm did not take %1 (%2)").arg(display_, complaints.join("; "));
             return false;
         }
         return true;
@@ -124,7 +164,7 @@ private:
     }
 
     QProcess xvfb_, wm_;
-    QTemporaryFile rc_;
+    QTemporaryFile rc_, wmLog_;
     QString display_, why_;
     bool ready_ = false;
 };
