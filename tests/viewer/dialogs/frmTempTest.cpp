@@ -72,7 +72,7 @@ QImage renderPdf(const QString &pdf, const QString &folder)
 {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
-            {"-r", "96", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, folder + QStringLiteral("/page")});
+            {"-r", "96", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, folder + "/page"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QImage(folder + QStringLiteral("/page.png"));
@@ -203,10 +203,11 @@ TEST_F(PrintDialogTest, TheTickAndThePreviewFollowTheOrientation)
         const QRect picture = boxOf(shown, [](QRgb c) { return c == QColor(Qt::darkGreen).rgb(); });
         ASSERT_FALSE(page.isEmpty());
         ASSERT_FALSE(picture.isEmpty());
-        if (landscape)
-            EXPECT_GT(page.width(), page.height() * 13 / 10) << "a landscape page, seen " << page.width() << "x" << page.height();
-        else
-            EXPECT_GT(page.height(), page.width() * 13 / 10) << "a portrait page, seen " << page.width() << "x" << page.height();
+        // A4's sides are 1 to 1.41.
+        const int longSide = landscape ? page.width() : page.height();
+        const int shortSide = landscape ? page.height() : page.width();
+        EXPECT_GT(longSide, shortSide * 13 / 10) << (landscape ? "landscape" : "portrait") << " page seen "
+                                                 << page.width() << "x" << page.height();
         EXPECT_NEAR(picture.center().x(), page.center().x(), 2);
         EXPECT_NEAR(picture.center().y(), page.center().y(), 2);
         EXPECT_EQ(d.Command1->isChecked(), !landscape);
@@ -269,14 +270,16 @@ TEST_F(PrintDialogTest, PrintedPageHoldsThePictureWhereTheDialogPlacedIt)
             } else {
                 // Left, centre or right; top, middle or bottom of the page.
                 const int col = place % 3, row = place / 3;
-                const int x = (col == 0) ? 0 : (col == 1) ? (page.width() - pictureSize.width()) / 2 : page.width() - pictureSize.width();
-                const int y = (row == 0) ? 0 : (row == 1) ? (page.height() - pictureSize.height()) / 2 : page.height() - pictureSize.height();
+                const QSize room = page.size() - pictureSize;
+                const int x = col == 0 ? 0 : col == 1 ? room.width() / 2 : room.width();
+                const int y = row == 0 ? 0 : row == 1 ? room.height() / 2 : room.height();
                 want = QRect(QPoint(x, y), pictureSize);
                 // Where the dialog placed it, which its preview shows.
                 EXPECT_NEAR(found.left(), placed.left(), 1);
                 EXPECT_NEAR(found.top(), placed.top(), 1);
             }
-            EXPECT_NEAR(found.left(), want.left(), 1) << "found " << found.x() << "," << found.y() << " " << found.width() << "x" << found.height();
+            EXPECT_NEAR(found.left(), want.left(), 1)
+                << "found " << found.x() << "," << found.y() << " " << found.width() << "x" << found.height();
             EXPECT_NEAR(found.top(), want.top(), 1);
             EXPECT_NEAR(found.right(), want.right(), 1);
             EXPECT_NEAR(found.bottom(), want.bottom(), 1);
