@@ -6,7 +6,9 @@
 
 #include <QPageSize>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 AAPrintPicture::AAPrintPicture(QWidget *parent) : QWidget(parent) { InitProperties(); }
 
@@ -53,9 +55,14 @@ void AAPrintPicture::Hvprinter(bool Hvprint)
 
 QImage AAPrintPicture::ComposePrintPage()
 {
+    // The sheet is turned before its margins are read: they follow it.
+    Hvprinter(landscapeFlag_);
     GetPrinterMargin();
     int16_t w = 0, h = 0;
     GetPaperWH(w, h);
+    // The paper is given upright; a landscape page lies on its side.
+    if (landscapeFlag_)
+        std::swap(w, h);
     const double dpi = screenDpi();
     // Margins are printer pixels: taken off the page at the screen's scale.
     const double scale = dpi / std::max(1, printing::Printer::instance().resolution());
@@ -82,7 +89,6 @@ QImage AAPrintPicture::ComposePrintPage()
     default: break;
     }
 
-    Hvprinter(landscapeFlag_);
     picPrint_ = QImage(pw, ph, QImage::Format_RGB32);
     picPrint_.fill(forms::toQColor(backColor_));
     QPainter p(&picPrint_);

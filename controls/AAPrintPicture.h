@@ -9,7 +9,8 @@ class PropertyBag;
 
 // Lays one picture out on a printer page, previews the page and prints it
 // in a number of copies through the program-wide printer. The page is
-// composed in screen pixels; its face shows the last composed page.
+// composed in screen pixels, upright or on its side as Hvprinter last chose;
+// its face shows the last composed page.
 class AAPrintPicture : public QWidget {
     Q_OBJECT
 public:

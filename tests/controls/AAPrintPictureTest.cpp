@@ -43,18 +43,23 @@ TEST(AAPrintPicture, PaperSizes)
     }
 }
 
-TEST_F(PrintFixture, AlignPlacesThePictureOnTheA4Page)
+TEST_F(PrintFixture, AlignPlacesThePictureOnTheA4PageUprightOrOnItsSide)
 {
-    // A4 at 96 dpi: 794 x 1123 pixels; the PDF printer has no margins.
-    struct Row { int32_t align; int x, y; };
-    const Row rows[] = {{0, 0, 0},     {1, 347, 0},     {2, 694, 0},      {3, 0, 521},   {4, 347, 521},
-                        {5, 694, 521}, {6, 0, 1043},    {7, 347, 1043},   {8, 694, 1043}, {9, 0, 0}};
+    // A4 at 96 dpi: 794 x 1123 pixels upright, 1123 x 794 on its side; the
+    // PDF printer has no margins. The picture is 100 x 80.
+    struct Row { bool landscape; int32_t align; int x, y; };
+    const Row rows[] = {{false, 0, 0, 0},      {false, 1, 347, 0},     {false, 2, 694, 0},    {false, 3, 0, 521},
+                        {false, 4, 347, 521},  {false, 5, 694, 521},   {false, 6, 0, 1043},   {false, 7, 347, 1043},
+                        {false, 8, 694, 1043}, {false, 9, 0, 0},       {true, 0, 0, 0},       {true, 2, 1023, 0},
+                        {true, 4, 511, 357},   {true, 6, 0, 714},      {true, 8, 1023, 714}};
     for (const Row &r : rows) {
+        control.Hvprinter(r.landscape);
         control.setAlign(r.align);
         const QImage page = control.GetPreview();
-        ASSERT_EQ(page.size(), QSize(794, 1123));
-        EXPECT_EQ(control.pictureRect().topLeft(), QPoint(r.x, r.y)) << "Align " << r.align;
-        EXPECT_EQ(page.pixelColor(r.x + 50, r.y + 40), QColor(0, 128, 0)) << "Align " << r.align;
+        ASSERT_EQ(page.size(), r.landscape ? QSize(1123, 794) : QSize(794, 1123));
+        EXPECT_EQ(printing::Printer::instance().landscape(), r.landscape);
+        EXPECT_EQ(control.pictureRect().topLeft(), QPoint(r.x, r.y)) << r.landscape << " Align " << r.align;
+        EXPECT_EQ(page.pixelColor(r.x + 50, r.y + 40), QColor(0, 128, 0)) << r.landscape << " Align " << r.align;
     }
 }
 

@@ -158,8 +158,14 @@ void frmTemp::buildControls(QWidget *body)
         else
             picPreview->clear();
     });
-    connect(Command1, &QRadioButton::clicked, this, [this] { AAPrintPicture1->Hvprinter(false); });
-    connect(Command2, &QRadioButton::clicked, this, [this] { AAPrintPicture1->Hvprinter(true); });
+    // Turning the page redraws it, whether the tick moved by mouse or key.
+    for (QRadioButton *option : {Command1, Command2})
+        connect(option, &QRadioButton::toggled, this, [this, option](bool on) {
+            if (!on)
+                return;
+            AAPrintPicture1->Hvprinter(option == Command2);
+            GeneratePreview();
+        });
     connect(txtCopies, &QLineEdit::textChanged, this, [this] { txtCopies_Change(); });
     onMouseUp(cmdPrint, [this](int) { cmdPrint_MouseUp(); });
     onMouseUp(cmdExit, [this](int) { Unload(); });
@@ -177,6 +183,11 @@ void frmTemp::Form_Load()
         cmbPaperSize->addItem(QString::fromLatin1(t));
     cmbPaperSize->setCurrentIndex(0);
     cmbPaperSize_Click();
+    {
+        // The orientation the page is composed in is the one ticked.
+        const QSignalBlocker quiet1(Command1), quiet2(Command2);
+        (AAPrintPicture1->LandscapeFlag() ? Command2 : Command1)->setChecked(true);
+    }
     {
         // Listing the printers chooses none.
         const QSignalBlocker quiet(cmbPrinter);
@@ -202,8 +213,9 @@ void frmTemp::GeneratePreview()
     picPreview->clear();
     const QImage page = AAPrintPicture1->GetPreview();
     QPixmap shown(picPreview->size());
-    shown.fill(Qt::white);
-    // The page keeps its proportions, centred in the preview.
+    // The page keeps its proportions, centred in the preview; the grey
+    // around it shows its shape.
+    shown.fill(palette().color(QPalette::Mid));
     const QSize fitted = page.size().scaled(shown.size(), Qt::KeepAspectRatio);
     QPainter p(&shown);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
