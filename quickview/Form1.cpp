@@ -104,6 +104,12 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1->hide();
 
+    lblUnreadable = new QLabel(client);
+    lblUnreadable->setObjectName(QStringLiteral("lblUnreadable"));
+    lblUnreadable->setAlignment(Qt::AlignCenter);
+    lblUnreadable->setWordWrap(true);
+    lblUnreadable->hide();
+
     Picture1 = new QWidget(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Label1 = new QLabel(QStringLiteral("State:"), Picture1);
@@ -251,6 +257,7 @@ void Form1::loadPic(const QString &path)
 {
     if (isMediaFile(path)) {
         qrxPicViewer1->Clear();
+        sayUnreadable(QString());
         SelectFileFormat(path);
         return;
     }
@@ -258,8 +265,13 @@ void Form1::loadPic(const QString &path)
     // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
     std::optional<gdi::StdPicture> early = preload_ ? preload_->take(path) : std::nullopt;
     auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : codecs::loadBitmapPicture(path));
-    if (picture->isNull())
+    if (picture->isNull()) {
+        // A start without a file shows nothing and says nothing.
+        if (!path.isEmpty())
+            sayUnreadable(path);
         return;
+    }
+    sayUnreadable(QString());
     MediaPlayer1->hide();
     MediaPlayer1->Stop();
     ShockwaveFlash1->hide();
@@ -292,6 +304,27 @@ void Form1::showWhileDecoding(const QString &path)
         }
         preload_->waitFor(std::chrono::milliseconds(1));
     }
+}
+
+void Form1::sayUnreadable(const QString &path)
+{
+    unreadable_ = !path.isEmpty();
+    // "Viewer" hands over only a file that is shown.
+    PageButton[3]->setEnabled(!unreadable_);
+    Opt[0]->setEnabled(!unreadable_);
+    if (!unreadable_) {
+        lblUnreadable->hide();
+        return;
+    }
+    MediaPlayer1->hide();
+    MediaPlayer1->Stop();
+    ShockwaveFlash1->hide();
+    qrxPicViewer1->setPicture(nullptr);
+    qrxPicViewer1->hide();
+    shownFile_.clear();
+    lblUnreadable->setText(QStringLiteral("Unexpected error loading image:\n") + path);
+    lblUnreadable->raise();
+    lblUnreadable->show();
 }
 
 void Form1::SelectFileFormat(const QString &path)
@@ -401,6 +434,10 @@ bool Form1::AtoPb()
 void Form1::Opt_Click(int index)
 {
     if (index == 0) {
+        // A file that could not be read is not handed over: the window keeps
+        // saying so.
+        if (unreadable_)
+            return;
         // The viewer opens the picture named under "atob": without it, the
         // window stays.
         if (!AtoPb()) {
@@ -463,7 +500,7 @@ void Form1::layoutForm()
     const int strip = py(kStripHeight);
     Picture1->setGeometry(0, h - strip, w, strip);
     for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), static_cast<QWidget *>(ShockwaveFlash1),
-                          static_cast<QWidget *>(MediaPlayer1)})
+                          static_cast<QWidget *>(MediaPlayer1), static_cast<QWidget *>(lblUnreadable)})
         pane->setGeometry(px(10), py(10), w - px(10), h - strip - py(10));
     const int bw = px(kPageWidth), gap = px(kPageGap), top = py(120);
     // The last button ends at the strip's right edge.

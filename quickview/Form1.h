@@ -72,8 +72,11 @@ public:
     QString folder() const { return folder_; }
     const QStringList &folderList() const { return folderList_; }
     int position() const { return position_; }
-    // The file shown or played last.
+    // The file shown or played last; empty after a file that could not be
+    // read.
     QString shownFile() const { return shownFile_; }
+    // True while the window says that the last file could not be read.
+    bool showsUnreadable() const { return unreadable_; }
 
     // Starts a program of the suite; replaceable for tests.
     static std::function<bool(const QString &program)> &programStarter();
@@ -87,6 +90,8 @@ public:
     MediaPlayer *MediaPlayer1;
     QWidget *Picture1;
     QLabel *Label1;
+    // Over the pane: why no picture is shown.
+    QLabel *lblUnreadable;
     QLineEdit *Text1;
     QCheckBox *FitButton;
     std::vector<QLabel *> PageButton;
@@ -110,6 +115,9 @@ private:
     void showPosition();
     // Shows the window while path's picture is still being decoded.
     void showWhileDecoding(const QString &path);
+    // Clears the picture and says that path could not be read; with an
+    // empty path, takes the words away again.
+    void sayUnreadable(const QString &path);
     // Hides the window, or minimizes it where no notification area is.
     void hideWindow();
     void bringBack();
@@ -124,6 +132,7 @@ private:
     QStringList folderList_;
     int position_ = 0;
     bool unloaded_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace tarvo

@@ -1,12 +1,13 @@
 #include "unassoc/Form1.h"
+#include "platform/forms/Numbers.h"
+#include "platform/profile/ConfigFile.h"
 #include "platform/registry/DesktopDefaults.h"
-#include "platform/registry/FileTypes.h"
 
 namespace dexlin {
 
-void Form1::SaveString(registry::HKEY hkey, const QString &strPath, const QString &strValue, const QString &strdata)
+bool Form1::SaveString(registry::HKEY hkey, const QString &strPath, const QString &strValue, const QString &strdata)
 {
-    registry::WriteRegistryString(hkey, strPath, strValue, strdata);
+    return registry::WriteRegistryString(hkey, strPath, strValue, strdata);
 }
 
 QString Form1::getstring(registry::HKEY hkey, const QString &strPath, const QString &strValue)
@@ -14,9 +15,9 @@ QString Form1::getstring(registry::HKEY hkey, const QString &strPath, const QStr
     return registry::GetRegistryString(hkey, strPath, strValue);
 }
 
-void Form1::DeleteAss(const QString &ext)
+FileTypes::Result Form1::DeleteAss(const QString &ext)
 {
-    FileTypes::RestoreFileType(ext);
+    return FileTypes::RestoreFileType(ext);
 }
 
 void Form1::Form_Load()
@@ -26,8 +27,22 @@ void Form1::Form_Load()
 
 void Form1::Form_QueryUnload()
 {
-    for (int i = 0; i < 10; ++i)
-        DeleteAss(FileTypes::typeAt(i));
+    failures_.clear();
+    for (int i = 0; i < 10; ++i) {
+        const QString type = FileTypes::typeAt(i);
+        const FileTypes::Result r = DeleteAss(type);
+        if (!r.done) {
+            failures_ << QStringLiteral("%1 could not be given back: %2.").arg(type.toUpper(), r.why);
+            continue;
+        }
+        // The type is no longer the quick viewer's: its tick goes too.
+        bool ok = false;
+        if (forms::parseNumber(config::ReadConfigValue(config::kSection, type), &ok) != 1 || !ok)
+            continue;
+        if (!config::WriteConfigValue(QStringLiteral("0"), type))
+            failures_ << QStringLiteral("%1 was given back, but its tick stays: %2.")
+                             .arg(type.toUpper(), config::unwrittenReason());
+    }
     DesktopDefaults::NotifyAssociationsChanged();
 }
 

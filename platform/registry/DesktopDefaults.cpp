@@ -1,6 +1,7 @@
 #include "platform/registry/DesktopDefaults.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/TypeIcons.h"
+#include "platform/forms/Log.h"
 #include "platform/paths/FolderLock.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ProfileFile.h"
@@ -50,10 +51,9 @@ bool makeFolderFor(const QString &file, const QString &record)
         top = d;
     if (top.isEmpty())
         return true;
-    if (!QDir().mkpath(folder))
-        return false;
-    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, kRecordKey, record, top);
-    return true;
+    // Noted before they are made, so that none is made that would stay.
+    return registry::WriteRegistryString(registry::HKEY_CURRENT_USER, kRecordKey, record, top) &&
+           QDir().mkpath(folder);
 }
 
 // Writes bytes when the file is missing or differs.
@@ -82,7 +82,8 @@ void removeWritten(const QString &path, const QString &record)
     if (d == top->text || d.startsWith(top->text + u'/'))
         for (; QDir().rmdir(d) && d != top->text; d = QFileInfo(d).absolutePath()) {
         }
-    registry::DeleteValue(registry::HKEY_CURRENT_USER, kRecordKey, record);
+    if (!registry::DeleteValue(registry::HKEY_CURRENT_USER, kRecordKey, record))
+        qCWarning(lcPlatform).noquote() << "the note of" << top->text << "stays in" << registry::storePath();
 }
 
 // The MIME types a "type=a.desktop;b.desktop;" list file gives an entry.

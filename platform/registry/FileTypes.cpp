@@ -3,6 +3,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
+#include "platform/forms/Log.h"
 
 #include <QStringList>
 
@@ -50,6 +51,32 @@ QStringList takenMimeTypes()
     return mimes;
 }
 
+Result fileUnwritten(const QString &path)
+{
+    return {false, QStringLiteral("%1 could not be written").arg(path)};
+}
+
+Result storeUnwritten()
+{
+    return fileUnwritten(storePath());
+}
+
+Result storeUnreadable()
+{
+    return {false, QStringLiteral("%1 could not be read").arg(storePath())};
+}
+
+Result entryUnwritten()
+{
+    return {false, QStringLiteral("the quick viewer's desktop entry could not be written in %1")
+                       .arg(DesktopDefaults::applicationsFolder())};
+}
+
+Result noRecord()
+{
+    return {false, QStringLiteral("the quick viewer opens it, but what opened it before was never recorded")};
+}
+
 } // namespace
 
 QString typeAt(int i)
@@ -67,58 +94,88 @@ QString openCommand()
     return u'"' + paths::programPath(QStringLiteral("Tarvo")) + QStringLiteral("\" \"%1\"");
 }
 
-void RegisterFileType(const QString &ext)
+Result RegisterFileType(const QString &ext)
 {
     const QString cls = className(ext);
+    const QString mime = DesktopDefaults::mimeTypeOf(ext);
     const QString previous = GetRegistryString(HKEY_CLASSES_ROOT, ext, QString());
-    // A type already ours keeps the class saved when it was first taken.
-    if (previous.compare(cls, Qt::CaseInsensitive) != 0)
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), previous);
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls);
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), ext.toUpper());
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("Vell Image"));
-    WriteRegistryString(HKEY_CLASSES_ROOT, cls, QString(), cls + QStringLiteral(" Image"));
-    SetRegistryDword(HKEY_CLASSES_ROOT, cls, QStringLiteral("EditFlags"), 0);
+    // The undo record first. A type already ours keeps the class saved when
+    // it was first taken, and the desktop default it had then.
+    if (previous.compare(cls, Qt::CaseInsensitive) != 0 &&
+        !WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), previous))
+        return storeUnwritten();
+    const std::optional<QString> current =
+        mime.isEmpty() ? std::nullopt : DesktopDefaults::defaultApplication(mime);
+    if (!mime.isEmpty() && !isTarvo(current) &&
+        !WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault, current.value_or(QString())))
+        return storeUnwritten();
+
     const QString icon = iconFile(ext);
-    if (!icon.isEmpty())
-        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\DefaultIcon"), QString(),
-                            paths::assetPath(QStringLiteral("Images/") + icon));
-    WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell"), QString(), QString());
-    WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open"), QString(), QString());
-    WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open\\Command"), QString(), openCommand());
+    const bool written =
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), ext.toUpper()) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("Vell Image")) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, cls, QString(), cls + QStringLiteral(" Image")) &&
+        SetRegistryDword(HKEY_CLASSES_ROOT, cls, QStringLiteral("EditFlags"), 0) &&
+        (icon.isEmpty() || WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\DefaultIcon"), QString(),
+                                               paths::assetPath(QStringLiteral("Images/") + icon))) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell"), QString(), QString()) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open"), QString(), QString()) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open\\Command"), QString(),
+                            openCommand());
+    if (!written)
+        return storeUnwritten();
 
     // The desktop: the quick viewer's entry becomes the type's default.
-    const QString mime = DesktopDefaults::mimeTypeOf(ext);
-    if (mime.isEmpty() || !DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
-        return;
-    const std::optional<QString> current = DesktopDefaults::defaultApplication(mime);
-    if (!isTarvo(current))
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault, current.value_or(QString()));
-    DesktopDefaults::setDefaultApplication(mime, DesktopDefaults::tarvoEntryName());
+    if (mime.isEmpty())
+        return {};
+    if (!DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
+        return entryUnwritten();
+    if (!DesktopDefaults::setDefaultApplication(mime, DesktopDefaults::tarvoEntryName()))
+        return fileUnwritten(DesktopDefaults::mimeAppsPath());
+    return {};
 }
 
-void RestoreFileType(const QString &type)
+Result RestoreFileType(const QString &type)
 {
     const QString ext = u'.' + type;
+    const QString mime = DesktopDefaults::mimeTypeOf(ext);
+    const bool opensInTarvo = !mime.isEmpty() && isTarvo(DesktopDefaults::defaultApplication(mime));
     const std::optional<Value> saved = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, QString());
-    if (!saved)
-        return; // never taken over: nothing to give back
+    if (!saved) {
+        // Never taken over: nothing to give back, unless the desktop opens
+        // it with the quick viewer all the same.
+        if (!opensInTarvo)
+            return {};
+        return StoreReadable() ? noRecord() : storeUnreadable();
+    }
     const QString cls = GetRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString());
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), cls);
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls);
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), QStringLiteral("image/file"));
-    WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("image"));
+    const bool written =
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), cls) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), QStringLiteral("image/file")) &&
+        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("image"));
+    if (!written)
+        return storeUnwritten();
+    if (mime.isEmpty())
+        return {};
 
     // The desktop default goes back only while it is still the quick viewer;
     // then the entry stops listing the type.
-    const QString mime = DesktopDefaults::mimeTypeOf(ext);
-    if (mime.isEmpty())
-        return;
-    const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
-    if (savedApp && isTarvo(DesktopDefaults::defaultApplication(mime)))
-        DesktopDefaults::setDefaultApplication(mime, savedApp->text.isEmpty() ? std::nullopt
-                                                                              : std::optional<QString>(savedApp->text));
-    DesktopDefaults::syncTarvoEntry(takenMimeTypes());
+    if (opensInTarvo) {
+        const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
+        if (!savedApp)
+            return noRecord();
+        if (!DesktopDefaults::setDefaultApplication(mime, savedApp->text.isEmpty()
+                                                              ? std::nullopt
+                                                              : std::optional<QString>(savedApp->text)))
+            return fileUnwritten(DesktopDefaults::mimeAppsPath());
+    }
+    // The type is given back whether or not its entry can follow: the entry
+    // only offers the quick viewer among others.
+    if (!DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
+        qCWarning(lcPlatform).noquote() << "the quick viewer's desktop entry still lists" << mime;
+    return {};
 }
 
 } // namespace FileTypes

@@ -18,10 +18,20 @@ QString className(const QString &ext);
 // file, each quoted.
 QString openCommand();
 
-// Takes the extension (with its dot) over. Registering again keeps the
-// class saved the first time.
-void RegisterFileType(const QString &ext);
-// Gives the type (without its dot) back to its saved class.
-void RestoreFileType(const QString &type);
+// Whether a type was taken over or given back, and why not.
+struct Result {
+    bool done = true;
+    QString why; // for the user: what could not be written or read
+};
+
+// Takes the extension (with its dot) over. The class and the desktop default
+// it has now are stored before anything is changed; the desktop changes only
+// once the registry holds the whole class. On failure the desktop is as it
+// was. Registering again keeps the class saved the first time.
+[[nodiscard]] Result RegisterFileType(const QString &ext);
+// Gives the type (without its dot) back to its saved class and desktop
+// default. A type never taken over is done at once, unless the desktop opens
+// it with the quick viewer, which then cannot be undone.
+[[nodiscard]] Result RestoreFileType(const QString &type);
 
 } // namespace FileTypes

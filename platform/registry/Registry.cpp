@@ -236,6 +236,12 @@ QString storePath()
            QStringLiteral("/vistrel/registry.reg");
 }
 
+bool StoreReadable()
+{
+    QFile f(storePath());
+    return !f.exists() || f.open(QIODevice::ReadOnly);
+}
+
 bool KeyExists(HKEY root, const QString &key)
 {
     const QString path = fullPath(root, key);
@@ -309,20 +315,20 @@ QString GetRegistryString(HKEY root, const QString &key, const QString &name)
     return nul < 0 ? v->text : v->text.left(nul);
 }
 
-void SetRegistryDword(HKEY root, const QString &key, const QString &name, uint32_t data)
+bool SetRegistryDword(HKEY root, const QString &key, const QString &name, uint32_t data)
 {
     Value v;
     v.type = REG_DWORD;
     v.dword = data;
-    SetValue(root, key, name, v);
+    return SetValue(root, key, name, v);
 }
 
-void WriteRegistryString(HKEY root, const QString &key, const QString &name, const QString &data)
+bool WriteRegistryString(HKEY root, const QString &key, const QString &name, const QString &data)
 {
     Value v;
     v.type = REG_SZ;
     v.text = data;
-    SetValue(root, key, name, v);
+    return SetValue(root, key, name, v);
 }
 
 } // namespace registry

@@ -32,20 +32,23 @@ QString storePath();
 bool KeyExists(HKEY root, const QString &key);
 // The value, or nullopt when the key or the value is missing.
 std::optional<Value> QueryValue(HKEY root, const QString &key, const QString &name);
-// Creates the key (and the keys above it) when missing. Returns false when
-// the store could not be written.
-bool CreateKey(HKEY root, const QString &key);
+// False when the store is there but cannot be read.
+bool StoreReadable();
+// Every write below returns false when the store could not be written (or
+// the key name cannot be stored); nothing is changed then.
+// Creates the key (and the keys above it) when missing.
+[[nodiscard]] bool CreateKey(HKEY root, const QString &key);
 // Creates the key when missing and sets the value.
-bool SetValue(HKEY root, const QString &key, const QString &name, const Value &value);
+[[nodiscard]] bool SetValue(HKEY root, const QString &key, const QString &name, const Value &value);
 // Removes one value; a missing one is no error.
-bool DeleteValue(HKEY root, const QString &key, const QString &name);
+[[nodiscard]] bool DeleteValue(HKEY root, const QString &key, const QString &name);
 
 // The text of a REG_SZ value up to its first NUL, or an empty text when the
 // key or value is missing or of another type.
 QString GetRegistryString(HKEY root, const QString &key, const QString &name);
-// Creates the key when needed and writes a REG_DWORD; failures go unreported.
-void SetRegistryDword(HKEY root, const QString &key, const QString &name, uint32_t data);
-// Creates the key when needed and writes a REG_SZ; failures go unreported.
-void WriteRegistryString(HKEY root, const QString &key, const QString &name, const QString &data);
+// Creates the key when needed and writes a REG_DWORD.
+[[nodiscard]] bool SetRegistryDword(HKEY root, const QString &key, const QString &name, uint32_t data);
+// Creates the key when needed and writes a REG_SZ.
+[[nodiscard]] bool WriteRegistryString(HKEY root, const QString &key, const QString &name, const QString &data);
 
 } // namespace registry

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<Value> back = QueryValue(root, key, name);
     require(back && back->type == REG_SZ && back->text == text, "the text reads back");
     const QString number = name + QStringLiteral(" number");
-    SetRegistryDword(root, key, number, uint32_t(size * 2654435761u));
+    require(SetRegistryDword(root, key, number, uint32_t(size * 2654435761u)), "the number is written");
     const std::optional<Value> dword = QueryValue(root, key, number);
     require(dword && dword->type == REG_DWORD && dword->dword == uint32_t(size * 2654435761u), "the number reads back");
     require(GetRegistryString(root, key, name) == text.left(text.indexOf(QChar(0))), "the string reads back");

@@ -183,16 +183,39 @@ TEST_F(TarvoTest, MediaAndWebFilesGoToThePlayerAndTheBrowser)
     EXPECT_EQ(shownWidth(), 2);
 }
 
-TEST_F(TarvoTest, UnreadableFileKeepsThePictureAndTempBmpIsNeverWritten)
+// A file that cannot be read after a picture: the picture goes, the window
+// says so, and "Viewer" hands nothing over until a file shows again.
+TEST_F(TarvoTest, UnreadableFileClearsThePictureAndSaysSo)
 {
     folder.write("temp.bmp", "the editor's picture");
-    Form1 &f = load(pics + "b.jpg");
-    f.loadPic(pics + "G.JPG"); // empty: cannot be read
-    EXPECT_EQ(shownWidth(), 3);
-    f.loadPic(pics + "missing.png");
-    EXPECT_EQ(shownWidth(), 3);
-    f.nextPic();
-    EXPECT_EQ(folder.read("temp.bmp"), QByteArray("the editor's picture"));
+    for (const QString name : {"G.JPG", "missing.png"}) { // empty; not there
+        SCOPED_TRACE(name.toStdString());
+        Form1 &f = load(pics + "b.jpg");
+        EXPECT_TRUE(f.qrxPicViewer1->isVisible());
+        EXPECT_FALSE(f.lblUnreadable->isVisible());
+
+        f.loadPic(pics + name);
+        EXPECT_FALSE(f.qrxPicViewer1->isVisible());
+        EXPECT_TRUE(f.lblUnreadable->isVisible());
+        EXPECT_EQ(f.lblUnreadable->text(), "Unexpected error loading image:\n" + pics + name);
+        EXPECT_TRUE(f.shownFile().isEmpty());
+        EXPECT_FALSE(f.PageButton[3]->isEnabled());
+        EXPECT_FALSE(f.Opt[0]->isEnabled());
+        f.Text1->setText(pics + name);
+        f.PageButton_Click(3);
+        f.Opt_Click(0);
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_TRUE(config::isMissing(config::ReadConfigValue(config::kSection, config::keys::atob)));
+
+        // The next picture takes the words away.
+        f.nextPic();
+        EXPECT_EQ(shownWidth(), 2);
+        EXPECT_TRUE(f.qrxPicViewer1->isVisible());
+        EXPECT_FALSE(f.lblUnreadable->isVisible());
+        EXPECT_TRUE(f.PageButton[3]->isEnabled());
+        EXPECT_TRUE(f.Opt[0]->isEnabled());
+        EXPECT_EQ(folder.read("temp.bmp"), QByteArray("the editor's picture"));
+    }
 }
 
 TEST_F(TarvoTest, PathWithSpacesAndQuotesOpens)

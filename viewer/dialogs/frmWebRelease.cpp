@@ -3,6 +3,7 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
+#include "platform/forms/Responder.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/registry/DesktopDefaults.h"
 #include "platform/registry/FileTypes.h"
@@ -79,22 +80,36 @@ void frmWebRelease::tickAll(bool ticked)
 }
 
 // Each type is taken over or given back, the desktop told and the tick
-// recorded before the next type is touched.
+// recorded before the next type is touched. A type that could not be taken
+// or given back keeps its tick as it was, and the user is told.
 void frmWebRelease::AssMediaFile()
 {
     bool recorded = true;
+    QStringList notTaken, notGiven;
     {
         forms::Hourglass busy;
         for (int i = 0; i < 10 && i < lstdata->count(); ++i) {
             const QString type = FileTypes::typeAt(i);
             const bool ticked = lstdata->item(i)->checkState() == Qt::Checked;
-            if (ticked)
-                FileTypes::RegisterFileType(u'.' + type);
-            else
-                FileTypes::RestoreFileType(type);
+            const FileTypes::Result r = ticked ? FileTypes::RegisterFileType(u'.' + type)
+                                               : FileTypes::RestoreFileType(type);
             DesktopDefaults::NotifyAssociationsChanged();
+            if (!r.done) {
+                (ticked ? notTaken : notGiven) << QStringLiteral("%1 (%2)").arg(type.toUpper(), r.why);
+                continue;
+            }
             recorded &= config::WriteConfigValue(ticked ? QStringLiteral("1") : QStringLiteral("0"), type);
         }
+    }
+    if (!notTaken.isEmpty() || !notGiven.isEmpty()) {
+        QStringList text;
+        if (!notTaken.isEmpty())
+            text << QStringLiteral("These file types could not be taken; they open as before:\n") +
+                        notTaken.join(u'\n');
+        if (!notGiven.isEmpty())
+            text << QStringLiteral("These file types could not be given back:\n") +
+                        notGiven.join(u'\n');
+        forms::MsgBox(text.join(QStringLiteral("\n\n")), forms::vbExclamation | forms::vbOKOnly);
     }
     if (!recorded)
         config::ReportUnwritten(QStringLiteral("The chosen file types could not be saved"));

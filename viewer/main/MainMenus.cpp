@@ -845,6 +845,7 @@ void MainMenus::Dip_S(int Index) { form_.FavMenus->Dip_S(Index); }
 void MainMenus::ShowNotReady()
 {
     forms::MsgBox(QStringLiteral("Not ready yet"));
-    registry::SetValue(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Vistrel\\Print"), QStringLiteral("Resolution"),
-                       registry::Value{registry::REG_SZ, QStringLiteral("300")});
+    if (!registry::SetValue(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Vistrel\\Print"),
+                            QStringLiteral("Resolution"), registry::Value{registry::REG_SZ, QStringLiteral("300")}))
+        qCWarning(lcViewer).noquote() << "the print resolution could not be noted in" << registry::storePath();
 }

@@ -4,6 +4,7 @@
 #include "controls/AAPrintPicture.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Responder.h"
 #include "viewer/dialogs/frmEffect.h"
 #include "viewer/dialogs/frmTemp.h"
@@ -166,10 +167,11 @@ bool OutputCommands::SetWallpaper(int style)
     }
     const QString key = QStringLiteral("Control Panel\\Desktop");
     const char *values[3][2] = {{"0", "0"}, {"0", "1"}, {"2", "0"}}; // center, tile, stretch
-    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("WallpaperStyle"),
-                                  QString::fromLatin1(values[style][0]));
-    registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("TileWallpaper"),
-                                  QString::fromLatin1(values[style][1]));
+    if (!registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("WallpaperStyle"),
+                                       QString::fromLatin1(values[style][0])) ||
+        !registry::WriteRegistryString(registry::HKEY_CURRENT_USER, key, QStringLiteral("TileWallpaper"),
+                                       QString::fromLatin1(values[style][1])))
+        qCWarning(lcViewer).noquote() << "the wallpaper style could not be noted in" << registry::storePath();
     const shell::WallpaperStyle styles[] = {shell::WallpaperStyle::Center, shell::WallpaperStyle::Tile,
                                             shell::WallpaperStyle::Stretch};
     return shell::SetDesktopWallpaper(file, styles[style]);

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(FileTypesTest, RegisterWritesTheLayoutAndRestoreGivesTheClassBack)
 {
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
-    FileTypes::RegisterFileType(".jpg");
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile"));
+    EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
     EXPECT_EQ(str(".jpg"), "Vell.JPG");
     EXPECT_EQ(str(".jpg", "Content Type"), ".JPG");
     EXPECT_EQ(str(".jpg", "PerceivedType"), "Vell Image");
@@ -51,10 +51,10 @@ TEST_F(FileTypesTest, RegisterWritesTheLayoutAndRestoreGivesTheClassBack)
     EXPECT_EQ(str("Vell.JPG\\Shell\\Open\\Command"), '"' + paths::programPath("Tarvo") + "\" \"%1\"");
 
     // Registering again keeps the class the type had before the first time.
-    FileTypes::RegisterFileType(".jpg");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
     EXPECT_EQ(str(".jpg\\rxundo"), "jpegfile");
 
-    FileTypes::RestoreFileType("jpg");
+    EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
     EXPECT_EQ(str(".jpg"), "jpegfile");
     EXPECT_EQ(str(".jpg", "Content Type"), "image/file");
     EXPECT_EQ(str(".jpg", "PerceivedType"), "image");
@@ -64,8 +64,8 @@ TEST_F(FileTypesTest, RegisterWritesTheLayoutAndRestoreGivesTheClassBack)
 
 TEST_F(FileTypesTest, IconsOnlyForTheTableAndTiff)
 {
-    FileTypes::RegisterFileType(".tiff");
-    FileTypes::RegisterFileType(".xyz");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".tiff").done);
+    EXPECT_TRUE(FileTypes::RegisterFileType(".xyz").done);
     EXPECT_EQ(str("Vell.TIFF\\DefaultIcon"), paths::assetPath("Images/Tif.ico"));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Vell.XYZ\\DefaultIcon"));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Vell.XYZ\\Shell\\Open\\Command"));
@@ -75,12 +75,12 @@ TEST_F(FileTypesTest, IconsOnlyForTheTableAndTiff)
 // desktop default.
 TEST_F(FileTypesTest, RestoringATypeNeverTakenChangesNothing)
 {
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile");
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "Content Type", "image/png");
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile"));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "Content Type", "image/png"));
     ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), "[Default Applications]\nimage/png=viewer.desktop\n"));
     const QByteArray store = fileBytes(storePath()), apps = fileBytes(DesktopDefaults::mimeAppsPath());
     for (int i = 0; i < 10; ++i)
-        FileTypes::RestoreFileType(FileTypes::typeAt(i));
+        EXPECT_TRUE(FileTypes::RestoreFileType(FileTypes::typeAt(i)).done);
     EXPECT_EQ(fileBytes(storePath()), store);
     EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
 }
@@ -96,17 +96,18 @@ TEST_F(FileTypesTest, DesktopDefaultGoesToTarvoAndComesBackByteForByte)
         SCOPED_TRACE(c.what);
         testsupport::ProgramFolder fresh;
         const QString apps = DesktopDefaults::mimeAppsPath();
-        if (c.before)
+        if (c.before) {
             ASSERT_TRUE(writeFile(apps, *c.before));
-        FileTypes::RegisterFileType(".jpg");
+        }
+        EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
         EXPECT_EQ(DesktopDefaults::defaultApplication("image/jpeg"), DesktopDefaults::tarvoEntryName());
         // Once given back, a second round leaves the same files.
-        FileTypes::RestoreFileType("jpg");
+        EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
         EXPECT_EQ(fileBytes(apps), c.before.value_or("(missing)"));
         const QByteArray store = fileBytes(storePath());
-        FileTypes::RegisterFileType(".jpg");
-        FileTypes::RegisterFileType(".jpg");
-        FileTypes::RestoreFileType("jpg");
+        EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
+        EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
+        EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
         EXPECT_EQ(fileBytes(apps), c.before.value_or("(missing)"));
         EXPECT_EQ(fileBytes(storePath()), store);
     }
@@ -115,15 +116,15 @@ TEST_F(FileTypesTest, DesktopDefaultGoesToTarvoAndComesBackByteForByte)
 TEST_F(FileTypesTest, DefaultChosenElsewhereAfterwardsIsLeftAlone)
 {
     ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), kMimeApps));
-    FileTypes::RegisterFileType(".jpg");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
     DesktopDefaults::setDefaultApplication("image/jpeg", QString("later.desktop"));
-    FileTypes::RestoreFileType("jpg");
+    EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
     EXPECT_EQ(DesktopDefaults::defaultApplication("image/jpeg"), QString("later.desktop"));
 }
 
 TEST_F(FileTypesTest, DesktopEntryStartsTarvoWithOneFile)
 {
-    FileTypes::RegisterFileType(".png");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".png").done);
     const QString entry = fileBytes(DesktopDefaults::applicationsFolder() + "/vistrel-tarvo.desktop");
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=" + DesktopDefaults::execLine(paths::programPath("Tarvo")) + "\n"));
@@ -182,14 +183,14 @@ TEST_F(FileTypesTest, EntryListsTheTakenTypesAndGoesWithTheLast)
         }
         const QStringList before = tree(data);
 
-        FileTypes::RegisterFileType(".jpg");
-        FileTypes::RegisterFileType(".tif");
-        FileTypes::RegisterFileType(".png");
-        FileTypes::RestoreFileType("png");
+        EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
+        EXPECT_TRUE(FileTypes::RegisterFileType(".tif").done);
+        EXPECT_TRUE(FileTypes::RegisterFileType(".png").done);
+        EXPECT_TRUE(FileTypes::RestoreFileType("png").done);
         EXPECT_EQ(DesktopDefaults::tarvoEntryTypes().join(u' ').toStdString(), "image/tiff image/jpeg");
-        FileTypes::RestoreFileType("tif");
+        EXPECT_TRUE(FileTypes::RestoreFileType("tif").done);
         EXPECT_EQ(DesktopDefaults::tarvoEntryTypes().join(u' ').toStdString(), "image/jpeg");
-        FileTypes::RestoreFileType("jpg");
+        EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
         EXPECT_EQ(tree(data).join(u'\n').toStdString(), before.join(u'\n').toStdString());
         EXPECT_EQ(QFileInfo::exists(data), c.before != QStringList{"(none)"});
     }
@@ -214,10 +215,10 @@ TEST_F(FileTypesTest, UsersMimeCacheFollowsTheEntry)
     };
 
     // Without a cache nothing builds one.
-    FileTypes::RegisterFileType(".jpg");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
     DesktopDefaults::NotifyAssociationsChanged();
     EXPECT_FALSE(QFileInfo::exists(cache));
-    FileTypes::RestoreFileType("jpg");
+    EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
 
     ASSERT_TRUE(writeFile(apps + "/editor.desktop",
                           "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %f\nMimeType=text/plain;\n"));
@@ -226,14 +227,14 @@ TEST_F(FileTypesTest, UsersMimeCacheFollowsTheEntry)
     DesktopDefaults::NotifyAssociationsChanged(); // nothing to change
     EXPECT_EQ(fileBytes(cache), users);
 
-    FileTypes::RegisterFileType(".jpg");
-    FileTypes::RegisterFileType(".gif");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
+    EXPECT_TRUE(FileTypes::RegisterFileType(".gif").done);
     DesktopDefaults::NotifyAssociationsChanged();
     EXPECT_EQ(namedTypes(), (QStringList{"image/gif", "image/jpeg"}));
-    FileTypes::RestoreFileType("gif");
+    EXPECT_TRUE(FileTypes::RestoreFileType("gif").done);
     DesktopDefaults::NotifyAssociationsChanged();
     EXPECT_EQ(namedTypes(), QStringList{"image/jpeg"});
-    FileTypes::RestoreFileType("jpg");
+    EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
     DesktopDefaults::NotifyAssociationsChanged();
     EXPECT_EQ(fileBytes(cache), users);
 
@@ -245,8 +246,8 @@ TEST_F(FileTypesTest, UsersMimeCacheFollowsTheEntry)
                           "MimeType=image/tiff;image/png;image/jpeg;image/gif;image/bmp;\n"));
     ASSERT_EQ(QProcess::execute(QStandardPaths::findExecutable("update-desktop-database"), {"-q", apps}), 0);
     ASSERT_EQ(namedTypes().size(), 5);
-    FileTypes::RegisterFileType(".png");
-    FileTypes::RestoreFileType("png");
+    EXPECT_TRUE(FileTypes::RegisterFileType(".png").done);
+    EXPECT_TRUE(FileTypes::RestoreFileType("png").done);
     DesktopDefaults::NotifyAssociationsChanged();
     EXPECT_FALSE(QFileInfo::exists(cache));
     EXPECT_FALSE(QFileInfo::exists(apps + "/vistrel-tarvo.desktop"));

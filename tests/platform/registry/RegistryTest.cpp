@@ -20,9 +20,9 @@ TEST(Registry, NamesMatchWithoutCaseAndMissingIsNotEmpty)
     EXPECT_TRUE(storePath().startsWith(folder.root() + "/config/"));
     EXPECT_FALSE(QueryValue(HKEY_CLASSES_ROOT, ".jpg", "").has_value());
 
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".JPG\\rxundo", "", "");
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "Content Type", "image/jpeg");
-    SetRegistryDword(HKEY_CLASSES_ROOT, "Vell.JPG", "EditFlags", 0x1A);
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".JPG\\rxundo", "", ""));
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "Content Type", "image/jpeg"));
+    ASSERT_TRUE(SetRegistryDword(HKEY_CLASSES_ROOT, "Vell.JPG", "EditFlags", 0x1A));
     // The key above a written one exists; its default value does not.
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".jpg"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ".jpg"));
@@ -32,7 +32,7 @@ TEST(Registry, NamesMatchWithoutCaseAndMissingIsNotEmpty)
     EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".Jpg", "content type"), "image/jpeg");
 
     // A second write keeps the first spelling of key and name.
-    WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "CONTENT TYPE", ".JPG");
+    ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "CONTENT TYPE", ".JPG"));
     const QByteArray text = storeBytes();
     EXPECT_TRUE(text.startsWith("REGEDIT4\n"));
     EXPECT_TRUE(text.contains("[HKEY_CLASSES_ROOT\\.JPG]\n\"Content Type\"=\".JPG\"\n"));
@@ -50,16 +50,16 @@ TEST(Registry, TextsSurviveTheFileAndStopAtNul)
         "C:\\Program Files\\x \"y\"", "line\nbreak", "tab\tand = sign", "[not a key]", "émoji ☺",
     };
     for (const QString &t : texts) {
-        WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "v", t);
+        ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "v", t));
         EXPECT_EQ(GetRegistryString(HKEY_CURRENT_USER, "Software\\Test", "v"), t);
     }
-    WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "n", QString("ab") + QChar(0) + "cd");
+    ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, "Software\\Test", "n", QString("ab") + QChar(0) + "cd"));
     EXPECT_EQ(GetRegistryString(HKEY_CURRENT_USER, "Software\\Test", "n"), "ab");
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software\\Test", "n")->text.size(), 5);
 
     // A key name that would break the file is refused; nothing is written.
     const QByteArray before = storeBytes();
-    WriteRegistryString(HKEY_CURRENT_USER, "evil]\n[HKEY_CLASSES_ROOT\\.jpg", "", "x");
+    EXPECT_FALSE(WriteRegistryString(HKEY_CURRENT_USER, "evil]\n[HKEY_CLASSES_ROOT\\.jpg", "", "x"));
     EXPECT_EQ(storeBytes(), before);
     EXPECT_TRUE(DeleteValue(HKEY_CURRENT_USER, "Software\\Test", "N"));
     EXPECT_FALSE(QueryValue(HKEY_CURRENT_USER, "Software\\Test", "n").has_value());
@@ -106,8 +106,8 @@ TEST(Registry, OddKeysOnAnEmptyStoreAreCreatedOrRefused)
     }
     // A value on the root stays beside the keys under it.
     testsupport::ProgramFolder folder;
-    WriteRegistryString(HKEY_USERS, "", "top", "1");
-    WriteRegistryString(HKEY_USERS, "a", "under", "2");
+    ASSERT_TRUE(WriteRegistryString(HKEY_USERS, "", "top", "1"));
+    ASSERT_TRUE(WriteRegistryString(HKEY_USERS, "a", "under", "2"));
     EXPECT_EQ(GetRegistryString(HKEY_USERS, "\\", "top"), "1");
     EXPECT_EQ(GetRegistryString(HKEY_USERS, "a", "under"), "2");
     EXPECT_TRUE(storeBytes().contains("[HKEY_USERS]\n\"top\"=\"1\"\n"));

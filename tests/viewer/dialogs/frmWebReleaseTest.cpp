@@ -4,8 +4,11 @@
 #include "platform/registry/FileTypes.h"
 #include "platform/registry/Registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QStandardPaths>
 #include "controls/chameleonButton.h"
 
 namespace {
@@ -54,8 +57,8 @@ TEST_F(DialogTest, TypesAreTickedFromTheirKeys)
 
 TEST_F(DialogTest, ApplyTakesTickedTypesGivesBackTheRestAndRecords)
 {
-    registry::WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile");
-    FileTypes::RegisterFileType(".png"); // taken at an earlier Apply
+    ASSERT_TRUE(registry::WriteRegistryString(HKEY_CLASSES_ROOT, ".png", "", "pngfile"));
+    EXPECT_TRUE(FileTypes::RegisterFileType(".png").done); // taken at an earlier Apply
     EXPECT_TRUE(config::WriteConfigValue("1", "jpg"));
     frmWebRelease &d = dialog<frmWebRelease>();
     d.show();
@@ -66,9 +69,11 @@ TEST_F(DialogTest, ApplyTakesTickedTypesGivesBackTheRestAndRecords)
     mouseUp(d.Ok, Qt::LeftButton);
     EXPECT_FALSE(d.isLoaded());
     EXPECT_EQ(setting("jpg"), "1");
-    for (int i = 0; i < 10; ++i)
-        if (FileTypes::typeAt(i) != "jpg")
+    for (int i = 0; i < 10; ++i) {
+        if (FileTypes::typeAt(i) != "jpg") {
             EXPECT_EQ(setting(FileTypes::typeAt(i)), "0") << FileTypes::typeAt(i).toStdString();
+        }
+    }
     EXPECT_EQ(setting("ass"), "1");
     EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".jpg", ""), "Vell.JPG");
     EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".png", ""), "pngfile");
@@ -105,6 +110,106 @@ TEST_F(DialogTest, CancelAndEscapeOnlyWriteAss)
         EXPECT_EQ(setting("jpg"), "ERROR");
         EXPECT_EQ(fileBytes(registry::storePath()), "(missing)");
     }
+}
+
+// What the desktop's own tool names as the default of a type.
+std::string desktopDefault(const testsupport::ProgramFolder &folder, const QString &mime)
+{
+    QProcessEnvironment env = folder.environment();
+    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
+        env.remove(v);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdg-mime"), {"query", "default", mime});
+    EXPECT_TRUE(p.waitForFinished(20000)) << "xdg-mime did not answer";
+    return p.readAllStandardOutput().trimmed().toStdString();
+}
+
+// Apply with a file the association cannot write: the desktop stays as it
+// was, the ticks of the types not taken are not recorded, and the message
+// names each of them and why.
+TEST_F(DialogTest, ApplyThatCannotWriteLeavesTheDesktopAndSaysWhich)
+{
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        GTEST_SKIP() << "xdg-mime is missing";
+    const struct {
+        const char *what;
+        bool storeIsFolder, mimeAppsIsFolder;
+    } cases[] = {
+        {"registry store cannot be written", true, false},
+        {"mimeapps.list cannot be written", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ProgramFolder fresh;
+        responder->prompts.clear();
+        const QString entries = DesktopDefaults::applicationsFolder();
+        ASSERT_TRUE(writeFile(entries + "/oldviewer.desktop", "[Desktop Entry]\nType=Application\nName=Old\n"
+                                                               "Exec=true %f\nMimeType=image/png;image/jpeg;\n"));
+        if (c.mimeAppsIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(DesktopDefaults::mimeAppsPath()));
+        } else {
+            ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(),
+                                  "[Default Applications]\nimage/png=oldviewer.desktop\nimage/jpeg=oldviewer.desktop\n"));
+        }
+        if (c.storeIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(registry::storePath()));
+        }
+        const std::string pngBefore = desktopDefault(fresh, "image/png");
+        const QByteArray mimeApps = fileBytes(DesktopDefaults::mimeAppsPath());
+
+        frmWebRelease &d = dialog<frmWebRelease>();
+        d.show();
+        for (int i = 0; i < d.lstdata->count(); ++i) {
+            const QString type = d.lstdata->item(i)->text();
+            d.lstdata->item(i)->setCheckState(type == "PNG" || type == "JPG" ? Qt::Checked : Qt::Unchecked);
+        }
+        mouseUp(d.Ok, Qt::LeftButton);
+        EXPECT_FALSE(d.isLoaded());
+
+        const QString why = QStringLiteral("%1 could not be written")
+                                .arg(c.storeIsFolder ? registry::storePath() : DesktopDefaults::mimeAppsPath());
+        ASSERT_EQ(responder->prompts.size(), 1);
+        EXPECT_EQ(responder->prompts[0].toStdString(),
+                  QStringLiteral("These file types could not be taken; they open as before:\nPNG (%1)\nJPG (%1)")
+                      .arg(why)
+                      .toStdString());
+        EXPECT_EQ(desktopDefault(fresh, "image/png"), pngBefore);
+        EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), mimeApps);
+        EXPECT_EQ(setting("png"), "ERROR");
+        EXPECT_EQ(setting("jpg"), "ERROR");
+        EXPECT_EQ(setting("gif"), "0");
+        EXPECT_EQ(setting("ass"), "1");
+        if (c.storeIsFolder) {
+            EXPECT_FALSE(QFileInfo::exists(entries + "/" + DesktopDefaults::tarvoEntryName()));
+        }
+        ViewerDialog::UnloadAll();
+        settle();
+    }
+}
+
+// A type taken before, unticked while its record cannot be read: it is not
+// given back, keeps its tick, and the message says why.
+TEST_F(DialogTest, ApplyThatCannotReadTheRecordKeepsTheTypeAndSaysSo)
+{
+    ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), "[Default Applications]\nimage/png=oldviewer.desktop\n"));
+    ASSERT_TRUE(FileTypes::RegisterFileType(".png").done);
+    EXPECT_TRUE(config::WriteConfigValue("1", "png"));
+    ASSERT_TRUE(QFile::remove(registry::storePath()));
+    ASSERT_TRUE(QDir().mkpath(registry::storePath()));
+
+    frmWebRelease &d = dialog<frmWebRelease>();
+    d.show();
+    mouseUp(d.RemoveAll, Qt::LeftButton);
+    mouseUp(d.Ok, Qt::LeftButton);
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_EQ(responder->prompts[0].toStdString(),
+              QStringLiteral("These file types could not be given back:\nPNG (%1 could not be read)")
+                  .arg(registry::storePath())
+                  .toStdString());
+    EXPECT_EQ(DesktopDefaults::defaultApplication("image/png"), DesktopDefaults::tarvoEntryName());
+    EXPECT_EQ(setting("png"), "1");
+    EXPECT_EQ(setting("jpg"), "0");
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST(AssociationProcess, FirstStartLeavesTheUsersAssociationsAlone)
     ProgramFolder folder;
     const QByteArray apps = "[Default Applications]\nimage/jpeg=other.desktop\n";
     ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), apps));
-    registry::WriteRegistryString(registry::HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile");
+    ASSERT_TRUE(registry::WriteRegistryString(registry::HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile"));
     const QByteArray store = fileBytes(registry::storePath());
 
     runViewerOnce(folder);
