@@ -852,6 +852,7 @@ void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 
 QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
 ThumbNailList *Form1::basketList() { return qobject_cast<ThumbNailList *>(ThumBasket.widget()); }
+ThumbNailList *Form1::stripList() { return qobject_cast<ThumbNailList *>(ThumBottom.widget()); }
 
 void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 
