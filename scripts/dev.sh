@@ -14,7 +14,7 @@ PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev libgl-dev libmagi
           googletest libgtest-dev libgmock-dev imagemagick libvips-tools libjpeg-turbo-progs
           libjpeg62-turbo-dev libtiff-dev zlib1g-dev netpbm clang libclang-rt-14-dev
           libx11-dev libxi-dev xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils
-          xdotool fonts-dejavu-core fonts-droid-fallback pngcheck poppler-utils)
+          xdotool fonts-dejavu-core fonts-droid-fallback pngcheck poppler-utils python3 tidy)
 
 setup() {
   local missing=()

@@ -1,8 +1,10 @@
 #include "platform/shell/ShellOpen.h"
 
+#include "platform/forms/Responder.h"
 #include "platform/paths/ProgramFolder.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace shell {
 namespace {
@@ -32,7 +34,13 @@ QString helpFile()
 
 void ShowHelp()
 {
-    ShellOpen(QUrl::fromLocalFile(helpFile()));
+    const QString page = helpFile();
+    if (!QFileInfo(page).isFile())
+        forms::MsgBox(QStringLiteral("The help page %1 is missing.").arg(page), forms::vbExclamation,
+                      QStringLiteral("Help"));
+    else if (!ShellOpen(QUrl::fromLocalFile(page)))
+        forms::MsgBox(QStringLiteral("The help page %1 could not be opened.").arg(page), forms::vbExclamation,
+                      QStringLiteral("Help"));
 }
 
 } // namespace shell

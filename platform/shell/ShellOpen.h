@@ -11,7 +11,8 @@ using Opener = std::function<bool(const QUrl &)>;
 void setOpener(Opener opener);
 // Opens the address; false when the desktop refused it.
 bool ShellOpen(const QUrl &url);
-// Opens the program's help; a failure is not reported.
+// Opens the program's help page; says so when the page is missing or the
+// desktop cannot open it.
 void ShowHelp();
 // The help page's file.
 QString helpFile();

@@ -25,6 +25,8 @@ public:
     virtual void W_switchMenu(int kind) {}
     // The list over the basket folder (ThumBasket), or null.
     virtual ThumbNailList *basketList() { return nullptr; }
+    // The thumbnail strip below the picture (ThumBottom), or null.
+    virtual ThumbNailList *stripList() { return nullptr; }
 };
 
 void setDialogHost(DialogHost *host);

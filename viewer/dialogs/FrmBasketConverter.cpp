@@ -85,7 +85,7 @@ void FrmBasket::buildConverterPage2()
     auto *best = addLabel(p2, QStringLiteral("Label1_14"), QStringLiteral("Best Quality"), QRect(360, 66, 150, 16));
     best->setAlignment(Qt::AlignRight | Qt::AlignTop);
     addLabel(p2, QStringLiteral("Label4_0"), QStringLiteral(" Destination "), QRect(200, 110, 300, 16));
-    addLabel(p2, QStringLiteral("Label5"), QStringLiteral("Place modified images in the follow"), QRect(210, 132, 300, 16));
+    addLabel(p2, QStringLiteral("Label5"), QStringLiteral("Place modified images in the following folder:"), QRect(210, 132, 300, 16));
     ConvertoFolder = addTextBox(p2, QStringLiteral("ConvertoFolder"), QString(), QRect(210, 154, 260, 22));
     useFocusColours(ConvertoFolder);
     chameleonButton2 = addButton(p2, QStringLiteral("chameleonButton2"), QStringLiteral("Browse..."), QRect(476, 152, 96, 26));
@@ -235,12 +235,15 @@ void FrmBasket::ConvertRun()
     };
 
     const int quality = V5->Value();
+    int formatsDone = 0;
     try {
         for (int t = 0; t < 7; ++t) {
             QListWidgetItem *item = lstdata->item(t);
             if (!item || item->checkState() != Qt::Checked)
                 continue;
             const QString ext = QString::fromLatin1(kFormats[t].extension);
+            ++formatsDone;
+            ProceBar_Cap[0]->setText(QStringLiteral("Converting to ") + item->text() + QStringLiteral("..."));
             ProceBar[0]->setValue(0);
             ProceBar[0]->setMax(n);
             QSet<QString> taken;
@@ -306,8 +309,11 @@ void FrmBasket::ConvertRun()
         }
         collect(0);
     } catch (const forms::Error &e) {
+        ProceBar_Cap[1]->setText(QStringLiteral("Stopped."));
         forms::MsgBox(e.description());
         return;
     }
+    ProceBar_Cap[0]->setText(QStringLiteral("Done: %1 file(s) in %2 format(s).").arg(n).arg(formatsDone));
+    ProceBar_Cap[1]->setText(QStringLiteral("Done."));
     Cmd_Close->show();
 }

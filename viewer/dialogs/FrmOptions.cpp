@@ -1,7 +1,10 @@
 #include "viewer/dialogs/FrmOptions.h"
 
+#include "viewer/dialogs/DialogHost.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 #include "controls/ICDLG_ColorDialogHandler.h"
 #include "controls/chameleonButton.h"
+#include "controls/qrxPicViewer.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/SystemColors.h"
@@ -24,6 +27,26 @@ std::optional<uint32_t> colourValue(const QString &text)
     if (!ok || !std::isfinite(v) || v < -2147483648.0 || v > 4294967295.0)
         return std::nullopt;
     return static_cast<uint32_t>(static_cast<int64_t>(std::nearbyint(v)));
+}
+
+// The colour the viewer shows now for swatch i, which no key holds: the
+// strip's or the picture pane's own; the default without a main window.
+uint32_t shownColour(int i)
+{
+    DialogHost *host = dialogHost();
+    if (i == 5 && host && host->mainPane())
+        return host->mainPane()->BackColor();
+    if (const ThumbNailList *strip = host ? host->stripList() : nullptr) {
+        switch (i) {
+        case 0: return strip->ThumbPage_FrameColor();
+        case 1: return strip->ThumbNailColor();
+        case 2: return strip->ThumbNailBorderColor();
+        case 3: return strip->ThumbNailSelectColor();
+        case 4: return strip->ThumbPageColor();
+        default: break;
+        }
+    }
+    return FrmOptions::defaultColour(i);
 }
 
 // Stores the six swatch colours and the extra width and height; a lost
@@ -124,7 +147,7 @@ void FrmOptions::loadIni()
     for (int i = 0; i < 6; ++i) {
         const QString text = ReadConfigValue(kSection, keys::thumcolor(i));
         if (isMissing(text)) {
-            setSwatchColour(i, defaultColour(i));
+            setSwatchColour(i, shownColour(i));
             continue;
         }
         const std::optional<uint32_t> c = colourValue(text);

@@ -17,7 +17,7 @@ public:
 
     // The largest extra width or height of a cell.
     static constexpr double kMaxExtra = 200;
-    // What "&Default" writes (and what a missing key reads as).
+    // What "&Default" writes.
     static uint32_t defaultColour(int i) { return i == 3 ? 4227327u : 16777215u; }
 
     QVector<QLabel *> Thum_backcolor;    // the six swatches

@@ -45,6 +45,7 @@
 #include "platform/profile/ConfigFile.h"
 #include "platform/shell/FileOps.h"
 #include "platform/shell/PathText.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -385,7 +386,7 @@ void Form1::Form_Load()
         Lpath->hide();
         forms::DoEvents();
     });
-    step([&] { HelpFile = paths::programFolder() + QStringLiteral("/HelpDocuments.chm"); });
+    step([&] { HelpFile = shell::helpFile(); });
     step([&] {
         SetMenuBackground();
         forms::DoEvents();
@@ -852,6 +853,7 @@ void Form1::UnloadDialogs() { ViewerDialog::UnloadAll(); }
 
 QString Form1::addressText() const { return Xiala ? Xiala->currentText() : QString(); }
 ThumbNailList *Form1::basketList() { return qobject_cast<ThumbNailList *>(ThumBasket.widget()); }
+ThumbNailList *Form1::stripList() { return qobject_cast<ThumbNailList *>(ThumBottom.widget()); }
 
 void Form1::Sendmailfrm() { frmMailSender::Sendmailfrm(addressText()); }
 

@@ -218,6 +218,7 @@ public:
     qrxPicViewer *mainPane() override { return PS1; }
     QString addressText() const override;
     ThumbNailList *basketList() override;
+    ThumbNailList *stripList() override;
     void Sendmailfrm();
     void Scrollshow();
     void W_menu(int kind);

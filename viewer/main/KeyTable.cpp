@@ -3,12 +3,22 @@
 #include "viewer/main/MainMenus.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Responder.h"
+#include "platform/shell/ShellOpen.h"
+
+#include <QShortcut>
 
 namespace {
 
 constexpr int kCtrl = 2;
 
 } // namespace
+
+KeyTable::KeyTable(Form1 &form) : form_(form)
+{
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), &form, [] { shell::ShowHelp(); });
+    help->setObjectName(QStringLiteral("HelpKey"));
+    help->setContext(Qt::ApplicationShortcut);
+}
 
 bool KeyTable::KeyDown(int KeyCode, int Shift)
 {

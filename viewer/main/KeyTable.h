@@ -4,10 +4,10 @@ class Form1;
 
 // The key-down table of the main window and its picture pane. Each row is
 // tried in order; a row with Ctrl consumes its key, so one key press runs
-// one command.
+// one command. F1 opens the help page from every window of the viewer.
 class KeyTable {
 public:
-    explicit KeyTable(Form1 &form) : form_(form) {}
+    explicit KeyTable(Form1 &form);
     // Returns true when a row ran.
     bool KeyDown(int KeyCode, int Shift);
 

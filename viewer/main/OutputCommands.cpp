@@ -32,6 +32,9 @@ const char *const kTypes[][2] = {
     {"WMF file (WMF)", "*.wmf"},
 };
 
+// The largest side an icon file's entry can name.
+constexpr int kIconSideLimit = 256;
+
 QImage shownPicture(Form1 &form)
 {
     const auto pic = form.PS1->Picture();
@@ -112,6 +115,18 @@ bool OutputCommands::SaveGIF()
                     forms::vbYesNo | forms::vbQuestion, QStringLiteral("Save to ICO"));
                 if (answer == forms::vbYes)
                     form_.zendoPicopen->ResizeImage(32, 32, false);
+            }
+            // An icon entry holds at most 256 pixels a side; a picture the user
+            // kept larger is not changed behind their back.
+            const int w = form_.zendoPicopen->ImageWidth(), h = form_.zendoPicopen->ImageHeight();
+            if (w > kIconSideLimit || h > kIconSideLimit) {
+                forms::MsgBox(QStringLiteral("An icon holds at most %1 by %1 pixels; this picture is %2 by %3 "
+                                             "pixels.\nResize it first, or save it as another type.")
+                                  .arg(kIconSideLimit)
+                                  .arg(w)
+                                  .arg(h),
+                              forms::vbExclamation, QStringLiteral("Save to ICO"));
+                return false;
             }
             form_.zendoPicopen->SaveAsIco(name, true, 0xFFFFFF);
         }

@@ -186,11 +186,12 @@ QString HtmlGalleryPages::HtmlStyleBlock(const Look &look)
 
 QString HtmlGalleryPages::FolderTitle(const QString &path)
 {
+    // A title is typed text: "/" is part of it ("Trip 2024/25"); only a
+    // backslash parts it, as in C:\Albums\Summer 2004.
     QString p = path;
-    while (p.endsWith(u'/') || p.endsWith(u'\\'))
+    while (p.endsWith(u'\\'))
         p.chop(1);
-    const qsizetype cut = std::max(p.lastIndexOf(u'/'), p.lastIndexOf(u'\\'));
-    return p.mid(cut + 1).trimmed();
+    return p.mid(p.lastIndexOf(u'\\') + 1).trimmed();
 }
 
 void HtmlGalleryPages::line(const QString &text)

@@ -57,7 +57,8 @@ public:
     // The five information lines of a picture file (empty when it cannot be read).
     static QString PictureInfoBlock(const QString &folder, const QString &file, int width, int height, int language);
 
-    // The last part of a path ("/a/Summer 2004" gives "Summer 2004").
+    // An album's title: the text after its last backslash, trimmed
+    // ("C:\Albums\Summer 2004" gives "Summer 2004"); "/" is kept.
     static QString FolderTitle(const QString &path);
 
     QString StoredHeaderLinks;

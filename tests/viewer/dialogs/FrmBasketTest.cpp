@@ -112,6 +112,9 @@ TEST_F(BasketTest, ConverterWritesTheTickedFormatsWithTheSourcePixels)
     EXPECT_EQ(responder->prompts, QStringList());
     EXPECT_TRUE(d.Cmd_Close->isVisible());
     EXPECT_FALSE(d.Addok->Enabled());
+    // The progress page says the run is over.
+    EXPECT_EQ(d.ProceBar_Cap[0]->text(), QStringLiteral("Done: 2 file(s) in 2 format(s)."));
+    EXPECT_EQ(d.ProceBar_Cap[1]->text(), QStringLiteral("Done."));
     EXPECT_EQ(QDir(dest(QStringLiteral("made/here"))).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("holiday.png"), QStringLiteral("holiday.tif"), QStringLiteral("scan.png"),
                            QStringLiteral("scan.tif")}));
@@ -192,6 +195,7 @@ TEST_F(BasketTest, ConverterKeepsSourcesAndAsksBeforeReplacing)
         else
             EXPECT_EQ(rgb(dest(QStringLiteral("holiday.tif"))).size(), QSize(10, 10));
         EXPECT_TRUE(d.Cmd_Close->isVisible());
+        EXPECT_EQ(d.ProceBar_Cap[1]->text(), c.answer == forms::vbCancel ? QStringLiteral("Stopped.") : QStringLiteral("Done."));
     }
 
     // Into the basket itself: the source JPEG stays, both pictures are kept.
@@ -255,6 +259,12 @@ TEST_F(BasketTest, ConverterTextsAndWizardPages)
 
     put(QStringLiteral("a.png"), pattern(4, 4));
     FrmBasket &d = converter();
+    // The destination's note is whole, and its box shows all of it.
+    const QLabel *note = d.findChild<QLabel *>(QStringLiteral("Label5"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("Place modified images in the following folder:"));
+    EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->contentsRect().width());
+    EXPECT_EQ(d.ProceBar_Cap[0]->text(), QStringLiteral("Waiting..."));
     EXPECT_EQ(d.ChangeValue[0]->text(), QStringLiteral(" 90"));
     d.V5->setValue(75);
     EXPECT_EQ(d.ChangeValue[0]->text(), QStringLiteral("75"));

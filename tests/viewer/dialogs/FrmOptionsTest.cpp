@@ -1,8 +1,12 @@
 #include "tests/viewer/dialogs/DialogFixture.h"
 #include "viewer/dialogs/FrmOptions.h"
+#include "viewer/thumbnails/ThumbNailList.h"
 #include "controls/chameleonButton.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -81,6 +85,43 @@ TEST_F(DialogTest, OptionsThatCannotBeWrittenAreToldOf)
     click(d.CmdButton[0]);
     EXPECT_EQ(responder->prompts, QStringList({told, told}));
     EXPECT_FALSE(d.isLoaded());
+}
+
+
+// A main window whose strip and pane show their own colours.
+class StripHost : public FakeHost {
+public:
+    ThumbNailList strip;
+    ThumbNailList *stripList() override { return &strip; }
+};
+
+// The swatches show the colours the viewer shows now where no key holds
+// one, and the stored colour where one does; each box is painted in it.
+TEST_F(DialogTest, OptionsSwatchesShowTheCurrentColours)
+{
+    StripHost shown;
+    setDialogHost(&shown);
+    shown.strip.setThumbPage_FrameColor(0x102030);
+    shown.strip.setThumbNailColor(0x405060);
+    shown.strip.setThumbNailBorderColor(0x708090);
+    shown.strip.setThumbNailSelectColor(0x00FF00);
+    shown.strip.setThumbPageColor(0xA0B0C0);
+    shown.pane->setBackColor(0x000080); // dark red
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("255"), config::keys::thumcolor(2))); // red
+
+    FrmOptions &d = dialog<FrmOptions>();
+    const uint32_t expected[6] = {0x102030, 0x405060, 0x0000FF, 0x00FF00, 0xA0B0C0, 0x000080};
+    const QImage shot = d.grab().toImage();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.swatchColour(i), expected[i]);
+        QLabel *box = d.Thum_backcolor[i];
+        const QColor painted = shot.pixelColor(box->mapTo(&d, box->rect().center()));
+        EXPECT_EQ(painted, forms::toQColor(expected[i])) << painted.name().toStdString();
+    }
+    EXPECT_TRUE(responder->prompts.isEmpty());
+    d.Unload();
+    setDialogHost(&host);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "controls/LanguageTable.h"
 #include "viewer/dialogs/frmMailSender.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include "controls/chameleonButton.h"
@@ -164,12 +165,24 @@ TEST_F(DialogTest, FocusColours)
     EXPECT_EQ(find.Text1->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
+// The help button opens the page in the program folder; without the page
+// the user is told, and nothing is opened.
 TEST_F(DialogTest, HelpOpensTheHelpPage)
 {
     FrmFind &find = dialog<FrmFind>();
+    folder.write(QStringLiteral("Help/index.html"), "<!DOCTYPE html><title>Help</title>");
     mouseUp(find.Helpbutton, Qt::LeftButton);
     ASSERT_EQ(openedUrls.size(), 1);
-    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(shell::helpFile()));
+    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.file(QStringLiteral("Help/index.html"))));
+    EXPECT_TRUE(responder->prompts.isEmpty());
+    EXPECT_TRUE(find.isLoaded());
+
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Help/index.html"))));
+    mouseUp(find.Helpbutton, Qt::LeftButton);
+    EXPECT_EQ(openedUrls.size(), 1);
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("The help page "))) << responder->prompts[0].toStdString();
+    EXPECT_TRUE(responder->prompts[0].endsWith(QStringLiteral("/Help/index.html is missing.")));
     EXPECT_TRUE(find.isLoaded());
 }
 

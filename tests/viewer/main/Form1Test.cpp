@@ -1,6 +1,7 @@
 #include "tests/viewer/main/ViewerMainFixture.h"
 #include "viewer/main/WheelHook.h"
 #include "platform/paths/ProgramFolder.h"
+#include "platform/shell/ShellOpen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +39,7 @@ TEST_F(ViewerMainTest, LoadOpensAtobOnceAndRunsTheAssociationStepUntilDone)
     EXPECT_EQ(f.Xiala->currentText(), pic);
     EXPECT_EQ(f.assoc, 1); // "ass" is not "1"
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.HelpFile, paths::programFolder() + "/HelpDocuments.chm");
+    EXPECT_EQ(f.HelpFile, shell::helpFile());
     EXPECT_TRUE(f.CmdRightView[7]->isChecked());
     // The load leaves the first activation to come; activating consumes it.
     QEvent activate(QEvent::WindowActivate);

@@ -73,6 +73,45 @@ TEST_F(ViewerMainTest, SaveAsWritesEachOfTheNineTypes)
     EXPECT_TRUE(bytesOf(out.filePath(QStringLiteral("plain.bmp"))).startsWith("BM"));
 }
 
+// An icon keeps the size the user chose up to the 256 pixels an icon entry
+// can hold; a larger picture kept at its size is refused with a reason, and
+// nothing is written.
+TEST_F(ViewerMainTest, SaveAsIcoKeepsTheSizeAnIconCanHold)
+{
+    ProbeForm &f = start();
+    QTemporaryDir out;
+    const struct {
+        int w, h;
+        int answer;
+        const char *written; // identify's size, or null when nothing is written
+    } cases[] = {
+        {32, 32, 0, "32 32"},          {48, 300, forms::vbYes, "32 32"},  {256, 256, forms::vbNo, "256 256"},
+        {257, 100, forms::vbNo, nullptr}, {100, 400, forms::vbNo, nullptr}, {640, 480, forms::vbYes, "32 32"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        showPicture(f, c.w, c.h);
+        const QString name = out.filePath(QStringLiteral("icon%1.ico").arg(++n));
+        responder->prompts.clear();
+        responder->saveAnswers.push_back(name);
+        if (c.answer)
+            responder->msgBoxAnswers.push_back(c.answer);
+        EXPECT_EQ(f.Output->SaveGIF(), c.written != nullptr);
+        // The file dialog, the question about resizing, and a refusal.
+        ASSERT_EQ(responder->prompts.size(), 1 + (c.answer ? 1 : 0) + (c.written ? 0 : 1));
+        if (c.written) {
+            EXPECT_EQ(identify(name), QString::fromLatin1(c.written));
+        } else {
+            EXPECT_FALSE(QFile::exists(name));
+            EXPECT_EQ(responder->prompts.last(), QStringLiteral("An icon holds at most 256 by 256 pixels; this picture is "
+                                                            "%1 by %2 pixels.\nResize it first, or save it as another type.")
+                                                 .arg(c.w)
+                                                 .arg(c.h));
+        }
+    }
+}
+
 TEST_F(ViewerMainTest, SaveAsAsksOnceBeforeReplacingAFile)
 {
     ProbeForm &f = start();

@@ -76,10 +76,11 @@ protected:
         list->setHtml_ThumbnailBorderColor(0x0000FF); // red
     }
     QString out() const { return album.path() + QStringLiteral("/Summer"); }
-    void exportAlbum(const QString &links = QString())
+    void exportAlbum(const QString &links = QString(), const QString &title = QStringLiteral("Summer 2004"),
+                     const QString &to = QString())
     {
         QString root;
-        list->MakeHtmlGallery(root, QString(), links, out(), QStringLiteral(" 90"), QStringLiteral("Summer 2004"));
+        list->MakeHtmlGallery(root, QString(), links, to.isEmpty() ? out() : to, QStringLiteral(" 90"), title);
     }
     testsupport::ScopedResponder answers;
     OpenedUrls opened;
@@ -189,6 +190,38 @@ TEST_F(GalleryFixture, ExportIntoAnAlbumAsksAndStartsItsRowsAgain)
     EXPECT_EQ(opened.urls.size(), 2);
 }
 
+// The title is typed text: it stays whole but for the part before a
+// backslash, and is escaped, in the page's title and its heading.
+TEST_F(GalleryFixture, AlbumTitleIsTheTypedText)
+{
+    writeSolid(QStringLiteral("p.png"), 40, 30, Qt::green);
+    list->setpath(folder());
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {
+        {"Trip 2024/25", "Trip 2024/25"},
+        {"/home/me/Summer", "/home/me/Summer"},
+        {"Trip 2024/", "Trip 2024/"},
+        {"C:\\Albums\\Summer 2004", "Summer 2004"},
+        {"Summer\\", "Summer"},
+        {"  Tom & Jerry <3 \"live\"  ", "Tom &amp; Jerry &lt;3 &quot;live&quot;"},
+        {"\xc3\x89t\xc3\xa9 \xe5\xa4\x8f", "\xc3\x89t\xc3\xa9 \xe5\xa4\x8f"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString to = album.path() + QStringLiteral("/t%1").arg(++n);
+        exportAlbum(QString(), QString::fromUtf8(c.typed), to);
+        const QStringList index = lines(to + QStringLiteral("/index.htm"));
+        ASSERT_GE(index.size(), 17);
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(index[2], QStringLiteral("<title>") + shown + QStringLiteral("</title>"));
+        EXPECT_EQ(index[16], QStringLiteral("<p align=\"center\"><font size=\"4\">") + shown + QStringLiteral("</font></p>"));
+        EXPECT_EQ(lint(to + QStringLiteral("/index.htm")), QString());
+    }
+    EXPECT_EQ(answers->prompts, QStringList());
+}
+
 TEST_F(GalleryFixture, AbortKeepsACompleteIndexOfThePicturesDone)
 {
     for (int i = 0; i < 5; ++i)
@@ -287,8 +320,6 @@ TEST(HtmlGalleryPages, NamesColoursAndInfo)
     EXPECT_EQ(HtmlGalleryPages::ColorToHtml(255), QStringLiteral("#FF0000"));
     EXPECT_EQ(HtmlGalleryPages::ColorToHtml(0), QStringLiteral("#000000"));
     EXPECT_EQ(HtmlGalleryPages::ColorToHtml(0x330099), QStringLiteral("#990033"));
-    EXPECT_EQ(HtmlGalleryPages::FolderTitle(QStringLiteral("/albums/Summer 2004")), QStringLiteral("Summer 2004"));
-    EXPECT_EQ(HtmlGalleryPages::FolderTitle(QStringLiteral("Holiday")), QStringLiteral("Holiday"));
 
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("a.jpg")));
