@@ -58,6 +58,18 @@
 
 namespace {
 
+// The type pattern ("*.png") that a name's extension names among the types
+// the editor writes; "" for none.
+QString writtenType(const QString &name)
+{
+    QString ext = QFileInfo(name).suffix().toLower();
+    if (ext == QLatin1String("jpeg"))
+        ext = QStringLiteral("jpg");
+    static const QStringList types = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
+                                      QStringLiteral("png")};
+    return types.contains(ext) ? QStringLiteral("*.") + ext : QString();
+}
+
 // Runs one step with errors ignored, as the start-up and the unload do.
 constexpr forms::ResumeNext<std::exception> ignoringErrors{lcFilters};
 
@@ -851,17 +863,39 @@ void fMain::SaveAs()
         return;
     static const QString filter =
         QStringLiteral("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png");
-    delete fDialogEx_.data();
-    fDialogEx_ = new fDialogEx(*this);
-    QString pattern;
-    QString name = mDialogEx::ShowFileDialog(LastFilename_, filter, 0, QStringLiteral("Save as"), 0,
-                                             fDialogEx_.data(), &pattern);
-    FileExt_ = pattern;
-    if (name.isEmpty())
-        return;
-    const QString ext = FileExt_.right(4);
-    if (name.right(4).compare(ext, Qt::CaseInsensitive) != 0)
-        name += ext;
+    QString start = LastFilename_;
+    QString name;
+    // The dialog asks nothing itself: the question names the file that is
+    // written. "No" goes back to the dialog.
+    for (;;) {
+        delete fDialogEx_.data();
+        fDialogEx_ = new fDialogEx(*this);
+        QString pattern;
+        name = mDialogEx::ShowFileDialog(start, filter, 0, QStringLiteral("Save as"), 0, fDialogEx_.data(),
+                                         &pattern);
+        FileExt_ = pattern;
+        if (name.isEmpty() || unloaded_)
+            return;
+        // An extension of a type the editor writes chooses that type; any
+        // other name gets the chosen type's extension.
+        if (const QString named = writtenType(name); !named.isEmpty()) {
+            FileExt_ = named;
+        } else {
+            const QString ext = FileExt_.right(4);
+            if (name.right(4).compare(ext, Qt::CaseInsensitive) != 0)
+                name += ext;
+        }
+        if (!QFileInfo::exists(name))
+            break;
+        const int answer =
+            forms::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
+                          forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as"));
+        if (unloaded_)
+            return;
+        if (answer == forms::vbYes)
+            break;
+        start = name;
+    }
     forms::DoEvents();
     if (unloaded_)
         return;
