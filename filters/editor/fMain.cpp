@@ -55,6 +55,7 @@
 #include <QVBoxLayout>
 #include <QGridLayout>
 #include <QShortcut>
+#include <QStorageInfo>
 
 namespace {
 
@@ -685,17 +686,40 @@ void fMain::rxSaveUndoDIB()
 {
     if (!keepHistory_)
         return;
+    if (!hasPicture() || !DIBDither) {
+        CheckUndoRedoState();
+        return;
+    }
     if (!DIBSave)
         DIBSave = std::make_unique<cDIBSave>();
     const bool saved = undo_.save([this](const QString &name) {
-        if (!hasPicture() || !DIBDither)
-            return false;
         DIBSave->Save_BMP(name, Canvas->DIB, DIBPal, *DIBDither, DIBbpp, SafeFile::Durability::Unsynced);
         return QFileInfo::exists(name);
     });
-    if (saved)
-        pictureSaved_ = false;
+    // The picture changed whether or not its snapshot was kept.
+    pictureSaved_ = false;
     CheckUndoRedoState();
+    // Said when the first picture cannot be kept; the next ones that cannot
+    // follow silently, until one is kept again. The box comes up once the
+    // command that made the change has ended.
+    const bool wasFailing = undoFailing_;
+    undoFailing_ = !saved;
+    if (saved || wasFailing)
+        return;
+    // A folder without room for the snapshot says so better than the write.
+    const int64_t snapshotBytes = 54 + (DIBbpp <= 8 ? (int64_t(4) << DIBbpp) : 0) +
+                                  (int64_t(Canvas->DIB.Width()) * DIBbpp + 31) / 32 * 4 * Canvas->DIB.Height();
+    const QStorageInfo room(undo_.tempPath());
+    const QString why = room.isValid() && room.bytesAvailable() < snapshotBytes
+                            ? QStringLiteral("the folder is full")
+                            : undo_.lastError();
+    const QString text = QStringLiteral("This change cannot be kept for Undo: its snapshot could not be written in "
+                                        "\"%1\" (%2).\n\nUndo goes back to the last step kept, and Redo cannot "
+                                        "bring this picture back. Later changes are not kept either until there "
+                                        "is room there again.")
+                             .arg(QDir::toNativeSeparators(undo_.tempPath()), why);
+    QMetaObject::invokeMethod(
+        this, [text] { forms::MsgBox(text, forms::vbExclamation | forms::vbOKOnly); }, Qt::QueuedConnection);
 }
 
 void fMain::Undo()
@@ -934,7 +958,7 @@ void fMain::Paste()
 {
     if (!clipboard::hasImage())
         return;
-    if (hasPicture() && undo_.undoPos() >= 2 && !pictureSaved_) {
+    if (hasPicture() && undo_.changed() && !pictureSaved_) {
         const int answer = forms::MsgBox(QStringLiteral("Save changes before Paste ?"),
                                          forms::vbYesNoCancel | forms::vbInformation);
         if (answer == forms::vbCancel)
