@@ -351,9 +351,7 @@ void fMain::layoutView()
 {
     // Any error ends the layout.
     ignoringErrors([this] {
-        if (fPanView_)
-            fPanView_->setGeometry(forms::twipsToPixelsX(400), forms::twipsToPixelsY(1650),
-                                   forms::twipsToPixelsX(2400), forms::twipsToPixelsY(1500));
+        // The pan view keeps the place and size the user gave it.
         const QSize inner = centralWidget()->size();
         const int w = std::max(inner.width(), 500 / 15), h = std::max(inner.height(), 500 / 15);
         Picture1->setGeometry(0, 0, w, Picture1->height());
