@@ -1,5 +1,6 @@
 #include "filters/editor/UndoFiles.h"
 
+#include "platform/forms/Error.h"
 #include "platform/paths/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -59,20 +60,33 @@ QString UndoFiles::fileName(int n) const
 
 bool UndoFiles::save(const Writer &write)
 {
-    if (TempPath.isEmpty())
-        return false;
+    // The redo tail goes whether or not this picture can be kept; going
+    // first, it also makes room for the snapshot.
+    for (int32_t n = UndoPos; n <= UndoMax; ++n)
+        QFile::remove(fileName(n));
+    UndoMax = UndoPos;
     bool written = false;
-    try {
-        written = write(fileName(UndoPos));
-    } catch (...) {
-        written = false;
+    LastError.clear();
+    if (TempPath.isEmpty()) {
+        LastError = QStringLiteral("no temporary folder");
+    } else {
+        try {
+            written = write(fileName(UndoPos));
+        } catch (const forms::Error &e) {
+            LastError = e.description();
+        } catch (const std::exception &e) {
+            LastError = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+        }
     }
     if (!written) {
+        if (LastError.isEmpty())
+            LastError = QStringLiteral("the file could not be written");
         QFile::remove(fileName(UndoPos));
+        ShownKept = false;
         return false;
     }
-    for (int32_t n = UndoPos + 1; n <= UndoMax; ++n)
-        QFile::remove(fileName(n));
+    ShownKept = true;
     if (UndoPos >= kMaxSnapshots) {
         shift();
     } else {
@@ -91,17 +105,21 @@ void UndoFiles::shift()
 
 bool UndoFiles::undo(const Loader &load)
 {
-    if (UndoPos <= 1)
+    if (!canUndo())
         return false;
+    // A shown picture that is not kept steps back to the last one that is.
+    const int32_t back = ShownKept ? UndoPos - 2 : UndoPos - 1;
     bool ok = false;
     try {
-        ok = load(fileName(UndoPos - 2));
+        ok = load(fileName(back));
     } catch (...) {
         ok = false;
     }
     if (!ok)
         return false;
-    UndoPos = std::max(0, UndoPos - 1);
+    if (ShownKept)
+        UndoPos = std::max(0, UndoPos - 1);
+    ShownKept = true;
     return true;
 }
 
@@ -135,4 +153,5 @@ void UndoFiles::clear()
     }
     UndoPos = 0;
     UndoMax = 0;
+    ShownKept = true;
 }

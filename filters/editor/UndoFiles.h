@@ -33,8 +33,10 @@ public:
     // The file of snapshot n (0 to 25).
     QString fileName(int n) const;
 
-    // Writes the next snapshot. A snapshot that cannot be written leaves the
-    // positions as they were and returns false.
+    // Writes the next snapshot; a change drops the redo tail first. A
+    // snapshot that cannot be written returns false and leaves the shown
+    // picture out of the history: Undo then goes back to the last snapshot
+    // kept, and nothing can be redone. lastError() says why.
     bool save(const Writer &write);
     // Shows the previous or next snapshot; a snapshot that cannot be loaded
     // leaves the picture and the positions as they were.
@@ -43,10 +45,16 @@ public:
     // Deletes every snapshot of this session; positions back to 0.
     void clear();
 
-    bool canUndo() const { return UndoPos > 1; }
+    bool canUndo() const { return ShownKept ? UndoPos > 1 : UndoPos >= 1; }
     bool canRedo() const { return UndoPos < UndoMax; }
     int32_t undoPos() const { return UndoPos; }
     int32_t undoMax() const { return UndoMax; }
+    // False while the shown picture's snapshot could not be written.
+    bool shownKept() const { return ShownKept; }
+    // The shown picture differs from the first one kept since clear().
+    bool changed() const { return UndoPos >= 2 || (!ShownKept && UndoPos >= 1); }
+    // Why the last snapshot could not be written.
+    const QString &lastError() const { return LastError; }
 
 private:
     void shift();
@@ -55,4 +63,7 @@ private:
     int32_t SessionID = 0;
     int32_t UndoPos = 0;
     int32_t UndoMax = 0;
+    // The shown picture is snapshot UndoPos - 1.
+    bool ShownKept = true;
+    QString LastError;
 };

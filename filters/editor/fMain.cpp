@@ -55,8 +55,21 @@
 #include <QVBoxLayout>
 #include <QGridLayout>
 #include <QShortcut>
+#include <QStorageInfo>
 
 namespace {
+
+// The type pattern ("*.png") that a name's extension names among the types
+// the editor writes; "" for none.
+QString writtenType(const QString &name)
+{
+    QString ext = QFileInfo(name).suffix().toLower();
+    if (ext == QLatin1String("jpeg"))
+        ext = QStringLiteral("jpg");
+    static const QStringList types = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
+                                      QStringLiteral("png")};
+    return types.contains(ext) ? QStringLiteral("*.") + ext : QString();
+}
 
 // Runs one step with errors ignored, as the start-up and the unload do.
 constexpr forms::ResumeNext<std::exception> ignoringErrors{lcFilters};
@@ -338,9 +351,7 @@ void fMain::layoutView()
 {
     // Any error ends the layout.
     ignoringErrors([this] {
-        if (fPanView_)
-            fPanView_->setGeometry(forms::twipsToPixelsX(400), forms::twipsToPixelsY(1650),
-                                   forms::twipsToPixelsX(2400), forms::twipsToPixelsY(1500));
+        // The pan view keeps the place and size the user gave it.
         const QSize inner = centralWidget()->size();
         const int w = std::max(inner.width(), 500 / 15), h = std::max(inner.height(), 500 / 15);
         Picture1->setGeometry(0, 0, w, Picture1->height());
@@ -673,17 +684,40 @@ void fMain::rxSaveUndoDIB()
 {
     if (!keepHistory_)
         return;
+    if (!hasPicture() || !DIBDither) {
+        CheckUndoRedoState();
+        return;
+    }
     if (!DIBSave)
         DIBSave = std::make_unique<cDIBSave>();
     const bool saved = undo_.save([this](const QString &name) {
-        if (!hasPicture() || !DIBDither)
-            return false;
         DIBSave->Save_BMP(name, Canvas->DIB, DIBPal, *DIBDither, DIBbpp, SafeFile::Durability::Unsynced);
         return QFileInfo::exists(name);
     });
-    if (saved)
-        pictureSaved_ = false;
+    // The picture changed whether or not its snapshot was kept.
+    pictureSaved_ = false;
     CheckUndoRedoState();
+    // Said when the first picture cannot be kept; the next ones that cannot
+    // follow silently, until one is kept again. The box comes up once the
+    // command that made the change has ended.
+    const bool wasFailing = undoFailing_;
+    undoFailing_ = !saved;
+    if (saved || wasFailing)
+        return;
+    // A folder without room for the snapshot says so better than the write.
+    const int64_t snapshotBytes = 54 + (DIBbpp <= 8 ? (int64_t(4) << DIBbpp) : 0) +
+                                  (int64_t(Canvas->DIB.Width()) * DIBbpp + 31) / 32 * 4 * Canvas->DIB.Height();
+    const QStorageInfo room(undo_.tempPath());
+    const QString why = room.isValid() && room.bytesAvailable() < snapshotBytes
+                            ? QStringLiteral("the folder is full")
+                            : undo_.lastError();
+    const QString text = QStringLiteral("This change cannot be kept for Undo: its snapshot could not be written in "
+                                        "\"%1\" (%2).\n\nUndo goes back to the last step kept, and Redo cannot "
+                                        "bring this picture back. Later changes are not kept either until there "
+                                        "is room there again.")
+                             .arg(QDir::toNativeSeparators(undo_.tempPath()), why);
+    QMetaObject::invokeMethod(
+        this, [text] { forms::MsgBox(text, forms::vbExclamation | forms::vbOKOnly); }, Qt::QueuedConnection);
 }
 
 void fMain::Undo()
@@ -851,17 +885,39 @@ void fMain::SaveAs()
         return;
     static const QString filter =
         QStringLiteral("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|PNG (*.png)|*.png");
-    delete fDialogEx_.data();
-    fDialogEx_ = new fDialogEx(*this);
-    QString pattern;
-    QString name = mDialogEx::ShowFileDialog(LastFilename_, filter, 0, QStringLiteral("Save as"), 0,
-                                             fDialogEx_.data(), &pattern);
-    FileExt_ = pattern;
-    if (name.isEmpty())
-        return;
-    const QString ext = FileExt_.right(4);
-    if (name.right(4).compare(ext, Qt::CaseInsensitive) != 0)
-        name += ext;
+    QString start = LastFilename_;
+    QString name;
+    // The dialog asks nothing itself: the question names the file that is
+    // written. "No" goes back to the dialog.
+    for (;;) {
+        delete fDialogEx_.data();
+        fDialogEx_ = new fDialogEx(*this);
+        QString pattern;
+        name = mDialogEx::ShowFileDialog(start, filter, 0, QStringLiteral("Save as"), 0, fDialogEx_.data(),
+                                         &pattern);
+        FileExt_ = pattern;
+        if (name.isEmpty() || unloaded_)
+            return;
+        // An extension of a type the editor writes chooses that type; any
+        // other name gets the chosen type's extension.
+        if (const QString named = writtenType(name); !named.isEmpty()) {
+            FileExt_ = named;
+        } else {
+            const QString ext = FileExt_.right(4);
+            if (name.right(4).compare(ext, Qt::CaseInsensitive) != 0)
+                name += ext;
+        }
+        if (!QFileInfo::exists(name))
+            break;
+        const int answer =
+            forms::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
+                          forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as"));
+        if (unloaded_)
+            return;
+        if (answer == forms::vbYes)
+            break;
+        start = name;
+    }
     forms::DoEvents();
     if (unloaded_)
         return;
@@ -900,7 +956,7 @@ void fMain::Paste()
 {
     if (!clipboard::hasImage())
         return;
-    if (hasPicture() && undo_.undoPos() >= 2 && !pictureSaved_) {
+    if (hasPicture() && undo_.changed() && !pictureSaved_) {
         const int answer = forms::MsgBox(QStringLiteral("Save changes before Paste ?"),
                                          forms::vbYesNoCancel | forms::vbInformation);
         if (answer == forms::vbCancel)

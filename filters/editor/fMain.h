@@ -245,6 +245,8 @@ private:
     // step back through its pictures, so no snapshot is written.
     bool keepHistory_ = true;
     bool handedBack_ = false;
+    // The last snapshot could not be written (and the user was told).
+    bool undoFailing_ = false;
     QString FileExt_;
     bool DialogPreview_ = false;
     bool DialogFitMode_ = false;

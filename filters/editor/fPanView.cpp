@@ -31,11 +31,13 @@ fPanView::fPanView(EditorHost &main, QWidget *parent) : QWidget(parent, Qt::Tool
     mnuRealSize->setObjectName(QStringLiteral("mnuRealSize"));
     connect(mnuRealSize, &QAction::triggered, this, zoom(MenuTable::ZoomCommand::RealSize));
 
+    // Its first place, in twips on the screen, where the settings hold none;
+    // afterwards it stays where the user puts it.
     mSettings::PanViewSettings current;
-    current.left = float(forms::pixelsToTwipsX(400 / 15));
-    current.top = float(forms::pixelsToTwipsY(1650 / 15));
-    current.width = float(forms::pixelsToTwipsX(2400 / 15));
-    current.height = float(forms::pixelsToTwipsY(1500 / 15));
+    current.left = 400;
+    current.top = 1650;
+    current.width = 2400;
+    current.height = 1500;
     const mSettings::PanViewSettings s = mSettings::LoadPanViewSettings(current);
     setGeometry(forms::twipsToPixelsX(s.left), forms::twipsToPixelsY(s.top), forms::twipsToPixelsX(s.width),
                 forms::twipsToPixelsY(s.height));
@@ -52,8 +54,9 @@ void fPanView::Unload()
         return;
     loaded_ = false;
     mSettings::PanViewSettings s;
-    s.left = float(forms::pixelsToTwipsX(x()));
-    s.top = float(forms::pixelsToTwipsY(y()));
+    // The inner area's place, as the load sets it.
+    s.left = float(forms::pixelsToTwipsX(geometry().x()));
+    s.top = float(forms::pixelsToTwipsY(geometry().y()));
     s.width = float(forms::pixelsToTwipsX(width()));
     s.height = float(forms::pixelsToTwipsY(height()));
     mSettings::SavePanViewSettings(s);

@@ -133,9 +133,13 @@ QString ShowFileDialog(const QString &FileName, const QString &Filter, int32_t F
         QObject::connect(&d, &QFileDialog::currentChanged, &d,
                          [&d, Panel](const QString &path) { SelectionChanged(d, Panel, path); });
         QObject::connect(&d, &QFileDialog::directoryEntered, &d, [&d, Panel] { FolderChanged(d, Panel); });
-        if (OpenMode == 0)
+        if (OpenMode == 0) {
+            // The caller asks about the file it writes, whose name may
+            // differ from the one given here.
+            d.setOption(QFileDialog::DontConfirmOverwrite);
             QObject::connect(&d, &QFileDialog::filterSelected, &d,
                              [&d, &Filter](const QString &f) { TypeChanged(d, Filter, f); });
+        }
     };
     QString result = OpenMode == 0 ? forms::responder().saveFile(req) : [&] {
         const QStringList files = forms::responder().openFiles(req);

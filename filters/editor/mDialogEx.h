@@ -14,7 +14,8 @@ namespace mDialogEx {
 // pattern pairs separated by "|"; FilterIndex is 1-based, 0 lets the
 // file name's extension choose. Returns the chosen path, or "" on cancel.
 // A name without extension gets the chosen type's. TypePattern receives the
-// pattern of the chosen type ("*.jpg").
+// pattern of the chosen type ("*.jpg"). The save dialog asks nothing about
+// an existing file: the caller asks about the file it writes.
 QString ShowFileDialog(const QString &FileName, const QString &Filter, int32_t FilterIndex, const QString &Title,
                        int16_t OpenMode, fDialogEx *Panel, QString *TypePattern = nullptr);
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,16 +106,71 @@ TEST(UndoFiles, TwentySixChangesKeepTheLastTwentyFive)
     EXPECT_EQ(s.shown, "2");
 }
 
-TEST(UndoFiles, FailedSnapshotKeepsThePositions)
+// A picture whose snapshot cannot be written is left out, and only it: Undo
+// and Redo walk the pictures that were kept, in the order they were made.
+// Script: c a change kept, f a change whose snapshot fails, u Undo, r Redo;
+// walk: the picture shown after each u and r that did something.
+TEST(UndoFiles, UnwrittenSnapshotsLeaveTheRestOfTheHistoryInOrder)
+{
+    const struct {
+        const char *script;
+        const char *walk;
+        int undoPos, undoMax;
+        int files;
+    } cases[] = {
+        // Open and two changes kept, three not: back to 2, 1, 0, forward to 1, 2.
+        {"cccfff" "uuuu" "rrr", "2 1 0 1 2", 3, 3, 3},
+        // The opened picture not kept: nothing to go back to; the next is.
+        {"f" "u", "", 0, 0, 0},
+        {"fc" "u", "", 1, 1, 1},
+        // A change after Undo drops the redo tail even when it is not kept.
+        {"cccc" "uu" "f" "r" "u" "r", "2 1 1", 2, 2, 2},
+        // Kept again once there is room: the pictures not kept are skipped.
+        {"ccff" "c" "uuu" "rr", "1 0 1 4", 3, 3, 3},
+        // Undo from a picture not kept, then Redo: it cannot come back.
+        {"ccf" "u" "r", "1", 2, 2, 2},
+        // At the end of the ring.
+        {"ccccccccccccccccccccccccc" "f" "u", "24", 25, 25, 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        Store s;
+        QStringList walk;
+        for (const char *k = c.script; *k; ++k) {
+            switch (*k) {
+            case 'c':
+            case 'f':
+                s.failWrites = *k == 'f';
+                EXPECT_EQ(s.change(), *k == 'c');
+                EXPECT_EQ(s.u.shownKept(), *k == 'c');
+                break;
+            case 'u':
+                if (s.u.undo(s.loader()))
+                    walk << s.shown;
+                break;
+            case 'r':
+                if (s.u.redo(s.loader()))
+                    walk << s.shown;
+                break;
+            }
+        }
+        EXPECT_EQ(walk.join(' '), c.walk);
+        EXPECT_EQ(s.u.undoPos(), c.undoPos);
+        EXPECT_EQ(s.u.undoMax(), c.undoMax);
+        EXPECT_EQ(s.files().size(), c.files);
+    }
+}
+
+// Why a snapshot could not be written: the writer's error, or a plain reason.
+TEST(UndoFiles, FailedSnapshotSaysWhy)
 {
     Store s;
-    s.change();
-    s.change();
-    s.failWrites = true;
-    EXPECT_FALSE(s.change());
-    EXPECT_EQ(s.u.undoPos(), 2);
-    EXPECT_EQ(s.u.undoMax(), 2);
-    EXPECT_EQ(s.files().size(), 2);
+    EXPECT_FALSE(s.u.save([](const QString &) -> bool { throw std::runtime_error("disk full"); }));
+    EXPECT_EQ(s.u.lastError(), "disk full");
+    EXPECT_FALSE(s.u.save([](const QString &) { return false; }));
+    EXPECT_FALSE(s.u.lastError().isEmpty());
+    EXPECT_TRUE(s.change());
+    EXPECT_TRUE(s.u.lastError().isEmpty());
 }
 
 TEST(UndoFiles, MissingSnapshotLeavesPictureAndPositions)
