@@ -148,7 +148,8 @@ TEST_F(StripFollowsTest, StartChoosesTheFolderOfAtob)
     }
 }
 
-// The box follows the picture shown as the user steps with the keys.
+// The box follows the picture shown as the user steps and as a slide show
+// runs.
 TEST_F(StripFollowsTest, TheMarkFollowsNextAndPrevious)
 {
     const QString pics = makeDir(folder, "pics");
@@ -164,6 +165,14 @@ TEST_F(StripFollowsTest, TheMarkFollowsNextAndPrevious)
     EXPECT_EQ(marked(strip(f)), "c.png");
     f.prevpic();
     EXPECT_EQ(marked(strip(f)), "b.png");
+    // A slide show's step shows the slide the step before chose: c, then the
+    // first file.
+    f.stop_slideshow();
+    f.Xiala->setEditText(pics + "/c.png");
+    f.display_pic(false);
+    EXPECT_EQ(marked(strip(f)), "c.png");
+    f.display_pic(false);
+    EXPECT_EQ(marked(strip(f)), "a.png");
 }
 
 // Each command that changes the shown folder changes the strip and the file
