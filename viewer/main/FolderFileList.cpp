@@ -43,7 +43,8 @@ QStringList listing(const QString &folder)
     dir.setSorting(QDir::Name);
     QStringList rows;
     for (const QFileInfo &fi : dir.entryInfoList())
-        rows << QStringLiteral("%1/%2/%3").arg(fi.fileName()).arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch());
+        rows << QStringLiteral("%1/%2/%3").arg(fi.fileName(), QString::number(fi.size()),
+                                              QString::number(fi.lastModified().toMSecsSinceEpoch()));
     return rows;
 }
 
