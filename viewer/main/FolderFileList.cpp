@@ -80,7 +80,10 @@ void FolderFileList::FolderChanged()
 {
     forms::FileListBox &list = *f_.File1;
     const QString folder = list.Path();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget());
+    // A strip taken off the folder (as at shutdown) stays off it.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !strip ||
+        QDir::cleanPath(strip->path()) != QDir::cleanPath(folder))
         return;
     const QStringList was = listed_;
     watch(folder);
@@ -102,12 +105,10 @@ void FolderFileList::FolderChanged()
     attempt([&] { list.setListIndex(index); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
     // Last: the strip's build lets events run.
-    if (auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget())) {
-        try {
-            strip->setpath(folder);
-        } catch (const forms::Error &e) {
-            forms::logSwallowed(lcViewer(), e);
-        }
+    try {
+        strip->setpath(folder);
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
     }
 }
 

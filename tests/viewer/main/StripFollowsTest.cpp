@@ -3,6 +3,7 @@
 #include "tests/viewer/main/ViewerMainFixture.h"
 #include "viewer/dialogs/Form5rf.h"
 #include "viewer/dialogs/Movefile.h"
+#include "viewer/main/FolderFileList.h"
 #include "viewer/main/MainMenus.h"
 #include "viewer/main/OutputCommands.h"
 #include "viewer/thumbnails/ThumbNailList.h"
@@ -282,4 +283,20 @@ TEST_F(StripFollowsTest, FitShowsTheScaleDrawn)
     EXPECT_EQ(f.StateBar[3]->text().trimmed(), QStringLiteral("%1%").arg(forms::roundEven(drawn / 40.0)));
     f.PS1->setBestFitMode(false);
     EXPECT_EQ(f.StateBar[3]->text().trimmed(), "100%");
+}
+
+// Once the window has closed, a change in the folder builds nothing.
+TEST_F(StripFollowsTest, AClosedWindowsStripStaysOffItsFolder)
+{
+    const QString pics = makeDir(folder, "pics");
+    picture(pics, "a.png");
+    Form1 &f = startReal({{"atob", pics + "/a.png"}});
+    expectStrip("a.png", "at the start");
+    f.QueryUnload();
+    const QString off = strip(f).path();
+    ASSERT_NE(off, pics);
+    picture(pics, "b.png");
+    testsupport::waitFor([] { return false; }, 3 * FolderFileList::kSettleMs);
+    EXPECT_EQ(strip(f).path(), off);
+    EXPECT_FALSE(strip(f).Loading);
 }
