@@ -4,6 +4,8 @@
 #include "platform/imagecontrol/ImageControl.h"
 #include "viewer/main/Startup.h"
 #include "controls/qrxPicViewer.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "platform/forms/Numbers.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/JpegFile.h"
 #include "platform/codecs/PictureFormat.h"
@@ -178,6 +180,7 @@ void FileOpener::OpenAddressPath()
                     ShowPictureInfo(path);
                     f_.ResetUndo();
                     f_.UpdateCommandStates(true);
+                    markInStrip(path);
                     return;
                 }
                 ic.LoadImageFile(path);
@@ -196,6 +199,7 @@ void FileOpener::OpenAddressPath()
         }
         // A file is open: the commands that need one come on.
         f_.UpdateCommandStates(true);
+        markInStrip(path);
     } catch (const Refused &) {
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
@@ -298,6 +302,7 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
             forms::logSwallowed(lcViewer(), e);
         }
     });
+    markInStrip(FileName);
     try {
         f_.UpdateCommandStates(true);
     } catch (const std::exception &e) {
@@ -328,5 +333,29 @@ void FileOpener::ShowPictureSize()
 
 void FileOpener::PS1_Zoom()
 {
-    status(f_, 3)->setText(QStringLiteral("      %1%").arg(f_.PS1->ZoomFactor() * 100));
+    int percent = f_.PS1->ZoomFactor() * 100;
+    // Fitted, the picture is drawn at the surface's size, whatever the factor.
+    const QWidget *surface = f_.PS1->findChild<QWidget *>(QStringLiteral("iDst"), Qt::FindDirectChildrenOnly);
+    const int w = f_.PS1->PictureWidth();
+    if (f_.PS1->BestFitMode() && surface && w > 0)
+        percent = forms::roundEven(100.0 * surface->width() / w);
+    status(f_, 3)->setText(QStringLiteral("      %1%").arg(percent));
+}
+
+void FileOpener::markInStrip(const QString &path)
+{
+    if (auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget()))
+        strip->MarkFile(path);
+}
+
+void FileOpener::ShownFileGone()
+{
+    f_.PS1->Clear();
+    f_.ResetUndo();
+    CurrentFilePath.clear();
+    f_.Xiala->setEditText(QString());
+    for (int i : {1, 6, 7, 8})
+        status(f_, i)->clear();
+    markInStrip(QString());
+    f_.UpdateCommandStates(false);
 }

@@ -25,6 +25,11 @@ public:
     // The status bar's width and height of the shown picture.
     void ShowPictureSize();
     void PS1_Zoom();
+    // The shown file went to the trash: the pane, the address box and the
+    // status bar no longer show it, and no command works on it.
+    void ShownFileGone();
+    // The thumbnail strip marks the file shown.
+    void markInStrip(const QString &path);
     bool busy() const { return busy_; }
     // While set, a picture file that cannot be read is passed over without
     // a box (a slide show runs on).

@@ -7,9 +7,16 @@
 #include "platform/forms/Responder.h"
 #include "controls/qrxPicViewer.h"
 
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "platform/forms/Log.h"
+#include "platform/forms/ResumeNext.h"
+
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 const QString FolderFileList::kPattern = QStringLiteral(
     "*.bmp;*.dib;*.emf;*.gif;*.icb;*.ico;*.jpg;*.jpeg;*.pbm;*.pcd;*.pcx;*.pgm;*.png;*.ppm;*.psd;*.psp;*.rle;*.tga;"
@@ -27,11 +34,88 @@ template <class F> bool attempt(F &&f)
         return false;
     }
 }
+// The files of folder the list shows, with their sizes and times.
+QStringList listing(const QString &folder)
+{
+    QDir dir(folder);
+    dir.setNameFilters(FolderFileList::kPattern.split(u';'));
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name);
+    QStringList rows;
+    for (const QFileInfo &fi : dir.entryInfoList())
+        rows << QStringLiteral("%1/%2/%3").arg(fi.fileName(), QString::number(fi.size()),
+                                              QString::number(fi.lastModified().toMSecsSinceEpoch()));
+    return rows;
+}
+
 } // namespace
+
+FolderFileList::FolderFileList(Form1 &form)
+    : f_(form), watcher_(std::make_unique<QFileSystemWatcher>()), settle_(std::make_unique<QTimer>())
+{
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    // A burst of changes (a copy, a save through a temporary file) is taken
+    // once it is over.
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, settle_.get(),
+                     [t = settle_.get()] { t->start(); });
+    QObject::connect(settle_.get(), &QTimer::timeout, settle_.get(), [this] { FolderChanged(); });
+}
+
+FolderFileList::~FolderFileList() = default;
+
+void FolderFileList::watch(const QString &folder)
+{
+    const QStringList was = watcher_->directories();
+    if (was != QStringList{folder}) {
+        if (!was.isEmpty())
+            watcher_->removePaths(was);
+        if (!folder.isEmpty())
+            watcher_->addPath(folder);
+    }
+    listed_ = listing(folder);
+}
+
+void FolderFileList::FolderChanged()
+{
+    forms::FileListBox &list = *f_.File1;
+    const QString folder = list.Path();
+    auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget());
+    // A strip taken off the folder (as at shutdown) stays off it.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !strip ||
+        QDir::cleanPath(strip->path()) != QDir::cleanPath(folder))
+        return;
+    const QStringList was = listed_;
+    watch(folder);
+    if (listed_ == was)
+        return; // nothing the list shows changed
+    QStringList names;
+    for (int i = 0; i < list.ListCount(); ++i)
+        names << list.List(i);
+    const int at = list.ListIndex();
+    attempt([&] { list.Refresh(); });
+    // The file stood on, or the one before it when it went, so that the
+    // next step opens the file after it.
+    int index = -1;
+    for (int i = at; i >= 0 && index < 0; --i) {
+        for (int j = 0; j < list.ListCount() && index < 0; ++j)
+            if (list.List(j) == names.value(i))
+                index = j;
+    }
+    attempt([&] { list.setListIndex(index); });
+    SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
+    // Last: the strip's build lets events run.
+    try {
+        strip->setpath(folder);
+    } catch (const forms::Error &e) {
+        forms::logSwallowed(lcViewer(), e);
+    }
+}
 
 void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
+    watch(f_.File1->Path());
     if (f_.imageBox().BasketShowing)
         f_.imageBox().ShowFolderStrip();
     // Through the empty folder first, so the strip rebuilds even for the

@@ -2,15 +2,20 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class Form1;
+class QFileSystemWatcher;
+class QTimer;
 
 // The current folder's files as the hidden file list holds them, stepping
 // forward and back through them (or through the open dialog's last
-// multi-selection), and the thumbnail strip's click and hover.
+// multi-selection), and the thumbnail strip's click and hover. The list and
+// the strip follow the files of their folder as they come and go.
 class FolderFileList {
 public:
-    explicit FolderFileList(Form1 &form) : f_(form) {}
+    explicit FolderFileList(Form1 &form);
+    ~FolderFileList();
 
     // The file list's pattern: the pictures and media the viewer opens.
     static const QString kPattern;
@@ -24,6 +29,12 @@ public:
     // Files of the folder the file list would show (0 for an unreadable one).
     static int16_t CountFolderFiles(const QString &folder);
     static QString BrowseForFolder();
+    // The folder's files changed on disk (deleted, renamed, moved, copied or
+    // saved there): the list and the strip take them again; stepping goes on
+    // from the file it stood on.
+    void FolderChanged();
+    // How long the folder stays still before its files are taken again.
+    static constexpr int kSettleMs = 300;
 
     bool MultiSelectActive = false;
     QStringList MultiSelectFiles; // item 0 stays empty
@@ -34,5 +45,10 @@ public:
     int16_t SlideCount = 0;
 
 private:
+    void watch(const QString &folder);
     Form1 &f_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QTimer> settle_;
+    // The listed files with their sizes and times, as last taken.
+    QStringList listed_;
 };

@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTreeView>
 
 #include <memory>
@@ -53,6 +54,23 @@ bool setSelection(const QString &path)
     return true;
 }
 
+// The folder a start chooses: the start path when it is a folder, else the
+// folder of the file it names, else the user's pictures folder or home.
+QString startFolder(const QString &startPath)
+{
+    if (QDir::isAbsolutePath(startPath)) {
+        const QFileInfo fi(startPath);
+        if (fi.isDir())
+            return fi.absoluteFilePath();
+        if (QFileInfo(fi.absolutePath()).isDir())
+            return fi.absolutePath();
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 // Brings the chosen folder's row into view again: the model lists folders on
 // its own thread, and rows listed later above it push it down; a tree of no
 // size scrolls nowhere.
@@ -87,7 +105,8 @@ void InitFolderTree(Form1 &form)
 
 void CreateFolderTree(const QString &startPath)
 {
-    CurrentFolderPath = startPath;
+    const QString start = startFolder(startPath);
+    CurrentFolderPath = start;
     if (!host || tree)
         return;
     auto *m = new QFileSystemModel(host->folder.widget());
@@ -112,7 +131,7 @@ void CreateFolderTree(const QString &startPath)
     QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
                      [](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
     QObject::connect(m, &QFileSystemModel::directoryLoaded, t, &directoryLoaded);
-    setSelection(startPath);
+    setSelection(start);
     SizeFolderTree();
     t->show();
 }

@@ -14,6 +14,9 @@ extern QString CurrentFolderPath;
 // Creates the tree in Form1's `folder` box, starting at the address box's
 // text. Returns at once: the program's event loop runs the tree.
 void InitFolderTree(Form1 &form);
+// Chooses the start path's folder, the folder of the file it names, or,
+// without either, the user's pictures folder (else home); the file list and
+// the strip follow.
 void CreateFolderTree(const QString &startPath);
 // Fits the tree to its box (outer size in pixels, both sides through the
 // horizontal twips-per-pixel factor).

@@ -534,6 +534,10 @@ bool Form1::LinkExecute(const QString &CmdStr)
         // The user asked for this window: bring it in front of the others.
         raise();
         activateWindow();
+        // Without a path nothing is asked for: the tree and the strip keep
+        // their folder, and the command is refused.
+        if (CmdStr.isEmpty())
+            throw forms::Error(76, QStringLiteral("Form1"), QStringLiteral("Path not found"));
         SelectFolderTreePath(folderOfPath(Xiala->currentText()));
         const QString dir = folderOfPath(CmdStr);
         setFile1Path(emptyTempFolder());
@@ -889,7 +893,14 @@ bool Form1::ShellDeleteFiles(const QString &file)
     const shell::FileOp op = shell::ShellDeleteFiles(file);
     if (op.result == shell::FileOpResult::Failed)
         forms::MsgBox(op.error, forms::vbExclamation);
-    return op.done();
+    if (!op.done())
+        return false;
+    const auto same = [](const QString &a, const QString &b) {
+        return !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    if (same(file, Xiala->currentText()) || same(file, CurrentFilePath))
+        opener_->ShownFileGone();
+    return true;
 }
 
 QString Form1::StripPath(const QString &path) { return shell::StripPath(path); }

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 // Runs one step of a routine whose failing steps are skipped.
@@ -315,6 +317,34 @@ void ThumbNailList::drawBox(int row, int pageIndex, uint32_t color)
 void ThumbNailList::clearBox()
 {
     drawBox(BoxIndex, BoxPage, borderColor_);
+}
+
+void ThumbNailList::showMark(int row, int pageIndex)
+{
+    clearBox();
+    BoxIndex = row;
+    BoxPage = pageIndex;
+    drawBox(row, pageIndex, selectColor_);
+    // Its page in view: the frame shows one page at a time.
+    const ThumbPage *p = page(pageIndex);
+    if (!p || V_Scroll->isHidden())
+        return;
+    const int top = V_Scroll->value(), bottom = top + ThumbOuterFrame->height();
+    if (p->y() < top || p->y() + p->height() > bottom)
+        V_Scroll->setValue(std::clamp(p->y() - PageGap, 0, V_Scroll->maximum()));
+}
+
+void ThumbNailList::MarkFile(const QString &file)
+{
+    markedFile_ = file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    const int n = std::min(int(File1.size()), int(CellTable.size()));
+    for (int j = 0; j < n && !markedFile_.isEmpty(); ++j) {
+        if (CellTable[j].drawn && CellTable[j].path == markedFile_) {
+            showMark(j, CellTable[j].page);
+            return;
+        }
+    }
+    clearBox();
 }
 
 // The cell under the pointer becomes the current one and carries the box;

@@ -189,6 +189,10 @@ public:
     void LoadThumbPage(int Index, int Left, int Top, int Width, int Height);
     void UnloadThumbPages();
     void UnloadInnerFrames() {} // only element 0 of the inner frame exists
+    // The file the host shows: its thumbnail carries the box, now or once a
+    // build draws it, with its page scrolled into view. Empty marks none.
+    void MarkFile(const QString &file);
+    QString MarkedFile() const { return markedFile_; }
     // The resize handler's layout.
     void Layout();
 
@@ -271,6 +275,7 @@ private:
     int selectCell(int page, double x, double y);
     void drawBox(int row, int page, uint32_t color);
     void clearBox();
+    void showMark(int row, int page);
     void V_Scroll_Change();
     void CheckPageCount(int pagesNeeded, int maxPages, int cellsPerPage, int size, const QString &pageSizeText);
     // The inner frame grows to hold a new last page (and the scroll bar
@@ -290,6 +295,7 @@ private:
     bool lackedRoom_ = false; // the last build found no room for a page
     bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
+    QString markedFile_;
 
     uint32_t frameColor_ = 0, thumbColor_ = 0, pageColor_ = 0, selectColor_ = 0x00FF00, borderColor_ = 0;
     uint32_t infoBack_ = 0, infoFore_ = 0x008080;

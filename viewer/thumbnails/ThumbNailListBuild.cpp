@@ -186,6 +186,8 @@ void ThumbNailList::Makegallery()
                 pg->drawPicture(t.picture, forms::roundEven(x + (CellWidth - w) / 2.0),
                                 forms::roundEven(y + (CellHeight - h) / 2.0));
                 CellTable[i] = Cell{true, x, y, right, bottom, userMode_ ? paths.value(i) : QString(), p};
+                if (userMode_ && !markedFile_.isEmpty() && CellTable[i].path == markedFile_)
+                    showMark(i, p);
             }
             if (++c > CellColumns - 1) {
                 ++r;

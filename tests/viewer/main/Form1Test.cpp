@@ -185,12 +185,15 @@ TEST_F(ViewerMainTest, LinkExecuteOfAMissingFolderIsRefused)
     const QString dir = makeDir(folder, "known");
     ProbeForm &f = start(kNormal);
     f.setFile1Path(dir);
+    // A start without a path (no "atob") leaves the list and the strip on
+    // their folder.
     struct Case {
-        QString cmd;
-    } cases[] = {{folder.root() + "/gone/c.jpg"}, {QString()}};
+        QString cmd, listed;
+    } cases[] = {{QString(), dir}, {folder.root() + "/gone/c.jpg", paths::programFolder() + "/temp"}};
     for (const Case &c : cases) {
         EXPECT_TRUE(f.LinkExecute(c.cmd)) << c.cmd.toStdString();
-        EXPECT_EQ(f.File1->Path(), paths::programFolder() + "/temp");
+        EXPECT_EQ(f.File1->Path(), c.listed) << c.cmd.toStdString();
+        EXPECT_EQ(f.ThumBottom.widget()->property("path").toString(), c.listed) << c.cmd.toStdString();
     }
 }
 

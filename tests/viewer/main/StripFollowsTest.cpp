@@ -1,0 +1,302 @@
+// The folder tree and the thumbnail strip show the folder the user is in: at
+// the start, and after every file command that changes that folder.
+#include "tests/viewer/main/ViewerMainFixture.h"
+#include "viewer/dialogs/Form5rf.h"
+#include "viewer/dialogs/Movefile.h"
+#include "viewer/main/FolderFileList.h"
+#include "viewer/main/MainMenus.h"
+#include "viewer/main/OutputCommands.h"
+#include "viewer/thumbnails/ThumbNailList.h"
+#include "viewer/thumbnails/ThumbPage.h"
+#include "controls/qrxPicViewer.h"
+#include "platform/forms/Numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include <functional>
+
+namespace {
+
+QString makeDir(const testsupport::ProgramFolder &folder, const QString &name)
+{
+    const QString d = folder.root() + u'/' + name;
+    EXPECT_TRUE(QDir().mkpath(d));
+    return d;
+}
+
+QString picture(const QString &dir, const QString &name, QColor colour = Qt::red)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(colour);
+    const QString path = dir + u'/' + name;
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+ThumbNailList &strip(Form1 &f) { return *static_cast<ThumbNailList *>(f.ThumBottom.widget()); }
+
+QString treeFolder()
+{
+    QTreeView *tree = folderTreeView();
+    return tree ? static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex()) : QString();
+}
+
+// What the strip shows: its folder's names once every thumbnail is drawn.
+QString shown(ThumbNailList &s)
+{
+    if (s.Loading)
+        return QStringLiteral("(building)");
+    for (int i = 0; i < s.File1.size(); ++i)
+        if (!s.CellTable.value(i).drawn)
+            return QStringLiteral("(%1 not drawn)").arg(s.File1[i]);
+    return s.File1.join(u' ');
+}
+
+// The name of the file whose thumbnail carries the box, by the box's colour
+// on the page; empty when none does.
+QString marked(ThumbNailList &s)
+{
+    QString name;
+    for (int i = 0; i < s.File1.size(); ++i) {
+        const auto &c = s.CellTable.value(i);
+        const ThumbPage *page = s.ThumbPage_.value(c.page);
+        if (c.drawn && page && page->surface().pixelColor(c.left - 1, c.top - 1).rgb() == QColor(Qt::green).rgb())
+            name += s.File1[i];
+    }
+    return name;
+}
+
+} // namespace
+
+// The real main window started as the program starts it, its strip pulled
+// open.
+class StripFollowsTest : public ViewerMainTest {
+protected:
+    std::unique_ptr<Form1> real;
+
+    Form1 &startReal(const QMap<QString, QString> &keys)
+    {
+        folder.write("config.ini", "[QX-FLOWPOST]\n");
+        writeKeys(keys);
+        writeKeys({{"ass", "1"}, {"bottombrowser", "0"}, {"folderbrowser", "0"}, {"ObcBrowse", "1"},
+                   {"winstate", "0"}, {"mewidth", "9000"}, {"meheight", "7500"}, {"bottom", "3000"}});
+        real = std::make_unique<Form1>();
+        EXPECT_TRUE(real->Show());
+        real->SetLoad();
+        InitFolderTree(*real);
+        settle();
+        return *real;
+    }
+    // Waits until the strip shows want; says what it showed.
+    void expectStrip(const QString &want, const char *when)
+    {
+        ThumbNailList &s = strip(*real);
+        EXPECT_TRUE(testsupport::waitFor([&] { return shown(s) == want; }, 8000))
+            << when << ": the strip shows \"" << shown(s).toStdString() << "\", not \"" << want.toStdString()
+            << "\" (strip " << s.width() << "x" << s.height() << (s.isVisible() ? " shown" : " hidden")
+            << ", collapsed " << real->ThumbStripCollapsed << ", " << s.CellsPerPage << " a page)";
+        EXPECT_EQ(real->File1->ListCount(), want.isEmpty() ? 0 : want.count(u' ') + 1) << when;
+    }
+    void stop()
+    {
+        if (real) {
+            DestroyFolderTree();
+            real.reset();
+        }
+    }
+    void TearDown() override
+    {
+        stop();
+        ViewerMainTest::TearDown();
+    }
+};
+
+// A start with "atob" naming a picture chooses its folder in the tree and
+// shows it in the strip, the picture's thumbnail marked; a folder is chosen
+// as it stands; without a usable path the user's pictures folder is.
+TEST_F(StripFollowsTest, StartChoosesTheFolderOfAtob)
+{
+    const QString pics = makeDir(folder, "pics");
+    const QString b = picture(pics, "b.png");
+    picture(pics, "a.png", Qt::blue);
+    picture(pics, "c.png", Qt::blue);
+    const QString mine = makeDir(folder, "home/Mine");
+    EXPECT_TRUE(testsupport::writeFile(folder.root() + "/config/user-dirs.dirs",
+                                       "XDG_PICTURES_DIR=\"" + mine.toUtf8() + "\"\n"));
+    struct Case {
+        const char *what;
+        QString atob, folder, marked;
+    } cases[] = {
+        {"a picture", b, pics, "b.png"},
+        {"a folder", pics, pics, ""},
+        {"nothing (a first start)", QString(), mine, ""},
+        {"a picture in a folder that is gone", folder.root() + "/gone/x.png", mine, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startReal(c.atob.isEmpty() ? QMap<QString, QString>{} : QMap<QString, QString>{{"atob", c.atob}});
+        EXPECT_EQ(treeFolder(), c.folder);
+        EXPECT_EQ(CurrentFolderPath, c.folder);
+        EXPECT_EQ(real->File1->Path(), c.folder);
+        expectStrip(c.folder == pics ? "a.png b.png c.png" : "", c.what);
+        EXPECT_EQ(marked(strip(*real)), c.marked);
+        stop();
+    }
+}
+
+// The box follows the picture shown as the user steps and as a slide show
+// runs.
+TEST_F(StripFollowsTest, TheMarkFollowsNextAndPrevious)
+{
+    const QString pics = makeDir(folder, "pics");
+    for (const char *n : {"a.png", "b.png", "c.png"})
+        picture(pics, QString::fromLatin1(n));
+    Form1 &f = startReal({{"atob", pics + "/a.png"}});
+    expectStrip("a.png b.png c.png", "at the start");
+    EXPECT_EQ(marked(strip(f)), "a.png");
+    f.File1->setListIndex(0);
+    f.nextpic();
+    EXPECT_EQ(marked(strip(f)), "b.png");
+    f.nextpic();
+    EXPECT_EQ(marked(strip(f)), "c.png");
+    f.prevpic();
+    EXPECT_EQ(marked(strip(f)), "b.png");
+    // A slide show's step shows the slide the step before chose: c, then the
+    // first file.
+    f.stop_slideshow();
+    f.Xiala->setEditText(pics + "/c.png");
+    f.display_pic(false);
+    EXPECT_EQ(marked(strip(f)), "c.png");
+    f.display_pic(false);
+    EXPECT_EQ(marked(strip(f)), "a.png");
+}
+
+// Each command that changes the shown folder changes the strip and the file
+// list with it.
+TEST_F(StripFollowsTest, TheStripFollowsEachFileCommand)
+{
+    const QString pics = makeDir(folder, "pics");
+    const QString other = makeDir(folder, "other");
+    struct Case {
+        const char *command;
+        std::function<void(Form1 &)> run;
+        QString after;
+    } cases[] = {
+        {"Edit > Delete", [](Form1 &f) { f.Menus->run("optEdit", 6); }, "a.png c.png"},
+        {"Edit > Rename",
+         [&](Form1 &f) {
+             responder->modalHook = [](QDialog &d) {
+                 auto &rename = static_cast<Form5rf &>(d);
+                 rename.Newname->setText("z.png");
+                 rename.Command1_MouseUp();
+             };
+             f.Menus->run("optEdit", 11);
+         },
+         "a.png c.png z.png"},
+        {"Edit > Move To",
+         [&](Form1 &f) {
+             responder->modalHook = [&](QDialog &d) {
+                 auto &move = static_cast<Movefile &>(d);
+                 move.Cb1->setText(other);
+                 move.Command1_MouseUp();
+             };
+             f.Menus->run("optEdit", 9);
+         },
+         "a.png c.png"},
+        {"Edit > Copy To into the folder from elsewhere",
+         [&](Form1 &f) {
+             f.Xiala->setEditText(picture(other, "d.png"));
+             f.OpenAddressPath();
+             responder->modalHook = [&](QDialog &d) {
+                 auto &copy = static_cast<Movefile &>(d);
+                 copy.Cb1->setText(pics);
+                 copy.Command1_MouseUp();
+             };
+             f.Menus->run("optEdit", 8);
+         },
+         "a.png b.png c.png d.png"},
+        {"File > Save As",
+         [&](Form1 &f) {
+             responder->saveAnswers.push_back(pics + "/e.png");
+             ASSERT_TRUE(f.Output->SaveGIF());
+         },
+         "a.png b.png c.png e.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const QString &name : QDir(pics).entryList(QDir::Files))
+            QFile::remove(pics + u'/' + name);
+        for (const char *n : {"a.png", "b.png", "c.png"})
+            picture(pics, QString::fromLatin1(n));
+        Form1 &f = startReal({{"atob", pics + "/b.png"}});
+        expectStrip("a.png b.png c.png", "before");
+        c.run(f);
+        expectStrip(c.after, c.command);
+        stop();
+    }
+}
+
+// A deleted picture leaves the pane, the address box and the status bar; the
+// next step opens the file after it.
+TEST_F(StripFollowsTest, ADeletedPictureIsShownNoMore)
+{
+    const QString pics = makeDir(folder, "pics");
+    for (const char *n : {"a.png", "b.png", "c.png"})
+        picture(pics, QString::fromLatin1(n));
+    Form1 &f = startReal({{"atob", pics + "/a.png"}});
+    expectStrip("a.png b.png c.png", "at the start");
+    f.File1->setListIndex(0);
+    f.nextpic();
+    ASSERT_EQ(f.Xiala->currentText(), pics + "/b.png");
+    f.Menus->run("optEdit", 6);
+    EXPECT_FALSE(QFile::exists(pics + "/b.png"));
+    EXPECT_EQ(f.Xiala->currentText(), QString());
+    EXPECT_EQ(f.StateBar[1]->text(), QString());
+    EXPECT_EQ(CurrentFilePath, QString());
+    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible());
+    EXPECT_FALSE(f.Menus->item("optEdit", 8)->isEnabled()) << "a command for an open file stays on";
+    expectStrip("a.png c.png", "after the delete");
+    EXPECT_EQ(marked(strip(f)), "");
+    f.nextpic();
+    EXPECT_EQ(f.Xiala->currentText(), pics + "/c.png");
+    EXPECT_EQ(marked(strip(f)), "c.png");
+}
+
+// Fitted, the status bar gives the scale the picture is drawn at.
+TEST_F(StripFollowsTest, FitShowsTheScaleDrawn)
+{
+    const QString pics = makeDir(folder, "pics");
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pics + "/big.png"));
+    Form1 &f = startReal({{"atob", pics + "/big.png"}});
+    EXPECT_EQ(f.StateBar[3]->text().trimmed(), "100%");
+    f.PS1->setBestFitMode(true);
+    const int drawn = f.PS1->findChild<QWidget *>("iDst")->width();
+    ASSERT_GT(drawn, 0);
+    ASSERT_LT(drawn, 4000);
+    EXPECT_EQ(f.StateBar[3]->text().trimmed(), QStringLiteral("%1%").arg(forms::roundEven(drawn / 40.0)));
+    f.PS1->setBestFitMode(false);
+    EXPECT_EQ(f.StateBar[3]->text().trimmed(), "100%");
+}
+
+// Once the window has closed, a change in the folder builds nothing.
+TEST_F(StripFollowsTest, AClosedWindowsStripStaysOffItsFolder)
+{
+    const QString pics = makeDir(folder, "pics");
+    picture(pics, "a.png");
+    Form1 &f = startReal({{"atob", pics + "/a.png"}});
+    expectStrip("a.png", "at the start");
+    f.QueryUnload();
+    const QString off = strip(f).path();
+    ASSERT_NE(off, pics);
+    picture(pics, "b.png");
+    testsupport::waitFor([] { return false; }, 3 * FolderFileList::kSettleMs);
+    EXPECT_EQ(strip(f).path(), off);
+    EXPECT_FALSE(strip(f).Loading);
+}
