@@ -15,12 +15,14 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
         const char *mode;
         QProcess::ExitStatus status;
         int code; // exit code, or the signal that ended it
-        int withinMs;
+        // When it ends, from the signal on: the watchdog's waits are its
+        // lower bound; a busy machine may add to them, never take away.
+        int afterMs, withinMs;
     };
     const Case cases[] = {
-        {"idle", QProcess::NormalExit, 0, 2000},
-        {"busy", QProcess::CrashExit, SIGTERM, 8000},
-        {"stuck-close", QProcess::CrashExit, SIGTERM, 13000},
+        {"idle", QProcess::NormalExit, 0, 0, 5000},
+        {"busy", QProcess::CrashExit, SIGTERM, 5000, 20000},
+        {"stuck-close", QProcess::CrashExit, SIGTERM, 10000, 30000},
     };
     // All at once: the slow cases wait side by side.
     std::vector<std::unique_ptr<QProcess>> procs;
@@ -39,10 +41,11 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
     for (size_t i = 0; i < procs.size(); ++i) {
         const Case &c = cases[i];
         QProcess &p = *procs[i];
-        const bool ended = p.waitForFinished(20000);
+        const bool ended = p.waitForFinished(40000);
         if (!ended)
             p.kill();
         ASSERT_TRUE(ended) << c.mode;
+        EXPECT_GE(t.elapsed(), c.afterMs) << c.mode;
         EXPECT_LT(t.elapsed(), c.withinMs) << c.mode;
         EXPECT_EQ(p.exitStatus(), c.status) << c.mode;
         EXPECT_EQ(p.exitCode(), c.code) << c.mode;

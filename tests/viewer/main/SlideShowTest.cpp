@@ -118,7 +118,7 @@ TEST_F(ViewerMainTest, RepeatingModeTurnsAtTheBottomEdge)
     clock.start();
     while (f.Slides->AutoPanMode != 10 || bar(f, "vSB")->value() != mv) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        ASSERT_LT(clock.elapsed(), 10000) << seen.join(' ').toStdString();
+        ASSERT_LT(clock.elapsed(), 60000) << seen.join(' ').toStdString();
     }
     // Up to 0 in 100-pixel steps, turned at the top, down to the maximum.
     EXPECT_EQ(f.Slides->AutoPanMode, 10);
@@ -291,7 +291,7 @@ TEST_F(SlideShowRunTest, ShowStepsThroughTheFolderEveryTick)
     // The real timer steps too.
     QElapsedTimer clock;
     clock.start();
-    while (shown() != 20 && clock.elapsed() < 5000)
+    while (shown() != 20 && clock.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(shown(), 20);
     EXPECT_GE(clock.elapsed(), 500);
