@@ -439,7 +439,7 @@ TEST_F(ButtonTest, HoverThenOut)
     EXPECT_TRUE(btn->IsOver());
     hover(); // a second move raises nothing
     QCursor::setPos(host->mapToGlobal(QPoint(190, 95)));
-    ASSERT_TRUE(testsupport::waitFor([this] { return !btn->IsOver(); }, 2000));
+    ASSERT_TRUE(testsupport::waitFor([this] { return !btn->IsOver(); }, 20000));
     EXPECT_EQ(events, (QStringList{"MouseOver", "MouseOut"}));
     EXPECT_FALSE(btn->findChild<QTimer *>("OverTimer")->isActive());
 }

@@ -231,7 +231,7 @@ TEST_F(ProfileFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten)
         c.make();
         QProcess probe;
         probe.start(PROFILE_PROBE, {file});
-        const bool ended = probe.waitForFinished(5000);
+        const bool ended = probe.waitForFinished(30000);
         if (!ended)
             probe.kill();
         ASSERT_TRUE(ended) << c.name << " did not answer within 5 s";

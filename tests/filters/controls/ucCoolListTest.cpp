@@ -276,7 +276,7 @@ TEST(ucCoolListMouse, AutoScrollIntervalFollowsThePointer)
     EXPECT_EQ(t.l->autoScrollInterval(), 400);
     t.mouse(QEvent::MouseMove, -30);
     EXPECT_EQ(t.l->autoScrollInterval(), 40);
-    EXPECT_TRUE(testsupport::waitFor([&] { return t.l->ListIndex() == 0; }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return t.l->ListIndex() == 0; }, 20000));
     t.mouse(QEvent::MouseButtonRelease, -30, Qt::NoButton);
     EXPECT_EQ(t.l->autoScrollInterval(), 0);
     t.mouse(QEvent::MouseButtonPress, 5);

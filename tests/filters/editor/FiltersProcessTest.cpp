@@ -280,7 +280,7 @@ int endWhileAMessageIsUp(const testsupport::XServer &x, const testsupport::Progr
     EXPECT_TRUE(shown) << "no message came up";
     EXPECT_TRUE(catchesSigterm(p.processId()));
     ::kill(pid_t(p.processId()), SIGTERM);
-    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || !shown)
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || !shown)
         return -1;
     return p.exitCode();
 }

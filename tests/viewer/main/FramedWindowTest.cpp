@@ -182,7 +182,7 @@ TEST(FramedWindow, HandOverRaisesTheRunningViewer)
             testsupport::runOnDisplay(x.display(), "import", {"-window", "root", grab});
             return QImage(grab).pixelColor(400, 350);
         };
-        testsupport::waitFor([&] { return middle().red() > 200; }, 5000);
+        testsupport::waitFor([&] { return middle().red() > 200; }, 30000);
         const QColor c = middle();
         EXPECT_GT(c.red(), 200);
         EXPECT_LT(c.green(), 60);

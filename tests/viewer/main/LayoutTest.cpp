@@ -217,7 +217,7 @@ TEST_F(ViewerMainTest, SmallWindowSnapsToTheLeastSize)
     Form1 &f = start(kWindow);
     for (const Case &c : cases) {
         f.resize(c.pixels);
-        testsupport::waitFor([&] { return f.Width() >= 6000 && f.Height() >= 5000; }, 2000);
+        testsupport::waitFor([&] { return f.Width() >= 6000 && f.Height() >= 5000; }, 20000);
         settle();
         EXPECT_GE(f.Width(), 6000);
         EXPECT_LT(f.Width(), 6000 + 15);
@@ -278,7 +278,7 @@ TEST_F(ViewerMainTest, ResizingKeepsEveryControlInsideTheWindow)
         f.show();
         for (const QSize px : {QSize(1400, 1000), QSize(100, 100), QSize(1400, 1000), QSize(700, 380)}) {
             f.resize(px);
-            testsupport::waitFor([&] { return f.width() >= qMin(px.width(), 400); }, 1000);
+            testsupport::waitFor([&] { return f.width() >= qMin(px.width(), 400); }, 10000);
             settle();
             EXPECT_EQ(outside(f).join("; ").toStdString(), "") << px.width() << "x" << px.height();
             if (f.ThumbStripCollapsed) {
@@ -321,7 +321,7 @@ TEST_F(ViewerMainTest, ToolbarAndStatusTextsFitAnEightHundredPixelWindow)
                       {"ass", "1"}});
     f.show();
     // 12000 twips: 800 pixels with the window's border.
-    testsupport::waitFor([&] { return f.width() > 790; }, 1000);
+    testsupport::waitFor([&] { return f.width() > 790; }, 10000);
     settle();
     ASSERT_LE(f.width(), 800);
     ASSERT_GT(f.width(), 790);

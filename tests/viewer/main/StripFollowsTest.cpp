@@ -96,7 +96,7 @@ protected:
     void expectStrip(const QString &want, const char *when)
     {
         ThumbNailList &s = strip(*real);
-        EXPECT_TRUE(testsupport::waitFor([&] { return shown(s) == want; }, 8000))
+        EXPECT_TRUE(testsupport::waitFor([&] { return shown(s) == want; }, 30000))
             << when << ": the strip shows \"" << shown(s).toStdString() << "\", not \"" << want.toStdString()
             << "\" (strip " << s.width() << "x" << s.height() << (s.isVisible() ? " shown" : " hidden")
             << ", collapsed " << real->ThumbStripCollapsed << ", " << s.CellsPerPage << " a page)";

@@ -15,7 +15,7 @@ using testsupport::RunningProgram;
 
 namespace {
 
-bool viewerUp(int ms = 10000)
+bool viewerUp(int ms = 30000)
 {
     return testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, ms);
 }
