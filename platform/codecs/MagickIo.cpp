@@ -13,8 +13,12 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,7 +46,7 @@ void initMagick()
         // No time resource: Magick counts it from the first decode of the
         // process and then ends the whole process, so a viewer open for a
         // few minutes would quit on its next picture. Each decode has its
-        // own deadline instead (see magickDecode).
+        // own processor time limit instead (see magickDecode).
     });
 }
 
@@ -101,12 +105,72 @@ struct ForkGuard {
 // colour index of CMYK pictures).
 constexpr qint64 kCacheBytesPerPixel = sizeof(MagickCore::PixelPacket) + sizeof(MagickCore::IndexPacket);
 
+const QString kFolderPrefix = QStringLiteral("vistrel-decode-");
+
+// The folders of earlier processes whose process no longer runs: a program
+// killed outright leaves its own behind.
+void removeFoldersOfEndedProcesses(const QString &under)
+{
+    const QDir dir(under);
+    const QStringList names = dir.entryList({kFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint64 pid = name.mid(kFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        const QFileInfo info(dir.filePath(name));
+        if (info.isSymLink() || info.ownerId() != ::getuid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(info.filePath()).removeRecursively();
+    }
+}
+
 // The folder the decodes' temporary files go to, under the temporary folder,
-// removed with the process.
+// named after the process and removed with it.
 QString temporaryBase()
 {
-    static const QTemporaryDir base(QDir::tempPath() + QStringLiteral("/vistrel-decode-XXXXXX"));
-    return base.isValid() ? base.path() : QString();
+    static const QString base = [] {
+        removeFoldersOfEndedProcesses(QDir::tempPath());
+        static QTemporaryDir dir(QDir::tempPath() + u'/' + kFolderPrefix + QString::number(::getpid()) +
+                                 QStringLiteral("-XXXXXX"));
+        return dir.isValid() ? dir.path() : QString();
+    }();
+    return base;
+}
+
+// The temporary file bytes the decodes running now may hold, shared out:
+// a decode waits until its share is free.
+class DiskShares
+{
+public:
+    qint64 take(qint64 wanted)
+    {
+        const qint64 n = std::clamp<qint64>(wanted, 0, kDecodeDiskBytes);
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return held_ + n <= kDecodeDiskBytes; });
+        held_ += n;
+        return n;
+    }
+    void give(qint64 n)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_ -= n;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 held_ = 0;
+};
+
+DiskShares &diskShares()
+{
+    static DiskShares shares;
+    return shares;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -134,25 +198,48 @@ bool transfer(int fd, void *data, size_t n, bool reading, Clock::time_point dead
     return true;
 }
 
-// What the child sends: a refusal (its reason) or a picture (its rows).
+// What the child sends: a refusal (its reason), the size its picture
+// declares (before the decode), or the picture (its rows).
 struct ChildHeader {
-    int32_t ok;
+    enum Kind : int32_t { Refused, Declared, Picture };
+    int32_t kind;
     int32_t width, height, alpha;
     int32_t messageBytes;
+    int32_t unused;
+    int64_t milliseconds; // of processor time the decode may take
+    int64_t diskBytes;    // of temporary files it may want
 };
 
 int refuseFromChild(int fd, const QString &why)
 {
     QByteArray text = why.toUtf8();
-    ChildHeader h{0, 0, 0, 0, int32_t(text.size())};
+    ChildHeader h{ChildHeader::Refused, 0, 0, 0, int32_t(text.size()), 0, 0, 0};
     transfer(fd, &h, sizeof h, false);
     transfer(fd, text.data(), size_t(text.size()), false);
     return 0;
 }
 
+// Limits the process's processor time to `ms`: past it the kernel ends the
+// process (SIGXCPU; with `last`, SIGKILL a second later, and the limit can no
+// longer be raised).
+void limitProcessorTime(qint64 ms, bool last)
+{
+    rlimit now{};
+    ::getrlimit(RLIMIT_CPU, &now);
+    rlim_t soft = rlim_t((ms + 999) / 1000), hard = last ? soft + 1 : now.rlim_max;
+    if (now.rlim_max != RLIM_INFINITY) {
+        soft = std::min(soft, now.rlim_max);
+        hard = std::min(hard, now.rlim_max);
+    }
+    const rlimit limit{soft, hard};
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
 // The decode, in a child process of its own: the library's limits are set
-// there from the declared picture, and its temporary files go to `folder`.
-int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, const QByteArray &folder, int fd)
+// there from the declared picture, and its temporary files go to `folder`,
+// up to the share the parent grants through `grants`.
+int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, const QByteArray &folder, int fd,
+                  int grants)
 {
     using namespace MagickCore;
     SetMagickResourceLimit(ThreadResource, 1);
@@ -180,10 +267,16 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuseFromChild(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
         const MagickSizeType allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, 16 << 20));
+        const qint64 milliseconds = decodeMilliseconds(w * h);
+        ChildHeader declared{ChildHeader::Declared, int32_t(w), int32_t(h), 0, 0, 0, milliseconds, int64_t(allowed)};
+        int64_t disk = 0;
+        if (!transfer(fd, &declared, sizeof declared, false) || !transfer(grants, &disk, sizeof disk, true))
+            return 1;
+        limitProcessorTime(milliseconds, true);
         SetMagickResourceLimit(AreaResource, allowed);
         SetMagickResourceLimit(MemoryResource, allowed);
         SetMagickResourceLimit(MapResource, allowed);
-        SetMagickResourceLimit(DiskResource, allowed);
+        SetMagickResourceLimit(DiskResource, MagickSizeType(std::max<int64_t>(disk, 0)));
 
         Magick::Image image;
         prepare(image);
@@ -193,7 +286,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuseFromChild(fd, QStringLiteral("Picture too large or empty"));
         image.colorSpace(Magick::sRGBColorspace);
         const bool alpha = image.matte();
-        ChildHeader head{1, int32_t(cols), int32_t(rows), alpha, 0};
+        ChildHeader head{ChildHeader::Picture, int32_t(cols), int32_t(rows), alpha, 0, 0, 0, 0};
         if (!transfer(fd, &head, sizeof head, false))
             return 1;
         // The rows go out a band at a time.
@@ -215,19 +308,85 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     }
 }
 
-// The child's answer, read by the deadline: its picture, or null with *error
-// set.
-QImage readChild(int fd, Clock::time_point deadline, QString *error)
+// The wall-clock time a child with a processor budget of `ms` is given.
+Clock::time_point backstop(qint64 ms)
 {
-    ChildHeader head{};
-    if (!transfer(fd, &head, sizeof head, true, deadline)) {
-        setError(error, Clock::now() >= deadline ? QStringLiteral("Picture took too long to decode")
-                                                 : QStringLiteral("Damaged file"));
-        return {};
+    return Clock::now() + std::chrono::milliseconds(std::max(kDecodeBackstopMinimum, kDecodeBackstopFactor * ms));
+}
+
+// A decoding child seen from the parent: its pipes, and what it was granted.
+struct Child {
+    pid_t pid = -1;
+    int from = -1; // what it sends
+    int to = -1;   // the disk share granted
+    qint64 granted = 0;
+    bool timedOut = false;
+    int status = 0;
+
+    // Ends the child (killed unless it ended already) and keeps how it ended.
+    void end()
+    {
+        if (from >= 0)
+            ::close(from);
+        if (to >= 0)
+            ::close(to);
+        from = to = -1;
+        if (pid > 0) {
+            if (timedOut)
+                ::kill(pid, SIGKILL);
+            int st = 0;
+            pid_t r;
+            while ((r = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
+            }
+            status = r == pid ? st : 0;
+            pid = -1;
+        }
+        if (granted) {
+            diskShares().give(granted);
+            granted = 0;
+        }
     }
-    if (!head.ok) {
+    // Ran out of time: its own budget (the kernel ended it) or the backstop.
+    bool ranOutOfTime() const
+    {
+        return timedOut || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
+    }
+};
+
+// Reads the next header; on failure ends the child and says why.
+bool readHeader(Child &child, ChildHeader &head, Clock::time_point deadline, QString *error)
+{
+    if (transfer(child.from, &head, sizeof head, true, deadline))
+        return true;
+    child.timedOut = Clock::now() >= deadline;
+    child.end();
+    setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
+                                         : QStringLiteral("Damaged file"));
+    return false;
+}
+
+// The child's answer: its picture, or null with *error set.
+QImage readChild(Child &child, QString *error)
+{
+    Clock::time_point deadline = backstop(decodeMilliseconds(0));
+    ChildHeader head{};
+    if (!readHeader(child, head, deadline, error))
+        return {};
+    if (head.kind == ChildHeader::Declared) {
+        int64_t disk = diskShares().take(head.diskBytes);
+        child.granted = disk;
+        if (!transfer(child.to, &disk, sizeof disk, false)) {
+            child.end();
+            setError(error, QStringLiteral("Damaged file"));
+            return {};
+        }
+        deadline = backstop(std::clamp<qint64>(head.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
+        if (!readHeader(child, head, deadline, error))
+            return {};
+    }
+    if (head.kind != ChildHeader::Picture) {
         QByteArray text(std::clamp(head.messageBytes, 0, 4096), '\0');
-        transfer(fd, text.data(), size_t(text.size()), true, deadline);
+        transfer(child.from, text.data(), size_t(text.size()), true, deadline);
         setError(error, text.isEmpty() ? QStringLiteral("Damaged file") : QString::fromUtf8(text));
         return {};
     }
@@ -241,8 +400,11 @@ QImage readChild(int fd, Clock::time_point deadline, QString *error)
         setError(error, QStringLiteral("Out of memory"));
         return {};
     }
-    if (!transfer(fd, out.bits(), size_t(out.sizeInBytes()), true, deadline)) {
-        setError(error, QStringLiteral("Picture took too long to decode"));
+    if (!transfer(child.from, out.bits(), size_t(out.sizeInBytes()), true, deadline)) {
+        child.timedOut = Clock::now() >= deadline;
+        child.end();
+        setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
+                                             : QStringLiteral("Damaged file"));
         return {};
     }
     return out;
@@ -258,37 +420,58 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         return {};
     }
     initMagick();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
     const QString base = temporaryBase();
     QByteArray folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
-    int fds[2];
-    if (base.isEmpty() || !::mkdtemp(folder.data()) || ::pipe2(fds, O_CLOEXEC) != 0) {
+    int up[2], down[2];
+    if (base.isEmpty() || !::mkdtemp(folder.data())) {
         setError(error, QStringLiteral("Cannot decode: no temporary folder"));
         return {};
     }
-    pid_t child;
+    if (::pipe2(up, O_CLOEXEC) != 0) {
+        QDir(QFile::decodeName(folder)).removeRecursively();
+        setError(error, QStringLiteral("Cannot decode: no pipe"));
+        return {};
+    }
+    if (::pipe2(down, O_CLOEXEC) != 0) {
+        ::close(up[0]);
+        ::close(up[1]);
+        QDir(QFile::decodeName(folder)).removeRecursively();
+        setError(error, QStringLiteral("Cannot decode: no pipe"));
+        return {};
+    }
+    const pid_t parent = ::getpid();
+    pid_t pid;
     {
         std::lock_guard lock(inProcess);
         [[maybe_unused]] const ForkGuard guard;
-        child = ::fork();
+        pid = ::fork();
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+    if (pid == 0) {
+        // The child ends with the thread that forked it, which waits for it
+        // here; a parent gone before this call is seen by its pid.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::close(up[0]);
+        ::close(down[1]);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGXCPU, SIGPIPE})
             ::signal(sig, SIG_DFL);
-        ::_exit(decodeInChild(bytes, f, coder, folder, fds[1]));
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        limitProcessorTime(decodeMilliseconds(0), false);
+        ::_exit(decodeInChild(bytes, f, coder, folder, up[1], down[0]));
     }
-    ::close(fds[1]);
+    ::close(up[1]);
+    ::close(down[0]);
+    Child child{pid, up[0], down[1]};
     QImage out;
-    if (child < 0)
+    if (pid < 0) {
+        child.end();
         setError(error, QStringLiteral("Cannot decode: no process"));
-    else
-        out = readChild(fds[0], deadline, error);
-    ::close(fds[0]);
-    if (child > 0) {
-        ::kill(child, SIGKILL); // gone already unless it ran out of time
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    } else {
+        out = readChild(child, error);
+        child.timedOut = true; // gone already unless it has not finished
+        child.end();
     }
     QDir(QFile::decodeName(folder)).removeRecursively();
     return out;
