@@ -3,16 +3,19 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <sched.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace codecs;
@@ -204,4 +207,41 @@ TEST(DecodeBounds, ADecodeEndsWithItsProgramAndTheNextStartRemovesItsFolder)
     const QStringList lines = QString::fromLocal8Bit(next.readAllStandardOutput()).split(u'\n');
     EXPECT_EQ(lines.value(0), QStringLiteral("loaded 100x50")) << next.readAllStandardError().toStdString();
     EXPECT_EQ(decodeFolders(temp.path()), QStringList{live});
+}
+
+// Three metafiles that each write about 500 MB of temporary files, loaded at
+// once by one program: together they stay within the one bound of the
+// program's decodes (they take their turns), and leave nothing behind.
+TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
+{
+    QTemporaryDir files, temp, runtime;
+    QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("16000")};
+    for (int i = 0; i < 3; ++i) {
+        args << files.filePath(QStringLiteral("%1.wmf").arg(i));
+        ASSERT_TRUE(testsupport::writeFile(args.last(), fixtures::fourThousandRectanglesWmf()));
+    }
+    std::atomic<bool> done{false};
+    std::atomic<qint64> peak{0};
+    std::thread watch([&] {
+        while (!done) {
+            qint64 bytes = 0;
+            for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+                bytes += it.nextFileInfo().size();
+            peak = std::max<qint64>(peak, bytes);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    QProcess probe;
+    startProbe(probe, args, temp.path(), runtime.path());
+    const bool finished = probe.waitForFinished(600000);
+    done = true;
+    watch.join();
+    ASSERT_TRUE(finished);
+    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+    std::cout << lines.join(u' ').toStdString() << ", temporary files at most " << peak / (1 << 20) << " MB\n";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines.value(i).startsWith(QStringLiteral("refused "))) << lines.value(i).toStdString();
+    EXPECT_GT(peak, 64 << 20) << "the decodes wrote no temporary files: nothing was bounded";
+    EXPECT_LE(peak, kDecodeDiskBytes) << "bytes of temporary files at once";
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
