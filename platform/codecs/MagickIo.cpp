@@ -6,14 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <poll.h>
@@ -112,7 +113,8 @@ const QString kFolderPrefix = QStringLiteral("vistrel-decode-");
 void removeFoldersOfEndedProcesses(const QString &under)
 {
     const QDir dir(under);
-    const QStringList names = dir.entryList({kFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList names =
+        dir.entryList({kFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString &name : names) {
         bool ok = false;
         const qint64 pid = name.mid(kFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
