@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -20,6 +21,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -177,21 +179,79 @@ DiskShares &diskShares()
 
 using Clock = std::chrono::steady_clock;
 
-// Reads or writes n bytes through fd by the deadline.
-bool transfer(int fd, void *data, size_t n, bool reading, Clock::time_point deadline = Clock::time_point::max())
+// Processor time a process has used, in clock ticks; -1 when it cannot be
+// read.
+qint64 processorTicks(pid_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = 0;
+    // The fields after the name: state is the 3rd, user and system time the
+    // 14th and 15th.
+    const char *p = std::strrchr(text, ')');
+    if (!p)
+        return -1;
+    unsigned long long user = 0, system = 0;
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return qint64(user + system);
+}
+
+// The wall-clock bound of a child: it is given up once it has used no
+// processor time for `window` (it waits on something), however long it has
+// run; processor time itself is bounded by the kernel.
+struct Backstop {
+    pid_t pid = -1;
+    std::chrono::milliseconds window{0};
+    Clock::time_point deadline = Clock::time_point::max();
+    qint64 ticks = -1;
+    bool gaveUp = false;
+
+    void start(qint64 budgetMs)
+    {
+        window = std::chrono::milliseconds(std::max<qint64>(kDecodeBackstopMinimum, kDecodeBackstopFactor * budgetMs));
+        deadline = Clock::now() + window;
+        ticks = processorTicks(pid);
+    }
+    // True once the child has gone a whole window without progress.
+    bool expired()
+    {
+        if (Clock::now() < deadline)
+            return false;
+        const qint64 now = processorTicks(pid);
+        if (now > ticks) {
+            ticks = now;
+            deadline = Clock::now() + window;
+            return false;
+        }
+        gaveUp = true;
+        return true;
+    }
+};
+
+// Reads or writes n bytes through the socket fd, while the backstop (if any)
+// allows.
+bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr)
 {
     char *p = static_cast<char *>(data);
     while (n > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        if (backstop && backstop->expired())
             return false;
         pollfd pfd{fd, short(reading ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&pfd, 1, int(std::min<long long>(left, 1000)));
-        const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::write(fd, p, n);
+        const int ready = ::poll(&pfd, 1, 1000);
+        const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::send(fd, p, n, MSG_NOSIGNAL);
         if ((ready < 0 || k < 0) && errno == EINTR)
             continue;
         if (ready == 0)
-            continue; // the deadline is checked above
+            continue; // the backstop is checked above
         if (k <= 0)
             return false;
         p += k;
@@ -239,9 +299,8 @@ void limitProcessorTime(qint64 ms, bool last)
 
 // The decode, in a child process of its own: the library's limits are set
 // there from the declared picture, and its temporary files go to `folder`,
-// up to the share the parent grants through `grants`.
-int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, const QByteArray &folder, int fd,
-                  int grants)
+// up to the share the parent grants.
+int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, const QByteArray &folder, int fd)
 {
     using namespace MagickCore;
     SetMagickResourceLimit(ThreadResource, 1);
@@ -272,7 +331,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         const qint64 milliseconds = decodeMilliseconds(w * h);
         ChildHeader declared{ChildHeader::Declared, int32_t(w), int32_t(h), 0, 0, 0, milliseconds, int64_t(allowed)};
         int64_t disk = 0;
-        if (!transfer(fd, &declared, sizeof declared, false) || !transfer(grants, &disk, sizeof disk, true))
+        if (!transfer(fd, &declared, sizeof declared, false) || !transfer(fd, &disk, sizeof disk, true))
             return 1;
         limitProcessorTime(milliseconds, true);
         SetMagickResourceLimit(AreaResource, allowed);
@@ -310,32 +369,23 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     }
 }
 
-// The wall-clock time a child with a processor budget of `ms` is given.
-Clock::time_point backstop(qint64 ms)
-{
-    return Clock::now() + std::chrono::milliseconds(std::max(kDecodeBackstopMinimum, kDecodeBackstopFactor * ms));
-}
-
-// A decoding child seen from the parent: its pipes, and what it was granted.
+// A decoding child seen from the parent: its socket, and what it was granted.
 struct Child {
     pid_t pid = -1;
-    int from = -1; // what it sends
-    int to = -1;   // the disk share granted
+    int socket = -1;
     qint64 granted = 0;
-    bool timedOut = false;
+    Backstop backstop;
     int status = 0;
 
-    // Ends the child (killed unless it ended already) and keeps how it ended.
+    // Ends the child, killed if it has not ended yet, and keeps how it
+    // ended (a process that has begun to exit keeps its own status).
     void end()
     {
-        if (from >= 0)
-            ::close(from);
-        if (to >= 0)
-            ::close(to);
-        from = to = -1;
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
         if (pid > 0) {
-            if (timedOut)
-                ::kill(pid, SIGKILL);
+            ::kill(pid, SIGKILL);
             int st = 0;
             pid_t r;
             while ((r = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
@@ -351,44 +401,45 @@ struct Child {
     // Ran out of time: its own budget (the kernel ended it) or the backstop.
     bool ranOutOfTime() const
     {
-        return timedOut || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
+        return backstop.gaveUp ||
+               (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
     }
 };
 
-// Reads the next header; on failure ends the child and says why.
-bool readHeader(Child &child, ChildHeader &head, Clock::time_point deadline, QString *error)
+// Ends the child after a failed read and says why.
+void failed(Child &child, QString *error)
 {
-    if (transfer(child.from, &head, sizeof head, true, deadline))
-        return true;
-    child.timedOut = Clock::now() >= deadline;
     child.end();
     setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
                                          : QStringLiteral("Damaged file"));
-    return false;
 }
 
 // The child's answer: its picture, or null with *error set.
 QImage readChild(Child &child, QString *error)
 {
-    Clock::time_point deadline = backstop(decodeMilliseconds(0));
+    child.backstop.pid = child.pid;
+    child.backstop.start(decodeMilliseconds(0));
     ChildHeader head{};
-    if (!readHeader(child, head, deadline, error))
+    if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
+        failed(child, error);
         return {};
+    }
     if (head.kind == ChildHeader::Declared) {
         int64_t disk = diskShares().take(head.diskBytes);
         child.granted = disk;
-        if (!transfer(child.to, &disk, sizeof disk, false)) {
-            child.end();
-            setError(error, QStringLiteral("Damaged file"));
+        if (!transfer(child.socket, &disk, sizeof disk, false)) {
+            failed(child, error);
             return {};
         }
-        deadline = backstop(std::clamp<qint64>(head.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
-        if (!readHeader(child, head, deadline, error))
+        child.backstop.start(std::clamp<qint64>(head.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
+        if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
+            failed(child, error);
             return {};
+        }
     }
     if (head.kind != ChildHeader::Picture) {
         QByteArray text(std::clamp(head.messageBytes, 0, 4096), '\0');
-        transfer(child.from, text.data(), size_t(text.size()), true, deadline);
+        transfer(child.socket, text.data(), size_t(text.size()), true, &child.backstop);
         setError(error, text.isEmpty() ? QStringLiteral("Damaged file") : QString::fromUtf8(text));
         return {};
     }
@@ -402,11 +453,8 @@ QImage readChild(Child &child, QString *error)
         setError(error, QStringLiteral("Out of memory"));
         return {};
     }
-    if (!transfer(child.from, out.bits(), size_t(out.sizeInBytes()), true, deadline)) {
-        child.timedOut = Clock::now() >= deadline;
-        child.end();
-        setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
-                                             : QStringLiteral("Damaged file"));
+    if (!transfer(child.socket, out.bits(), size_t(out.sizeInBytes()), true, &child.backstop)) {
+        failed(child, error);
         return {};
     }
     return out;
@@ -424,21 +472,14 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
     initMagick();
     const QString base = temporaryBase();
     QByteArray folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
-    int up[2], down[2];
+    int ends[2];
     if (base.isEmpty() || !::mkdtemp(folder.data())) {
         setError(error, QStringLiteral("Cannot decode: no temporary folder"));
         return {};
     }
-    if (::pipe2(up, O_CLOEXEC) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         QDir(QFile::decodeName(folder)).removeRecursively();
-        setError(error, QStringLiteral("Cannot decode: no pipe"));
-        return {};
-    }
-    if (::pipe2(down, O_CLOEXEC) != 0) {
-        ::close(up[0]);
-        ::close(up[1]);
-        QDir(QFile::decodeName(folder)).removeRecursively();
-        setError(error, QStringLiteral("Cannot decode: no pipe"));
+        setError(error, QStringLiteral("Cannot decode: no socket"));
         return {};
     }
     const pid_t parent = ::getpid();
@@ -454,26 +495,25 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(1);
-        ::close(up[0]);
-        ::close(down[1]);
+        ::close(ends[0]);
         for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGXCPU, SIGPIPE})
             ::signal(sig, SIG_DFL);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         limitProcessorTime(decodeMilliseconds(0), false);
-        ::_exit(decodeInChild(bytes, f, coder, folder, up[1], down[0]));
+        ::_exit(decodeInChild(bytes, f, coder, folder, ends[1]));
     }
-    ::close(up[1]);
-    ::close(down[0]);
-    Child child{pid, up[0], down[1]};
+    ::close(ends[1]);
+    Child child;
+    child.pid = pid;
+    child.socket = ends[0];
     QImage out;
     if (pid < 0) {
         child.end();
         setError(error, QStringLiteral("Cannot decode: no process"));
     } else {
         out = readChild(child, error);
-        child.timedOut = true; // gone already unless it has not finished
-        child.end();
+        child.end(); // it has ended, or is killed
     }
     QDir(QFile::decodeName(folder)).removeRecursively();
     return out;

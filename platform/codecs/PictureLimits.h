@@ -36,11 +36,11 @@ inline qint64 decodeMilliseconds(qint64 pixels)
     return detail::budgetBase + std::max<qint64>(0, pixels) / detail::budgetPixels;
 }
 
-// A decoding process that uses no processor time (it waits on something) is
-// given up after this many times its budget in wall-clock time, and never
-// before kDecodeBackstopMinimum milliseconds.
+// A decoding process is given up once it has used no processor time (it
+// waits on something) for this many times its budget in wall-clock time,
+// and at least kDecodeBackstopMinimum milliseconds.
 constexpr int kDecodeBackstopFactor = 8;
-constexpr qint64 kDecodeBackstopMinimum = 60'000;
+constexpr qint64 kDecodeBackstopMinimum = 10'000;
 
 // Most temporary file bytes the decodes of one process hold at once; a decode
 // waits for its share.

@@ -50,8 +50,8 @@ public:
     {
         if (pid_ == 0) {
             pinTo(processor);
-            for (volatile unsigned long n = 0;; n = n + 1) {
-            }
+            for (;;)
+                asm volatile("");
         }
     }
     ~BusySibling()
@@ -81,15 +81,6 @@ void startProbe(QProcess &probe, const QStringList &args, const QString &temp, c
     if (processor >= 0)
         probe.setChildProcessModifier([processor] { pinTo(processor); });
     probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
-}
-
-// The value of the probe's output line starting with `key`, or -1.
-qint64 valueOf(const QStringList &lines, const QString &key)
-{
-    for (const QString &line : lines)
-        if (line.startsWith(key + u' '))
-            return line.section(u' ', 1).toLongLong();
-    return -1;
 }
 
 // The state letter of a process in /proc, or 0 when there is none.
@@ -243,5 +234,32 @@ TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
         EXPECT_TRUE(lines.value(i).startsWith(QStringLiteral("refused "))) << lines.value(i).toStdString();
     EXPECT_GT(peak, 64 << 20) << "the decodes wrote no temporary files: nothing was bounded";
     EXPECT_LE(peak, kDecodeDiskBytes) << "bytes of temporary files at once";
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
+}
+
+// A decoding process that stops using the processor (here: stopped) is given
+// up by the wall-clock backstop, while one that runs slowly is not (above).
+TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
+{
+    QTemporaryDir files, temp, runtime;
+    const QString slow = files.filePath(QStringLiteral("slow.wmf"));
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf()));
+    QProcess probe;
+    startProbe(probe, {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000"), slow},
+               temp.path(), runtime.path());
+    ASSERT_TRUE(probe.waitForStarted(30000));
+    qint64 child = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (child = childOf(probe.processId())) != 0; }, 60000))
+        << "no decoding process started; the probe said: " << probe.readAll().toStdString();
+    ::kill(pid_t(child), SIGSTOP);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(probe.waitForFinished(300000));
+    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+    std::cout << lines.join(u' ').toStdString() << ", given up " << timer.elapsed() << " ms after it stopped\n";
+    EXPECT_EQ(lines.value(0), QStringLiteral("refused Picture took too long to decode"));
+    EXPECT_GE(timer.elapsed(), kDecodeBackstopMinimum - 1000) << "given up before the backstop";
+    const char state = stateOf(child);
+    EXPECT_TRUE(state == 0 || state == 'Z' || state == 'X') << "the stopped process is still there, state " << state;
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
