@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace codecs {
@@ -644,6 +644,17 @@ QByteArray encodeEmf(const QImage &image)
     return out + body;
 }
 
+namespace {
+
+qint64 threadCpuNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+} // namespace
+
 QImage decodeEmf(const QByteArray &bytes, QString *error)
 {
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -671,9 +682,13 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
         Player player(image, QPoint(int(left), int(top)), std::max(handles, 1));
         qint64 at = 0;
         bool ended = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
+        // Processor time of this thread, read every few records: the area
+        // budget bounds what the records between two readings draw.
+        const qint64 budgetNs = decodeMilliseconds(w * h) * 1'000'000;
+        const qint64 startNs = threadCpuNanoseconds();
         for (qint64 count = 0; at + 8 <= size; ++count) {
-            if (count >= kMaxEmfRecords || !player.withinBudget() || std::chrono::steady_clock::now() >= deadline)
+            if (count >= kMaxEmfRecords || !player.withinBudget() ||
+                (count % 16 == 0 && threadCpuNanoseconds() - startNs >= budgetNs))
                 return fail(error, "Picture took too long to decode");
             Record r{d + at, 0};
             const uint32_t type = Record{d + at, 8}.u32(0);

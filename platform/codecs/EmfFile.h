@@ -13,8 +13,8 @@
 // states and clip rectangles; other records are skipped. Every size, count
 // and offset read from the file is checked against the record. The drawing
 // is bounded: at most kMaxEmfRecords records, an area filled of a few times
-// the picture's, and kDecodeMilliseconds; beyond any of them the file is
-// refused.
+// the picture's, and the processor time decodeMilliseconds gives the
+// picture's area; beyond any of them the file is refused.
 namespace codecs {
 
 QByteArray encodeEmf(const QImage &image);

@@ -6,15 +6,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,7 +49,7 @@ void initMagick()
         // No time resource: Magick counts it from the first decode of the
         // process and then ends the whole process, so a viewer open for a
         // few minutes would quit on its next picture. Each decode has its
-        // own deadline instead (see magickDecode).
+        // own processor time limit instead (see magickDecode).
     });
 }
 
@@ -101,31 +108,150 @@ struct ForkGuard {
 // colour index of CMYK pictures).
 constexpr qint64 kCacheBytesPerPixel = sizeof(MagickCore::PixelPacket) + sizeof(MagickCore::IndexPacket);
 
+const QString kFolderPrefix = QStringLiteral("vistrel-decode-");
+
+// The folders of earlier processes whose process no longer runs: a program
+// killed outright leaves its own behind.
+void removeFoldersOfEndedProcesses(const QString &under)
+{
+    const QDir dir(under);
+    const QStringList names =
+        dir.entryList({kFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint64 pid = name.mid(kFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        const QFileInfo info(dir.filePath(name));
+        if (info.isSymLink() || info.ownerId() != ::getuid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(info.filePath()).removeRecursively();
+    }
+}
+
 // The folder the decodes' temporary files go to, under the temporary folder,
-// removed with the process.
+// named after the process and removed with it.
 QString temporaryBase()
 {
-    static const QTemporaryDir base(QDir::tempPath() + QStringLiteral("/vistrel-decode-XXXXXX"));
-    return base.isValid() ? base.path() : QString();
+    static const QString base = [] {
+        removeFoldersOfEndedProcesses(QDir::tempPath());
+        static QTemporaryDir dir(QDir::tempPath() + u'/' + kFolderPrefix + QString::number(::getpid()) +
+                                 QStringLiteral("-XXXXXX"));
+        return dir.isValid() ? dir.path() : QString();
+    }();
+    return base;
+}
+
+// The temporary file bytes the decodes running now may hold, shared out:
+// a decode waits until its share is free.
+class DiskShares
+{
+public:
+    qint64 take(qint64 wanted)
+    {
+        const qint64 n = std::clamp<qint64>(wanted, 0, kDecodeDiskBytes);
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [&] { return held_ + n <= kDecodeDiskBytes; });
+        held_ += n;
+        return n;
+    }
+    void give(qint64 n)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_ -= n;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    qint64 held_ = 0;
+};
+
+DiskShares &diskShares()
+{
+    static DiskShares shares;
+    return shares;
 }
 
 using Clock = std::chrono::steady_clock;
 
-// Reads or writes n bytes through fd by the deadline.
-bool transfer(int fd, void *data, size_t n, bool reading, Clock::time_point deadline = Clock::time_point::max())
+// Processor time a process has used, in clock ticks; -1 when it cannot be
+// read.
+qint64 processorTicks(pid_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = 0;
+    // The fields after the name: state is the 3rd, user and system time the
+    // 14th and 15th.
+    const char *p = std::strrchr(text, ')');
+    if (!p)
+        return -1;
+    unsigned long long user = 0, system = 0;
+    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return qint64(user + system);
+}
+
+// The wall-clock bound of a child: it is given up once it has used no
+// processor time for `window` (it waits on something), however long it has
+// run; processor time itself is bounded by the kernel.
+struct Backstop {
+    pid_t pid = -1;
+    std::chrono::milliseconds window{0};
+    Clock::time_point deadline = Clock::time_point::max();
+    qint64 ticks = -1;
+    bool gaveUp = false;
+
+    void start(qint64 budgetMs)
+    {
+        window = std::chrono::milliseconds(std::max<qint64>(kDecodeBackstopMinimum, kDecodeBackstopFactor * budgetMs));
+        deadline = Clock::now() + window;
+        ticks = processorTicks(pid);
+    }
+    // True once the child has gone a whole window without progress.
+    bool expired()
+    {
+        if (Clock::now() < deadline)
+            return false;
+        const qint64 now = processorTicks(pid);
+        if (now > ticks) {
+            ticks = now;
+            deadline = Clock::now() + window;
+            return false;
+        }
+        gaveUp = true;
+        return true;
+    }
+};
+
+// Reads or writes n bytes through the socket fd, while the backstop (if any)
+// allows.
+bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr)
 {
     char *p = static_cast<char *>(data);
     while (n > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        if (backstop && backstop->expired())
             return false;
         pollfd pfd{fd, short(reading ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&pfd, 1, int(std::min<long long>(left, 1000)));
-        const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::write(fd, p, n);
+        const int ready = ::poll(&pfd, 1, 1000);
+        const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::send(fd, p, n, MSG_NOSIGNAL);
         if ((ready < 0 || k < 0) && errno == EINTR)
             continue;
         if (ready == 0)
-            continue; // the deadline is checked above
+            continue; // the backstop is checked above
         if (k <= 0)
             return false;
         p += k;
@@ -134,24 +260,46 @@ bool transfer(int fd, void *data, size_t n, bool reading, Clock::time_point dead
     return true;
 }
 
-// What the child sends: a refusal (its reason) or a picture (its rows).
+// What the child sends: a refusal (its reason), the size its picture
+// declares (before the decode), or the picture (its rows).
 struct ChildHeader {
-    int32_t ok;
+    enum Kind : int32_t { Refused, Declared, Picture };
+    int32_t kind;
     int32_t width, height, alpha;
     int32_t messageBytes;
+    int32_t unused;
+    int64_t milliseconds; // of processor time the decode may take
+    int64_t diskBytes;    // of temporary files it may want
 };
 
 int refuseFromChild(int fd, const QString &why)
 {
     QByteArray text = why.toUtf8();
-    ChildHeader h{0, 0, 0, 0, int32_t(text.size())};
+    ChildHeader h{ChildHeader::Refused, 0, 0, 0, int32_t(text.size()), 0, 0, 0};
     transfer(fd, &h, sizeof h, false);
     transfer(fd, text.data(), size_t(text.size()), false);
     return 0;
 }
 
+// Limits the process's processor time to `ms`: past it the kernel ends the
+// process (SIGXCPU; with `last`, SIGKILL a second later, and the limit can no
+// longer be raised).
+void limitProcessorTime(qint64 ms, bool last)
+{
+    rlimit now{};
+    ::getrlimit(RLIMIT_CPU, &now);
+    rlim_t soft = rlim_t((ms + 999) / 1000), hard = last ? soft + 1 : now.rlim_max;
+    if (now.rlim_max != RLIM_INFINITY) {
+        soft = std::min(soft, now.rlim_max);
+        hard = std::min(hard, now.rlim_max);
+    }
+    const rlimit limit{soft, hard};
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
 // The decode, in a child process of its own: the library's limits are set
-// there from the declared picture, and its temporary files go to `folder`.
+// there from the declared picture, and its temporary files go to `folder`,
+// up to the share the parent grants.
 int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, const QByteArray &folder, int fd)
 {
     using namespace MagickCore;
@@ -180,10 +328,16 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuseFromChild(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
         const MagickSizeType allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, 16 << 20));
+        const qint64 milliseconds = decodeMilliseconds(w * h);
+        ChildHeader declared{ChildHeader::Declared, int32_t(w), int32_t(h), 0, 0, 0, milliseconds, int64_t(allowed)};
+        int64_t disk = 0;
+        if (!transfer(fd, &declared, sizeof declared, false) || !transfer(fd, &disk, sizeof disk, true))
+            return 1;
+        limitProcessorTime(milliseconds, true);
         SetMagickResourceLimit(AreaResource, allowed);
         SetMagickResourceLimit(MemoryResource, allowed);
         SetMagickResourceLimit(MapResource, allowed);
-        SetMagickResourceLimit(DiskResource, allowed);
+        SetMagickResourceLimit(DiskResource, MagickSizeType(std::max<int64_t>(disk, 0)));
 
         Magick::Image image;
         prepare(image);
@@ -193,7 +347,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuseFromChild(fd, QStringLiteral("Picture too large or empty"));
         image.colorSpace(Magick::sRGBColorspace);
         const bool alpha = image.matte();
-        ChildHeader head{1, int32_t(cols), int32_t(rows), alpha, 0};
+        ChildHeader head{ChildHeader::Picture, int32_t(cols), int32_t(rows), alpha, 0, 0, 0, 0};
         if (!transfer(fd, &head, sizeof head, false))
             return 1;
         // The rows go out a band at a time.
@@ -215,19 +369,77 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     }
 }
 
-// The child's answer, read by the deadline: its picture, or null with *error
-// set.
-QImage readChild(int fd, Clock::time_point deadline, QString *error)
+// A decoding child seen from the parent: its socket, and what it was granted.
+struct Child {
+    pid_t pid = -1;
+    int socket = -1;
+    qint64 granted = 0;
+    Backstop backstop;
+    int status = 0;
+
+    // Ends the child, killed if it has not ended yet, and keeps how it
+    // ended (a process that has begun to exit keeps its own status).
+    void end()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        socket = -1;
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            int st = 0;
+            pid_t r;
+            while ((r = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
+            }
+            status = r == pid ? st : 0;
+            pid = -1;
+        }
+        if (granted) {
+            diskShares().give(granted);
+            granted = 0;
+        }
+    }
+    // Ran out of time: its own budget (the kernel ended it) or the backstop.
+    bool ranOutOfTime() const
+    {
+        return backstop.gaveUp ||
+               (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
+    }
+};
+
+// Ends the child after a failed read and says why.
+void failed(Child &child, QString *error)
 {
+    child.end();
+    setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
+                                         : QStringLiteral("Damaged file"));
+}
+
+// The child's answer: its picture, or null with *error set.
+QImage readChild(Child &child, QString *error)
+{
+    child.backstop.pid = child.pid;
+    child.backstop.start(decodeMilliseconds(0));
     ChildHeader head{};
-    if (!transfer(fd, &head, sizeof head, true, deadline)) {
-        setError(error, Clock::now() >= deadline ? QStringLiteral("Picture took too long to decode")
-                                                 : QStringLiteral("Damaged file"));
+    if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
+        failed(child, error);
         return {};
     }
-    if (!head.ok) {
+    if (head.kind == ChildHeader::Declared) {
+        int64_t disk = diskShares().take(head.diskBytes);
+        child.granted = disk;
+        if (!transfer(child.socket, &disk, sizeof disk, false)) {
+            failed(child, error);
+            return {};
+        }
+        child.backstop.start(std::clamp<qint64>(head.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
+        if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
+            failed(child, error);
+            return {};
+        }
+    }
+    if (head.kind != ChildHeader::Picture) {
         QByteArray text(std::clamp(head.messageBytes, 0, 4096), '\0');
-        transfer(fd, text.data(), size_t(text.size()), true, deadline);
+        transfer(child.socket, text.data(), size_t(text.size()), true, &child.backstop);
         setError(error, text.isEmpty() ? QStringLiteral("Damaged file") : QString::fromUtf8(text));
         return {};
     }
@@ -241,8 +453,8 @@ QImage readChild(int fd, Clock::time_point deadline, QString *error)
         setError(error, QStringLiteral("Out of memory"));
         return {};
     }
-    if (!transfer(fd, out.bits(), size_t(out.sizeInBytes()), true, deadline)) {
-        setError(error, QStringLiteral("Picture took too long to decode"));
+    if (!transfer(child.socket, out.bits(), size_t(out.sizeInBytes()), true, &child.backstop)) {
+        failed(child, error);
         return {};
     }
     return out;
@@ -258,37 +470,50 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         return {};
     }
     initMagick();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kDecodeMilliseconds);
     const QString base = temporaryBase();
     QByteArray folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
-    int fds[2];
-    if (base.isEmpty() || !::mkdtemp(folder.data()) || ::pipe2(fds, O_CLOEXEC) != 0) {
+    int ends[2];
+    if (base.isEmpty() || !::mkdtemp(folder.data())) {
         setError(error, QStringLiteral("Cannot decode: no temporary folder"));
         return {};
     }
-    pid_t child;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        QDir(QFile::decodeName(folder)).removeRecursively();
+        setError(error, QStringLiteral("Cannot decode: no socket"));
+        return {};
+    }
+    const pid_t parent = ::getpid();
+    pid_t pid;
     {
         std::lock_guard lock(inProcess);
         [[maybe_unused]] const ForkGuard guard;
-        child = ::fork();
+        pid = ::fork();
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+    if (pid == 0) {
+        // The child ends with the thread that forked it, which waits for it
+        // here; a parent gone before this call is seen by its pid.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::close(ends[0]);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGXCPU, SIGPIPE})
             ::signal(sig, SIG_DFL);
-        ::_exit(decodeInChild(bytes, f, coder, folder, fds[1]));
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        limitProcessorTime(decodeMilliseconds(0), false);
+        ::_exit(decodeInChild(bytes, f, coder, folder, ends[1]));
     }
-    ::close(fds[1]);
+    ::close(ends[1]);
+    Child child;
+    child.pid = pid;
+    child.socket = ends[0];
     QImage out;
-    if (child < 0)
+    if (pid < 0) {
+        child.end();
         setError(error, QStringLiteral("Cannot decode: no process"));
-    else
-        out = readChild(fds[0], deadline, error);
-    ::close(fds[0]);
-    if (child > 0) {
-        ::kill(child, SIGKILL); // gone already unless it ran out of time
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    } else {
+        out = readChild(child, error);
+        child.end(); // it has ended, or is killed
     }
     QDir(QFile::decodeName(folder)).removeRecursively();
     return out;

@@ -8,11 +8,15 @@
 
 // Decoding and encoding through Magick++, only ever from and to memory: it
 // never sees a file name, only bytes and a coder chosen by us from a fixed
-// list. Every decode runs in a child process of its own, which is ended
-// once kDecodeMilliseconds have passed, whether or not the coder reports
-// its progress; there the library's area, memory, map and disk limits are
-// set to twice the pixel cache of the declared picture, and its temporary
-// files go to a folder of the decode's own, removed after it.
+// list. Every decode runs in a child process of its own, which ends with the
+// thread that started it. The child may take the processor time that
+// decodeMilliseconds gives the declared picture (the kernel ends it past
+// that), and is killed when it goes several times as long in wall-clock time
+// without using any. There the library's area and memory limits are set to twice the
+// pixel cache of the declared picture; its temporary files go to a folder of
+// the decode's own, removed after it, up to a share of kDecodeDiskBytes that
+// all decodes of the process hold together. A process's first decode
+// removes the folders of processes that no longer run.
 namespace codecs {
 
 // Sets up Magick++ and its resource limits (once per process).

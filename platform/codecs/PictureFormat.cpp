@@ -50,7 +50,8 @@ bool plausibleTga(const QByteArray &b)
         return false;
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
         return false;
-    if ((type == 1 || type == 9) != (mapType == 1))
+    // A colour-mapped picture needs its map; another may carry one unused.
+    if ((type == 1 || type == 9) && mapType != 1)
         return false;
     if (width == 0 || height == 0)
         return false;

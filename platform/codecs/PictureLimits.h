@@ -1,6 +1,9 @@
 #pragma once
 #include <QtGlobal>
 
+#include <algorithm>
+#include <atomic>
+
 // Limits every picture decoder keeps to: no file can make one take more.
 namespace codecs {
 
@@ -8,8 +11,39 @@ namespace codecs {
 constexpr int kMaxSide = 65'000;
 constexpr qint64 kMaxPixels = 200'000'000;
 
-// Longest a decode through Magick++, or a metafile's drawing, may run
-// before it is given up.
-constexpr int kDecodeMilliseconds = 5'000;
+// The processor time a decode through Magick++, or a metafile's drawing, may
+// take before it is given up: a base and a share for each pixel the picture
+// declares (counted in processor time, so that a busy machine turns no
+// picture away). Tests set a smaller one.
+struct DecodeBudget {
+    qint64 baseMilliseconds = 2'000;
+    qint64 pixelsPerMillisecond = 8'000; // a second for 8 million pixels
+};
+
+namespace detail {
+inline std::atomic<qint64> budgetBase{DecodeBudget{}.baseMilliseconds};
+inline std::atomic<qint64> budgetPixels{DecodeBudget{}.pixelsPerMillisecond};
+} // namespace detail
+
+inline void setDecodeBudget(const DecodeBudget &budget)
+{
+    detail::budgetBase = std::max<qint64>(1, budget.baseMilliseconds);
+    detail::budgetPixels = std::max<qint64>(1, budget.pixelsPerMillisecond);
+}
+
+inline qint64 decodeMilliseconds(qint64 pixels)
+{
+    return detail::budgetBase + std::max<qint64>(0, pixels) / detail::budgetPixels;
+}
+
+// A decoding process is given up once it has used no processor time (it
+// waits on something) for this many times its budget in wall-clock time,
+// and at least kDecodeBackstopMinimum milliseconds.
+constexpr int kDecodeBackstopFactor = 8;
+constexpr qint64 kDecodeBackstopMinimum = 10'000;
+
+// Most temporary file bytes the decodes of one process hold at once; a decode
+// waits for its share.
+constexpr qint64 kDecodeDiskBytes = qint64(1) << 30;
 
 } // namespace codecs

@@ -204,6 +204,25 @@ QByteArray pngKeyword(const QString &key)
     return words.toLatin1();
 }
 
+// A text value as a PNG file may hold it: line breaks as one line feed,
+// no other control character (nor NUL, which would end the text).
+QString pngText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (u == u'\n' || !(u < 32 || (u >= 127 && u < 160))) {
+            out += QChar(u);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray encodePng(const QImage &input, int level, QString *error)
@@ -281,8 +300,7 @@ QByteArray encodePng(const QImage &input, int level, QString *error)
         const QByteArray keyword = pngKeyword(key);
         if (keyword.isEmpty())
             continue;
-        // A text ends at its chunk's end: it holds no NUL.
-        const QString text = image.text(key).remove(QChar(0));
+        const QString text = pngText(image.text(key));
         if (isLatin1(text))
             appendChunk(out, "tEXt", keyword + '\0' + text.toLatin1());
         else

@@ -52,13 +52,13 @@ QImage decodeTga(const QByteArray &bytes, QString *error)
     const bool rle = type >= 9;
     const int kind = rle ? type - 8 : type; // 1 colour-mapped, 2 true colour, 3 grey
     const bool mapped = kind == 1;
-    if (mapType > 1 || kind < 1 || kind > 3 || mapped != (mapType == 1))
+    if (mapType > 1 || kind < 1 || kind > 3 || (mapped && mapType != 1))
         return fail(error, QStringLiteral("Not a TGA picture of a known kind"));
     const bool depthOk = mapped ? (depth == 8 || depth == 16)
                          : kind == 2 ? (depth == 15 || depth == 16 || depth == 24 || depth == 32)
                                      : depth == 8;
     const bool mapEntryOk = mapEntryBits == 15 || mapEntryBits == 16 || mapEntryBits == 24 || mapEntryBits == 32;
-    if (!depthOk || (mapType == 1 && !mapEntryOk))
+    if (!depthOk || (mapped && !mapEntryOk))
         return fail(error, QStringLiteral("Unsupported TGA pixel depth"));
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || qint64(width) * height > kMaxPixels)
         return fail(error, QStringLiteral("Picture too large or empty"));
@@ -72,9 +72,13 @@ QImage decodeTga(const QByteArray &bytes, QString *error)
         const int entryBytes = (mapEntryBits + 7) / 8;
         if (pos + qint64(mapLength) * entryBytes > size)
             return fail(error, QStringLiteral("Damaged file: the colour map runs past the end of the file"));
-        map.reserve(size_t(mapLength));
-        for (int i = 0; i < mapLength; ++i, pos += entryBytes)
-            map.push_back(colour(data + pos, entryBytes, alpha));
+        // A true-colour or grey picture may carry a map its pixels do not use.
+        if (mapped) {
+            map.reserve(size_t(mapLength));
+            for (int i = 0; i < mapLength; ++i)
+                map.push_back(colour(data + pos + qint64(i) * entryBytes, entryBytes, alpha));
+        }
+        pos += qint64(mapLength) * entryBytes;
     }
 
     // The pixel data must be able to hold the picture before its memory is taken:

@@ -1,6 +1,7 @@
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 
 #include <Magick++.h>
 #include <QFile>
@@ -93,71 +94,6 @@ QByteArray redRectangleEmf(uint32_t handleField, int32_t slot, int fileBytes = 0
     }
     QByteArray b = emf(20, 20, records);
     qToLittleEndian<quint32>(handleField, b.data() + 56);
-    return b;
-}
-
-// Little-endian 16-bit words, as WMF records are made of.
-void put16(QByteArray &b, int v)
-{
-    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
-
-// A placeable WMF of w x h units at 72 units an inch: records of (function,
-// words), then the end record.
-QByteArray wmf(int w, int h, const std::vector<std::pair<int, std::vector<int>>> &records)
-{
-    QByteArray head;
-    for (int v : {0xCDD7, 0x9AC6, 0, 0, 0, w, h, 72, 0, 0})
-        put16(head, v);
-    int sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= uint8_t(head[i]) | (uint8_t(head[i + 1]) << 8);
-    put16(head, sum);
-    QByteArray body;
-    for (const auto &[function, words] : records) {
-        const int size = 3 + int(words.size());
-        put16(body, size & 0xFFFF);
-        put16(body, size >> 16);
-        put16(body, function);
-        for (int v : words)
-            put16(body, v);
-    }
-    for (int v : {3, 0, 0})
-        put16(body, v);
-    QByteArray meta;
-    const int words = (18 + int(body.size())) / 2;
-    for (int v : {1, 9, 0x0300, words & 0xFFFF, words >> 16, 1, 7, 0, 0})
-        put16(meta, v);
-    return head + meta + body;
-}
-
-// A run-length PSD of w x h, three channels: every row one run of 128 black
-// pixels, the file padded with zero bytes to `fileBytes`.
-QByteArray runLengthPsd(int w, int h, int fileBytes)
-{
-    QByteArray b("8BPS", 4);
-    const auto be16 = [&b](int v) { b.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF)); };
-    const auto be32 = [&](qint64 v) {
-        be16(int((v >> 16) & 0xFFFF));
-        be16(int(v & 0xFFFF));
-    };
-    be16(1);
-    b.append(QByteArray(6, '\0'));
-    be16(3);
-    be32(h);
-    be32(w);
-    be16(8);
-    be16(3); // RGB
-    be32(0); // colour mode data
-    be32(0); // resources
-    be32(0); // layers
-    be16(1); // run-length
-    for (int i = 0; i < 3 * h; ++i)
-        be16(2);
-    for (int i = 0; i < 3 * h; ++i)
-        b.append(char(0x81)).append('\0');
-    if (b.size() < fileBytes)
-        b.append(QByteArray(fileBytes - b.size(), '\0'));
     return b;
 }
 
@@ -375,8 +311,8 @@ TEST(Metafile, ObjectSlotsComeFromTheHandleCount)
 
 // Metafiles of a few kilobytes that would draw for minutes, and a PSD the
 // image library would page to disk, each loaded in a process of its own:
-// refused or drawn within a few seconds, in a few times the picture's
-// memory, leaving no temporary file behind.
+// refused or drawn within their processor time budget, in a few times the
+// picture's memory, leaving no temporary file behind.
 TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
 {
     const int side = 8192;
@@ -394,10 +330,6 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         stretches.push_back(rec(81, {0, 0, side - 1, side - 1, 0, 0, 0, 0, 2, 2, 80, 40, 120, int32_t(dib.size() - 40),
                                      0, 0x00CC0020, side, side},
                                 dib));
-    std::vector<std::pair<int, std::vector<int>>> wmfRectangles = {
-        {0x020B, {0, 0}}, {0x020C, {8000, 8000}}, {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}}};
-    for (int i = 0; i < 4000; ++i)
-        wmfRectangles.push_back({0x041B, {8000, 8000, 0, 0}});
 
     const struct {
         const char *name;
@@ -408,9 +340,11 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         {"far bezier.emf", emf(1024, 1024, {bezier}), qint64(1024) * 1024},
         {"wide-pen ellipses.emf", emf(side, side, ellipses), qint64(side) * side},
         {"500 stretched bitmaps.emf", emf(side, side, stretches), qint64(side) * side},
-        {"4,000 rectangles.wmf", wmf(8000, 8000, wmfRectangles), qint64(8000) * 8000},
-        {"run-length.psd", runLengthPsd(8192, 4096, 160 * 1024), qint64(8192) * 4096},
+        {"4,000 rectangles.wmf", fixtures::fourThousandRectanglesWmf(), qint64(8000) * 8000},
+        {"run-length.psd", fixtures::runLengthPsd(8192, 4096, 160 * 1024), qint64(8192) * 4096},
     };
+    // A smaller budget than the programs', as a test may set it.
+    constexpr DecodeBudget kBudget{1000, 16000};
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,20 +373,24 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.remove(QStringLiteral("MAGICK_TEMPORARY_PATH"));
         probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(PICTURE_LOAD_PROBE), {path});
+        probe.start(QStringLiteral(PICTURE_LOAD_PROBE), {QStringLiteral("--budget"), QString::number(kBudget.baseMilliseconds),
+                                                          QString::number(kBudget.pixelsPerMillisecond), path});
         const bool finished = probe.waitForFinished(60000);
         done = true;
         watch.join();
         ASSERT_TRUE(finished);
         ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
         const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-        ASSERT_GE(lines.size(), 4);
+        ASSERT_GE(lines.size(), 5);
         const auto value = [&](int line) { return lines[line].section(u' ', 1).toLongLong(); };
-        std::cout << c.name << ": " << lines[0].toStdString() << ", " << value(1) << " ms, " << value(2) / 1024
-                  << " MB, child " << value(3) / 1024 << " MB, temporary files " << peakTemp / (1 << 20) << " MB\n";
-        // Drawn whole, these took from 20 s to minutes; the bound leaves room
-        // for a machine busy with other tests.
-        EXPECT_LT(value(1), 15000) << "milliseconds";
+        std::cout << c.name << ": " << lines[0].toStdString() << ", " << value(1) << " ms, " << value(4)
+                  << " ms of processor time, " << value(2) / 1024 << " MB, child " << value(3) / 1024
+                  << " MB, temporary files " << peakTemp / (1 << 20) << " MB\n";
+        // Drawn whole, these took from 20 s to minutes of processor time;
+        // the budget ends them, counted in processor time whatever else the
+        // machine does (the kernel counts a process's in whole seconds).
+        const qint64 budget = kBudget.baseMilliseconds + c.pixels / kBudget.pixelsPerMillisecond;
+        EXPECT_LT(value(4), budget + 2000) << "milliseconds of processor time";
         const qint64 pictureKb = c.pixels * 4 / 1024, slackKb = 64 * 1024;
         EXPECT_LT(value(2), 3 * pictureKb + slackKb) << "kB more at the peak";
         EXPECT_LT(value(3), 3 * pictureKb + slackKb) << "kB at the peak of a decode's process";

@@ -293,7 +293,7 @@ TEST(PictureLoader, JpegDecodedAsTheFileIsRead)
 
 // Hostile files, each loaded in a process of its own as the programs load
 // them: the process ends normally, and a file our checks refuse is refused
-// at once, without the memory its parts declare.
+// at once (in processor time), without the memory its parts declare.
 TEST(PictureLoader, HostileFilesEndInARefusalOrAPicture)
 {
     const struct {
@@ -313,10 +313,10 @@ TEST(PictureLoader, HostileFilesEndInARefusalOrAPicture)
         ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
         ASSERT_EQ(probe.exitCode(), 0);
         const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-        ASSERT_GE(lines.size(), 3);
+        ASSERT_GE(lines.size(), 5);
         if (c.refused) {
             EXPECT_TRUE(lines[0].startsWith(QStringLiteral("refused "))) << lines[0].toStdString();
-            EXPECT_LT(lines[1].section(u' ', 1).toLongLong(), 1000) << lines[1].toStdString();
+            EXPECT_LT(lines[4].section(u' ', 1).toLongLong(), 1000) << lines[4].toStdString();
             EXPECT_LT(lines[2].section(u' ', 1).toLongLong(), 64 * 1024) << lines[2].toStdString();
         }
     }

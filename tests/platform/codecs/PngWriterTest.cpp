@@ -144,9 +144,11 @@ TEST(PngWriter, KeepsResolutionTextAndProfile)
     EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
-// Text keys taken from another file as they came: runs of spaces are closed
-// up and keys with a character a PNG key may not hold are left out, so
-// pngcheck takes the file; a NUL in a text is left out too.
+// Text keys and values taken from another file as they came: runs of spaces
+// are closed up and keys with a character a PNG key may not hold are left
+// out; values keep their line breaks as single line feeds and lose every
+// other control character (a NUL too), in Latin-1 and UTF-8 texts alike; so
+// pngcheck takes the file, its text checks included.
 TEST(PngWriter, TextKeysFollowTheKeywordRules)
 {
     const struct {
@@ -174,6 +176,24 @@ TEST(PngWriter, TextKeysFollowTheKeywordRules)
             expected << c.written;
     }
     img.setText("Note", QString::fromLatin1("a\0b", 3));
+    const struct {
+        const char *key;
+        QString value;
+        QString written;
+    } values[] = {
+        {"Windows lines", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"Old Mac lines", "one\rtwo", "one\ntwo"},
+        {"Line feeds", "one\n\ntwo", "one\n\ntwo"},
+        {"Tab and bell", "a\tb\u0007c", "abc"},
+        {"Escape and delete", "x\u001b[1my\u007f", "x[1my"},
+        {"C1 controls", u"a\u0085b\u009fc"_s, "abc"},
+        {"Latin-1 kept", u"caf\u00e9\u00a0\u00ff"_s, u"caf\u00e9\u00a0\u00ff"_s},
+        {"UTF-8 with a CR", u"\u03a9\r\n\u0001end"_s, u"\u03a9\nend"_s},
+    };
+    for (const auto &v : values) {
+        img.setText(QString::fromLatin1(v.key), v.value);
+        expected << QString::fromLatin1(v.key);
+    }
     const QByteArray png = encodePng(img, 4);
     const QImage back = QImage::fromData(png, "png");
     ASSERT_FALSE(back.isNull());
@@ -183,6 +203,8 @@ TEST(PngWriter, TextKeysFollowTheKeywordRules)
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(back.text("Lead and trail"), "value of Lead and trail");
     EXPECT_EQ(back.text("Note"), "ab");
+    for (const auto &v : values)
+        EXPECT_EQ(back.text(QString::fromLatin1(v.key)), v.written) << v.key;
 
     if (QStandardPaths::findExecutable("pngcheck").isEmpty())
         return;
@@ -193,7 +215,7 @@ TEST(PngWriter, TextKeysFollowTheKeywordRules)
     f.write(png);
     f.close();
     QProcess check;
-    check.start("pngcheck", {file});
+    check.start("pngcheck", {"-vt", file});
     ASSERT_TRUE(check.waitForFinished(20000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }

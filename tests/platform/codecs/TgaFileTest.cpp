@@ -132,6 +132,17 @@ TEST(TgaFile, RunLengthColourMappedAndGreyFiles)
          abcccd},
         {"grey", header(0, 0, 3, 0, 0, 0, 2, 2, 8, 0x20) + QByteArray("\x00\x40\x80\xff", 4),
          {grey(0), grey(0x40), grey(0x80), grey(0xff)}},
+        // A map the pixels do not use, skipped.
+        {"true colour carrying a colour map", header(0, 1, 2, 0, 4, 24, 3, 2, 24, 0) + map24 + bgr(a, 3) + bgr(b, 3) +
+                                                  bgr(c, 3) + bgr(c, 3) + bgr(c, 3) + bgr(d, 3),
+         abcccd},
+        {"run-length true colour carrying a 16-bit map",
+         header(1, 1, 10, 0, 3, 16, 3, 2, 24, 0) + "I" + QByteArray(6, '\x7f') + "\x01" + bgr(a, 3) + bgr(b, 3) +
+             "\x82" + bgr(c, 3) + QByteArray(1, '\0') + bgr(d, 3),
+         abcccd},
+        {"grey carrying a colour map", header(0, 1, 3, 0, 2, 32, 2, 2, 8, 0x20) + QByteArray(8, '\x55') +
+                                           QByteArray("\x00\x40\x80\xff", 4),
+         {grey(0), grey(0x40), grey(0x80), grey(0xff)}},
         {"grey run-length", header(0, 0, 11, 0, 0, 0, 2, 2, 8, 0x20) + QByteArray("\x82\x40\x00\x80", 4),
          {grey(0x40), grey(0x40), grey(0x40), grey(0x80)}},
         // 16-bit colour, five bits a channel, the top bit the alpha bit.
@@ -164,6 +175,8 @@ TEST(TgaFile, RefusesTruncatedAndUnknownFiles)
         {"run-length one pixel short", packed},
         {"run-length packet without its pixel", header(0, 0, 10, 0, 0, 0, 1, 1, 24, 0) + "\x80"},
         {"colour map cut", mapped.left(18 + 6)},
+        {"unused colour map past the end", header(0, 1, 2, 0, 200, 24, 1, 1, 24, 0) + bgr(qRgb(1, 2, 3), 3)},
+        {"colour-mapped without its map", header(0, 0, 1, 0, 0, 0, 1, 1, 8, 0) + QByteArray(1, '\0')},
         {"indexes cut", mapped.chopped(1)},
         {"12-bit pixels", header(0, 0, 2, 0, 0, 0, 1, 1, 12, 0) + QByteArray(4, '\0')},
         {"no width", header(0, 0, 2, 0, 0, 0, 0, 1, 24, 0) + QByteArray(4, '\0')},

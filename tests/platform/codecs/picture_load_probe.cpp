@@ -1,8 +1,13 @@
-// Loads one picture file as the programs do and prints what came of it:
-//   loaded WxH | refused <error>
+// Loads picture files as the programs do, all at once, one thread each, and
+// prints what came of each and then of the whole load:
+//   loaded WxH | refused <error>      (one line a file)
 //   ms <time the load took>
 //   growth_kb <peak resident memory during the load less that before it>
 //   child_kb <peak resident memory of any process the load started>
+//   cpu_ms <processor time of the load, its processes included>
+// Options before the files: --budget BASE_MS PIXELS_PER_MS sets the decode
+// budget.
+#include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PictureLoader.h"
 
 #include <QElapsedTimer>
@@ -10,6 +15,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +32,11 @@ long statusKb(const char *field)
     return -1;
 }
 
+long long milliseconds(const rusage &u)
+{
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000LL + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -32,7 +44,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2)
+    int first = 1;
+    if (argc > 3 && qstrcmp(argv[1], "--budget") == 0) {
+        codecs::setDecodeBudget({QByteArray(argv[2]).toLongLong(), QByteArray(argv[3]).toLongLong()});
+        first = 4;
+    }
+    if (first >= argc)
         return 2;
     // Peak memory counts from here: the baseline is what the process holds now.
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -40,19 +57,30 @@ int main(int argc, char **argv)
         return 3;
     clear.close();
     const long before = statusKb("VmRSS:");
+    rusage self0{};
+    getrusage(RUSAGE_SELF, &self0);
     QElapsedTimer timer;
     timer.start();
-    QString error;
-    const gdi::StdPicture pic = codecs::loadPicture(QString::fromLocal8Bit(argv[1]), &error);
+    std::vector<QString> results(size_t(argc - first));
+    std::vector<std::thread> loads;
+    for (int i = first; i < argc; ++i)
+        loads.emplace_back([&results, i, first, path = QString::fromLocal8Bit(argv[i])] {
+            QString error;
+            const gdi::StdPicture pic = codecs::loadPicture(path, &error);
+            results[size_t(i - first)] =
+                pic.isNull() ? QStringLiteral("refused ") + error
+                             : QStringLiteral("loaded %1x%2").arg(pic.toImage().width()).arg(pic.toImage().height());
+        });
+    for (std::thread &t : loads)
+        t.join();
     const qint64 ms = timer.elapsed();
     const long peak = statusKb("VmHWM:");
-    if (pic.isNull())
-        std::printf("refused %s\n", qPrintable(error));
-    else
-        std::printf("loaded %dx%d\n", pic.toImage().width(), pic.toImage().height());
-    struct rusage children {};
+    for (const QString &r : results)
+        std::printf("%s\n", qPrintable(r));
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    std::printf("ms %lld\ngrowth_kb %ld\nchild_kb %ld\n", static_cast<long long>(ms), peak - before,
-                children.ru_maxrss);
+    std::printf("ms %lld\ngrowth_kb %ld\nchild_kb %ld\ncpu_ms %lld\n", static_cast<long long>(ms), peak - before,
+                children.ru_maxrss, milliseconds(self) - milliseconds(self0) + milliseconds(children));
     return 0;
 }
