@@ -1,6 +1,7 @@
 // The Image Box wizard's converter: loading, the format page and the run
 // that converts every basket picture into each ticked format.
 #include "viewer/dialogs/FrmBasket.h"
+#include "viewer/dialogs/SaveFailure.h"
 
 #include "controls/chameleonButton.h"
 #include "platform/codecs/PictureCodec.h"
@@ -295,9 +296,9 @@ void FrmBasket::ConvertRun()
                     saving.emplace_back([picture = zendoPicopen->image(), target, format = kFormats[t].format,
                                          quality] {
                         QString error;
-                        if (!codecs::writePictureFile(picture, target, format, quality, &error) && error.isEmpty())
-                            error = QStringLiteral("Cannot write ") + target;
-                        return error;
+                        if (!codecs::writePictureFile(picture, target, format, quality, &error))
+                            return savefailure::text(target, error);
+                        return QString();
                     });
                 }
                 ProceBar[1]->setValue(100);
@@ -306,7 +307,10 @@ void FrmBasket::ConvertRun()
         }
         collect(0);
     } catch (const forms::Error &e) {
-        forms::MsgBox(e.description());
+        // The run stops where it failed and can be closed.
+        ProceBar_Cap[1]->setText(QStringLiteral("Stopped."));
+        Cmd_Close->show();
+        forms::MsgBox(e.description(), forms::vbExclamation);
         return;
     }
     Cmd_Close->show();

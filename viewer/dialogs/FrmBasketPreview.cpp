@@ -2,6 +2,7 @@
 // zoom, save in place, rotate and flip, resize with the ratio lock, and
 // brightness and contrast (converter pages 0 and 1).
 #include "viewer/dialogs/FrmBasket.h"
+#include "viewer/dialogs/SaveFailure.h"
 
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
@@ -240,7 +241,11 @@ void FrmBasket::saveInPlace()
                       forms::vbYesNo | forms::vbQuestion) != forms::vbYes)
         return;
     forms::Hourglass hourglass;
-    saveByType(type, path, 90);
+    try {
+        saveByType(type, path, 90);
+    } catch (const forms::Error &e) {
+        savefailure::report(path, e.description());
+    }
 }
 
 // ---- Rotate and flip -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
+#include "viewer/dialogs/SaveFailure.h"
 #include "viewer/dialogs/frmEffect.h"
 #include "viewer/dialogs/frmTemp.h"
 #include "platform/imagecontrol/ImageControl.h"
@@ -79,7 +80,7 @@ bool OutputCommands::SaveGIF()
         ext = QStringLiteral("tif");
     static const QStringList known = {"bmp", "emf", "gif", "jpg", "ico", "png", "tga", "tif", "wmf"};
     if (!known.contains(ext)) {
-        forms::MsgBox(QStringLiteral("Unable to save: unknown file type \"%1\"").arg(ext), forms::vbExclamation);
+        savefailure::report(name, QStringLiteral("Pictures of the type \"%1\" cannot be written.").arg(ext));
         return false;
     }
     if (!confirmed && QFileInfo::exists(name) &&
@@ -115,7 +116,7 @@ bool OutputCommands::SaveGIF()
             form_.zendoPicopen->SaveAsIco(name, true, 0xFFFFFF);
         }
     } catch (const forms::Error &e) {
-        forms::MsgBox(QStringLiteral("Unable to save\n") + e.description(), forms::vbExclamation);
+        savefailure::report(name, e.description());
         return false;
     }
     return true;
@@ -161,7 +162,8 @@ bool OutputCommands::SetWallpaper(int style)
     try {
         form_.zendoPicopen->setImage(picture);
         form_.zendoPicopen->SaveAsBmp(file);
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        savefailure::report(file, e.description());
         return false;
     }
     const QString key = QStringLiteral("Control Panel\\Desktop");
