@@ -178,6 +178,20 @@ TEST_F(ViewerMainTest, AFailedSaveNamesTheFileAndTheReason)
         QDir().rmdir(name);
         EXPECT_FALSE(QApplication::overrideCursor());
     }
+
+    // The wallpaper's own file, before the desktop is asked.
+    const QByteArray oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString wallpaper = shell::wallpaperFile();
+    QFile::remove(wallpaper);
+    ASSERT_TRUE(QDir().mkpath(wallpaper));
+    responder->prompts.clear();
+    f.Output->CmdWall(0);
+    qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+    EXPECT_TRUE(QDir().rmdir(wallpaper));
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("Unable to save ") + wallpaper + u'\n'))
+        << responder->prompts[0].toStdString();
 }
 
 TEST_F(ViewerMainTest, StretchWallpaperGoesThroughTheDesktopSetting)
