@@ -47,12 +47,20 @@ protected:
         writeKeys({{"ass", "1"}});
         ASSERT_NO_FATAL_FAILURE(start());
     }
+    // Where the window's controls lie, found once the viewer is up.
+    QPoint pane, address, go;
+    QRect status;
+
     void start()
     {
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+        pane = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
+        address = screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5});
+        go = screenPoint([](Form1 &f) -> QWidget * { return f.goEnter; });
+        status = screenRect([](Form1 &f) -> QWidget * { return f.StateBar.value(1); });
     }
-    QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
+    QPoint paneMiddle() const { return pane; }
     bool pictureShown(const QString &shot, const std::function<bool(QColor)> &colour)
     {
         const QPoint middle = paneMiddle();
@@ -65,7 +73,7 @@ protected:
     // Types a path into the address box and opens it with Enter.
     void openAddress(const QString &path, const QString &shot, const std::function<bool(QColor)> &colour)
     {
-        click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+        click(address);
         keys({"ctrl+a"});
         type(path);
         keys({"Return"});
@@ -128,9 +136,8 @@ protected:
         const QImage saved(folder->file("temp.bmp"));
         EXPECT_TRUE(!saved.isNull() && isBrightened(saved.pixelColor(saved.width() / 2, saved.height() / 2)))
             << "temp.bmp does not hold the edited picture";
-        const QRect status = screenRect([](Form1 &f) -> QWidget * { return f.StateBar.value(1); });
         const QImage before = grab(shot + "-before-go.png").copy(status);
-        click(screenPoint([](Form1 &f) -> QWidget * { return f.goEnter; }));
+        click(go);
         const QPoint middle = paneMiddle();
         QColor seen;
         EXPECT_TRUE(waitForScreen(shot + "-go.png", [&](const QImage &s) {
@@ -146,9 +153,11 @@ TEST_F(HandOverJourney, AnEditIsTakenInAfterTheNextPictureIsShown)
 {
     ASSERT_NO_FATAL_FAILURE(openAddress(red, "journey-handover-red.png", isRed));
     ASSERT_NO_FATAL_FAILURE(brightenInTheEditor("journey-handover"));
-    // Back over the pane, as the keyboard follows the pointer under twm.
-    const QPoint middle = paneMiddle();
-    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    // Back over the pane, as the keyboard follows the pointer under twm (off
+    // its middle, where the click goes next: a move with --sync to where the
+    // pointer already is waits for nothing to happen).
+    const QPoint over = paneMiddle() + QPoint(40, 40);
+    xdo({"mousemove", "--sync", QString::number(over.x()), QString::number(over.y())});
     keys({"d"});
     ASSERT_TRUE(pictureShown("journey-handover-next.png", isGreen));
     ASSERT_NO_FATAL_FAILURE(clickTakesTheEditedPictureIn("journey-handover-taken"));
