@@ -240,12 +240,19 @@ void FrmBasket::saveInPlace()
     if (forms::MsgBox(name + QStringLiteral("\nwill be replaced by the picture shown. Save it?"),
                       forms::vbYesNo | forms::vbQuestion) != forms::vbYes)
         return;
-    forms::Hourglass hourglass;
-    try {
-        saveByType(type, path, 90);
-    } catch (const forms::Error &e) {
-        savefailure::report(path, e.description());
+    bool saved = true;
+    QString why;
+    {
+        forms::Hourglass hourglass;
+        try {
+            saveByType(type, path, 90);
+        } catch (const forms::Error &e) {
+            saved = false;
+            why = e.description();
+        }
     }
+    if (!saved)
+        savefailure::report(path, why);
 }
 
 // ---- Rotate and flip -----------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 // Display text and pattern of each Save As type.
@@ -156,13 +158,14 @@ bool OutputCommands::SetWallpaper(int style)
         forms::MsgBox(QStringLiteral("Setting the wallpaper is not supported on this desktop."), forms::vbInformation);
         return false;
     }
-    const forms::Hourglass busy;
+    std::optional<forms::Hourglass> busy(std::in_place);
     const QString file = shell::wallpaperFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
         form_.zendoPicopen->setImage(picture);
         form_.zendoPicopen->SaveAsBmp(file);
     } catch (const forms::Error &e) {
+        busy.reset();
         savefailure::report(file, e.description());
         return false;
     }
