@@ -1,6 +1,7 @@
 // The Image Box wizard's converter: loading, the format page and the run
 // that converts every basket picture into each ticked format.
 #include "viewer/dialogs/FrmBasket.h"
+#include "viewer/dialogs/SaveFailure.h"
 
 #include "controls/chameleonButton.h"
 #include "platform/codecs/PictureCodec.h"
@@ -298,9 +299,9 @@ void FrmBasket::ConvertRun()
                     saving.emplace_back([picture = zendoPicopen->image(), target, format = kFormats[t].format,
                                          quality] {
                         QString error;
-                        if (!codecs::writePictureFile(picture, target, format, quality, &error) && error.isEmpty())
-                            error = QStringLiteral("Cannot write ") + target;
-                        return error;
+                        if (!codecs::writePictureFile(picture, target, format, quality, &error))
+                            return savefailure::text(target, error);
+                        return QString();
                     });
                 }
                 ProceBar[1]->setValue(100);
@@ -309,8 +310,10 @@ void FrmBasket::ConvertRun()
         }
         collect(0);
     } catch (const forms::Error &e) {
+        // The run stops where it failed and can be closed.
         ProceBar_Cap[1]->setText(QStringLiteral("Stopped."));
-        forms::MsgBox(e.description());
+        Cmd_Close->show();
+        forms::MsgBox(e.description(), forms::vbExclamation);
         return;
     }
     ProceBar_Cap[0]->setText(QStringLiteral("Done: %1 file(s) in %2 format(s).").arg(n).arg(formatsDone));

@@ -2,6 +2,7 @@
 // zoom, save in place, rotate and flip, resize with the ratio lock, and
 // brightness and contrast (converter pages 0 and 1).
 #include "viewer/dialogs/FrmBasket.h"
+#include "viewer/dialogs/SaveFailure.h"
 
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
@@ -239,8 +240,19 @@ void FrmBasket::saveInPlace()
     if (forms::MsgBox(name + QStringLiteral("\nwill be replaced by the picture shown. Save it?"),
                       forms::vbYesNo | forms::vbQuestion) != forms::vbYes)
         return;
-    forms::Hourglass hourglass;
-    saveByType(type, path, 90);
+    bool saved = true;
+    QString why;
+    {
+        forms::Hourglass hourglass;
+        try {
+            saveByType(type, path, 90);
+        } catch (const forms::Error &e) {
+            saved = false;
+            why = e.description();
+        }
+    }
+    if (!saved)
+        savefailure::report(path, why);
 }
 
 // ---- Rotate and flip -----------------------------------------------------------------

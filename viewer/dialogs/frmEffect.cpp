@@ -1,6 +1,7 @@
 #include "viewer/dialogs/frmEffect.h"
 
 #include "viewer/dialogs/DialogHost.h"
+#include "viewer/dialogs/SaveFailure.h"
 #include "controls/chameleonButton.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
@@ -262,9 +263,11 @@ bool frmEffect::Filter_Apply(int16_t Index)
             step([&] { c.ShakeVertical(static_cast<float>(forms::single(0.005 * a1))); });
         break;
     case 9:
+        saveError_.clear();
         try {
             c.SaveAsJpeg(fileName_, V4 ? V4->Value() : 90);
-        } catch (const forms::Error &) {
+        } catch (const forms::Error &e) {
+            saveError_ = e.description();
             saved = false;
         }
         break;
@@ -315,8 +318,10 @@ void frmEffect::Buttonsp_Click(int Index)
 
 void frmEffect::CmdOpen_Click()
 {
+    // A failed save leaves the panel up: the quality can be changed, the
+    // save tried again or the panel cancelled.
     if (!Filter_Apply(9)) {
-        forms::MsgBox(QStringLiteral("Unable to save"), forms::vbExclamation);
+        savefailure::report(fileName_, saveError_);
         return;
     }
     Unload();

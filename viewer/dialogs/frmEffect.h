@@ -51,6 +51,7 @@ private:
     void showOriginal();
     int16_t effect_ = 0;
     QString fileName_;
+    QString saveError_; // why the last JPEG save failed
     QImage original_; // the pane's picture when the dialog loaded
     std::unique_ptr<ImageControl> control_;
 };

@@ -75,8 +75,6 @@ void FilterHandOver::goeBox(EditorOperation operation)
                       forms::vbExclamation);
         return;
     }
-    handedOver_ = form_.PS1->Picture();
-    handing_ = true;
 }
 
 void FilterHandOver::paneMouseDown(short Button)
@@ -86,30 +84,27 @@ void FilterHandOver::paneMouseDown(short Button)
             popup->popup(QCursor::pos());
         return;
     }
-    bool ok = false;
-    if (config::ReadConfigValue(config::kSection, config::keys::WinState).trimmed().toInt(&ok) != 1 || !ok)
-        return;
-    // A picture handed over from one shown picture is not put over another.
-    const bool stale = handing_ && handedOver_.lock() != form_.PS1->Picture();
     // The editor says so just before it puts the picture on the clipboard:
-    // until it is there, the next press looks again.
-    if (!stale && !clipboard::hasImage())
+    // until it is there, the next press looks again. A picture waits for
+    // the press whatever was shown since, also over a restart.
+    if (!pictureWaiting() || !clipboard::hasImage())
         return;
     forms::Hourglass busy;
     QLabel *state = form_.StateBar.value(0);
     const QString caption = state ? state->text() : QString();
-    if (!stale) {
-        if (state)
-            state->setText(QStringLiteral("Loading..."));
-        Pasteebox();
-    }
+    if (state)
+        state->setText(QStringLiteral("Loading..."));
+    Pasteebox();
     config::WriteConfigValueOrLog(QStringLiteral("0"), config::keys::WinState, lcViewer());
     if (state)
         state->setText(caption);
-    handing_ = false;
-    handedOver_.reset();
-    if (!stale)
-        form_.SaveRedoPicture();
+    form_.SaveRedoPicture();
+}
+
+bool FilterHandOver::pictureWaiting()
+{
+    bool ok = false;
+    return config::ReadConfigValue(config::kSection, config::keys::WinState).trimmed().toInt(&ok) == 1 && ok;
 }
 
 void FilterHandOver::Pasteebox()

@@ -12,7 +12,7 @@ class Form1;
 // is started with the picture in temp.bmp and an operation number under
 // "Filter"; it leaves the changed picture on the clipboard and "WinState"
 // at 1, and the next press of a mouse button other than the right one on
-// the picture pane takes it in.
+// the picture pane takes it in, whatever was shown or closed in between.
 class FilterHandOver {
 public:
     explicit FilterHandOver(Form1 &form);
@@ -22,6 +22,9 @@ public:
     void goeBox(EditorOperation operation);
     // A mouse button went down on the picture pane.
     void paneMouseDown(short Button);
+    // The editor has handed a picture back that no press has taken in yet
+    // ("WinState" is 1).
+    static bool pictureWaiting();
     // The clipboard's picture becomes the shown picture, saved as temp.bmp.
     void Pasteebox();
     // The shown picture goes to the clipboard.
@@ -35,8 +38,4 @@ public:
 private:
     Form1 &form_;
     QString editor_;
-    // The picture shown when the editor was last started; a picture coming
-    // back for it is not pasted over another one.
-    std::weak_ptr<gdi::StdPicture> handedOver_;
-    bool handing_ = false;
 };

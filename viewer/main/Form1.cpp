@@ -564,6 +564,10 @@ void Form1::QueryUnload()
     const bool maximized = !minimized && isReallyMaximized();
     const bool normal = !minimized && !maximized && !(ws & Qt::WindowFullScreen);
     step([&] {
+        // The window state shares its entry with the editor's "picture
+        // back": a picture no press has taken in yet waits for the next start.
+        if (FilterHandOver::pictureWaiting())
+            return;
         if (normal)
             write(k::winstate, QStringLiteral("0"));
         else if (maximized)

@@ -6,6 +6,7 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/Responder.h"
+#include "viewer/dialogs/SaveFailure.h"
 #include "viewer/dialogs/frmEffect.h"
 #include "viewer/dialogs/frmTemp.h"
 #include "platform/imagecontrol/ImageControl.h"
@@ -21,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -83,7 +86,7 @@ bool OutputCommands::SaveGIF()
         ext = QStringLiteral("tif");
     static const QStringList known = {"bmp", "emf", "gif", "jpg", "ico", "png", "tga", "tif", "wmf"};
     if (!known.contains(ext)) {
-        forms::MsgBox(QStringLiteral("Unable to save: unknown file type \"%1\"").arg(ext), forms::vbExclamation);
+        savefailure::report(name, QStringLiteral("Pictures of the type \"%1\" cannot be written.").arg(ext));
         return false;
     }
     if (!confirmed && QFileInfo::exists(name) &&
@@ -131,7 +134,7 @@ bool OutputCommands::SaveGIF()
             form_.zendoPicopen->SaveAsIco(name, true, 0xFFFFFF);
         }
     } catch (const forms::Error &e) {
-        forms::MsgBox(QStringLiteral("Unable to save\n") + e.description(), forms::vbExclamation);
+        savefailure::report(name, e.description());
         return false;
     }
     return true;
@@ -171,13 +174,15 @@ bool OutputCommands::SetWallpaper(int style)
         forms::MsgBox(QStringLiteral("Setting the wallpaper is not supported on this desktop."), forms::vbInformation);
         return false;
     }
-    const forms::Hourglass busy;
+    std::optional<forms::Hourglass> busy(std::in_place);
     const QString file = shell::wallpaperFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
         form_.zendoPicopen->setImage(picture);
         form_.zendoPicopen->SaveAsBmp(file);
-    } catch (const forms::Error &) {
+    } catch (const forms::Error &e) {
+        busy.reset();
+        savefailure::report(file, e.description());
         return false;
     }
     const QString key = QStringLiteral("Control Panel\\Desktop");

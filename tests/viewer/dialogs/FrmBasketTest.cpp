@@ -232,6 +232,22 @@ TEST_F(BasketTest, ConverterSaysWhatItCannotDo)
     ASSERT_EQ(responder->prompts.size(), 1);
     EXPECT_TRUE(responder->prompts[0].contains(QStringLiteral("cannot be used")));
     EXPECT_EQ(d.WizardStep, 2);
+
+    // A file that cannot be written (a folder in its place) is named with
+    // the reason, and the run stops where it can be closed.
+    const QString blocked = dest(QStringLiteral("a.tif"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    responder->prompts.clear();
+    responder->msgBoxAnswers = {forms::vbYes};
+    tick(d, {QStringLiteral("TIF")});
+    d.ConvertoFolder->setText(dest());
+    run(d);
+    ASSERT_EQ(responder->prompts.size(), 2) << responder->prompts.join(u'|').toStdString();
+    const QString head = QStringLiteral("Unable to save ") + blocked + u'\n';
+    EXPECT_TRUE(responder->prompts[1].startsWith(head)) << responder->prompts[1].toStdString();
+    EXPECT_GT(responder->prompts[1].size(), head.size() + 3) << responder->prompts[1].toStdString();
+    EXPECT_TRUE(d.Cmd_Close->isVisible());
+    EXPECT_EQ(d.ProceBar_Cap[1]->text(), QStringLiteral("Stopped."));
 }
 
 TEST_F(BasketTest, ClosingDuringARunStopsBeforeTheNextFile)

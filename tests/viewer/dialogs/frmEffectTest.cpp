@@ -116,7 +116,8 @@ TEST_F(EffectTest, JpegPanelSavesWithItsQualityAndReportsAFailure)
 {
     frmEffect &d = dialog<frmEffect>();
     const QString good = folder.file(QStringLiteral("out.jpg"));
-    d.SaveAsFilename(folder.root() + QStringLiteral("/no/such/folder/out.jpg"));
+    const QString bad = folder.root() + QStringLiteral("/no/such/folder/out.jpg");
+    d.SaveAsFilename(bad);
     run(9, [&](frmEffect &e) {
         EXPECT_FALSE(e.SaveJPEG->isHidden());
         EXPECT_TRUE(e.Buttonsp[2]->isHidden());
@@ -127,7 +128,9 @@ TEST_F(EffectTest, JpegPanelSavesWithItsQualityAndReportsAFailure)
         EXPECT_NE(e.V4->Value(), 90);
         EXPECT_EQ(e.ChangeValue[3]->text(), QStringLiteral(" %1").arg(e.V4->Value()));
         click(e.CmdOpen);
-        EXPECT_EQ(responder->prompts, QStringList{QStringLiteral("Unable to save")});
+        ASSERT_EQ(responder->prompts.size(), 1);
+        EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("Unable to save ") + bad + u'\n'))
+            << responder->prompts[0].toStdString();
         EXPECT_TRUE(e.isLoaded());
         e.SaveAsFilename(good);
         click(e.CmdOpen);

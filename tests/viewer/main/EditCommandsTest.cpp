@@ -129,20 +129,56 @@ TEST_F(EditCommandsTest, SepiaThroughTheEditorComesBackAtTheNextLeftPress)
     clipboard::flushPersisted();
 }
 
-// A picture handed back for a picture that is no longer shown is not put
-// over the one shown now.
-TEST_F(EditCommandsTest, APictureForAnotherShownPictureIsNotPasted)
+// A picture handed back waits for the next press whatever was shown since:
+// it is taken in over another picture.
+TEST_F(EditCommandsTest, APictureHandedBackIsTakenOverAnotherShownPicture)
 {
     ProbeForm &f = start();
     f.handOver().setEditorPath(QStringLiteral(VISTREL_BIN_DIR "/Filters"));
-    show(f, numbered(6, 4));
+    const QImage handed = numbered(6, 4);
+    show(f, handed);
     f.Menus->run(QStringLiteral("optSpeia"), -1);
     ASSERT_TRUE(returned());
-    const QImage other = numbered(3, 5);
-    show(f, other);
+    show(f, numbered(3, 5));
     press(f, 1);
-    EXPECT_EQ(shown(f), other);
+    EXPECT_EQ(shown(f), sepiaOf(handed));
     EXPECT_EQ(key("WinState"), "0");
+    EXPECT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
+    clipboard::flushPersisted();
+}
+
+// Closing the viewer, normal or maximized, leaves a picture no press has
+// taken in waiting: the window state is not stored over it, and the first
+// press after the next start takes it in.
+TEST_F(EditCommandsTest, APictureHandedBackWaitsOverARestart)
+{
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        ProbeForm &f = start({{"winstate", "0"}});
+        show(f, numbered(4, 4));
+        if (maximized)
+            f.showMaximized();
+        settle();
+        const QImage back = numbered(3, 2);
+        ASSERT_TRUE(clipboard::setImage(back));
+        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
+        f.close();
+        EXPECT_EQ(key("WinState"), "1");
+        DestroyFolderTree();
+        form.reset();
+
+        ProbeForm &again = start();
+        show(again, numbered(5, 3));
+        press(again, 1);
+        EXPECT_EQ(shown(again), back);
+        EXPECT_EQ(key("WinState"), "0");
+        EXPECT_EQ(again.Xiala->currentText(), FilterHandOver::tempBmpPath());
+        // Taken in, the window state is stored again.
+        again.close();
+        EXPECT_EQ(key("winstate"), "0");
+        DestroyFolderTree();
+        form.reset();
+    }
     clipboard::flushPersisted();
 }
 

@@ -1,4 +1,5 @@
 #include "viewer/main/OutputCommands.h"
+#include "controls/chameleonButton.h"
 #include "viewer/dialogs/frmEffect.h"
 #include "viewer/dialogs/frmTemp.h"
 #include "viewer/main/Startup.h"
@@ -8,7 +9,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/Wallpaper.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -146,10 +150,87 @@ TEST_F(ViewerMainTest, SaveAsAsksOnceBeforeReplacingAFile)
     EXPECT_TRUE(bytesOf(bmp).startsWith("BM"));
     EXPECT_EQ(questions(), 2);
 
-    // A folder that cannot be written is reported.
-    responder->saveAnswers.push_back(out.filePath(QStringLiteral("missing/dir/x.png")));
+    // A folder that cannot be written is reported, with the file.
+    const QString missing = out.filePath(QStringLiteral("missing/dir/x.png"));
+    responder->saveAnswers.push_back(missing);
     EXPECT_FALSE(f.Output->SaveGIF());
-    EXPECT_TRUE(responder->prompts.last().startsWith(QStringLiteral("Unable to save")));
+    EXPECT_TRUE(responder->prompts.last().startsWith(QStringLiteral("Unable to save ") + missing + u'\n'))
+        << responder->prompts.last().toStdString();
+}
+
+// A JPEG that cannot be written: the box names the file and why, and the
+// quality panel stays up and working, so Ok saves once the place is free
+// and Cancel leaves. No other save path tells less.
+TEST_F(ViewerMainTest, AFailedSaveNamesTheFileAndTheReason)
+{
+    ProbeForm &f = start();
+    showPicture(f, 64, 48);
+    QTemporaryDir out;
+    const struct {
+        const char *what, *name;
+        bool folderInTheWay; // a folder stands where the file goes
+    } cases[] = {
+        {"jpeg into a missing folder", "missing/x.jpg", false},
+        {"jpeg onto a folder", "taken.jpg", true},
+        {"png onto a folder", "taken.png", true},
+        {"bmp onto a folder", "taken.bmp", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = out.filePath(QString::fromLatin1(c.name));
+        if (c.folderInTheWay)
+            ASSERT_TRUE(QDir().mkpath(name));
+        responder->prompts.clear();
+        responder->saveAnswers.push_back(name);
+        bool usable = false, savedOnRetry = false;
+        responder->modalHook = [&](QDialog &d) {
+            auto *jpeg = qobject_cast<frmEffect *>(&d);
+            if (!jpeg)
+                return;
+            jpeg->CmdOpen_Click();
+            usable = jpeg->isLoaded() && !jpeg->CmdOpen->isHidden() && jpeg->CmdOpen->isEnabled() &&
+                     !QApplication::overrideCursor();
+            // The place made free, Ok tries again and writes the file;
+            // else Cancel leaves.
+            if (c.folderInTheWay && QDir().rmdir(name)) {
+                jpeg->CmdOpen_Click();
+                savedOnRetry = bytesOf(name).startsWith("\xFF\xD8");
+                QFile::remove(name);
+            } else {
+                emit jpeg->CmdSave->Click();
+            }
+        };
+        f.Output->SaveGIF();
+        responder->modalHook = nullptr;
+        const QStringList boxes = responder->prompts.filter(QStringLiteral("Unable to save"));
+        ASSERT_EQ(boxes.size(), 1) << responder->prompts.join(u'|').toStdString();
+        const QString told = boxes.first();
+        const QString head = QStringLiteral("Unable to save ") + name + u'\n';
+        EXPECT_TRUE(told.startsWith(head)) << told.toStdString();
+        EXPECT_GT(told.size(), head.size() + 3) << "no reason: " << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("could not be written."))) << told.toStdString();
+        if (QString::fromLatin1(c.name).endsWith(u"jpg")) {
+            EXPECT_TRUE(usable) << "the quality panel is not usable after the failure";
+            EXPECT_EQ(savedOnRetry, c.folderInTheWay);
+        }
+        EXPECT_EQ(QFileInfo::exists(name), c.folderInTheWay && !savedOnRetry); // nothing written in the way
+        QDir().rmdir(name);
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+
+    // The wallpaper's own file, before the desktop is asked.
+    const QByteArray oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString wallpaper = shell::wallpaperFile();
+    QFile::remove(wallpaper);
+    ASSERT_TRUE(QDir().mkpath(wallpaper));
+    responder->prompts.clear();
+    f.Output->CmdWall(0);
+    qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+    EXPECT_TRUE(QDir().rmdir(wallpaper));
+    ASSERT_EQ(responder->prompts.size(), 1);
+    EXPECT_TRUE(responder->prompts[0].startsWith(QStringLiteral("Unable to save ") + wallpaper + u'\n'))
+        << responder->prompts[0].toStdString();
 }
 
 TEST_F(ViewerMainTest, StretchWallpaperGoesThroughTheDesktopSetting)
