@@ -41,7 +41,7 @@ TEST_F(EditorJourney, ResizeToHalfThroughTheQuickBox)
     const QString dialog = waitForWindow("Resize");
     ASSERT_FALSE(dialog.isEmpty()) << "no Resize dialog";
     QRect at;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(dialog)).width() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(dialog)).width() > 0; }, kPatience));
     QRect quickBox;
     QPoint ok;
     layOutEditor(bmp, client.size(), [&](fMain &host) {
@@ -70,7 +70,7 @@ TEST_F(EditorJourney, ResizeToHalfThroughTheQuickBox)
     })) << "the picture shows " << shown.width() << "x" << shown.height();
     click(saveButton);
     QImage saved;
-    EXPECT_TRUE(testsupport::waitFor([&] { return (saved = QImage(folder->file("temp.bmp"))).size() == half; }, 20000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return (saved = QImage(folder->file("temp.bmp"))).size() == half; }, kPatience))
         << "temp.bmp is " << saved.width() << "x" << saved.height();
     EXPECT_TRUE(isRed(saved.pixelColor(half.width() / 2, half.height() / 2)));
 }

@@ -50,7 +50,7 @@ protected:
     bool canvasFollows(const QString &editor, QSize size, const QString &shot)
     {
         QRect client;
-        if (!testsupport::waitFor([&] { return (client = clientGeometry(editor)).size() == size; }, 20000))
+        if (!testsupport::waitFor([&] { return (client = clientGeometry(editor)).size() == size; }, kPatience))
             return false;
         QRect canvas;
         layOutEditor(bmp, client.size(), [&](fMain &probe) { canvas = onScreen(&probe.canvas(), client.topLeft()); });
@@ -81,7 +81,7 @@ TEST_F(EditorPanViewJourney, KeepsThePlaceAndSizeTheUserGaveIt)
     const QRect first(forms::twipsToPixelsX(400), forms::twipsToPixelsY(1650), forms::twipsToPixelsX(2400),
                       forms::twipsToPixelsY(1500));
     QRect at;
-    testsupport::waitFor([&] { return (at = clientGeometry(pan)) == first; }, 20000);
+    testsupport::waitFor([&] { return (at = clientGeometry(pan)) == first; }, kPatience);
     EXPECT_EQ(text(at), text(first));
 
     // The user moves it below the editor and makes it larger.
@@ -118,7 +118,7 @@ TEST_F(EditorPanViewJourney, KeepsThePlaceAndSizeTheUserGaveIt)
     ASSERT_FALSE(again.isEmpty()) << "no editor window at the second start";
     const QString pan2 = openPanView(again);
     ASSERT_FALSE(pan2.isEmpty()) << "no pan view at the second start";
-    testsupport::waitFor([&] { return (at = clientGeometry(pan2)) == moved; }, 20000);
+    testsupport::waitFor([&] { return (at = clientGeometry(pan2)) == moved; }, kPatience);
     EXPECT_EQ(text(at), text(moved));
     grab("journey-editor-panview-again.png");
 }

@@ -54,7 +54,7 @@ protected:
     void start()
     {
         ASSERT_TRUE(startViewer());
-        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
         pane = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
         address = screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5});
         go = screenPoint([](Form1 &f) -> QWidget * { return f.goEnter; });
@@ -91,7 +91,7 @@ protected:
         const QString browser = waitForWindow("Filter browser");
         ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
         QRect at;
-        ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, kPatience));
         ASSERT_TRUE(pointInto(browser));
         QRect slider, preview, apply;
         layOutEditor(editortest::fixtureBmp(24), {800, 600}, [&](fMain &host) {

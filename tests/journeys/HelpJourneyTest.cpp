@@ -56,7 +56,7 @@ protected:
     // Starts the viewer; true once its picture is shown.
     bool startWithPicture(const QString &shot)
     {
-        if (!startViewer() || !testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000))
+        if (!startViewer() || !testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience))
             return false;
         const QPoint middle = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
         return waitForScreen(shot, [&](const QImage &s) { return isRed(s.pixelColor(middle)); });
@@ -76,7 +76,7 @@ protected:
     // Waits for the opener's next request; what it was asked to open.
     QString nextRequest(qsizetype before) const
     {
-        testsupport::waitFor([&] { return requests().size() > before; }, 30000);
+        testsupport::waitFor([&] { return requests().size() > before; }, kPatience);
         const QStringList r = requests();
         return r.size() > before ? r.last() : QStringLiteral("(nothing after %1 requests)").arg(before);
     }
@@ -126,7 +126,7 @@ TEST_F(HelpJourney, MissingPageIsTold)
     ASSERT_TRUE(pointInto(box));
     keys({"Return"});
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Help$"}).trimmed().isEmpty(); }, 20000))
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Help$"}).trimmed().isEmpty(); }, kPatience))
         << "the box stays";
     EXPECT_EQ(requests(), QStringList());
 }

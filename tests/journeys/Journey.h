@@ -19,11 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 class Journey : public ::testing::Test {
 protected:
+    // How long a journey waits for what it should see: waits end as soon as
+    // it shows, so the limit is set for a loaded two-core machine.
+    static constexpr int kPatience = 60000;
+
     std::unique_ptr<testsupport::XServer> x;
     std::unique_ptr<testsupport::ProgramFolder> folder;
     QProcess viewer;
@@ -53,7 +58,7 @@ protected:
         // gives.
         if (startedViewerPid > 0) {
             ::kill(startedViewerPid, SIGTERM);
-            testsupport::waitFor([&] { return ::kill(startedViewerPid, 0) != 0; }, 20000);
+            testsupport::waitFor([&] { return ::kill(startedViewerPid, 0) != 0; }, kPatience);
         }
     }
     QProcess other;          // another program of the suite
@@ -110,8 +115,19 @@ protected:
                 id = tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
                 return !id.isEmpty();
             },
-            30000);
+            kPatience);
+        if (id.isEmpty())
+            std::fprintf(stderr, "no window \"%s\" came; shown: %s\n", qPrintable(title), qPrintable(shownWindows()));
         return id;
+    }
+    // The names of the shown windows, for a wait that failed.
+    QString shownWindows() const
+    {
+        QStringList names;
+        const QStringList ids = tool("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids)
+            names << "\"" + tool("xdotool", {"getwindowname", id}).trimmed() + "\"";
+        return names.join(", ");
     }
     // Rests the pointer in the middle of a window: twm gives the keyboard to
     // the window under the pointer, as it does for a person. True once the
@@ -121,7 +137,7 @@ protected:
         const QRect r = clientGeometry(id);
         xdo({"mousemove", "--sync", QString::number(r.center().x()), QString::number(r.center().y())});
         return testsupport::waitFor(
-            [&] { return tool("xdotool", {"getmouselocation", "--shell"}).contains("WINDOW=" + id + "\n"); }, 10000);
+            [&] { return tool("xdotool", {"getmouselocation", "--shell"}).contains("WINDOW=" + id + "\n"); }, kPatience);
     }
     // Takes the viewer another program started as the journey's viewer.
     bool attachViewer()
@@ -131,7 +147,7 @@ protected:
             return false;
         startedViewerPid = tool("xdotool", {"getwindowpid", windowId}).trimmed().toInt();
         recordStartKeys();
-        return testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000);
+        return testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience);
     }
     bool startViewer()
     {
@@ -202,7 +218,7 @@ protected:
             return {};
         const QString editor = waitForWindow("Filters");
         QRect client;
-        testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, 20000);
+        testsupport::waitFor([&] { return (client = clientGeometry(editor)).width() > 0; }, kPatience);
         return client;
     }
     // The filter editor's main window laid out in this process over
@@ -244,10 +260,15 @@ protected:
         tool("import", {"-window", "root", path}, 20000);
         return QImage(path);
     }
-    // Waits until pred holds on a grab of the screen.
-    bool waitForScreen(const QString &shot, const std::function<bool(const QImage &)> &pred, int ms = 30000) const
+    // Waits until pred holds on a grab of the screen; when it never does,
+    // says where the last grab is.
+    bool waitForScreen(const QString &shot, const std::function<bool(const QImage &)> &pred, int ms = kPatience) const
     {
-        return testsupport::waitFor([&] { return pred(grab(shot)); }, ms);
+        if (testsupport::waitFor([&] { return pred(grab(shot)); }, ms))
+            return true;
+        std::fprintf(stderr, "not seen within %d s; the screen was %s (windows shown: %s)\n", ms / 1000,
+                     qPrintable(testsupport::shotPath(shot)), qPrintable(shownWindows()));
+        return false;
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
     static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }

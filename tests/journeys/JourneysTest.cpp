@@ -55,7 +55,7 @@ protected:
                                            "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
         ASSERT_TRUE(startViewer());
         // The window manager frames it and the first layout settles.
-        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
     QString documents() const { return folder->root() + "/documents"; }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
@@ -85,7 +85,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openAddress(picture, shot));
         const QString before = key("ObcBrowse");
         click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
-        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, kPatience));
     }
     QRect treeRect() { return screenRect([](Form1 &f) -> QWidget * { return f.folder.widget(); }); }
     QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
@@ -183,7 +183,7 @@ TEST_F(ViewerJourney, DoubleClickThePicture)
     ASSERT_TRUE(pictureShown("journey-double-click-before.png"));
     const QString before = key("ObcBrowse");
     click(paneMiddle(), 2);
-    EXPECT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, kPatience));
     grab("journey-double-click.png");
 }
 
@@ -270,13 +270,13 @@ TEST_F(ViewerJourney, FilterBrowserComesUpInTheMiddleOfTheScreen)
     ASSERT_EQ(size.size(), 2);
     const QRect screen(0, 0, size[0].toInt(), size[1].toInt());
     QRect at;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, kPatience));
     grab("journey-filter-browser.png");
     EXPECT_LT((at.center() - screen.center()).manhattanLength(), screen.width() / 8)
         << "browser at " << at.x() << "," << at.y() << " on a screen of " << screen.width() << "x" << screen.height();
     click(at.topLeft() + QPoint(473, 403)); // its Close button
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Filter browser$"}).isEmpty(); }, 20000));
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Filter browser$"}).isEmpty(); }, kPatience));
 }
 
 // Save As with a name ending in .png writes a PNG file of the picture.
@@ -333,7 +333,7 @@ TEST_F(ViewerJourney, RotateALargePhotoAndSaveItAsPng)
     for (int tries = 0; tries < 3 && !written; ++tries) {
         keys({"Return"});
         written = testsupport::waitFor(
-            [&] { return tool("identify", {"-format", "%wx%h", saved}) == "3000x4000"; }, 20000);
+            [&] { return tool("identify", {"-format", "%wx%h", saved}) == "3000x4000"; }, kPatience);
     }
     grab("journey-large-saved.png");
     EXPECT_TRUE(written) << tool("identify", {"-format", "%wx%h", saved}).toStdString();
@@ -408,7 +408,7 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
     ASSERT_TRUE(pointInto(rename));
     keys({"Escape"});
     ASSERT_TRUE(testsupport::waitFor(
-        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Rename File$"}).isEmpty(); }, 20000));
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Rename File$"}).isEmpty(); }, kPatience));
     // Back over the window, as the keyboard follows the pointer under twm.
     const QPoint middle = paneMiddle();
     xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
@@ -478,7 +478,7 @@ TEST_F(ViewerJourney, SecondStartWithAnUnreadablePictureShowsTheBoxAfterwards)
     ASSERT_TRUE(pointInto(box));
     keys({"Return"});
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Vistrel$"}).isEmpty(); }, 20000));
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Vistrel$"}).isEmpty(); }, kPatience));
     ASSERT_EQ(viewer.state(), QProcess::Running) << "the viewer ended after the box";
     writeKeys({{"atob", picture}});
     EXPECT_EQ(testsupport::runProgram(*folder, "Vistrel"), 0);
@@ -496,7 +496,7 @@ TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
     const QString browser = waitForWindow("Filter browser");
     ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
     QRect at;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, kPatience));
     ASSERT_TRUE(pointInto(browser));
     auto place = [&](int x, int y, int w, int h) { return QRect(at.topLeft() + QPoint(x, y), QSize(w, h)); };
     const QRect preview = place(266, 390, 78, 26), resetValues = place(8, 334, 250, 20);
@@ -565,7 +565,7 @@ TEST_F(ViewerJourney, FilterBrowserThumbsStandWhereTheValuesLie)
     const QString browser = waitForWindow("Filter browser");
     ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
     QRect at;
-    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return (at = clientGeometry(browser)).width() > 0; }, kPatience));
     ASSERT_TRUE(pointInto(browser));
 
     // Each filter's place in the list and its sliders on the screen, from

@@ -126,7 +126,7 @@ protected:
                 << c.direction.name << ": pointer at " << at.x() << "," << at.y();
             EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
             const QString shot = QStringLiteral("%1-%2.png").arg(shots, c.direction.name);
-            EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.band)); }, 10000))
+            EXPECT_TRUE(waitForScreen(shot, [&](const QImage &s) { return c.colour(s.pixelColor(c.band)); }, kPatience))
                 << c.direction.name << ": the picture did not scroll to its edge";
         }
     }
@@ -141,7 +141,7 @@ TEST_F(PanJourney, ViewerPanWindowHoldsThePointerWhileTheMarkerIsDragged)
                {"meheight", "7500"}, {"panleft", "10500"}, {"panright", "1500"}, {"panwidth", "3000"},
                {"panheight", "2500"}, {"atob", picture}, {"BestFit", "0"}});
     ASSERT_TRUE(startViewer());
-    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     const QString pan = waitForWindow("Assistant Preview");
     ASSERT_FALSE(pan.isEmpty()) << "no pan window";
     // The pane's picture surface less its scroll bars.

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
                                            "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
         ASSERT_TRUE(startViewer());
-        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
     QString documents() const { return folder->root() + "/documents"; }
 };

@@ -41,7 +41,7 @@ protected:
         picture("c.png", Qt::blue);
         writeKeys({{"ass", "1"}, {"atob", red}});
         ASSERT_TRUE(startViewer());
-        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
     QString picture(const QString &name, Qt::GlobalColor colour) const
     {
@@ -59,7 +59,7 @@ protected:
     {
         const QString before = key("ObcBrowse");
         click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
-        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, kPatience));
     }
     // The pointer over the picture: twm gives the window the keyboard.
     void restOnPane()
@@ -135,7 +135,7 @@ TEST_F(StripJourney, SaveAsAndDeleteChangeTheStrip)
     ASSERT_FALSE(confirm.isEmpty()) << "no question before the delete";
     ASSERT_TRUE(pointInto(confirm));
     keys({"Return"});
-    ASSERT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(red); }, 10000)) << "the picture was not deleted";
+    ASSERT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(red); }, kPatience)) << "the picture was not deleted";
     ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-deleted.png"));
     const QPoint middle = paneMiddle();
     EXPECT_TRUE(waitForScreen("journey-strip-deleted-pane.png",

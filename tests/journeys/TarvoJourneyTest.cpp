@@ -58,7 +58,7 @@ TEST_F(TarvoJourney, OpenAFileStepToTheNextAndHandItToTheViewer)
     writeKeys({{"ass", "1"}});
     ASSERT_TRUE(startProgram(other, "Tarvo", {second}, "Tarvo"));
     tarvoId = waitForWindow("Tarvo");
-    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
     const QPoint middle = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; }).center();
     const QPoint next = pageButton(0), toViewer = pageButton(3);
     ASSERT_TRUE(shows(middle, "journey-tarvo.png", isRed));

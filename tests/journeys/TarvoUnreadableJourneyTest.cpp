@@ -45,7 +45,7 @@ TEST_F(TarvoUnreadableJourney, StepOntoAFileThatCannotBeRead)
     writeKeys({{"ass", "1"}});
     ASSERT_TRUE(startProgram(other, "Tarvo", {pics + "a.jpg"}, "Tarvo"));
     tarvoId = waitForWindow("Tarvo");
-    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
     const QRect pane = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; });
     const QPoint next = pageButton(0), prev = pageButton(1), toViewer = pageButton(3);
     ASSERT_TRUE(waitForScreen("journey-tarvo-unreadable-start.png",
