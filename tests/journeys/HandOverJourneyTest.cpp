@@ -15,17 +15,6 @@
 
 namespace {
 
-// A picture of one colour, in the folder both journeys step through.
-QString colourPicture(const testsupport::ProgramFolder &folder, const QString &name, Qt::GlobalColor colour)
-{
-    const QString path = folder.root() + "/pics/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(colour);
-    EXPECT_TRUE(img.save(path));
-    return path;
-}
-
 // The red picture brightened: red stays full, green and blue come up.
 bool isBrightened(QColor c) { return c.red() > 200 && c.green() > 90 && c.blue() > 90 && c.green() < 250; }
 
@@ -42,8 +31,8 @@ protected:
             return;
         // Green first: the folder's list starts there, and "d" from the red
         // picture opened by its address shows it.
-        green = colourPicture(*folder, "a-green.jpg", Qt::green);
-        red = colourPicture(*folder, "b-red.jpg", Qt::red);
+        green = colourPicture(folder->root() + "/pics/a-green.jpg", Qt::green);
+        red = colourPicture(folder->root() + "/pics/b-red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});
         ASSERT_NO_FATAL_FAILURE(start());
     }

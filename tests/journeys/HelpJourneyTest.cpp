@@ -10,21 +10,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-namespace {
-
-// A red picture beside the program folder.
-QString redPicture(const testsupport::ProgramFolder &folder)
-{
-    const QString path = folder.root() + "/pics/red.png";
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    EXPECT_TRUE(img.save(path));
-    return path;
-}
-
-} // namespace
-
 class HelpJourney : public Journey {
 protected:
     QString opened;  // the stand-in opener's record, a line a request
@@ -44,7 +29,7 @@ protected:
         qputenv("PATH", QFile::encodeName(bin) + ':' + path);
         // A picture is shown from the start, so that the toolbar's buttons
         // work.
-        writeKeys({{"ass", "1"}, {"atob", redPicture(*folder)}});
+        writeKeys({{"ass", "1"}, {"atob", colourPicture(folder->root() + "/pics/red.png", Qt::red)}});
     }
     void TearDown() override
     {

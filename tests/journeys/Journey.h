@@ -12,6 +12,8 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -269,6 +271,24 @@ protected:
         std::fprintf(stderr, "not seen within %d s; the screen was %s (windows shown: %s)\n", ms / 1000,
                      qPrintable(testsupport::shotPath(shot)), qPrintable(shownWindows()));
         return false;
+    }
+    // A picture of one colour at path, its folders made; the path.
+    static QString colourPicture(const QString &path, QColor colour, QSize size = {640, 480})
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        EXPECT_TRUE(img.save(path)) << path.toStdString();
+        return path;
+    }
+    // The documents folder, where pages printed without a printer go: made,
+    // and named in the program folder's desktop settings.
+    QString documents() const { return folder->root() + "/documents"; }
+    void makeDocumentsFolder() const
+    {
+        QDir().mkpath(documents());
+        EXPECT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
+                                           "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
     static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }

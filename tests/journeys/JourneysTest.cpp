@@ -19,18 +19,6 @@
 
 namespace {
 
-// A picture in one colour, big enough to fill the middle of the pane, in a
-// folder beside the program folder.
-QString colourPicture(const testsupport::ProgramFolder &folder, const QString &name, Qt::GlobalColor colour)
-{
-    const QString path = folder.root() + "/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(colour);
-    EXPECT_TRUE(img.save(path));
-    return path;
-}
-
 bool near(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
@@ -47,17 +35,13 @@ protected:
         Journey::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        picture = colourPicture(*folder, "pics/red.jpg", Qt::red);
+        picture = colourPicture(folder->root() + "/pics/red.jpg", Qt::red);
         writeKeys({{"ass", "1"}});
-        // The documents folder, where pages printed without a printer go.
-        QDir().mkpath(documents());
-        EXPECT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
-                                           "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
+        makeDocumentsFolder();
         ASSERT_TRUE(startViewer());
         // The window manager frames it and the first layout settles.
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
-    QString documents() const { return folder->root() + "/documents"; }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
     // Clicks into the address box and types a path over what it holds.
     void typeAddress(const QString &path)
@@ -125,8 +109,8 @@ protected:
     // that does not show the green picture in the strip is made again.
     void chooseGreenAndBlueFolder(const QString &shot)
     {
-        colourPicture(*folder, "pics2/a.jpg", Qt::green);
-        colourPicture(*folder, "pics2/b.jpg", Qt::blue);
+        colourPicture(folder->root() + "/pics2/a.jpg", Qt::green);
+        colourPicture(folder->root() + "/pics2/b.jpg", Qt::blue);
         ASSERT_NO_FATAL_FAILURE(openAndBrowse(shot + "-before.png"));
         const QRect strip = stripRect();
         for (int attempt = 1;; ++attempt) {
@@ -354,8 +338,8 @@ TEST_F(ViewerJourney, SlideShowPassesOverAnUnreadableFile)
     QFile empty(d + "/a-empty.jpg");
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    colourPicture(*folder, "show/b-green.jpg", Qt::green);
-    const QString red = colourPicture(*folder, "show/c-red.jpg", Qt::red);
+    colourPicture(folder->root() + "/show/b-green.jpg", Qt::green);
+    const QString red = colourPicture(folder->root() + "/show/c-red.jpg", Qt::red);
     ASSERT_NO_FATAL_FAILURE(openAddress(red, "journey-show-before.png"));
     const auto windows = [&] {
         return tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(viewer.processId())})

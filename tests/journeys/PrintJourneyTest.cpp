@@ -41,20 +41,12 @@ protected:
             GTEST_SKIP() << "this machine lists printers";
         if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
             GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
-        picture = folder->root() + "/pics/blue.png";
-        QDir().mkpath(QFileInfo(picture).absolutePath());
-        QImage img(400, 300, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        ASSERT_TRUE(img.save(picture));
+        picture = colourPicture(folder->root() + "/pics/blue.png", Qt::blue, {400, 300});
         writeKeys({{"ass", "1"}});
-        // The documents folder, where pages printed without a printer go.
-        QDir().mkpath(documents());
-        ASSERT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
-                                           "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
+        makeDocumentsFolder();
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
-    QString documents() const { return folder->root() + "/documents"; }
 };
 
 TEST_P(PrintJourney, ThePrintedPageHoldsTheWholePictureWhereChosen)

@@ -43,14 +43,7 @@ protected:
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
-    QString picture(const QString &name, Qt::GlobalColor colour) const
-    {
-        QImage img(640, 480, QImage::Format_RGB32);
-        img.fill(colour);
-        const QString path = pics + "/" + name;
-        EXPECT_TRUE(img.save(path));
-        return path;
-    }
+    QString picture(const QString &name, Qt::GlobalColor colour) const { return colourPicture(pics + "/" + name, colour); }
     QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
     // Shows the browse panes, collapsed at a first start, with the toolbar's
