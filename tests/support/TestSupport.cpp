@@ -71,6 +71,19 @@ QByteArray ProgramFolder::read(const QString &name) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+QString ProgramFolder::desktopDefault(const QString &mime) const
+{
+    QProcessEnvironment env = environment();
+    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
+        env.remove(v);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdg-mime"), {"query", "default", mime});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("(xdg-mime did not answer)");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -25,6 +25,9 @@ public:
     // Writes a file (creating folders).
     void write(const QString &name, const QByteArray &bytes) const;
     QByteArray read(const QString &name) const;
+    // What the desktop's own tool (xdg-mime) names as the default of a type
+    // in this folder's environment, no desktop session named.
+    QString desktopDefault(const QString &mime) const;
 
 private:
     QTemporaryDir dir_;

@@ -79,19 +79,6 @@ int runDexlinWithReadOnly(const testsupport::ProgramFolder &folder, const QStrin
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 
-// What the desktop's own tool names as the default of a type.
-QString desktopDefault(const testsupport::ProgramFolder &folder, const QString &mime)
-{
-    QProcessEnvironment env = folder.environment();
-    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
-        env.remove(v);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdg-mime"), {"query", "default", mime});
-    EXPECT_TRUE(p.waitForFinished(20000)) << "xdg-mime did not answer";
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QString tick(const QString &type)
 {
     return config::ReadConfigValue(config::kSection, type);
@@ -151,7 +138,7 @@ TEST(Dexlin, SaysWhatItCannotGiveBackAndClearsTheTicksOfWhatItGave)
         if (!c.recorded) {
             ASSERT_TRUE(QFile::remove(storePath())); // as a lost store leaves it
         }
-        ASSERT_EQ(desktopDefault(folder, "image/png").toStdString(), tarvo.toStdString());
+        ASSERT_EQ(folder.desktopDefault("image/png").toStdString(), tarvo.toStdString());
         const QByteArray config = folder.read("config.ini");
 
         const QString readOnly = QString::fromLatin1(c.readOnly);
@@ -175,8 +162,8 @@ TEST(Dexlin, SaysWhatItCannotGiveBackAndClearsTheTicksOfWhatItGave)
             EXPECT_TRUE(lines.isEmpty()) << said.toStdString();
         }
         const QString pngDefault = c.pngDefault ? QString::fromLatin1(c.pngDefault) : tarvo;
-        EXPECT_EQ(desktopDefault(folder, "image/png").toStdString(), pngDefault.toStdString());
-        EXPECT_EQ(desktopDefault(folder, "image/jpeg").toStdString(),
+        EXPECT_EQ(folder.desktopDefault("image/png").toStdString(), pngDefault.toStdString());
+        EXPECT_EQ(folder.desktopDefault("image/jpeg").toStdString(),
                   c.pngDefault ? "otherjpeg.desktop" : tarvo.toStdString());
         if (c.pngDefault) {
             EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".png", "").toStdString(), "pngfile");

@@ -112,19 +112,6 @@ TEST_F(DialogTest, CancelAndEscapeOnlyWriteAss)
     }
 }
 
-// What the desktop's own tool names as the default of a type.
-std::string desktopDefault(const testsupport::ProgramFolder &folder, const QString &mime)
-{
-    QProcessEnvironment env = folder.environment();
-    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
-        env.remove(v);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdg-mime"), {"query", "default", mime});
-    EXPECT_TRUE(p.waitForFinished(20000)) << "xdg-mime did not answer";
-    return p.readAllStandardOutput().trimmed().toStdString();
-}
-
 // Apply with a file the association cannot write: the desktop stays as it
 // was, the ticks of the types not taken are not recorded, and the message
 // names each of them and why.
@@ -155,7 +142,7 @@ TEST_F(DialogTest, ApplyThatCannotWriteLeavesTheDesktopAndSaysWhich)
         if (c.storeIsFolder) {
             ASSERT_TRUE(QDir().mkpath(registry::storePath()));
         }
-        const std::string pngBefore = desktopDefault(fresh, "image/png");
+        const std::string pngBefore = fresh.desktopDefault("image/png").toStdString();
         const QByteArray mimeApps = fileBytes(DesktopDefaults::mimeAppsPath());
 
         frmWebRelease &d = dialog<frmWebRelease>();
@@ -174,7 +161,7 @@ TEST_F(DialogTest, ApplyThatCannotWriteLeavesTheDesktopAndSaysWhich)
                   QStringLiteral("These file types could not be taken; they open as before:\nPNG (%1)\nJPG (%1)")
                       .arg(why)
                       .toStdString());
-        EXPECT_EQ(desktopDefault(fresh, "image/png"), pngBefore);
+        EXPECT_EQ(fresh.desktopDefault("image/png").toStdString(), pngBefore);
         EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), mimeApps);
         EXPECT_EQ(setting("png"), "ERROR");
         EXPECT_EQ(setting("jpg"), "ERROR");

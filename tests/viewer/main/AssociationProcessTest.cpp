@@ -72,14 +72,7 @@ TEST(AssociationProcess, TickedTypeOpensInTheQuickViewer)
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
     if (xdgMime.isEmpty() || !QFileInfo(testsupport::programPath("Tarvo")).isExecutable())
         GTEST_SKIP() << "xdg-mime or the quick viewer is missing";
-    QProcess p;
-    QProcessEnvironment env = folder.environment();
-    for (const char *v : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
-        env.remove(v);
-    p.setProcessEnvironment(env);
-    p.start(xdgMime, {"query", "default", "image/png"});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), DesktopDefaults::tarvoEntryName());
+    EXPECT_EQ(folder.desktopDefault("image/png"), DesktopDefaults::tarvoEntryName());
 }
 
 } // namespace
