@@ -232,6 +232,8 @@ void Animate::fetch(const QUrl &address)
     QNetworkReply *reply = network_->get(request);
     reply_ = reply;
     received_.clear();
+    // The reply holds little before it is taken: the bytes are held once.
+    reply->setReadBufferSize(1 << 20);
     // A server that keeps sending slowly is given up as one that sends nothing.
     QTimer::singleShot(limits.timeoutMs, reply, &QNetworkReply::abort);
     // A declared length past the cap is refused before its body comes.

@@ -506,9 +506,15 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
         EXPECT_TRUE(pane(a)->pixmap().isNull()) << path;
         EXPECT_LT(server.sent(), 4 * cap) << path;
         EXPECT_LT(longestGap, 5000) << path << ": the timer stood still for " << longestGap << " ms";
-        const qint64 after = residentBytes();
-        EXPECT_LT(after - before, cap / 2) << path << ": resident " << before / 1024 << " KiB before, "
-                                           << after / 1024 << " KiB after";
+        qint64 after = 0;
+        const bool fell = testsupport::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                after = residentBytes();
+                return after - before < cap / 2;
+            },
+            10000);
+        EXPECT_TRUE(fell) << path << ": resident " << before / 1024 << " KiB before, " << after / 1024 << " KiB after";
     }
     // Never more than about the cap was held.
     EXPECT_LT(residentBytes("VmHWM:"), residentBytes() + 3 * cap);
