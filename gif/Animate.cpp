@@ -4,6 +4,7 @@
 #include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/Twips.h"
@@ -91,7 +92,6 @@ Animate::Animate(QWidget *parent) : QWidget(parent)
 Animate::~Animate()
 {
     dropFetch();
-    decoder_.join();
 }
 
 void Animate::setsAnimationPath(const QString &New_sAnimationPath)
@@ -280,17 +280,13 @@ void Animate::dropFetch()
     reply->deleteLater();
 }
 
-struct Animate::Decoded {
-    QByteArray animation; // bytes to play, or empty
-    QImage still;         // a still picture, or null
-};
-
 void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
 {
-    const quint64 serial = ++decodeSerial_;
     const QString webPath = QUrl(animationPath_.trimmed()).path();
     const codecs::PictureFormat fromName = codecs::formatFromExtension(webPath);
-    decoder_.start([this, serial, sizeIt, fromName, bytes = std::move(bytes)]() mutable {
+    decodingSerial_ = ++decodeSerial_;
+    decodingSizes_ = sizeIt;
+    decoding_ = threads::Future<Decoded>([fromName, bytes = std::move(bytes)]() mutable {
         Decoded d;
         {
             QBuffer buffer(&bytes);
@@ -303,15 +299,30 @@ void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
         }
         if (d.animation.isEmpty() && d.still.isNull())
             d.still = codecs::decodePicture(bytes, fromName);
-        bytes = {};
-        QMetaObject::invokeMethod(
-            this,
-            [this, serial, sizeIt, d = std::move(d)] {
-                if (serial == decodeSerial_)
-                    showDecoded(d, sizeIt);
-            },
-            Qt::QueuedConnection);
+        return d;
     });
+    // Looked for from the event loop until it is there.
+    if (!decodeCheck_) {
+        decodeCheck_ = new QTimer(this);
+        decodeCheck_->setInterval(forms::timerInterval(16));
+        connect(decodeCheck_, &QTimer::timeout, this, &Animate::takeDecoded);
+    }
+    decodeCheck_->start();
+}
+
+void Animate::takeDecoded()
+{
+    if (!decoding_.valid()) {
+        decodeCheck_->stop();
+        return;
+    }
+    if (!decoding_.ready())
+        return;
+    decodeCheck_->stop();
+    const Decoded d = decoding_.get();
+    // Another picture asked for meanwhile wins.
+    if (decodingSerial_ == decodeSerial_)
+        showDecoded(d, decodingSizes_);
 }
 
 void Animate::showDecoded(const Decoded &d, bool sizeIt)

@@ -1,11 +1,12 @@
 #pragma once
 #include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include "platform/threads/Thread.h"
+#include "platform/threads/Future.h"
 
 #include <functional>
 
@@ -19,6 +20,7 @@ class QLabel;
 class QMovie;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 class QUrl;
 namespace forms {
 class PropertyBag;
@@ -112,8 +114,12 @@ private:
     // Fetched bytes are looked at and a still picture decoded on another
     // thread; what comes back is shown, unless another picture was asked
     // for meanwhile.
-    struct Decoded;
+    struct Decoded {
+        QByteArray animation; // bytes to play, or empty
+        QImage still;         // a still picture, or null
+    };
     void decodeFetched(QByteArray bytes, bool sizeIt);
+    void takeDecoded();
     void showDecoded(const Decoded &d, bool sizeIt);
     QSize showMovie(const QByteArray &bytes);
     bool linkActive() const;
@@ -128,7 +134,10 @@ private:
     QByteArray received_;        // what the fetch under way has brought
     quint64 decodeSerial_ = 0;   // the picture asked for last
     QSize pictureSize_;          // the picture shown, or invalid
-    threads::Thread decoder_;
+    threads::Future<Decoded> decoding_;
+    quint64 decodingSerial_ = 0; // the picture being decoded
+    bool decodingSizes_ = false; // and whether it sizes the control
+    QTimer *decodeCheck_ = nullptr;
     QString animationPath_;
     QString linkAddress_;
     bool link_ = false;

@@ -481,6 +481,10 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
 {
     Animate::setWebLimits(0, 0);
     const qint64 cap = Animate::kMaxWebBytes;
+    // The peak counts from here (the process's earlier work is no part of it).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush());
+    const qint64 start = residentBytes();
     for (const char *path : {"/declared.gif", "/endless.gif"}) {
         ZeroStreamServer server(8 * cap);
         Animate a;
@@ -517,7 +521,7 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
         EXPECT_TRUE(fell) << path << ": resident " << before / 1024 << " KiB before, " << after / 1024 << " KiB after";
     }
     // Never more than about the cap was held.
-    EXPECT_LT(residentBytes("VmHWM:"), residentBytes() + 3 * cap);
+    EXPECT_LT(residentBytes("VmHWM:") - start, 3 * cap);
 }
 
 // In a layout the control takes the size of its picture, and follows a new
