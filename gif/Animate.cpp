@@ -4,6 +4,7 @@
 #include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/Twips.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QNetworkAccessManager>
@@ -53,7 +55,7 @@ Animate::LinkOpener &linkOpener()
 constexpr int kWebTimeoutMs = 20'000;
 
 struct WebLimits {
-    qint64 maxBytes = codecs::kMaxFileBytes;
+    qint64 maxBytes = Animate::kMaxWebBytes;
     int timeoutMs = kWebTimeoutMs;
 };
 
@@ -171,9 +173,22 @@ void Animate::sizeTo(QSize picture)
     resize(forms::twipsToPixelsX(w), forms::twipsToPixelsY(h));
 }
 
+QSize Animate::sizeHint() const
+{
+    if (!pictureSize_.isValid())
+        return {forms::twipsToPixelsX(2745), forms::twipsToPixelsY(300)};
+    return {forms::twipsToPixelsX(forms::pixelsToTwipsX(pictureSize_.width()) + 50),
+            forms::twipsToPixelsY(forms::pixelsToTwipsY(pictureSize_.height()) + 120)};
+}
+
 void Animate::clearShown()
 {
     dropFetch();
+    ++decodeSerial_;
+    if (pictureSize_.isValid()) {
+        pictureSize_ = QSize();
+        updateGeometry();
+    }
     Web->setMovie(nullptr);
     Web->clear();
     delete movie_;
@@ -216,30 +231,47 @@ void Animate::fetch(const QUrl &address)
     request.setTransferTimeout(limits.timeoutMs);
     QNetworkReply *reply = network_->get(request);
     reply_ = reply;
+    received_.clear();
+    // The reply holds little before it is taken: the bytes are held once.
+    reply->setReadBufferSize(1 << 20);
     // A server that keeps sending slowly is given up as one that sends nothing.
     QTimer::singleShot(limits.timeoutMs, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limits](qint64 received, qint64 total) {
-        if (received > limits.maxBytes || total > limits.maxBytes)
-            reply->abort();
+    // A declared length past the cap is refused before its body comes.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, limits] {
+        if (reply == reply_ && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.maxBytes)
+            dropFetch();
+    });
+    // Taken as it comes, so that no more than the cap is ever held.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, limits] {
+        if (reply != reply_)
+            return;
+        if (received_.size() + reply->bytesAvailable() > limits.maxBytes) {
+            dropFetch();
+            return;
+        }
+        received_ += reply->readAll();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, limits] {
-        reply->deleteLater();
         if (reply != reply_)
             return;
         reply_ = nullptr;
-        const bool sizeIt = sizeOnArrival_;
-        sizeOnArrival_ = false;
-        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > limits.maxBytes)
+        reply->deleteLater();
+        const bool sizeIt = std::exchange(sizeOnArrival_, false);
+        QByteArray bytes = std::exchange(received_, {});
+        if (reply->error() != QNetworkReply::NoError)
             return;
-        const QSize shown = showBytes(reply->readAll());
-        if (sizeIt && shown.isValid())
-            sizeTo(shown);
+        if (bytes.size() + reply->bytesAvailable() > limits.maxBytes)
+            return;
+        bytes += reply->readAll();
+        decodeFetched(std::move(bytes), sizeIt);
     });
 }
 
 void Animate::dropFetch()
 {
     sizeOnArrival_ = false;
+    // What came so far is let go at once.
+    QByteArray().swap(received_);
     if (!reply_)
         return;
     QNetworkReply *reply = std::exchange(reply_, nullptr);
@@ -248,36 +280,106 @@ void Animate::dropFetch()
     reply->deleteLater();
 }
 
-QSize Animate::showBytes(const QByteArray &bytes)
+void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
 {
-    if (bytes.isEmpty())
-        return {};
+    const QString webPath = QUrl(animationPath_.trimmed()).path();
+    const codecs::PictureFormat fromName = codecs::formatFromExtension(webPath);
+    decodingSerial_ = ++decodeSerial_;
+    decodingSizes_ = sizeIt;
+    decoding_ = threads::Future<Decoded>([fromName, bytes = std::move(bytes)]() mutable {
+        Decoded d;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            if (reader.canRead() && reader.supportsAnimation() && reader.imageCount() != 1)
+                d.animation = bytes;
+            else if (reader.canRead())
+                d.still = reader.read();
+        }
+        if (d.animation.isEmpty() && d.still.isNull())
+            d.still = codecs::decodePicture(bytes, fromName);
+        return d;
+    });
+    // Looked for from the event loop until it is there.
+    if (!decodeCheck_) {
+        decodeCheck_ = new QTimer(this);
+        decodeCheck_->setInterval(forms::timerInterval(16));
+        connect(decodeCheck_, &QTimer::timeout, this, &Animate::takeDecoded);
+    }
+    decodeCheck_->start();
+}
+
+void Animate::takeDecoded()
+{
+    if (!decoding_.valid()) {
+        decodeCheck_->stop();
+        return;
+    }
+    if (!decoding_.ready())
+        return;
+    decodeCheck_->stop();
+    const Decoded d = decoding_.get();
+    // Another picture asked for meanwhile wins.
+    if (decodingSerial_ == decodeSerial_)
+        showDecoded(d, decodingSizes_);
+}
+
+void Animate::showDecoded(const Decoded &d, bool sizeIt)
+{
     QSize shown;
+    if (!d.animation.isEmpty()) {
+        shown = showMovie(d.animation);
+    } else if (!d.still.isNull()) {
+        Web->setPixmap(QPixmap::fromImage(d.still));
+        shown = d.still.size();
+    }
+    applyAmbientBackColor();
+    if (!shown.isValid())
+        return;
+    pictureSize_ = shown;
+    updateGeometry();
+    if (sizeIt)
+        sizeTo(shown);
+}
+
+QSize Animate::showMovie(const QByteArray &bytes)
+{
     buffer_ = new QBuffer(this);
     buffer_->setData(bytes);
     buffer_->open(QIODevice::ReadOnly);
     movie_ = new QMovie(buffer_, QByteArray(), this);
-    if (movie_->isValid()) {
-        movie_->setCacheMode(QMovie::CacheNone);
-        Web->setMovie(movie_);
-        movie_->start();
-        shown = movie_->frameRect().size();
-    } else {
-        // A still picture in a format the animation reader lacks.
+    if (!movie_->isValid()) {
         delete movie_;
         movie_ = nullptr;
         delete buffer_;
         buffer_ = nullptr;
-        const QString webPath = QUrl(animationPath_.trimmed()).path();
-        const QImage picture = isWebAddress(animationPath_)
-                                   ? codecs::decodePicture(bytes, codecs::formatFromExtension(webPath))
-                                   : codecs::loadPicture(animationPath_).toImage();
+        return {};
+    }
+    movie_->setCacheMode(QMovie::CacheNone);
+    Web->setMovie(movie_);
+    movie_->start();
+    return movie_->frameRect().size();
+}
+
+QSize Animate::showBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QSize shown = showMovie(bytes);
+    if (!shown.isValid()) {
+        // A still picture in a format the animation reader lacks.
+        const QImage picture = codecs::loadPicture(animationPath_).toImage();
         if (!picture.isNull()) {
             Web->setPixmap(QPixmap::fromImage(picture));
             shown = picture.size();
         }
     }
     applyAmbientBackColor();
+    if (shown.isValid()) {
+        pictureSize_ = shown;
+        updateGeometry();
+    }
     return shown;
 }
 
@@ -316,7 +418,7 @@ void Animate::setLinkOpener(LinkOpener opener)
 
 void Animate::setWebLimits(qint64 maxBytes, int timeoutMs)
 {
-    webLimits().maxBytes = maxBytes > 0 ? maxBytes : codecs::kMaxFileBytes;
+    webLimits().maxBytes = maxBytes > 0 ? maxBytes : kMaxWebBytes;
     webLimits().timeoutMs = timeoutMs > 0 ? timeoutMs : kWebTimeoutMs;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include "platform/threads/Future.h"
+
 #include <functional>
 
 #if defined(KINTORAX_BUILD)
@@ -17,6 +20,7 @@ class QLabel;
 class QMovie;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 class QUrl;
 namespace forms {
 class PropertyBag;
@@ -73,9 +77,15 @@ public:
     static LinkRequest linkRequest(const QString &address);
     // Replaces what carries out a link (tests); null restores the default.
     static void setLinkOpener(LinkOpener opener);
+    // Largest picture fetched from a web address: what an animation needs,
+    // far below the largest file read.
+    static constexpr qint64 kMaxWebBytes = 32 * 1024 * 1024;
     // Largest picture fetched from a web address and longest wait for it
-    // (tests); 0 restores a default (the largest file read, 20 seconds).
+    // (tests); 0 restores a default (kMaxWebBytes, 20 seconds).
     static void setWebLimits(qint64 maxBytes, int timeoutMs);
+
+    // The control's size for the picture shown, else its design size.
+    QSize sizeHint() const override;
 
 signals:
     void MouseDown();
@@ -101,6 +111,17 @@ private:
     // Shows the bytes: as an animation, else as a still picture; its size
     // when something is shown.
     QSize showBytes(const QByteArray &bytes);
+    // Fetched bytes are looked at and a still picture decoded on another
+    // thread; what comes back is shown, unless another picture was asked
+    // for meanwhile.
+    struct Decoded {
+        QByteArray animation; // bytes to play, or empty
+        QImage still;         // a still picture, or null
+    };
+    void decodeFetched(QByteArray bytes, bool sizeIt);
+    void takeDecoded();
+    void showDecoded(const Decoded &d, bool sizeIt);
+    QSize showMovie(const QByteArray &bytes);
     bool linkActive() const;
     void applyAmbientBackColor();
 
@@ -110,6 +131,13 @@ private:
     QNetworkAccessManager *network_ = nullptr;
     QNetworkReply *reply_ = nullptr;
     bool sizeOnArrival_ = false; // a fetch the let started sizes the control
+    QByteArray received_;        // what the fetch under way has brought
+    quint64 decodeSerial_ = 0;   // the picture asked for last
+    QSize pictureSize_;          // the picture shown, or invalid
+    threads::Future<Decoded> decoding_;
+    quint64 decodingSerial_ = 0; // the picture being decoded
+    bool decodingSizes_ = false; // and whether it sizes the control
+    QTimer *decodeCheck_ = nullptr;
     QString animationPath_;
     QString linkAddress_;
     bool link_ = false;

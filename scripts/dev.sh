@@ -120,13 +120,14 @@ fuzz() {
 # What runs work on other threads, built by clang with ThreadSanitizer in
 # build-tsan/: the threads helper, the thumbnail reader, the converter's
 # writers, the clipboard's saved copy, page prefaulting, the PNG writer's
-# pieces, the JPEG bands and the single-instance exchange; their tests and
+# pieces, the JPEG bands, the single-instance exchange and the web
+# animation's decode; their tests and
 # the thumbnail and converter benchmarks. Qt, GLib and ImageMagick
 # are not built with the sanitizer: scripts/tsan.supp names them, and the
 # memory operations they make themselves are passed over.
 TSAN_TARGETS=(platform_threads_tests viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
-              codecs_tests platform_picture_tests platform_dde_tests thumbs_bench basket_bench thumb_icons assets)
-TSAN_TESTS='^(Thread|ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|PngWriter|JpegFile|Dde)[.]'
+              codecs_tests platform_picture_tests platform_dde_tests gif_tests thumbs_bench basket_bench thumb_icons assets)
+TSAN_TESTS='^(Thread|ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|PngWriter|JpegFile|Dde|Animate)[.]'
 tsan() {
   # The build runs programs of its own (the pictures it draws): they too.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"

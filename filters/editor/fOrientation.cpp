@@ -92,8 +92,11 @@ void fOrientation::rxUpdatePreview()
 
 void fOrientation::cmdOK_Click()
 {
+    const forms::LoopGuard guard{this};
     hide();
     forms::DoEvents();
+    if (!guard.stands())
+        return; // the program ends
     cDIB &pic = main_.canvas().DIB;
     if (chosen() && pic.hDIB()) {
         pic.Orientation(cbOrientation->currentIndex() == 1, chkFlip[0]->isChecked(), chkFlip[1]->isChecked());

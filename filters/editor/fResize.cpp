@@ -235,8 +235,11 @@ void fResize::cmdOK_Click()
         return;
     }
     if ((w != double(W0_) || h != double(H0_)) && main_.canvas().DIB.hDIB()) {
+        const forms::LoopGuard guard{this};
         hide();
         forms::DoEvents();
+        if (!guard.stands())
+            return; // the program ends
         forms::Hourglass hourglass;
         const int nw = int(w), nh = int(h);
         mGDIpEx::ResampleDIB(main_.canvas().DIB, nw, nh, chkResample->isChecked());

@@ -2,6 +2,7 @@
 // key "Filter" in the program folder.
 #include "filters/editor/fMain.h"
 
+#include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     bool terminated = false;
     forms::installTerminationHandler([&w, &terminated] {
         terminated = true;
+        // Work inside a nested event loop stops at its guard.
+        forms::endNestedLoops();
         w.close();
         // Ends every running event loop, a message box's too.
         QCoreApplication::exit(0);

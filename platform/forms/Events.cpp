@@ -2,12 +2,82 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include <utility>
 
 namespace forms {
+namespace {
+int nested = 0;
+bool endingNow = false;
+std::vector<std::function<void()>> afterNested;
+} // namespace
 
 void DoEvents()
 {
+    NestedLoop loop;
     QCoreApplication::processEvents();
+}
+
+NestedLoop::NestedLoop() { ++nested; }
+
+NestedLoop::~NestedLoop()
+{
+    if (--nested > 0 || afterNested.empty())
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [work = std::exchange(afterNested, {})] {
+                for (const auto &w : work)
+                    whenOutermost(w);
+            },
+            Qt::QueuedConnection);
+}
+
+bool inNestedLoop() { return nested > 0; }
+
+void whenOutermost(std::function<void()> work)
+{
+    if (nested > 0)
+        afterNested.push_back(std::move(work));
+    else
+        work();
+}
+
+void endNestedLoops()
+{
+    endingNow = true;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    // Each box answers as its close button would; the next one is then on top.
+    for (int i = 0; i < 100; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->reject();
+        else
+            modal->close();
+        if (modal == QApplication::activeModalWidget())
+            break;
+    }
+}
+
+bool ending() { return endingNow; }
+void resetEnding() { endingNow = false; }
+
+LoopGuard::LoopGuard(std::initializer_list<const QObject *> used) : used_(used.begin(), used.end()) {}
+
+bool LoopGuard::stands() const
+{
+    if (endingNow)
+        return false;
+    for (const auto &p : used_)
+        if (!p)
+            return false;
+    return true;
 }
 
 namespace {

@@ -1,4 +1,11 @@
 #pragma once
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QObject;
 
 // Letting pending events run inside long work, and the re-entry guards
 // around it.
@@ -6,6 +13,40 @@ namespace forms {
 
 // Runs pending events once (processEvents).
 void DoEvents();
+
+// A nested event loop (DoEvents, a modal box) runs while one lives.
+class NestedLoop {
+public:
+    NestedLoop();
+    ~NestedLoop();
+    NestedLoop(const NestedLoop &) = delete;
+    NestedLoop &operator=(const NestedLoop &) = delete;
+};
+bool inNestedLoop();
+
+// Runs work now when no nested event loop runs, else from the event loop
+// once the outermost nested one has returned.
+void whenOutermost(std::function<void()> work);
+
+// The program is ending: every LoopGuard stops standing, so long work ends
+// at its next pause, and the modal boxes open now are closed.
+void endNestedLoops();
+bool ending();
+// Tests: the program goes on again.
+void resetEnding();
+
+// After a nested event loop anything may have happened: the window closed,
+// the objects in use went. Made before the loop with the objects used after
+// it, stands() tells afterwards whether they all still exist and the program
+// is not ending.
+class LoopGuard {
+public:
+    LoopGuard(std::initializer_list<const QObject *> used);
+    bool stands() const;
+
+private:
+    std::vector<QPointer<const QObject>> used_;
+};
 
 // Sets a flag for its lifetime; active() tells whether the flag was already
 // set when it was made, so the caller can return at once.

@@ -1,5 +1,6 @@
 #include "platform/forms/Responder.h"
 #include "platform/forms/LaterBoxes.h"
+#include "platform/forms/Events.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -17,6 +18,7 @@ namespace forms {
 
 int Responder::showModal(QDialog &dialog)
 {
+    NestedLoop loop;
     return dialog.exec();
 }
 namespace {
@@ -53,6 +55,7 @@ public:
         for (const B &b : buttons)
             set |= b.b;
         box.setStandardButtons(set);
+        NestedLoop loop;
         const int chosen = box.exec();
         for (const B &b : buttons)
             if (chosen == b.b)
@@ -63,6 +66,7 @@ public:
     int chooseItem(const QString &title, const QString &prompt, const QStringList &items, int current) override
     {
         bool ok = false;
+        NestedLoop loop;
         const QString chosen =
             QInputDialog::getItem(nullptr, title, prompt, items, std::max(0, current), false, &ok);
         return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
@@ -71,6 +75,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         bool ok = false;
+        NestedLoop loop;
         QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
         return ok ? text : QString();
     }
@@ -125,6 +130,7 @@ public:
             if (const QScreen *s = QGuiApplication::primaryScreen())
                 dlg.move(s->availableGeometry().center() - dlg.rect().center());
         }
+        NestedLoop loop;
         const bool ok = dlg.exec() == QDialog::Accepted;
         if (req.selectionChanged)
             req.selectionChanged(QString());
@@ -150,6 +156,7 @@ public:
             if (!selected.isEmpty())
                 d.selectNameFilter(selected);
             req.customize(d);
+            NestedLoop loop;
             const bool ok = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
             req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(d.selectedNameFilter())));
             return ok ? d.selectedFiles().first() : QString();
@@ -187,6 +194,7 @@ public:
                             desk.y() + std::abs(desk.height() - dialog.height()) / 2);
             }
         }
+        NestedLoop loop;
         const bool ok = dialog.exec() == QDialog::Accepted;
         for (int i = 0; i < 16; ++i)
             req.customColors[i] = QColorDialog::customColor(i);

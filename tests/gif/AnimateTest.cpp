@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
 #include <map>
 #include <memory>
 #include <vector>
@@ -162,6 +164,76 @@ bool answers()
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     return testsupport::waitFor([&] { return ran; }, 500);
+}
+
+
+// A 2 x 2 GIF followed by zeros, sent over HTTP on 127.0.0.1 in pieces as
+// the client takes them: with its length declared, or without one. It
+// sends at most `limit` bytes and serves at most two requests.
+class ZeroStreamServer {
+public:
+    explicit ZeroStreamServer(qint64 limit) : limit_(limit)
+    {
+        server_.listen(QHostAddress(QStringLiteral("127.0.0.1")));
+        server_.setMaxPendingConnections(2);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                s->setParent(&server_);
+                if (++served_ > 2) {
+                    s->abort();
+                    continue;
+                }
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { start(s); });
+                QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s] { more(s); });
+            }
+        });
+    }
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    qint64 sent() const { return sent_; }
+
+private:
+    void start(QTcpSocket *s)
+    {
+        const QByteArray request = s->readAll();
+        if (!request.contains("\r\n\r\n") || s->property("started").toBool())
+            return;
+        s->setProperty("started", true);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nConnection: close\r\n";
+        if (request.contains("/declared.gif"))
+            head += "Content-Length: " + QByteArray::number(limit_) + "\r\n";
+        s->write(head + "\r\n" + QByteArray::fromHex("474946383961020002008000000000ffffff2c00000000020002000002028451003b"));
+    }
+    void more(QTcpSocket *s)
+    {
+        static const QByteArray zeros(1 << 20, '\0');
+        if (s->state() != QAbstractSocket::ConnectedState || s->bytesToWrite() > 4 * zeros.size())
+            return;
+        if (sent_ >= limit_) {
+            s->disconnectFromHost();
+            return;
+        }
+        s->write(zeros);
+        sent_ += zeros.size();
+    }
+    QTcpServer server_;
+    qint64 limit_;
+    qint64 sent_ = 0;
+    int served_ = 0;
+};
+
+// This process's resident memory, from /proc.
+qint64 residentBytes(const char *field = "VmRSS:")
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
 }
 
 } // namespace
@@ -377,6 +449,8 @@ TEST(Animate, PicturesAtWebAddresses)
             EXPECT_EQ(a.size(), before) << c.path;
             continue;
         }
+        // Decoded on another thread once it has come.
+        EXPECT_TRUE(testsupport::waitFor([&] { return a.movie() || !pane(a)->pixmap().isNull(); }, 10000)) << c.path;
         EXPECT_EQ(a.width(), forms::twipsToPixelsX(forms::pixelsToTwipsX(c.shown.width()) + 50)) << c.path;
         EXPECT_EQ(a.height(), forms::twipsToPixelsY(forms::pixelsToTwipsY(c.shown.height()) + 120)) << c.path;
         EXPECT_TRUE(a.movie() || !pane(a)->pixmap().isNull()) << c.path;
@@ -398,4 +472,84 @@ TEST(Animate, PicturesAtWebAddresses)
     EXPECT_TRUE(testsupport::waitFor([&] { return stored.movie() != nullptr; }, 5000));
     EXPECT_EQ(stored.size(), size);
     Animate::setWebLimits(0, 0);
+}
+
+// A web animation past the cap (a 2 x 2 GIF followed by zeros), with its
+// length declared or sent without end, is dropped while the window keeps
+// answering; what it took of memory is let go.
+TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
+{
+    Animate::setWebLimits(0, 0);
+    const qint64 cap = Animate::kMaxWebBytes;
+    // The peak counts from here (the process's earlier work is no part of it).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && clear.flush());
+    const qint64 start = residentBytes();
+    for (const char *path : {"/declared.gif", "/endless.gif"}) {
+        ZeroStreamServer server(8 * cap);
+        Animate a;
+        a.show();
+        QApplication::processEvents();
+        const qint64 before = residentBytes();
+        // The window answers: a timer keeps firing.
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 longestGap = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        ping.start(20);
+        a.setsAnimationPath(server.address(QLatin1String(path)));
+        EXPECT_TRUE(testsupport::waitFor([&] { return !a.isFetching(); }, 30000)) << path;
+        ping.stop();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(a.movie(), nullptr) << path;
+        EXPECT_TRUE(pane(a)->pixmap().isNull()) << path;
+        EXPECT_LT(server.sent(), 4 * cap) << path;
+        EXPECT_LT(longestGap, 5000) << path << ": the timer stood still for " << longestGap << " ms";
+        qint64 after = 0;
+        const bool fell = testsupport::waitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                after = residentBytes();
+                return after - before < cap / 2;
+            },
+            10000);
+        EXPECT_TRUE(fell) << path << ": resident " << before / 1024 << " KiB before, " << after / 1024 << " KiB after";
+    }
+    // Never more than about the cap was held.
+    EXPECT_LT(residentBytes("VmHWM:") - start, 3 * cap);
+}
+
+// In a layout the control takes the size of its picture, and follows a new
+// one, from a file or from a web address.
+TEST(Animate, InALayoutTakesItsPicturesSize)
+{
+    Files files;
+    QImage still(70, 50, QImage::Format_RGB32);
+    still.fill(Qt::green);
+    LocalWebServer server({{"/still.png", LocalWebServer::reply("200 OK", testsupport::encoded(still, "PNG"))}});
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *a = new Animate;
+    layout->addWidget(a);
+    host.show();
+    auto fits = [&](QSize picture) {
+        const QSize want(forms::twipsToPixelsX(forms::pixelsToTwipsX(picture.width()) + 50),
+                         forms::twipsToPixelsY(forms::pixelsToTwipsY(picture.height()) + 120));
+        return testsupport::waitFor(
+            [&] {
+                host.adjustSize();
+                return a->sizeHint() == want && a->size() == want;
+            },
+            10000);
+    };
+    a->setsAnimationPath(files.gif);
+    EXPECT_TRUE(fits({40, 30})) << a->width() << " x " << a->height();
+    a->setsAnimationPath(server.address(QStringLiteral("/still.png")));
+    EXPECT_TRUE(fits({70, 50})) << a->width() << " x " << a->height();
+    EXPECT_FALSE(pane(*a)->pixmap().isNull());
 }

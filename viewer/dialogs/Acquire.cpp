@@ -94,13 +94,17 @@ void Acquire::Command2_MouseUp()
     forms::ReentryGuard guard(scanning_);
     cancelScan_ = false;
     scanning::ScanResult result;
+    // The scan lets pending events run: the program may be asked to end.
+    const forms::LoopGuard after{this};
     {
         forms::Hourglass busy;
-        result = scanning::scan(scanning::currentSource(), [this] {
+        result = scanning::scan(scanning::currentSource(), [this, &after] {
             forms::DoEvents();
-            return !cancelScan_;
+            return after.stands() && !cancelScan_;
         });
     }
+    if (!after.stands())
+        return;
     if (result.image.isNull()) {
         // The preview and the main window stay as they were.
         forms::MsgBox(result.cancelled ? QStringLiteral("The scan was cancelled. Nothing was changed.")

@@ -250,9 +250,10 @@ void FrmBasket::ConvertRun()
             QSet<QString> taken;
             for (const QString &s : stems)
                 taken.insert((s + ext).toLower());
+            const forms::LoopGuard guard{this};
             for (int i = 0; i < n; ++i) {
                 forms::DoEvents();
-                if (!isLoaded() || WizardStep != 3 || serial != runSerial_)
+                if (!guard.stands() || !isLoaded() || WizardStep != 3 || serial != runSerial_)
                     return;
                 ProceBar[1]->setValue(0);
                 zendoPicopen->ClearImage();

@@ -294,9 +294,10 @@ void EditCommands::Scale()
     ResizeWidth = width;
     ResizeHeight = height;
     ResizeCancelled = true; // closed by its frame: as Cancel
+    const forms::LoopGuard guard{&form_, form_.PS1};
     dialog<Form4>().ShowModal(&form_);
-    QCoreApplication::processEvents();
-    if (ResizeCancelled)
+    forms::DoEvents();
+    if (!guard.stands() || ResizeCancelled)
         return;
     if (form_.PS1->PictureWidth() != width || form_.PS1->PictureHeight() != height)
         form_.setPictureSizeText();

@@ -257,7 +257,12 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
     const QString before = CurrentFilePath;
     CurrentFilePath = FileName;
     const QString ext = shell::GetExtension(FileName);
+    const forms::LoopGuard after{&f_, f_.PS1, f_.zendoPicopen};
     forms::DoEvents();
+    if (!after.stands()) {
+        CurrentFilePath = before;
+        return;
+    }
 
     bool shown = false, refused = false;
     try {

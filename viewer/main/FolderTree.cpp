@@ -38,19 +38,83 @@ void selectionChanged(const QModelIndex &current)
     FolderTreePathChanged();
 }
 
-// Selects path in the tree when it names a folder; false otherwise.
+// Up to this many levels a folder is looked up in the model at once. The
+// model's own lookup of a folder costs it work for each level times the
+// depth (it resolves every level's full path), so a deeper folder is reached
+// one listed level at a time, each found among its parent's rows.
+constexpr int kDirectDepth = 32;
+
+// A deep folder on its way to being selected: the levels still to go, and
+// the folder whose listing is awaited.
+struct Descent {
+    QStringList rest;
+    QPersistentModelIndex at;
+    QString awaited;
+};
+Descent descent;
+
+void select(const QModelIndex &idx)
+{
+    tree->setCurrentIndex(idx);
+    tree->scrollTo(idx);
+}
+
+QModelIndex childNamed(const QModelIndex &parent, const QString &name)
+{
+    const int rows = model->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex child = model->index(r, 0, parent);
+        if (model->fileName(child) == name)
+            return child;
+    }
+    return {};
+}
+
+// Goes down as far as the listed levels reach; asks for the next listing
+// and waits for it, or selects the folder once it is reached.
+void descend()
+{
+    if (!tree || !model || !descent.at.isValid())
+        return;
+    QModelIndex at = descent.at;
+    while (!descent.rest.isEmpty()) {
+        const QModelIndex child = childNamed(at, descent.rest.first());
+        if (!child.isValid()) {
+            descent.at = at;
+            descent.awaited = model->filePath(at);
+            if (model->canFetchMore(at))
+                model->fetchMore(at);
+            return;
+        }
+        at = child;
+        descent.rest.removeFirst();
+    }
+    descent = {};
+    select(at);
+}
+
+// Selects path in the tree when it names a folder; false otherwise. A deep
+// folder is selected once its levels have been listed.
 bool setSelection(const QString &path)
 {
+    descent = {};
     if (!tree || !model || path.isEmpty())
         return false;
     const QFileInfo fi(path);
     if (!fi.isDir())
         return false;
-    const QModelIndex idx = model->index(fi.absoluteFilePath());
-    if (!idx.isValid())
-        return false;
-    tree->setCurrentIndex(idx);
-    tree->scrollTo(idx);
+    const QString target = QDir::cleanPath(fi.absoluteFilePath());
+    const QStringList levels = target.split(u'/', Qt::SkipEmptyParts);
+    if (levels.size() <= kDirectDepth) {
+        const QModelIndex idx = model->index(target);
+        if (!idx.isValid())
+            return false;
+        select(idx);
+        return true;
+    }
+    descent.at = model->index(QDir::rootPath());
+    descent.rest = levels;
+    descend();
     return true;
 }
 
@@ -85,6 +149,23 @@ void directoryLoaded(const QString &dir)
 {
     if (!tree || !model)
         return;
+    if (!descent.awaited.isEmpty() && dir == descent.awaited) {
+        const QModelIndex at = descent.at;
+        const bool listed = at.isValid() && childNamed(at, descent.rest.value(0)).isValid();
+        descent.awaited.clear();
+        if (listed) {
+            descend();
+        } else {
+            // Not among the listed folders (a hidden one): the model's own
+            // lookup finds it.
+            const QString target = model->filePath(at) + u'/' + descent.rest.join(u'/');
+            descent = {};
+            const QModelIndex idx = model->index(target);
+            if (idx.isValid())
+                select(idx);
+        }
+        return;
+    }
     const QString current = model->filePath(tree->currentIndex());
     const QString prefix = dir.endsWith(u'/') ? dir : dir + u'/';
     if (current == dir || current.startsWith(prefix))
@@ -176,6 +257,7 @@ void SelectFolderTreePath(const QString &path)
 
 void DestroyFolderTree()
 {
+    descent = {};
     delete tree.data();
     delete model.data();
     icons.reset();

@@ -63,6 +63,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -361,6 +362,9 @@ bool Form1::Show()
 
 void Form1::Form_Load()
 {
+    // Pending events run between the steps: the program may be asked to end
+    // meanwhile, and then the load stops.
+    const forms::LoopGuard guard{this};
     step([&] { ResetUndo(); });
     step([&] { hide(); });
 
@@ -379,6 +383,8 @@ void Form1::Form_Load()
             frmWebRelease_AssMediaFile();
         }
     });
+    if (!guard.stands())
+        return;
     step([&] { Cont_db(); });
     step([&] {
         FirstActivation = true;
@@ -386,11 +392,15 @@ void Form1::Form_Load()
         Lpath->hide();
         forms::DoEvents();
     });
+    if (!guard.stands())
+        return;
     step([&] { HelpFile = shell::helpFile(); });
     step([&] {
         SetMenuBackground();
         forms::DoEvents();
     });
+    if (!guard.stands())
+        return;
     step([&] {
         InstallWheelHook(*this);
         // True colour (24 or 32 bits) needs no warning.
@@ -400,6 +410,8 @@ void Form1::Form_Load()
                           forms::vbInformation | forms::vbOKOnly);
         forms::DoEvents();
     });
+    if (!guard.stands())
+        return;
     step([&] { qrxPicScroll1.Move(264, 63, qrxPicScroll1.Width(), qrxPicScroll1.Height()); });
     step([&] {
         if (paneMouseScroll())
@@ -415,6 +427,8 @@ void Form1::Form_Load()
         LoadFavourites(3);
         forms::DoEvents();
     });
+    if (!guard.stands())
+        return;
     step([&] {
         Tbmenu15_BestFit = !flagOn(k::BestFit);
         Tbmenu_ButtonClick(15);
@@ -427,9 +441,12 @@ void Form1::Form_Load()
             if (!config::isMissing(atob)) {
                 Xiala->setEditText(atob);
                 OpenAddressPath();
-                Xiala->setEditText(atob);
+                if (guard.stands())
+                    Xiala->setEditText(atob);
             }
         });
+        if (!guard.stands())
+            return;
         firstLoadDone_ = true;
         step([&] { W_switchMenu(2); });
         step([&] { setVisible(true); });
@@ -523,11 +540,18 @@ bool Form1::LinkExecute(const QString &CmdStr)
     // A box (a picture that cannot be read) comes up once the second start
     // has its answer.
     forms::LaterBoxes later;
+    // Opening the picture and building the folder's strip let pending events
+    // run: when the program is asked to end meanwhile, the link stops there,
+    // refused.
+    const forms::LoopGuard guard{this};
+    bool done = false;
     // An error ends the link with Cancel (true).
-    return !step([&] {
+    const bool ran = step([&] {
         if (!CmdStr.isEmpty()) {
             Xiala->setEditText(CmdStr);
             OpenAddressPath();
+            if (!guard.stands())
+                return;
             Xiala->setEditText(CmdStr);
         }
         showMaximized();
@@ -539,16 +563,36 @@ bool Form1::LinkExecute(const QString &CmdStr)
         if (CmdStr.isEmpty())
             throw forms::Error(76, QStringLiteral("Form1"), QStringLiteral("Path not found"));
         SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+        if (!guard.stands())
+            return;
         const QString dir = folderOfPath(CmdStr);
         setFile1Path(emptyTempFolder());
+        if (!guard.stands())
+            return;
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
         setFile1Path(dir);
+        if (!guard.stands())
+            return;
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
+        done = true;
     });
+    return !(ran && done);
 }
 
 void Form1::closeEvent(QCloseEvent *e)
 {
+    // Inside a nested event loop the work that runs it still uses the window
+    // and its panes: that work ends first, and the window closes from the
+    // outermost loop.
+    if (forms::inNestedLoop()) {
+        e->ignore();
+        forms::endNestedLoops();
+        forms::whenOutermost([self = QPointer<Form1>(this)] {
+            if (self)
+                self->close();
+        });
+        return;
+    }
     QueryUnload();
     e->accept();
 }

@@ -181,8 +181,20 @@ void ThumbNailList::Layout()
                                      std::max(0, forms::roundEven(ThumbOuterFrame->width() - margin)), std::max(0, h));
     });
     step([&] { V_Scroll->setGeometry(ThumbOuterFrame->width(), ThumbOuterFrame->y(), scrollW, ThumbOuterFrame->height()); });
-    if (!userMode_ || (lackedRoom_ && !Loading))
+    if (!userMode_) {
         Makegallery();
+    } else if (lackedRoom_ && !Loading) {
+        // Built from the event loop, not inside the resize that gave it
+        // room: the build lets pending events run, and whatever resized the
+        // list may still be on its way.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (lackedRoom_ && !Loading)
+                    Makegallery();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ThumbNailList::V_Scroll_Change()

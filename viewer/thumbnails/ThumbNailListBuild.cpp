@@ -133,10 +133,11 @@ void ThumbNailList::Makegallery()
             loader = std::make_unique<thumbs::ThumbLoader>(paths, CellWidth, CellHeight, kCellMargin);
 
         int p = 0, c = 0, r = 0;
+        const forms::LoopGuard guard{this};
         for (int i = 0; i < n; ++i) {
             forms::DoEvents();
-            if (!self)
-                return;
+            if (!guard.stands())
+                return; // the list went, or the program ends
             // Another build ran in the pause: this one ends here.
             if (serial != buildSerial_ || StopLoading)
                 break;

@@ -193,10 +193,11 @@ void ThumbNailList::MakeHtmlGallery(QString &GalleryRoot, const QString &BodyTex
         const int q = forms::roundEvenClamp(quality, 0, 100);
         QSet<QString> used{QStringLiteral("bg-tile"), QStringLiteral("masthead")};
 
+        const forms::LoopGuard guard{this};
         for (int i = 0; i < n; ++i) {
             forms::DoEvents();
-            if (!self)
-                return;
+            if (!guard.stands())
+                return; // the list went, or the program ends
             if (StopLoading) {
                 aborted = true;
                 break;
@@ -267,7 +268,7 @@ void ThumbNailList::MakeHtmlGallery(QString &GalleryRoot, const QString &BodyTex
                 rows << j;
         for (int r = 0; r < rows.size(); ++r) {
             forms::DoEvents();
-            if (!self)
+            if (!guard.stands())
                 return;
             const GalleryRow &row = GalleryTable[rows[r]];
             caption(counted(QStringLiteral(" Bezig met maken html Detail pagina`s, afbeelding: "), r + 1, QStringLiteral(" van: "), n),

@@ -106,10 +106,11 @@ void ThumbNailList::PrintPreview()
             throw forms::Error(11, QStringLiteral("ThumbNailList"), QStringLiteral("Division by zero"));
         std::vector<Placed> placed;
         int c = 0, r = 0;
+        const forms::LoopGuard guard{this};
         for (int i = 0; i < n; ++i) {
             forms::DoEvents();
-            if (!self)
-                return;
+            if (!guard.stands())
+                return; // the list went, or the program ends
             // A build or run started in the pause has taken the sheets.
             if (serial != buildSerial_ || StopLoading)
                 break;

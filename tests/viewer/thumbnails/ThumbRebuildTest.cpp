@@ -84,5 +84,7 @@ TEST_F(ThumbFixture, ACollapsedStripBuildsItsPagesWhenShown)
     list->Makegallery();
     EXPECT_TRUE(cellPictures(*list).empty());
     list->resize(400 + ThumbNailList::kScrollWidth, 150);
-    EXPECT_EQ(cellPictures(*list).size(), 2u);
+    // Built from the event loop once the resize is over.
+    EXPECT_TRUE(testsupport::waitFor([&] { return cellPictures(*list).size() == 2u; }, 10000))
+        << cellPictures(*list).size() << " cells";
 }
