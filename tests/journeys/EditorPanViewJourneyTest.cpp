@@ -31,16 +31,8 @@ protected:
         });
         if (button.isNull())
             return {};
-        // The button is the toolbar's last: its icon is the last thing drawn
-        // on the toolbar's row.
-        if (!waitForScreen("journey-editor-panview-start.png", [&](const QImage &s) {
-                const QColor bar = s.pixelColor(client.right() - 2, button.y());
-                int x = client.right() - 2;
-                while (x > client.left() && s.pixelColor(x, button.y()) == bar)
-                    --x;
-                button.setX(x - 7);
-                return x > client.left();
-            }))
+        // The button is the toolbar's last.
+        if (!findLastToolbarButton("journey-editor-panview-start.png", client, button))
             return {};
         click(button);
         return waitForWindow("Pan view");

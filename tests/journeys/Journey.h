@@ -272,6 +272,20 @@ protected:
                      qPrintable(testsupport::shotPath(shot)), qPrintable(shownWindows()));
         return false;
     }
+    // The last button of a toolbar in the window at client whose row runs
+    // through button.y(): its icon is the last thing drawn on that row.
+    // Sets button.x() to it; false when no icon is seen.
+    bool findLastToolbarButton(const QString &shot, const QRect &client, QPoint &button) const
+    {
+        return waitForScreen(shot, [&](const QImage &s) {
+            const QColor bar = s.pixelColor(client.right() - 2, button.y());
+            int x = client.right() - 2;
+            while (x > client.left() && s.pixelColor(x, button.y()) == bar)
+                --x;
+            button.setX(x - 7);
+            return x > client.left();
+        });
+    }
     // A picture of one colour at path, its folders made; the path.
     static QString colourPicture(const QString &path, QColor colour, QSize size = {640, 480})
     {

@@ -195,16 +195,8 @@ TEST_F(PanJourney, EditorPanViewHoldsThePointerWhileTheOutlineIsDragged)
         button = onScreen(w, client.topLeft()).center();
         canvas = onScreen(&probe.canvas(), client.topLeft());
     }));
-    // The button is the toolbar's last: its icon is the last thing drawn
-    // on the toolbar's row.
-    ASSERT_TRUE(waitForScreen("journey-pan-editor-start.png", [&](const QImage &s) {
-        const QColor bar = s.pixelColor(client.right() - 2, button.y());
-        int x = client.right() - 2;
-        while (x > client.left() && s.pixelColor(x, button.y()) == bar)
-            --x;
-        button.setX(x - 7);
-        return x > client.left();
-    }));
+    // The button is the toolbar's last.
+    ASSERT_TRUE(findLastToolbarButton("journey-pan-editor-start.png", client, button));
     click(button);
     const QString pan = waitForWindow("Pan view");
     ASSERT_FALSE(pan.isEmpty()) << "no pan view";
