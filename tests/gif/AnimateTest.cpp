@@ -474,6 +474,20 @@ TEST(Animate, PicturesAtWebAddresses)
     Animate::setWebLimits(0, 0);
 }
 
+// Whether freed memory leaves the process's resident set: the sanitizers'
+// allocators keep it (in a quarantine, or in shadow memory).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFreedMemoryLeaves = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kFreedMemoryLeaves = false;
+#else
+constexpr bool kFreedMemoryLeaves = true;
+#endif
+#else
+constexpr bool kFreedMemoryLeaves = true;
+#endif
+
 // A web animation past the cap (a 2 x 2 GIF followed by zeros), with its
 // length declared or sent without end, is dropped while the window keeps
 // answering; what it took of memory is let go.
@@ -510,6 +524,8 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
         EXPECT_TRUE(pane(a)->pixmap().isNull()) << path;
         EXPECT_LT(server.sent(), 4 * cap) << path;
         EXPECT_LT(longestGap, 5000) << path << ": the timer stood still for " << longestGap << " ms";
+        if (!kFreedMemoryLeaves)
+            continue;
         qint64 after = 0;
         const bool fell = testsupport::waitFor(
             [&] {
@@ -521,7 +537,9 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
         EXPECT_TRUE(fell) << path << ": resident " << before / 1024 << " KiB before, " << after / 1024 << " KiB after";
     }
     // Never more than about the cap was held.
-    EXPECT_LT(residentBytes("VmHWM:") - start, 3 * cap);
+    if (kFreedMemoryLeaves) {
+        EXPECT_LT(residentBytes("VmHWM:") - start, 3 * cap);
+    }
 }
 
 // In a layout the control takes the size of its picture, and follows a new
