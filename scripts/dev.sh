@@ -137,7 +137,7 @@ tsan() {
   # ThreadSanitizer's runtime stops with an internal check in a child that
   # QProcess starts (by clone): the tests that start other programs run in
   # the other builds only.
-  local skip='^(Clipboard[.]APictureOutlivesTheProgramThatPutItThere|PngWriter[.]TextKeysFollowTheKeywordRules|GalleryFixture[.]AlbumOfAwkwardNamesIsCompleteAndValid|SheetFixture[.](TwelvePicturesOnOneSheetInFiveColumns|EverySheetIsAPrintedPage))$'
+  local skip='^(Clipboard[.]APictureOutlivesTheProgramThatPutItThere|PngWriter[.]TextKeysFollowTheKeywordRules|GalleryFixture[.](AlbumOfAwkwardNamesIsCompleteAndValid|AlbumTitleIsTheTypedText)|SheetFixture[.](TwelvePicturesOnOneSheetInFiveColumns|EverySheetIsAPrintedPage))$'
   ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R "$TSAN_TESTS" -E "$skip" --no-tests=error
 }
 
