@@ -228,6 +228,7 @@ QStringList ScriptedResponder::openFiles(forms::FileDialogRequest &req)
 QString ScriptedResponder::saveFile(forms::FileDialogRequest &req)
 {
     prompts << req.title;
+    lastSaveRequest = req;
     if (!filterAnswers.empty())
         req.filterIndex = pop(filterAnswers, 0);
     return pop(saveAnswers, QString());

@@ -84,6 +84,7 @@ public:
     std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
     forms::FileDialogRequest lastOpenRequest;
+    forms::FileDialogRequest lastSaveRequest;
     // Every full colour dialog as it was asked for; the hook may change the
     // request's custom colours as a user would.
     std::vector<forms::ColorDialogRequest> colorRequests;

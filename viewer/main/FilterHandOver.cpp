@@ -1,5 +1,6 @@
 #include "viewer/main/FilterHandOver.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FileOpener.h"
 #include "viewer/main/MainMenus.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/PictureCodec.h"
@@ -115,11 +116,18 @@ void FilterHandOver::Pasteebox()
     // The address names temp.bmp only when it holds the picture shown.
     const QString path = tempBmpPath();
     QString error;
-    if (codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp, 90, &error))
+    const bool written = codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp, 90, &error);
+    if (written)
         form_.Xiala->setEditText(path);
     else
         qCWarning(lcViewer).noquote() << path << "could not be written:" << error;
     form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(*img)));
     clearClipboard();
     form_.setPictureSizeText();
+    // The status bar and the strip name the file now shown, as the address
+    // does; stepping goes on from the file the picture came from.
+    if (written) {
+        form_.ShowPictureInfo(path);
+        form_.fileOpener().markInStrip(path);
+    }
 }

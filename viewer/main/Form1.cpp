@@ -333,6 +333,8 @@ void Form1::buildControls()
             [this](short Button, short, short, short) { handOver_->paneMouseDown(Button); });
     // A double click on the picture runs the browse toggle.
     connect(PS1, &qrxPicViewer::DblClick, this, [this] { OCbrowse(); });
+    // A click on the pane, also an empty one, gives the keys to the picture.
+    connect(PS1, &qrxPicViewer::ClickBack, this, [this] { focusPicture(); });
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -938,7 +940,11 @@ void Form1::ForwardBasketButton(int Index) { imageBox_->ForwardBasketButton(Inde
 
 bool Form1::ShellDeleteFiles(const QString &file)
 {
+    // The question lets events run; a program ending meanwhile shows nothing more.
+    const forms::LoopGuard after{this};
     const shell::FileOp op = shell::ShellDeleteFiles(file);
+    if (!after.stands())
+        return op.done();
     if (op.result == shell::FileOpResult::Failed)
         forms::MsgBox(op.error, forms::vbExclamation);
     if (!op.done())
@@ -976,6 +982,15 @@ void Form1::Xiala_Click()
 {
     OpenAddressPath();
     SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+}
+
+void Form1::focusPicture()
+{
+    const QWidget *surface = PS1->findChild<QWidget *>(QStringLiteral("iDst"), Qt::FindDirectChildrenOnly);
+    if (surface && !surface->isHidden())
+        PS1->setFocus();
+    else
+        setFocus();
 }
 
 void Form1::File1_PathChange() { fileList_->File1_PathChange(); }
