@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -133,6 +134,29 @@ int runProgram(const ProgramFolder &folder, const QString &name, const QStringLi
     }
     if (output)
         *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
+int runWithReadOnly(const QProcessEnvironment &env, const QStringList &readOnly, const QString &program,
+                    const QStringList &args, QByteArray *output)
+{
+    QString script;
+    for (int i = 1; i <= readOnly.size(); ++i)
+        script += QStringLiteral("mount --bind \"$%1\" \"$%1\" && mount -o remount,bind,ro \"$%1\" || exit 77; ")
+                      .arg(i);
+    script += QStringLiteral("shift %1; exec \"$0\" \"$@\"").arg(readOnly.size());
+    QStringList unshare = ::geteuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
+    unshare << "sh" << "-c" << script << program << readOnly << args;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"), unshare);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return -1;
+    }
+    *output = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 

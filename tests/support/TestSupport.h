@@ -54,6 +54,13 @@ QString shotPath(const QString &name);
 int runProgram(const ProgramFolder &folder, const QString &name, const QStringList &args = {},
                int timeoutMs = 20000, QByteArray *output = nullptr);
 
+// Runs a program with the given files or folders read-only to it: each is
+// bound read-only onto itself in a mount namespace of the program's own, so
+// that not even root writes there. Returns its exit status (77: no such
+// namespace here, -1: it did not end in time) and what it said.
+int runWithReadOnly(const QProcessEnvironment &env, const QStringList &readOnly, const QString &program,
+                    const QStringList &args, QByteArray *output);
+
 // A started program, ended with SIGTERM when the object goes.
 class RunningProgram {
 public:
