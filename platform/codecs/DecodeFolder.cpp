@@ -207,6 +207,14 @@ void sweepAtStart()
 }
 Q_COREAPP_STARTUP_FUNCTION(sweepAtStart)
 
+} // namespace
+
+// Named in the link of every program (platform/CMakeLists.txt), so that one
+// that decodes nothing sweeps at its start too.
+extern "C" const int vistrelSweepsDecodeFolders = 1;
+
+namespace {
+
 // The process's decode folder and the lock it holds on it.
 class OwnFolder
 {
