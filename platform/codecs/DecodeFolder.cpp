@@ -145,8 +145,8 @@ void removeEndedFolders(const std::string &temp)
     }
 }
 
-// The sweep of ended processes' folders: once a process, begun by its start
-// on a thread of its own, or else by its first decode.
+// The sweep of ended processes' folders: once a process, by its start on a
+// thread of its own, or else by its first decode.
 struct Sweep {
     std::mutex mutex;
     std::condition_variable finished;
@@ -166,11 +166,6 @@ struct Sweep {
             done = true;
         }
         finished.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return done; });
     }
     void waitAtMost(std::chrono::milliseconds limit)
     {
@@ -291,11 +286,11 @@ private:
 
 QString decodeFolder()
 {
+    // Before any application object (a preload), the sweep is the first
+    // decode's.
     if (sweep().begin()) {
         removeEndedFolders(encodedTempPath());
         sweep().end();
-    } else {
-        sweep().wait();
     }
     static OwnFolder folder;
     return folder.path();

@@ -11,8 +11,8 @@ namespace codecs {
 
 // The process's decode folder, made again whenever it is missing (a temp
 // cleaner or a user removed it, or only its lock file). Empty when none can
-// be made. The first call waits for the sweep below if the program's start
-// began it, and else sweeps itself.
+// be made. Each program sweeps (below) at its start, on a thread of its own;
+// a decode before the application object is made sweeps first itself.
 QString decodeFolder();
 
 // Removes from `temp` the decode folders of processes that have ended:
