@@ -56,23 +56,30 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes what the user owns inside the folder `dir`, without following
-// symbolic links (they are removed as what they are).
-void removeContents(int dir, int depth)
+// The names in the folder `dir` that begin with `prefix`, but "." and "..".
+std::vector<std::string> namesIn(int dir, const char *prefix)
 {
+    std::vector<std::string> names;
     const int listed = ::dup(dir);
     DIR *d = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!d) {
         if (listed >= 0)
             ::close(listed);
-        return;
+        return names;
     }
-    std::vector<std::string> names;
     while (const dirent *e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        if (std::strncmp(e->d_name, prefix, std::strlen(prefix)) == 0 && std::strcmp(e->d_name, ".") != 0 &&
+            std::strcmp(e->d_name, "..") != 0)
             names.emplace_back(e->d_name);
     ::closedir(d);
-    for (const std::string &name : names) {
+    return names;
+}
+
+// Removes what the user owns inside the folder `dir`, without following
+// symbolic links (they are removed as what they are).
+void removeContents(int dir, int depth)
+{
+    for (const std::string &name : namesIn(dir, "")) {
         struct stat st{};
         if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::getuid())
             continue;
@@ -108,21 +115,7 @@ void removeEndedFolders(const std::string &temp)
     const Fd top(::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top.valid())
         return;
-    std::vector<std::string> names;
-    {
-        const int listed = ::dup(top.get());
-        DIR *d = listed < 0 ? nullptr : ::fdopendir(listed);
-        if (!d) {
-            if (listed >= 0)
-                ::close(listed);
-            return;
-        }
-        while (const dirent *e = ::readdir(d))
-            if (std::strncmp(e->d_name, kPrefix, sizeof kPrefix - 1) == 0)
-                names.emplace_back(e->d_name);
-        ::closedir(d);
-    }
-    for (const std::string &name : names) {
+    for (const std::string &name : namesIn(top.get(), kPrefix)) {
         // Not through a symbolic link, and only the user's own.
         const Fd dir(::openat(top.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st{};
