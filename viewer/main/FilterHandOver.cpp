@@ -89,6 +89,8 @@ void FilterHandOver::paneMouseDown(short Button)
     // the press whatever was shown since, also over a restart.
     if (!pictureWaiting())
         return;
+    // Only the editor's picture is taken: not one copied elsewhere after text
+    // had hidden it.
     const std::optional<QImage> back = clipboard::image();
     if (!back || back->isNull() || !isEditorsPicture(*back))
         return;
