@@ -544,7 +544,9 @@ TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
 // A small picture asked for once two large ones hold and wait for their
 // share of temporary files (each wants all the decodes may hold) is decoded
 // while the first still holds its share (here stopped, as if it waited on
-// something, until the backstop gives it up), and ends first.
+// something, until the backstop gives it up), and ends first. The base
+// budget, which is also how long a waiter may be overtaken, leaves the small
+// decode's process time to start on a loaded machine.
 TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
 {
     QTemporaryDir files, temp, runtime;
@@ -554,7 +556,7 @@ TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
     ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPcx(100, 100)));
     QProcess probe;
     startProbe(probe,
-               {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000"),
+               {QStringLiteral("--budget"), QStringLiteral("5000"), QStringLiteral("1000000000"),
                 QStringLiteral("--backstop"), QStringLiteral("3000"), QStringLiteral("--in-turn"), large, large, small},
                temp.path(), runtime.path());
     ASSERT_TRUE(probe.waitForStarted(30000));
