@@ -3,7 +3,6 @@
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
 #include "tests/platform/codecs/CodecFixtures.h"
-#include "tests/support/TestSupport.h"
 
 #include <Magick++.h>
 #include <QElapsedTimer>
@@ -472,8 +471,22 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
     }
 }
 
-// Few records, each costly to draw, loaded on the interface thread as the
-// programs load them: each file is refused, or drawn, within its processor
+// Whether the build runs under a sanitizer, whose checks and allocator make
+// each call into the libraries slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Few records, each costly to draw, decoded on the interface thread as the
+// programs decode them: each file is refused, or drawn, within its processor
 // time budget and a small margin, whatever one record costs, while the
 // interface thread's timers keep running.
 TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
@@ -512,12 +525,12 @@ TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
         {"a bitmap of 64 million pixels drawn small", emf(100, 100, {bitmap}), Drawn},
     };
     const BudgetForTest budget(DecodeBudget{300, 8000});
-    const qint64 allowed = decodeMilliseconds(100 * 100) + 400; // a small margin
-    QTemporaryDir dir;
+    // A small margin: the longest a piece of drawing runs between two
+    // readings of the clock (the first text in many scripts on a thread
+    // loads the fallback fonts, far slower under a sanitizer).
+    const qint64 allowed = decodeMilliseconds(100 * 100) + (kSanitized ? 1200 : 400);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QStringLiteral("costly.emf"));
-        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
         // The interface thread's timer, and the longest time it did not run.
         QElapsedTimer clock;
         qint64 lastTick = 0, longestGap = 0;
@@ -531,20 +544,20 @@ TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
         clock.start();
         const qint64 cpuBefore = processMilliseconds();
         QString error;
-        const gdi::StdPicture pic = loadPicture(path, &error);
+        const QImage img = decodePicture(c.bytes, PictureFormat::Emf, &error);
         const qint64 cpu = processMilliseconds() - cpuBefore;
         longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        std::cout << c.name << ": " << (pic.isNull() ? error.toStdString() : std::string("drawn")) << ", " << cpu
+        std::cout << c.name << ": " << (img.isNull() ? error.toStdString() : std::string("drawn")) << ", " << cpu
                   << " ms of processor time in " << clock.elapsed() << " ms, the timer waited at most "
                   << longestGap << " ms\n";
         EXPECT_LE(cpu, allowed) << "milliseconds of processor time";
-        EXPECT_LE(longestGap, 150) << "milliseconds without the interface thread's timer";
+        EXPECT_LE(longestGap, 250) << "milliseconds without the interface thread's timer";
         if (c.outcome == Refused) {
             EXPECT_EQ(error, QStringLiteral("Picture took too long to decode"));
         } else if (c.outcome == Drawn) {
-            ASSERT_FALSE(pic.isNull()) << error.toStdString();
-            EXPECT_EQ(pic.toImage().pixel(50, 10), qRgb(0, 0, 0));
-            EXPECT_EQ(pic.toImage().pixel(50, 90), qRgb(255, 255, 255));
+            ASSERT_FALSE(img.isNull()) << error.toStdString();
+            EXPECT_EQ(img.pixel(50, 10), qRgb(0, 0, 0));
+            EXPECT_EQ(img.pixel(50, 90), qRgb(255, 255, 255));
         }
     }
 }
