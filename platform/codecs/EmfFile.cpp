@@ -318,8 +318,9 @@ private:
         double work = 0;
         for (const QPolygonF &poly : polys) {
             for (qsizetype i = 0; i < poly.size(); ++i) {
-                const double y0 = std::clamp(t.map(poly[i]).y(), 0.0, rows);
-                const double y1 = std::clamp(t.map(poly[(i + 1) % poly.size()]).y(), 0.0, rows);
+                // fmin and fmax take a coordinate made NaN by the transform as 0.
+                const double y0 = std::fmin(std::fmax(t.map(poly[i]).y(), 0.0), rows);
+                const double y1 = std::fmin(std::fmax(t.map(poly[(i + 1) % poly.size()]).y(), 0.0), rows);
                 work += kPointWork + std::abs(y1 - y0);
             }
         }
@@ -339,7 +340,7 @@ private:
     double strokeWork(const QPointF &a, const QPointF &b, double pen) const
     {
         const double reach = image_.width() + image_.height();
-        return kPointWork + std::min(QLineF(a, b).length(), reach) * std::min(pen, reach);
+        return kPointWork + std::fmin(QLineF(a, b).length(), reach) * std::fmin(pen, reach);
     }
     // Draws elements [0, n) by ranges, draw(first, end), each within
     // kPieceWork of work(i), reading the clock between them (all in one
@@ -620,13 +621,13 @@ private:
         const QRectF shown = fromDevice.mapRect(QRectF(image_.rect()))
                                  .intersected(source.normalized())
                                  .intersected(QRectF(0, 0, l.width, std::abs(l.height)));
-        if (shown.isEmpty())
+        if (!(shown.width() > 0 && shown.height() > 0)) // also when the transform made it NaN
             return false;
         const QRect cut(QPoint(int(std::floor(shown.left())), int(std::floor(shown.top()))),
                         QPoint(int(std::ceil(shown.right())) - 1, int(std::ceil(shown.bottom())) - 1));
         // Pixels of the DIB a device pixel spans, along each of its axes.
         const auto step = [](double devicePerPixel) {
-            return devicePerPixel >= 1 ? 1 : int(std::min(1 / devicePerPixel, 65536.0));
+            return devicePerPixel >= 1 ? 1 : devicePerPixel > 1.0 / 65536 ? int(1 / devicePerPixel) : 65536;
         };
         const int stepX = step(std::hypot(toDevice.m11(), toDevice.m12()));
         const int stepY = step(std::hypot(toDevice.m21(), toDevice.m22()));

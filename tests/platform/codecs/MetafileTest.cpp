@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <bit>
 #include <QTimer>
 #include <atomic>
 #include <ctime>
@@ -289,6 +290,15 @@ TEST(Metafile, EmfFixtures)
     QByteArray oddSize = good;
     qToLittleEndian<quint32>(6, oddSize.data() + first + 4);
     QByteArray hugePolygon = emf(8, 8, {rec(3, {0, 0, 7, 7, 0x7FFFFFFF, 1, 1})});
+    // A world transform multiplied past any number, then a polygon and a
+    // bitmap too large to be read whole.
+    const int32_t huge = std::bit_cast<int32_t>(3e38f);
+    QByteArray pastAnyNumber = rec(35, {huge, 0, 0, huge, 0, 0});
+    for (int i = 0; i < 9; ++i)
+        pastAnyNumber += rec(36, {huge, 0, 0, huge, 0, 0, 2});
+    const QByteArray largeDib = patternDib(2100, 2000, 1, false, [](int x, int) { return uint32_t(x & 1); });
+    const QByteArray beyond = emf(8, 8, {pastAnyNumber, rec(86, {0, 0, 7, 7, 3}, points16({{0, 0}, {7, 0}, {0, 7}})),
+                                         stretchDib(largeDib, 1, QRect(0, 0, 8, 8), QRect(0, 0, 2100, 2000))});
 
     struct Case {
         const char *name;
@@ -326,6 +336,7 @@ TEST(Metafile, EmfFixtures)
          [&](const QImage &i) { EXPECT_EQ(i.pixel(1, 1), red); }},
         {"polygon counting more points than it has", hugePolygon,
          [&](const QImage &i) { EXPECT_EQ(i.pixel(3, 3), white); }},
+        {"a transform past any number", beyond, [&](const QImage &i) { EXPECT_EQ(i.pixel(3, 3), white); }},
         {"truncated file", good.left(good.size() - 20), nullptr},
         {"cut inside a record", good.left(150), nullptr},
         {"record size past the end", pastEnd, nullptr},
