@@ -210,6 +210,17 @@ bool waitFor(const std::function<bool()> &pred, int ms)
     return true;
 }
 
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 namespace {
 template <typename T> T pop(std::deque<T> &q, T fallback)
 {

@@ -78,6 +78,9 @@ private:
 // Polls until pred() is true or ms have passed, letting events run.
 bool waitFor(const std::function<bool()> &pred, int ms = 5000);
 
+// Whether a process has its own SIGTERM handler in place.
+bool catchesSigterm(qint64 pid);
+
 // A responder that answers from queues; an empty queue gives the default.
 class ScriptedResponder : public forms::Responder {
 public:

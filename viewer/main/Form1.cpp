@@ -63,7 +63,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -583,16 +582,10 @@ bool Form1::LinkExecute(const QString &CmdStr)
 
 void Form1::closeEvent(QCloseEvent *e)
 {
-    // Inside a nested event loop the work that runs it still uses the window
-    // and its panes: that work ends first, and the window closes from the
-    // outermost loop.
-    if (forms::inNestedLoop()) {
+    // Work in a nested event loop (a box, a strip's build) still uses the
+    // window: it ends first, and the window closes from the outermost loop.
+    if (!forms::closeAtOutermostLoop(*this)) {
         e->ignore();
-        forms::endNestedLoops();
-        forms::whenOutermost([self = QPointer<Form1>(this)] {
-            if (self)
-                self->close();
-        });
         return;
     }
     QueryUnload();
