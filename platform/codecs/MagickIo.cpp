@@ -171,10 +171,12 @@ private:
     qint64 held_ = 0;
 };
 
+// Never destroyed: decodes still waiting for a share when the program ends
+// (on threads it no longer waits for) must not hold up its exit.
 DiskShares &diskShares()
 {
-    static DiskShares shares;
-    return shares;
+    static DiskShares *shares = new DiskShares;
+    return *shares;
 }
 
 using Clock = std::chrono::steady_clock;

@@ -45,7 +45,9 @@ int Main()
         return 0;
     }
     form->SetLoad();
-    InitFolderTree(*form);
+    // The folder tree chooses the start folder, and the strip builds for
+    // it, once the window answers.
+    QTimer::singleShot(0, form, [form] { InitFolderTree(*form); });
 
     running = true;
     if (closeRequested)
