@@ -187,22 +187,19 @@ namespace {
 
 using State = ThumbLoader::State;
 
-struct Reader {
-    threads::Thread thread;
-    bool running = false;
-};
-
-// The reader threads, one a core, shared by every list. Readers run while
-// some list waits for a file nobody reads yet, and end when none does. The
+// The reader threads, one a core, shared by every list: started at the
+// first files wanted, they wait for more for the rest of the process. The
 // pool lives as long as the process: a reader still reading for a list that
 // is gone is never waited for.
 struct Pool {
     std::mutex mutex;
     std::condition_variable wake; // a job may be startable, or a read ended
     std::vector<std::shared_ptr<State>> loaders;
-    std::vector<std::unique_ptr<Reader>> readers;
-    int busy = 0; // jobs being read
-    int window = 2; // jobs a list may have read ahead of the one it waits for
+    std::vector<threads::Thread> readers; // touched on the interface thread only
+    int live = 0;     // readers running on threads of their own
+    int starting = 0; // readers started that have not yet begun
+    int busy = 0;     // jobs being read
+    int window = 2;   // jobs a list may have read ahead of the one it waits for
     bool counting = false;
     QHash<QString, int> reads;
     bool held = false;
@@ -214,8 +211,7 @@ Pool &pool()
         auto *made = new Pool;
         const int cores = std::max(1, QThread::idealThreadCount());
         made->window = std::max(2, 2 * cores);
-        for (int i = 0; i < cores; ++i)
-            made->readers.push_back(std::make_unique<Reader>());
+        made->readers.resize(size_t(cores));
         return made;
     }();
     return *p;
@@ -235,22 +231,6 @@ const ThumbLoader::Job *startable(const State &st, size_t window)
         if (unstarted(st, st.wanted[j]))
             return &st.wanted[j];
     return nullptr;
-}
-
-int unstartedCount(const State &st, size_t window)
-{
-    int n = 0;
-    for (size_t j = 0; j < std::min(window, st.wanted.size()); ++j)
-        n += unstarted(st, st.wanted[j]);
-    return n;
-}
-
-bool anyUnstarted(const Pool &p)
-{
-    for (const auto &st : p.loaders)
-        if (startable(*st, st->wanted.size()))
-            return true;
-    return false;
 }
 
 // Marks a job as being read and counts it; under the mutex.
@@ -278,15 +258,15 @@ void finish(Pool &p, State &st, const QString &key, Thumb &&t, bool tell)
     p.wake.notify_all();
 }
 
-void readerLoop(Reader &reader)
+void readerLoop()
 {
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
+    --p.starting;
     // Run on the caller (no thread could be had): the list reads by itself.
-    if (threads::runningOnCaller()) {
-        reader.running = false;
+    if (threads::runningOnCaller())
         return;
-    }
+    ++p.live;
     for (;;) {
         std::shared_ptr<State> st;
         const ThumbLoader::Job *job = nullptr;
@@ -296,10 +276,6 @@ void readerLoop(Reader &reader)
                 break;
             }
         if (!job) {
-            if (!anyUnstarted(p)) {
-                reader.running = false;
-                return;
-            }
             p.wake.wait(lock);
             continue;
         }
@@ -313,32 +289,20 @@ void readerLoop(Reader &reader)
     }
 }
 
-// Starts a reader for each job nobody reads, beyond those running, as far as
-// the pool goes; not under the mutex (a reader that cannot have a thread of
-// its own runs here).
+// Starts the readers the pool lacks; not under the mutex (a reader that
+// cannot have a thread of its own runs here, and returns at once).
 void startReaders()
 {
     Pool &p = pool();
-    std::vector<Reader *> start;
+    size_t first, lacking;
     {
         std::lock_guard lock(p.mutex);
-        int wanted = 0;
-        for (const auto &st : p.loaders)
-            wanted += unstartedCount(*st, size_t(p.window));
-        for (const auto &r : p.readers)
-            wanted -= r->running;
-        for (const auto &r : p.readers) {
-            if (wanted <= 0)
-                break;
-            if (!r->running) {
-                r->running = true;
-                start.push_back(r.get());
-                --wanted;
-            }
-        }
+        first = size_t(p.live + p.starting);
+        lacking = p.readers.size() - std::min(first, p.readers.size());
+        p.starting += int(lacking);
     }
-    for (Reader *r : start)
-        r->thread.start([r] { readerLoop(*r); });
+    for (size_t i = first; i < first + lacking; ++i)
+        p.readers[i].start([] { readerLoop(); });
 }
 
 void unregister(Pool &p, const State *st)
@@ -381,6 +345,7 @@ ThumbLoader::~ThumbLoader()
 void ThumbLoader::want(std::vector<Job> ordered)
 {
     Pool &p = pool();
+    const bool any = !ordered.empty();
     {
         std::lock_guard lock(p.mutex);
         State &st = *state_;
@@ -395,7 +360,8 @@ void ThumbLoader::want(std::vector<Job> ordered)
             p.loaders.push_back(state_);
         p.wake.notify_all();
     }
-    startReaders();
+    if (any)
+        startReaders();
 }
 
 std::optional<Thumb> ThumbLoader::take(const QString &key)
@@ -426,10 +392,7 @@ bool ThumbLoader::hasReaders() const
 {
     Pool &p = pool();
     std::lock_guard lock(p.mutex);
-    for (const auto &r : p.readers)
-        if (r->running)
-            return true;
-    return false;
+    return p.live > 0;
 }
 
 bool ThumbLoader::readOneHere()

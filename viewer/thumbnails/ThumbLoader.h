@@ -44,7 +44,8 @@ QString iconFolder();
 Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons);
 
 // Reads the thumbnails one list wants, a few ahead of the one it waits for,
-// on the program's reader threads (one a core). The list names each file by
+// on the program's reader threads (one a core, started at the first files
+// wanted and kept for the rest of the process). The list names each file by
 // a key of its own choosing (a file renamed keeps its key, so nothing is
 // read again) and takes each thumbnail once it is there; `arrived` is called
 // on a reader thread when one came in that the list has not yet been told

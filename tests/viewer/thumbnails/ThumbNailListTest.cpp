@@ -286,7 +286,8 @@ TEST(ThumbLoader, FitInBox)
 
 // The loader hands back each thumbnail a list wants, whatever the order it
 // asks in, drops what is no longer wanted, and reads each file once; with no
-// thread to be had the list reads them itself.
+// thread to be had (before any reader of the process started) the list reads
+// them itself.
 TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
 {
     std::vector<thumbs::ThumbLoader::Job> jobs;
@@ -295,14 +296,14 @@ TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
         writeSolid(name, 10 + i, 7, Qt::red);
         jobs.push_back({name, pic(name)});
     }
-    for (bool refused : {false, true}) {
+    for (bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "no threads" : "threads");
         threads::refuseThreadsForTests(refused);
         thumbs::ThumbLoader::countReads(true);
         std::atomic<int> told{0};
         thumbs::ThumbLoader loader(60, 60, 3, [&] { ++told; });
-        // The readers of the round before have ended.
-        ASSERT_TRUE(testsupport::waitFor([&] { return !loader.hasReaders(); }));
+        // Readers an earlier test of this process started serve it all the same.
+        const bool readersBefore = loader.hasReaders();
         // Wanted in list order, then the last ten first and the first ten
         // no more.
         loader.want(jobs);
@@ -325,7 +326,8 @@ TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
         takeAll({jobs.begin(), jobs.begin() + 5});
         loader.want(later);
         takeAll(later);
-        EXPECT_EQ(told > 0, !refused) << "readers tell the list";
+        EXPECT_EQ(told > 0, !refused || readersBefore) << "readers tell the list";
+        EXPECT_EQ(loader.hasReaders(), !refused || readersBefore);
         // Each file was read at most once.
         for (const auto &job : jobs)
             EXPECT_LE(thumbs::ThumbLoader::reads(job.path), 1) << job.key.toStdString();
