@@ -103,19 +103,14 @@ void FolderFileList::FolderChanged()
                 return *it;
         return -1;
     };
-    int index = at >= 0 ? standing(at) : -1;
     // The shown picture left the folder (deleted, or moved away by another
     // program): it is shown no more, and stepping goes on from where it stood.
     const QString shown = strip->MarkedFile();
     const QFileInfo shownInfo(shown);
     if (!shown.isEmpty() && QDir::cleanPath(shownInfo.absolutePath()) == QDir::cleanPath(folder) &&
-        !now.contains(shownInfo.fileName()) && !shownInfo.exists()) {
+        !now.contains(shownInfo.fileName()) && !shownInfo.exists())
         attempt([&] { f_.fileOpener().ShownFileGone(); });
-        const int stood = names.indexOf(shownInfo.fileName());
-        if (stood >= 0)
-            index = standing(stood);
-    }
-    attempt([&] { list.setListIndex(index); });
+    attempt([&] { standOn(standing_, at >= 0 ? standing(at) : -1); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
     try {
         strip->FolderChanged();
@@ -128,6 +123,8 @@ void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
     watch_->watch(f_.File1->Path());
+    // The position comes back to the file shown when the new folder holds it.
+    attempt([&] { standOn(standing_); });
     if (f_.imageBox().BasketShowing)
         f_.imageBox().ShowFolderStrip();
     // Through the empty folder first, so the strip rebuilds even for the
@@ -149,14 +146,17 @@ void FolderFileList::nextpic()
             f_.Xiala->setEditText(MultiSelectFiles[MultiSelectPos]);
             f_.OpenAddressPath();
         } else {
-            FileListPos = static_cast<int16_t>(list.ListIndex() + 1);
+            FileListPos = static_cast<int16_t>(stepBase(true) + 1);
             list.setListIndex(FileListPos);
+            standing_ = selectedPath();
             f_.Xiala->setEditText(list.Path() + u'/' + list.FileName());
             f_.OpenAddressPath();
         }
     });
-    if (!ok)
+    if (!ok) {
         attempt([&] { list.setListIndex(-1); });
+        standing_.clear();
+    }
 }
 
 void FolderFileList::prevpic()
@@ -170,8 +170,9 @@ void FolderFileList::prevpic()
                 forms::raiseBadIndex(QStringLiteral("Form1"));
             f_.Xiala->setEditText(MultiSelectFiles[MultiSelectPos]);
         } else {
-            FileListPos = static_cast<int16_t>(list.ListIndex() - 1);
+            FileListPos = static_cast<int16_t>(stepBase(false) - 1);
             list.setListIndex(FileListPos);
+            standing_ = selectedPath();
             f_.Xiala->setEditText(list.Path() + u'/' + list.FileName());
         }
         f_.Xiala_Click();
@@ -179,7 +180,54 @@ void FolderFileList::prevpic()
     if (!ok) {
         MultiSelectPos = 1;
         attempt([&] { list.setListIndex(list.ListCount() - 1); });
+        standing_ = selectedPath();
     }
+}
+
+void FolderFileList::standOn(const QString &path, int orIndex)
+{
+    standing_ = path;
+    const std::optional<Place> p = placeOf(path);
+    if (p && p->listed)
+        f_.File1->setListIndex(p->at);
+    else if (orIndex != kKeepPosition)
+        f_.File1->setListIndex(orIndex);
+}
+
+std::optional<FolderFileList::Place> FolderFileList::placeOf(const QString &path) const
+{
+    const forms::FileListBox &list = *f_.File1;
+    if (path.isEmpty() || list.Path().isEmpty())
+        return std::nullopt;
+    const QFileInfo fi(path);
+    if (QDir::cleanPath(fi.absolutePath()) != QDir::cleanPath(list.Path()))
+        return std::nullopt;
+    // The list is sorted by name without regard to case.
+    const QString name = fi.fileName();
+    const int n = list.ListCount();
+    int after = n;
+    for (int i = 0; i < n; ++i) {
+        const QString item = list.List(i);
+        if (item == name)
+            return Place{i, true};
+        if (after == n && QString::compare(item, name, Qt::CaseInsensitive) > 0)
+            after = i;
+    }
+    return Place{after, false};
+}
+
+int FolderFileList::stepBase(bool forward) const
+{
+    const std::optional<Place> p = placeOf(standing_);
+    if (!p)
+        return f_.File1->ListIndex();
+    return p->listed || !forward ? p->at : p->at - 1;
+}
+
+QString FolderFileList::selectedPath() const
+{
+    const forms::FileListBox &list = *f_.File1;
+    return list.ListIndex() < 0 ? QString() : list.Path() + u'/' + list.FileName();
 }
 
 void FolderFileList::ThumbClick(int Index, int Button, const QString &FileName)

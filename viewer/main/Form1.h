@@ -68,6 +68,8 @@ public:
     void SetLoad();
     // Saves the settings and takes everything down; never cancels.
     void QueryUnload();
+    // The window has closed (its settings are written).
+    bool isUnloaded() const { return unloaded_; }
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
     // (true = refused).
     bool LinkExecute(const QString &CmdStr);
@@ -186,6 +188,9 @@ public:
     void PS1_Zoom();
     // The address box's click: opens its path and selects its folder.
     void Xiala_Click();
+    // The keys go to the picture: to the pane while it shows one, else to
+    // the window, whose key table then runs.
+    void focusPicture();
 
     // ---- Folder file list and stepping (FolderFileList) -------------------
     virtual void nextpic(); // step forward

@@ -15,8 +15,6 @@ QString CurrentFilePath;
 
 namespace {
 QPointer<Form1> theForm;
-bool running = false;
-bool closeRequested = false;
 } // namespace
 
 Form1 *mainForm()
@@ -28,32 +26,33 @@ int Main()
 {
     forms::setAppTitle(QStringLiteral("Vistrel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // A termination request before the window is up closes it as soon as it is.
-    forms::installTerminationHandler([] {
-        if (running && theForm)
-            theForm->close();
-        else
-            closeRequested = true;
-    });
 
     forms::setHourglass(true);
     auto *form = new Form1;
     theForm = form;
     QObject::connect(form, &Form1::Unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A termination request closes the window as its close box would, at any
+    // time: a signal caught earlier is taken up by the first events the start
+    // lets run (a box it raises included), and the window closes once the
+    // event loop runs.
+    forms::installTerminationHandler([] {
+        if (theForm)
+            theForm->close();
+    });
     if (!form->Show()) {
         delete form;
         return 0;
     }
     form->SetLoad();
     // The folder tree chooses the start folder, and the strip builds for
-    // it, once the window answers.
-    QTimer::singleShot(0, form, [form] { InitFolderTree(*form); });
+    // it, once the window answers; not for a window a termination request
+    // has closed meanwhile.
+    QTimer::singleShot(0, form, [form] {
+        if (!form->isUnloaded())
+            InitFolderTree(*form);
+    });
 
-    running = true;
-    if (closeRequested)
-        QTimer::singleShot(0, form, [form] { form->close(); });
     const int rc = QApplication::exec();
-    running = false;
     delete form;
     return rc;
 }
