@@ -192,15 +192,25 @@ QStringList decodeFolders(const QString &temp)
     return QDir(temp).entryList({QStringLiteral("vistrel-decode-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The number after `name` in the probe's lines, or -1.
+qint64 probeNumber(const QStringList &lines, const QString &name)
+{
+    for (const QString &line : lines)
+        if (line.startsWith(name + u' '))
+            return line.mid(name.size() + 1).toLongLong();
+    return -1;
+}
+
 } // namespace
 
-// Pictures of 6000 x 4000 decode within a small processor time budget for
-// their size while another process spins on the same processor: the bound
-// counts the work, not the clock.
-TEST(DecodeBounds, LargePicturesDecodeWithinABudgetBesideABusySibling)
+// Pictures of 6000 x 4000 decode within a processor time budget of twice what
+// they take alone while two other processes spin on the same processor, so
+// that the decode takes longer by the clock than its budget: the bound counts
+// the work, not the clock. The budget is measured on the machine at hand (a
+// sanitizer build or a slow processor takes longer for the same work).
+TEST(DecodeBounds, LargePicturesDecodeWithinABudgetBesideBusySiblings)
 {
     constexpr int w = 6000, h = 4000;
-    constexpr DecodeBudget budget{1000, 8000}; // 4 s for these
     const struct {
         const char *name;
         QByteArray bytes;
@@ -211,20 +221,33 @@ TEST(DecodeBounds, LargePicturesDecodeWithinABudgetBesideABusySibling)
     };
     QTemporaryDir files, temp, runtime;
     const int processor = someProcessor();
-    const BusySibling sibling(processor);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = files.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+    auto run = [&](const QString &path, const DecodeBudget &budget) {
         QProcess probe;
         startProbe(probe,
                    {QStringLiteral("--budget"), QString::number(budget.baseMilliseconds),
                     QString::number(budget.pixelsPerMillisecond), path},
                    temp.path(), runtime.path(), processor);
-        ASSERT_TRUE(probe.waitForFinished(600000));
-        const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-        std::cout << c.name << ": " << lines.join(u' ').toStdString() << "\n";
-        EXPECT_EQ(lines.value(0), QStringLiteral("loaded 6000x4000")) << probe.readAllStandardError().toStdString();
+        EXPECT_TRUE(probe.waitForFinished(600000));
+        return probeSaid(probe);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+        const QStringList alone = run(path, DecodeBudget{600'000, 1});
+        ASSERT_EQ(alone.value(0), QStringLiteral("loaded 6000x4000")) << alone.join(u' ').toStdString();
+        const DecodeBudget budget{2 * std::max<qint64>(probeNumber(alone, QStringLiteral("cpu_ms")), 500),
+                                  qint64(1) << 40};
+        QStringList beside;
+        {
+            const BusySibling first(processor), second(processor);
+            beside = run(path, budget);
+        }
+        std::cout << c.name << ": budget_ms " << budget.baseMilliseconds << " " << beside.join(u' ').toStdString()
+                  << "\n";
+        EXPECT_EQ(beside.value(0), QStringLiteral("loaded 6000x4000"));
+        EXPECT_GT(probeNumber(beside, QStringLiteral("ms")), budget.baseMilliseconds)
+            << "the decode took no longer by the clock than its budget: the siblings did not slow it";
         EXPECT_EQ(decodeFolders(temp.path()), QStringList());
     }
 }
@@ -418,8 +441,9 @@ TEST(DecodeFolder, SweepRemovesOnlyTheFoldersOfEndedProcesses)
         const QFileInfo info(pathOf(c.name));
         EXPECT_EQ(info.exists() || info.isSymLink(), !c.removed) << c.name;
     }
-    if (madeOthers)
+    if (madeOthers) {
         EXPECT_TRUE(QFileInfo::exists(others)) << "another user's folder was removed";
+    }
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("keep")))) << "a link was followed";
 }
 
