@@ -195,9 +195,9 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake; // a job may be startable, or a read ended
     std::vector<std::shared_ptr<State>> loaders;
-    std::vector<threads::Thread> readers; // touched on the interface thread only
-    int live = 0;     // readers running on threads of their own
-    int starting = 0; // readers started that have not yet begun
+    std::vector<threads::Thread> readers; // started on the interface thread only
+    std::vector<char> taken; // a reader was started on the slot and has not returned
+    int live = 0;            // readers running on threads of their own
     int busy = 0;     // jobs being read
     int window = 2;   // jobs a list may have read ahead of the one it waits for
     bool counting = false;
@@ -212,6 +212,7 @@ Pool &pool()
         const int cores = std::max(1, QThread::idealThreadCount());
         made->window = std::max(2, 2 * cores);
         made->readers.resize(size_t(cores));
+        made->taken.resize(size_t(cores), 0);
         return made;
     }();
     return *p;
@@ -258,14 +259,16 @@ void finish(Pool &p, State &st, const QString &key, Thumb &&t, bool tell)
     p.wake.notify_all();
 }
 
-void readerLoop()
+void readerLoop(size_t slot)
 {
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
-    --p.starting;
-    // Run on the caller (no thread could be had): the list reads by itself.
-    if (threads::runningOnCaller())
+    // Run on the caller (no thread could be had): the list reads by itself,
+    // and the slot is free for a later start.
+    if (threads::runningOnCaller()) {
+        p.taken[slot] = 0;
         return;
+    }
     ++p.live;
     for (;;) {
         std::shared_ptr<State> st;
@@ -294,15 +297,17 @@ void readerLoop()
 void startReaders()
 {
     Pool &p = pool();
-    size_t first, lacking;
+    std::vector<size_t> free;
     {
         std::lock_guard lock(p.mutex);
-        first = size_t(p.live + p.starting);
-        lacking = p.readers.size() - std::min(first, p.readers.size());
-        p.starting += int(lacking);
+        for (size_t i = 0; i < p.taken.size(); ++i)
+            if (!p.taken[i]) {
+                p.taken[i] = 1;
+                free.push_back(i);
+            }
     }
-    for (size_t i = first; i < first + lacking; ++i)
-        p.readers[i].start([] { readerLoop(); });
+    for (size_t i : free)
+        p.readers[i].start([i] { readerLoop(i); });
 }
 
 void unregister(Pool &p, const State *st)

@@ -330,8 +330,9 @@ private:
     void recordCell(int cell, const QRect &r, const QString &path);
     void drawCell(int cell, const thumbs::Thumb &t, const QString &path);
     void placeCell(int cell, const Source &from, const QString &path);
-    // Draws the cells whose thumbnails came in, in list order.
-    void pumpCells();
+    // Draws the cells whose thumbnails came in, in list order. Invoked by
+    // name from the reader threads, so that Qt makes the queued call.
+    Q_INVOKABLE void pumpCells();
     void dropCells();
     void relayout(); // the list's size changed
     // Room for a cell at the list's size now, with the cells' size.

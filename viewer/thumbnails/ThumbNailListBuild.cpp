@@ -157,7 +157,7 @@ void ThumbNailList::Makegallery()
             loader_.reset();
             loader_ = std::make_unique<thumbs::ThumbLoader>(CellWidth, CellHeight, kCellMargin, [this] {
                 // On a reader thread: the cells are drawn on the interface thread.
-                QMetaObject::invokeMethod(this, [this] { pumpCells(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, "pumpCells", Qt::QueuedConnection);
             });
         }
         arrange(std::vector<Source>(size_t(cellNames_.size())), Arrange::Build);
