@@ -329,7 +329,10 @@ void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
     const codecs::PictureFormat fromName = codecs::formatFromExtension(webPath);
     dropDecode();
     decodingSizes_ = sizeIt;
-    decoding_ = threads::Future<Decoded>([fromName, bytes = std::move(bytes)]() mutable {
+    decodeDropped_ = std::make_shared<std::atomic<bool>>(false);
+    // A dropped decode lets go of what it holds on its own thread: freeing a
+    // large picture is no work for the event loop.
+    decoding_ = threads::Future<Decoded>([fromName, bytes = std::move(bytes), dropped = decodeDropped_]() mutable {
         Decoded d;
         {
             QBuffer buffer(&bytes);
@@ -342,7 +345,8 @@ void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
         }
         if (d.animation.isEmpty() && d.still.isNull())
             d.still = codecs::decodePicture(bytes, fromName);
-        return d;
+        bytes = QByteArray();
+        return *dropped ? Decoded{} : d;
     });
     // Looked for from the event loop until it is there.
     if (!decodeCheck_) {
@@ -359,6 +363,7 @@ void Animate::dropDecode()
         decodeCheck_->stop();
     if (!decoding_.valid())
         return;
+    *decodeDropped_ = true;
     auto work = std::make_shared<threads::Future<Decoded>>(std::exchange(decoding_, {}));
     dropWork([work] { return work->ready(); });
 }

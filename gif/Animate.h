@@ -8,7 +8,9 @@
 #include <QWidget>
 #include "platform/threads/Future.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #if defined(KINTORAX_BUILD)
 #define KINTORAX_EXPORT Q_DECL_EXPORT
@@ -141,6 +143,7 @@ private:
     QByteArray received_;        // what the fetch under way has brought
     QSize pictureSize_;          // the picture shown, or invalid
     threads::Future<Decoded> decoding_; // the picture asked for last
+    std::shared_ptr<std::atomic<bool>> decodeDropped_; // set once nobody waits for decoding_
     bool decodingSizes_ = false; // and whether it sizes the control
     QTimer *decodeCheck_ = nullptr;
     QString animationPath_;
