@@ -63,6 +63,7 @@ protected:
             keys({"Return"});
             written = testsupport::waitFor([&] { return QFileInfo(path).size() > 0; }, 10000);
         }
+        grab(shot + "-save-as.png");
         ASSERT_TRUE(written) << "Save as wrote no " << path.toStdString();
         ASSERT_TRUE(testsupport::waitFor(
             [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Save as$"}).isEmpty(); }, kPatience));

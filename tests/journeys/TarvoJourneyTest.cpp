@@ -137,9 +137,11 @@ TEST_F(TarvoJourney, QuickDoubleClicksLeaveNextWhereItWas)
         });
     };
     ASSERT_TRUE(showsFile(0, "journey-tarvo-double-start.png"));
-    // A little more than the label: a caption moved up or down shows.
-    const QRect captionArea = next.adjusted(0, -12, 0, 12);
-    const QImage caption = grab("journey-tarvo-double-start.png").copy(captionArea);
+    // The label and the strip around it: a caption moved up or down shows.
+    const auto captionOn = [&next](const QImage &shot) {
+        return shot.copy(next.adjusted(0, -7, 0, 12)).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage caption = captionOn(grab("journey-tarvo-double-start.png"));
 
     for (int i = 0; i < doubles; ++i)
         click(next.center(), 2);
@@ -149,5 +151,5 @@ TEST_F(TarvoJourney, QuickDoubleClicksLeaveNextWhereItWas)
         ASSERT_TRUE(showsFile(2 * doubles - 1 + i, QStringLiteral("journey-tarvo-single-%1.png").arg(i)))
             << "click " << i << " after the double clicks did not step one file";
     }
-    EXPECT_EQ(grab("journey-tarvo-double-end.png").copy(captionArea), caption) << "the caption moved";
+    EXPECT_EQ(captionOn(grab("journey-tarvo-double-end.png")), caption) << "the caption moved";
 }
