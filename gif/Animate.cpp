@@ -9,6 +9,7 @@
 #include "platform/forms/Responder.h"
 #include "platform/forms/Twips.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -21,11 +22,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,43 @@ bool isWebAddress(const QString &path)
            !url.host().isEmpty();
 }
 
+// Work nobody waits for any more, each held by a test of whether it has
+// ended. Looked at from the event loop and let go, with what it holds, once
+// it has; what is left when the application goes is waited for then.
+std::vector<std::function<bool()>> &droppedWork()
+{
+    static std::vector<std::function<bool()>> work;
+    return work;
+}
+
+void letGoOfEndedWork()
+{
+    auto &work = droppedWork();
+    std::erase_if(work, [](const std::function<bool()> &ended) { return ended(); });
+}
+
+void dropWork(std::function<bool()> ended)
+{
+    static QPointer<QTimer> sweep;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // waited for here
+    droppedWork().push_back(std::move(ended));
+    if (!sweep) {
+        sweep = new QTimer(app);
+        sweep->setInterval(forms::timerInterval(50));
+        QObject::connect(sweep, &QTimer::timeout, [] {
+            letGoOfEndedWork();
+            if (droppedWork().empty() && sweep)
+                sweep->stop();
+        });
+        static bool waitAtEnd = false;
+        if (!std::exchange(waitAtEnd, true))
+            qAddPostRoutine([] { droppedWork().clear(); });
+    }
+    sweep->start();
+}
+
 } // namespace
 
 Animate::Animate(QWidget *parent) : QWidget(parent)
@@ -92,6 +134,7 @@ Animate::Animate(QWidget *parent) : QWidget(parent)
 Animate::~Animate()
 {
     dropFetch();
+    dropDecode();
 }
 
 void Animate::setsAnimationPath(const QString &New_sAnimationPath)
@@ -184,7 +227,7 @@ QSize Animate::sizeHint() const
 void Animate::clearShown()
 {
     dropFetch();
-    ++decodeSerial_;
+    dropDecode();
     if (pictureSize_.isValid()) {
         pictureSize_ = QSize();
         updateGeometry();
@@ -284,7 +327,7 @@ void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
 {
     const QString webPath = QUrl(animationPath_.trimmed()).path();
     const codecs::PictureFormat fromName = codecs::formatFromExtension(webPath);
-    decodingSerial_ = ++decodeSerial_;
+    dropDecode();
     decodingSizes_ = sizeIt;
     decoding_ = threads::Future<Decoded>([fromName, bytes = std::move(bytes)]() mutable {
         Decoded d;
@@ -310,6 +353,21 @@ void Animate::decodeFetched(QByteArray bytes, bool sizeIt)
     decodeCheck_->start();
 }
 
+void Animate::dropDecode()
+{
+    if (decodeCheck_)
+        decodeCheck_->stop();
+    if (!decoding_.valid())
+        return;
+    auto work = std::make_shared<threads::Future<Decoded>>(std::exchange(decoding_, {}));
+    dropWork([work] { return work->ready(); });
+}
+
+int Animate::droppedDecodes()
+{
+    return int(droppedWork().size());
+}
+
 void Animate::takeDecoded()
 {
     if (!decoding_.valid()) {
@@ -319,10 +377,7 @@ void Animate::takeDecoded()
     if (!decoding_.ready())
         return;
     decodeCheck_->stop();
-    const Decoded d = decoding_.get();
-    // Another picture asked for meanwhile wins.
-    if (decodingSerial_ == decodeSerial_)
-        showDecoded(d, decodingSizes_);
+    showDecoded(decoding_.get(), decodingSizes_);
 }
 
 void Animate::showDecoded(const Decoded &d, bool sizeIt)

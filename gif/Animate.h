@@ -69,6 +69,10 @@ public:
     QMovie *movie() const { return movie_; }
     // A picture at a web address is on its way.
     bool isFetching() const { return reply_ != nullptr; }
+    // Decodes of fetched pictures no control waits for any more (another
+    // picture was asked for, or the control went) that have not ended and
+    // been let go yet (tests).
+    static int droppedDecodes();
     // The background colour of the shown picture's pane.
     QColor paneBackColor() const;
 
@@ -113,12 +117,15 @@ private:
     QSize showBytes(const QByteArray &bytes);
     // Fetched bytes are looked at and a still picture decoded on another
     // thread; what comes back is shown, unless another picture was asked
-    // for meanwhile.
+    // for meanwhile (the decode is then dropped).
     struct Decoded {
         QByteArray animation; // bytes to play, or empty
         QImage still;         // a still picture, or null
     };
     void decodeFetched(QByteArray bytes, bool sizeIt);
+    // The decode under way goes on without the control: nothing waits for
+    // it, and it is let go once it has ended.
+    void dropDecode();
     void takeDecoded();
     void showDecoded(const Decoded &d, bool sizeIt);
     QSize showMovie(const QByteArray &bytes);
@@ -132,10 +139,8 @@ private:
     QNetworkReply *reply_ = nullptr;
     bool sizeOnArrival_ = false; // a fetch the let started sizes the control
     QByteArray received_;        // what the fetch under way has brought
-    quint64 decodeSerial_ = 0;   // the picture asked for last
     QSize pictureSize_;          // the picture shown, or invalid
-    threads::Future<Decoded> decoding_;
-    quint64 decodingSerial_ = 0; // the picture being decoded
+    threads::Future<Decoded> decoding_; // the picture asked for last
     bool decodingSizes_ = false; // and whether it sizes the control
     QTimer *decodeCheck_ = nullptr;
     QString animationPath_;

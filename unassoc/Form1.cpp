@@ -1,6 +1,4 @@
 #include "unassoc/Form1.h"
-#include "platform/forms/Numbers.h"
-#include "platform/profile/ConfigFile.h"
 #include "platform/registry/DesktopDefaults.h"
 
 namespace dexlin {
@@ -15,9 +13,12 @@ QString Form1::getstring(registry::HKEY hkey, const QString &strPath, const QStr
     return registry::GetRegistryString(hkey, strPath, strValue);
 }
 
+// The tick of a type given back goes with it: the file-types dialog shows
+// what the desktop has.
 FileTypes::Result Form1::DeleteAss(const QString &ext)
 {
-    return FileTypes::RestoreFileType(ext);
+    return FileTypes::RestoreFileType(ext, FileTypes::isTicked(ext) ? std::optional<QString>(QStringLiteral("0"))
+                                                                    : std::nullopt);
 }
 
 void Form1::Form_Load()
@@ -31,17 +32,8 @@ void Form1::Form_QueryUnload()
     for (int i = 0; i < 10; ++i) {
         const QString type = FileTypes::typeAt(i);
         const FileTypes::Result r = DeleteAss(type);
-        if (!r.done) {
+        if (!r.done)
             failures_ << QStringLiteral("%1 could not be given back: %2.").arg(type.toUpper(), r.why);
-            continue;
-        }
-        // The type is no longer the quick viewer's: its tick goes too.
-        bool ok = false;
-        if (forms::parseNumber(config::ReadConfigValue(config::kSection, type), &ok) != 1 || !ok)
-            continue;
-        if (!config::WriteConfigValue(QStringLiteral("0"), type))
-            failures_ << QStringLiteral("%1 was given back, but its tick stays: %2.")
-                             .arg(type.toUpper(), config::unwrittenReason());
     }
     DesktopDefaults::NotifyAssociationsChanged();
 }

@@ -8,8 +8,9 @@
 // Dexlin's only form: it shows nothing. Its load unloads it at once, and
 // the unload gives the ten picture file types back to the classes they had
 // before the viewer took them over, then tells the desktop once. The
-// file-types dialog's tick of each type given back is cleared; a type that
-// cannot be given back keeps it, and is named in failures().
+// file-types dialog's tick of each type given back is cleared with it; a
+// type that cannot be given back whole is left as it was, tick and all, and
+// is named in failures().
 namespace dexlin {
 
 class Form1 {
@@ -23,8 +24,8 @@ public:
     void Form_Load();
     void Form_QueryUnload();
 
-    // What could not be given back or cleared, one line each; empty when all
-    // went well.
+    // The types that could not be given back and why, one line each; empty
+    // when all went well.
     const QStringList &failures() const { return failures_; }
 
 private:

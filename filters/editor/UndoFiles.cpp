@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 QString UndoFiles::defaultTempPath()
 {
@@ -65,6 +66,8 @@ bool UndoFiles::save(const Writer &write)
     for (int32_t n = UndoPos; n <= UndoMax; ++n)
         QFile::remove(fileName(n));
     UndoMax = UndoPos;
+    // Only the first picture saved since clear() is the opened one.
+    ShownIsFirst = !std::exchange(Started, true);
     bool written = false;
     LastError.clear();
     if (TempPath.isEmpty()) {
@@ -87,6 +90,8 @@ bool UndoFiles::save(const Writer &write)
         return false;
     }
     ShownKept = true;
+    if (ShownIsFirst)
+        FirstAt = UndoPos;
     if (UndoPos >= kMaxSnapshots) {
         shift();
     } else {
@@ -101,6 +106,8 @@ void UndoFiles::shift()
     QFile::remove(fileName(0));
     for (int i = 1; i <= kMaxSnapshots; ++i)
         QFile::rename(fileName(i), fileName(i - 1));
+    if (FirstAt >= 0)
+        --FirstAt;
 }
 
 bool UndoFiles::undo(const Loader &load)
@@ -120,6 +127,7 @@ bool UndoFiles::undo(const Loader &load)
     if (ShownKept)
         UndoPos = std::max(0, UndoPos - 1);
     ShownKept = true;
+    ShownIsFirst = back == FirstAt;
     return true;
 }
 
@@ -135,6 +143,7 @@ bool UndoFiles::redo(const Loader &load)
     }
     if (!ok)
         return false;
+    ShownIsFirst = UndoPos == FirstAt;
     ++UndoPos;
     if (UndoMax < UndoPos)
         UndoMax = UndoPos;
@@ -154,4 +163,7 @@ void UndoFiles::clear()
     UndoPos = 0;
     UndoMax = 0;
     ShownKept = true;
+    Started = false;
+    FirstAt = -1;
+    ShownIsFirst = true;
 }

@@ -51,8 +51,9 @@ public:
     int32_t undoMax() const { return UndoMax; }
     // False while the shown picture's snapshot could not be written.
     bool shownKept() const { return ShownKept; }
-    // The shown picture differs from the first one kept since clear().
-    bool changed() const { return UndoPos >= 2 || (!ShownKept && UndoPos >= 1); }
+    // The shown picture differs from the first one saved since clear() (the
+    // opened picture), whether or not their snapshots could be kept.
+    bool changed() const { return !ShownIsFirst; }
     // Why the last snapshot could not be written.
     const QString &lastError() const { return LastError; }
 
@@ -65,5 +66,11 @@ private:
     int32_t UndoMax = 0;
     // The shown picture is snapshot UndoPos - 1.
     bool ShownKept = true;
+    // Whether a picture was saved since clear(), the snapshot of the first
+    // one (-1 when it was not kept, or went out of the ring), and whether it
+    // is the one shown.
+    bool Started = false;
+    int32_t FirstAt = -1;
+    bool ShownIsFirst = true;
     QString LastError;
 };

@@ -1,22 +1,19 @@
 #include "platform/codecs/MagickIo.h"
 
 #include "platform/codecs/CodecError.h"
+#include "platform/codecs/DecodeFolder.h"
+#include "platform/codecs/DiskShares.h"
 
 #include <Magick++.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <limits>
+#include <ctime>
 #include <mutex>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -108,102 +105,51 @@ struct ForkGuard {
 // colour index of CMYK pictures).
 constexpr qint64 kCacheBytesPerPixel = sizeof(MagickCore::PixelPacket) + sizeof(MagickCore::IndexPacket);
 
-const QString kFolderPrefix = QStringLiteral("vistrel-decode-");
+const QString kTooLong = QStringLiteral("Picture took too long to decode");
+const QString kStopped = QStringLiteral("The decoder was stopped (out of memory, or by the system)");
+const QString kDamaged = QStringLiteral("Damaged file");
 
-// The folders of earlier processes whose process no longer runs: a program
-// killed outright leaves its own behind.
-void removeFoldersOfEndedProcesses(const QString &under)
+bool outsideOurLimits(qint64 w, qint64 h)
 {
-    const QDir dir(under);
-    const QStringList names =
-        dir.entryList({kFolderPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &name : names) {
-        bool ok = false;
-        const qint64 pid = name.mid(kFolderPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
-        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
-            continue;
-        const QFileInfo info(dir.filePath(name));
-        if (info.isSymLink() || info.ownerId() != ::getuid())
-            continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            QDir(info.filePath()).removeRecursively();
-    }
+    return w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels;
 }
 
-// The folder the decodes' temporary files go to, under the temporary folder,
-// named after the process and removed with it.
-QString temporaryBase()
+// The whole seconds of processor time a limit of `ms` allows.
+rlim_t processorSeconds(qint64 ms)
 {
-    static const QString base = [] {
-        removeFoldersOfEndedProcesses(QDir::tempPath());
-        static QTemporaryDir dir(QDir::tempPath() + u'/' + kFolderPrefix + QString::number(::getpid()) +
-                                 QStringLiteral("-XXXXXX"));
-        return dir.isValid() ? dir.path() : QString();
-    }();
-    return base;
+    return rlim_t((std::max<qint64>(ms, 0) + 999) / 1000);
 }
 
-// The temporary file bytes the decodes running now may hold, shared out:
-// a decode waits until its share is free.
-class DiskShares
+// Limits the process's processor time to `ms`: past it the kernel ends the
+// process (SIGXCPU; with `last`, SIGKILL a second later, and the limit can no
+// longer be raised).
+void limitProcessorTime(qint64 ms, bool last)
 {
-public:
-    qint64 take(qint64 wanted)
-    {
-        const qint64 n = std::clamp<qint64>(wanted, 0, kDecodeDiskBytes);
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [&] { return held_ + n <= kDecodeDiskBytes; });
-        held_ += n;
-        return n;
+    rlimit now{};
+    ::getrlimit(RLIMIT_CPU, &now);
+    rlim_t soft = processorSeconds(ms), hard = last ? soft + 1 : now.rlim_max;
+    if (now.rlim_max != RLIM_INFINITY) {
+        soft = std::min(soft, now.rlim_max);
+        hard = std::min(hard, now.rlim_max);
     }
-    void give(qint64 n)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            held_ -= n;
-        }
-        freed_.notify_all();
-    }
+    const rlimit limit{soft, hard};
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
 
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    qint64 held_ = 0;
-};
-
-DiskShares &diskShares()
+// Processor time a process of ours has used, in milliseconds, read from its
+// processor-time clock: unlike /proc/<pid>/stat, it is there under a
+// hidepid mount and in a PID namespace whose /proc is another's. -1 when it
+// cannot be read (the process has been reaped).
+qint64 processorMilliseconds(pid_t pid)
 {
-    static DiskShares shares;
-    return shares;
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return -1;
+    return qint64(used.tv_sec) * 1000 + used.tv_nsec / 1'000'000;
 }
 
 using Clock = std::chrono::steady_clock;
-
-// Processor time a process has used, in clock ticks; -1 when it cannot be
-// read.
-qint64 processorTicks(pid_t pid)
-{
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    char text[1024];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = 0;
-    // The fields after the name: state is the 3rd, user and system time the
-    // 14th and 15th.
-    const char *p = std::strrchr(text, ')');
-    if (!p)
-        return -1;
-    unsigned long long user = 0, system = 0;
-    if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
-        return -1;
-    return qint64(user + system);
-}
 
 // The wall-clock bound of a child: it is given up once it has used no
 // processor time for `window` (it waits on something), however long it has
@@ -212,23 +158,23 @@ struct Backstop {
     pid_t pid = -1;
     std::chrono::milliseconds window{0};
     Clock::time_point deadline = Clock::time_point::max();
-    qint64 ticks = -1;
+    qint64 used = -1;
     bool gaveUp = false;
 
     void start(qint64 budgetMs)
     {
-        window = std::chrono::milliseconds(std::max<qint64>(kDecodeBackstopMinimum, kDecodeBackstopFactor * budgetMs));
+        window = std::chrono::milliseconds(decodeBackstopMilliseconds(budgetMs));
         deadline = Clock::now() + window;
-        ticks = processorTicks(pid);
+        used = processorMilliseconds(pid);
     }
     // True once the child has gone a whole window without progress.
     bool expired()
     {
         if (Clock::now() < deadline)
             return false;
-        const qint64 now = processorTicks(pid);
-        if (now > ticks) {
-            ticks = now;
+        const qint64 now = processorMilliseconds(pid);
+        if (now > used) {
+            used = now;
             deadline = Clock::now() + window;
             return false;
         }
@@ -260,41 +206,87 @@ bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = n
     return true;
 }
 
-// What the child sends: a refusal (its reason), the size its picture
-// declares (before the decode), or the picture (its rows).
-struct ChildHeader {
-    enum Kind : int32_t { Refused, Declared, Picture };
-    int32_t kind;
-    int32_t width, height, alpha;
-    int32_t messageBytes;
-    int32_t unused;
+// What a decode's child and its parent say to each other over their socket,
+// in this order:
+//   child:  DeclaredSize       the size the picture declares, the processor
+//                              time and the temporary file bytes it asks for
+//   parent: DiskGrant          the temporary file bytes it may use
+//   child:  PictureFollows     the size of the decoded picture, then its
+//                              rows (32-bit, top row first)
+// In place of either message of the child's it may send a Refusal, followed
+// by its reason as UTF-8 text, and end.
+enum class ChildSays : int32_t { DeclaredSize, PictureFollows, Refusal };
+
+struct DeclaredSize {
+    int32_t width, height;
     int64_t milliseconds; // of processor time the decode may take
     int64_t diskBytes;    // of temporary files it may want
 };
+struct DiskGrant {
+    int64_t bytes;
+};
+struct PictureFollows {
+    int32_t width, height;
+    int32_t alpha;
+};
+struct Refusal {
+    int32_t textBytes;
+};
 
-int refuseFromChild(int fd, const QString &why)
+// The child's side.
+
+bool say(int fd, ChildSays what, const void *body, size_t bytes)
 {
-    QByteArray text = why.toUtf8();
-    ChildHeader h{ChildHeader::Refused, 0, 0, 0, int32_t(text.size()), 0, 0, 0};
-    transfer(fd, &h, sizeof h, false);
-    transfer(fd, text.data(), size_t(text.size()), false);
+    return transfer(fd, &what, sizeof what, false) && transfer(fd, const_cast<void *>(body), bytes, false);
+}
+
+int refuse(int fd, const QString &why)
+{
+    QByteArray text = why.toUtf8().left(4096);
+    const Refusal refusal{int32_t(text.size())};
+    if (say(fd, ChildSays::Refusal, &refusal, sizeof refusal))
+        transfer(fd, text.data(), size_t(text.size()), false);
     return 0;
 }
 
-// Limits the process's processor time to `ms`: past it the kernel ends the
-// process (SIGXCPU; with `last`, SIGKILL a second later, and the limit can no
-// longer be raised).
-void limitProcessorTime(qint64 ms, bool last)
+// A number of pixels for a message: in millions from a million on.
+QString pixelCount(qint64 pixels)
 {
-    rlimit now{};
-    ::getrlimit(RLIMIT_CPU, &now);
-    rlim_t soft = rlim_t((ms + 999) / 1000), hard = last ? soft + 1 : now.rlim_max;
-    if (now.rlim_max != RLIM_INFINITY) {
-        soft = std::min(soft, now.rlim_max);
-        hard = std::min(hard, now.rlim_max);
-    }
-    const rlimit limit{soft, hard};
-    ::setrlimit(RLIMIT_CPU, &limit);
+    return pixels >= 1'000'000 ? QString::number(double(pixels) / 1e6, 'g', 4) + QStringLiteral(" million pixels")
+                               : QString::number(pixels) + QStringLiteral(" pixels");
+}
+
+// The limit of the system's own picture library (its policy, below the
+// limits we set: `asked` bytes, or kMaxSide) that the failure `what` of a
+// picture of w x h (0 x 0 when unknown) shows it went past, in a message;
+// empty when it passed none. Past its area or memory limit the library keeps
+// the picture's pixels in temporary files, so those count only when the
+// picture does not fit there either, or when memory was refused outright.
+QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked)
+{
+    using namespace MagickCore;
+    const auto limit = [](ResourceType type) {
+        return qint64(std::min<MagickSizeType>(GetMagickResourceLimit(type), MagickSizeType(kMaxPixels) << 8));
+    };
+    const qint64 width = limit(WidthResource), height = limit(HeightResource);
+    const qint64 area = limit(AreaResource), memory = limit(MemoryResource), disk = limit(DiskResource);
+    const qint64 cacheBytes = w * h * kCacheBytesPerPixel;
+    const auto says = [what](ExceptionType type, const char *tag) {
+        return std::strstr(what, GetLocaleExceptionMessage(type, tag)) != nullptr;
+    };
+    const bool sides = says(ImageError, "WidthOrHeightExceedsLimit") || w > width || h > height;
+    QString named;
+    if (sides && (width < kMaxSide || height < kMaxSide))
+        named = width == height ? QStringLiteral("%1 pixels a side").arg(width)
+                                : QStringLiteral("%1 pixels wide and %2 high").arg(width).arg(height);
+    else if (cacheBytes > disk && area < asked && w * h > area)
+        named = pixelCount(area);
+    else if ((says(ResourceLimitError, "MemoryAllocationFailed") || (cacheBytes > disk && cacheBytes > memory)) &&
+             memory < asked)
+        named = QStringLiteral("%1 MB of memory").arg(memory >> 20);
+    return named.isEmpty()
+               ? QString()
+               : QStringLiteral("Picture too large for the system's picture library (its limit: %1)").arg(named);
 }
 
 // The decode, in a child process of its own: the library's limits are set
@@ -307,6 +299,8 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     ExceptionInfo *exception = AcquireExceptionInfo();
     SetImageRegistry(StringRegistryType, "temporary-path", folder.constData(), exception);
     DestroyExceptionInfo(exception);
+    qint64 w = 0, h = 0;
+    MagickSizeType allowed = 0;
     try {
         const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
         // A PhotoCD file holds its picture at several sizes; the base one
@@ -321,34 +315,35 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         Magick::Image probe;
         prepare(probe);
         probe.ping(blob);
-        const qint64 w = qint64(probe.columns()), h = qint64(probe.rows());
-        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
-            return refuseFromChild(fd, QStringLiteral("Picture too large or empty"));
+        w = qint64(probe.columns());
+        h = qint64(probe.rows());
+        if (outsideOurLimits(w, h))
+            return refuse(fd, QStringLiteral("Picture too large or empty"));
         if (!holdsDeclaredSize(f, bytes.size(), w, h))
-            return refuseFromChild(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
+            return refuse(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
-        const MagickSizeType allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, 16 << 20));
-        const qint64 milliseconds = decodeMilliseconds(w * h);
-        ChildHeader declared{ChildHeader::Declared, int32_t(w), int32_t(h), 0, 0, 0, milliseconds, int64_t(allowed)};
-        int64_t disk = 0;
-        if (!transfer(fd, &declared, sizeof declared, false) || !transfer(fd, &disk, sizeof disk, true))
+        allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, kDecodeDiskLeast));
+        const DeclaredSize declared{int32_t(w), int32_t(h), decodeMilliseconds(w * h), int64_t(allowed)};
+        DiskGrant grant{0};
+        if (!say(fd, ChildSays::DeclaredSize, &declared, sizeof declared) ||
+            !transfer(fd, &grant, sizeof grant, true))
             return 1;
-        limitProcessorTime(milliseconds, true);
+        limitProcessorTime(declared.milliseconds, true);
         SetMagickResourceLimit(AreaResource, allowed);
         SetMagickResourceLimit(MemoryResource, allowed);
         SetMagickResourceLimit(MapResource, allowed);
-        SetMagickResourceLimit(DiskResource, MagickSizeType(std::max<int64_t>(disk, 0)));
+        SetMagickResourceLimit(DiskResource, MagickSizeType(std::max<int64_t>(grant.bytes, 0)));
 
         Magick::Image image;
         prepare(image);
         image.read(blob);
         const qint64 cols = qint64(image.columns()), rows = qint64(image.rows());
-        if (cols <= 0 || rows <= 0 || cols > kMaxSide || rows > kMaxSide || cols * rows > kMaxPixels)
-            return refuseFromChild(fd, QStringLiteral("Picture too large or empty"));
+        if (outsideOurLimits(cols, rows))
+            return refuse(fd, QStringLiteral("Picture too large or empty"));
         image.colorSpace(Magick::sRGBColorspace);
         const bool alpha = image.matte();
-        ChildHeader head{ChildHeader::Picture, int32_t(cols), int32_t(rows), alpha, 0, 0, 0, 0};
-        if (!transfer(fd, &head, sizeof head, false))
+        const PictureFollows head{int32_t(cols), int32_t(rows), alpha};
+        if (!say(fd, ChildSays::PictureFollows, &head, sizeof head))
             return 1;
         // The rows go out a band at a time.
         const qint64 band = std::max<qint64>(1, (qint64(1) << 22) / cols);
@@ -365,100 +360,167 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         }
         return 0;
     } catch (const std::exception &e) {
-        return refuseFromChild(fd, QString::fromLocal8Bit(e.what()));
+        const QString tooLarge = pastLibraryLimit(e.what(), w, h, qint64(allowed));
+        return refuse(fd, tooLarge.isEmpty() ? QString::fromLocal8Bit(e.what()) : tooLarge);
     }
 }
 
-// A decoding child seen from the parent: its socket, and what it was granted.
-struct Child {
-    pid_t pid = -1;
-    int socket = -1;
-    qint64 granted = 0;
-    Backstop backstop;
-    int status = 0;
+// The parent's side: a decoding child, its socket, and what it was granted.
+class DecodeChild
+{
+public:
+    DecodeChild(pid_t pid, int socket) : pid_(pid), socket_(socket) { backstop_.pid = pid; }
+    ~DecodeChild() { end(false); }
+    DecodeChild(const DecodeChild &) = delete;
+    DecodeChild &operator=(const DecodeChild &) = delete;
 
-    // Ends the child, killed if it has not ended yet, and keeps how it
-    // ended (a process that has begun to exit keeps its own status).
-    void end()
+    // The child's picture, or null with *error set.
+    QImage receivePicture(QString *error)
     {
-        if (socket >= 0)
-            ::close(socket);
-        socket = -1;
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            int st = 0;
-            pid_t r;
-            while ((r = ::waitpid(pid, &st, 0)) < 0 && errno == EINTR) {
+        watch(decodeMilliseconds(0));
+        ChildSays what{};
+        if (!transfer(socket_, &what, sizeof what, true, &backstop_))
+            return failed(error);
+        if (what == ChildSays::DeclaredSize) {
+            DeclaredSize declared{};
+            if (!receive(declared))
+                return failed(error);
+            granted_ = DiskShares::ofDecodes().take(declared.diskBytes);
+            holdsShare_ = true;
+            DiskGrant grant{granted_};
+            if (!transfer(socket_, &grant, sizeof grant, false))
+                return failed(error);
+            watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
+            if (!transfer(socket_, &what, sizeof what, true, &backstop_))
+                return failed(error);
+            if (what == ChildSays::PictureFollows)
+                return receiveRows(error);
+        }
+        if (what == ChildSays::Refusal)
+            return receiveRefusal(error);
+        return failed(error); // out of order
+    }
+
+    // Ends the child, killed if it has not ended yet (after a failure it is
+    // first given a moment to end by itself, so that how it ended is its
+    // own), and keeps how it ended.
+    void end(bool afterFailure)
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+        socket_ = -1;
+        if (pid_ > 0) {
+            pid_t r = reap(WNOHANG);
+            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && i < 100; ++i) {
+                ::usleep(10'000);
+                r = reap(WNOHANG);
             }
-            status = r == pid ? st : 0;
-            pid = -1;
+            if (r == 0) {
+                ::kill(pid_, SIGKILL);
+                killedHere_ = true;
+                r = reap(0);
+            }
+            if (r != pid_)
+                status_ = 0;
+            pid_ = -1;
         }
-        if (granted) {
-            diskShares().give(granted);
-            granted = 0;
+        if (holdsShare_) {
+            DiskShares::ofDecodes().give(granted_);
+            holdsShare_ = false;
         }
     }
-    // Ran out of time: its own budget (the kernel ended it) or the backstop.
-    bool ranOutOfTime() const
+
+private:
+    template<typename Message>
+    bool receive(Message &m)
     {
-        return backstop.gaveUp ||
-               (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
+        return transfer(socket_, &m, sizeof m, true, &backstop_);
     }
+
+    // The processor time the child may use now, and the backstop for it.
+    void watch(qint64 milliseconds)
+    {
+        budgetMs_ = milliseconds;
+        backstop_.start(milliseconds);
+    }
+
+    pid_t reap(int options)
+    {
+        pid_t r;
+        while ((r = ::wait4(pid_, &status_, options, &usage_)) < 0 && errno == EINTR) {
+        }
+        return r;
+    }
+
+    QImage receiveRows(QString *error)
+    {
+        PictureFollows head{};
+        if (!receive(head))
+            return failed(error);
+        const qint64 w = head.width, h = head.height;
+        if (outsideOurLimits(w, h)) {
+            setError(error, QStringLiteral("Picture too large or empty"));
+            return {};
+        }
+        QImage out(int(w), int(h), head.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (out.isNull()) {
+            setError(error, QStringLiteral("Out of memory"));
+            return {};
+        }
+        if (!transfer(socket_, out.bits(), size_t(out.sizeInBytes()), true, &backstop_))
+            return failed(error);
+        return out;
+    }
+
+    QImage receiveRefusal(QString *error)
+    {
+        Refusal refusal{};
+        QByteArray text;
+        if (receive(refusal)) {
+            text.resize(std::clamp(refusal.textBytes, 0, 4096));
+            if (!transfer(socket_, text.data(), size_t(text.size()), true, &backstop_))
+                text.clear();
+        }
+        setError(error, text.isEmpty() ? kDamaged : QString::fromUtf8(text));
+        return {};
+    }
+
+    // Ends the child after a failed exchange and says why it failed.
+    QImage failed(QString *error)
+    {
+        end(true);
+        setError(error, whyItFailed());
+        return {};
+    }
+
+    QString whyItFailed() const
+    {
+        if (backstop_.gaveUp)
+            return kTooLong;
+        if (!WIFSIGNALED(status_))
+            return kDamaged;
+        const int signal = WTERMSIG(status_);
+        const qint64 usedMs = qint64(usage_.ru_utime.tv_sec + usage_.ru_stime.tv_sec) * 1000 +
+                              (usage_.ru_utime.tv_usec + usage_.ru_stime.tv_usec) / 1000;
+        // The kernel's end past the processor time limit: SIGXCPU, then
+        // SIGKILL once the child has used a second more.
+        if (signal == SIGXCPU || (signal == SIGKILL && !killedHere_ && usedMs >= qint64(processorSeconds(budgetMs_)) * 1000))
+            return kTooLong;
+        if ((signal == SIGKILL && !killedHere_) || signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            return kStopped;
+        return kDamaged;
+    }
+
+    pid_t pid_;
+    int socket_;
+    bool holdsShare_ = false;
+    qint64 granted_ = 0;
+    qint64 budgetMs_ = 0;
+    Backstop backstop_;
+    bool killedHere_ = false;
+    int status_ = 0;
+    rusage usage_{};
 };
-
-// Ends the child after a failed read and says why.
-void failed(Child &child, QString *error)
-{
-    child.end();
-    setError(error, child.ranOutOfTime() ? QStringLiteral("Picture took too long to decode")
-                                         : QStringLiteral("Damaged file"));
-}
-
-// The child's answer: its picture, or null with *error set.
-QImage readChild(Child &child, QString *error)
-{
-    child.backstop.pid = child.pid;
-    child.backstop.start(decodeMilliseconds(0));
-    ChildHeader head{};
-    if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
-        failed(child, error);
-        return {};
-    }
-    if (head.kind == ChildHeader::Declared) {
-        int64_t disk = diskShares().take(head.diskBytes);
-        child.granted = disk;
-        if (!transfer(child.socket, &disk, sizeof disk, false)) {
-            failed(child, error);
-            return {};
-        }
-        child.backstop.start(std::clamp<qint64>(head.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
-        if (!transfer(child.socket, &head, sizeof head, true, &child.backstop)) {
-            failed(child, error);
-            return {};
-        }
-    }
-    if (head.kind != ChildHeader::Picture) {
-        QByteArray text(std::clamp(head.messageBytes, 0, 4096), '\0');
-        transfer(child.socket, text.data(), size_t(text.size()), true, &child.backstop);
-        setError(error, text.isEmpty() ? QStringLiteral("Damaged file") : QString::fromUtf8(text));
-        return {};
-    }
-    const qint64 w = head.width, h = head.height;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels) {
-        setError(error, QStringLiteral("Picture too large or empty"));
-        return {};
-    }
-    QImage out(int(w), int(h), head.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (out.isNull()) {
-        setError(error, QStringLiteral("Out of memory"));
-        return {};
-    }
-    if (!transfer(child.socket, out.bits(), size_t(out.sizeInBytes()), true, &child.backstop)) {
-        failed(child, error);
-        return {};
-    }
-    return out;
-}
 
 } // namespace
 
@@ -470,13 +532,19 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         return {};
     }
     initMagick();
-    const QString base = temporaryBase();
-    QByteArray folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
-    int ends[2];
-    if (base.isEmpty() || !::mkdtemp(folder.data())) {
+    QByteArray folder;
+    // A decode folder removed just now is made again once.
+    for (int attempt = 0; attempt < 2 && folder.isEmpty(); ++attempt) {
+        const QString base = decodeFolder();
+        folder = QFile::encodeName(base + QStringLiteral("/XXXXXX"));
+        if (base.isEmpty() || !::mkdtemp(folder.data()))
+            folder.clear();
+    }
+    if (folder.isEmpty()) {
         setError(error, QStringLiteral("Cannot decode: no temporary folder"));
         return {};
     }
+    int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         QDir(QFile::decodeName(folder)).removeRecursively();
         setError(error, QStringLiteral("Cannot decode: no socket"));
@@ -504,17 +572,14 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         ::_exit(decodeInChild(bytes, f, coder, folder, ends[1]));
     }
     ::close(ends[1]);
-    Child child;
-    child.pid = pid;
-    child.socket = ends[0];
     QImage out;
     if (pid < 0) {
-        child.end();
+        ::close(ends[0]);
         setError(error, QStringLiteral("Cannot decode: no process"));
     } else {
-        out = readChild(child, error);
-        child.end(); // it has ended, or is killed
-    }
+        DecodeChild child(pid, ends[0]);
+        out = child.receivePicture(error);
+    } // the child has ended, or is killed
     QDir(QFile::decodeName(folder)).removeRecursively();
     return out;
 }

@@ -11,12 +11,15 @@
 // list. Every decode runs in a child process of its own, which ends with the
 // thread that started it. The child may take the processor time that
 // decodeMilliseconds gives the declared picture (the kernel ends it past
-// that), and is killed when it goes several times as long in wall-clock time
-// without using any. There the library's area and memory limits are set to twice the
-// pixel cache of the declared picture; its temporary files go to a folder of
-// the decode's own, removed after it, up to a share of kDecodeDiskBytes that
-// all decodes of the process hold together. A process's first decode
-// removes the folders of processes that no longer run.
+// that), and is killed when it goes several times as long in wall-clock
+// time without using any. There the library's area and memory limits are
+// set to twice the pixel cache of the declared picture; its temporary files
+// go to a folder of the decode's own inside the process's decode folder
+// (codecs/DecodeFolder), removed after it, up to a share of
+// kDecodeDiskBytes that all decodes of the process hold together
+// (codecs/DiskShares). A failed decode says why: a damaged file, too long,
+// the child stopped from outside, or a picture past the system library's
+// own limits (named).
 namespace codecs {
 
 // Sets up Magick++ and its resource limits (once per process).

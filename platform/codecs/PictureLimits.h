@@ -38,12 +38,30 @@ inline qint64 decodeMilliseconds(qint64 pixels)
 
 // A decoding process is given up once it has used no processor time (it
 // waits on something) for this many times its budget in wall-clock time,
-// and at least kDecodeBackstopMinimum milliseconds.
+// and at least kDecodeBackstopMinimum milliseconds. Tests set a shorter one.
 constexpr int kDecodeBackstopFactor = 8;
 constexpr qint64 kDecodeBackstopMinimum = 10'000;
 
+namespace detail {
+inline std::atomic<qint64> backstopFactor{kDecodeBackstopFactor};
+inline std::atomic<qint64> backstopMinimum{kDecodeBackstopMinimum};
+} // namespace detail
+
+inline void setDecodeBackstop(qint64 factor, qint64 minimumMilliseconds)
+{
+    detail::backstopFactor = std::max<qint64>(0, factor);
+    detail::backstopMinimum = std::max<qint64>(1, minimumMilliseconds);
+}
+
+inline qint64 decodeBackstopMilliseconds(qint64 budgetMilliseconds)
+{
+    return std::max<qint64>(detail::backstopMinimum, detail::backstopFactor * budgetMilliseconds);
+}
+
 // Most temporary file bytes the decodes of one process hold at once; a decode
-// waits for its share.
+// waits for its share (codecs/DiskShares). The least share a decode asks for;
+// one decode leaves room for four such to the others.
 constexpr qint64 kDecodeDiskBytes = qint64(1) << 30;
+constexpr qint64 kDecodeDiskLeast = qint64(16) << 20;
 
 } // namespace codecs

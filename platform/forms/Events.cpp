@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -67,6 +68,18 @@ void endNestedLoops()
 
 bool ending() { return endingNow; }
 void resetEnding() { endingNow = false; }
+
+bool closeAtOutermostLoop(QWidget &window)
+{
+    if (nested == 0)
+        return true;
+    endNestedLoops();
+    whenOutermost([w = QPointer<QWidget>(&window)] {
+        if (w)
+            w->close();
+    });
+    return false;
+}
 
 LoopGuard::LoopGuard(std::initializer_list<const QObject *> used) : used_(used.begin(), used.end()) {}
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QObject;
+class QWidget;
 
 // Letting pending events run inside long work, and the re-entry guards
 // around it.
@@ -34,6 +35,15 @@ void endNestedLoops();
 bool ending();
 // Tests: the program goes on again.
 void resetEnding();
+
+// A program's main window closes only from the outermost event loop, however
+// the close was asked for (its close box, a termination signal, also while
+// the program still starts). Called from the window's closeEvent: true when
+// no nested event loop runs and the close goes on now. Else the work inside
+// the nested loops still uses the window: the program is ending
+// (endNestedLoops), and the window is closed again once the outermost nested
+// loop has returned; false then, and the close event is to be ignored.
+bool closeAtOutermostLoop(QWidget &window);
 
 // After a nested event loop anything may have happened: the window closed,
 // the objects in use went. Made before the loop with the objects used after

@@ -90,6 +90,7 @@ public:
             selected = filters[req.filterIndex];
         QStringList files;
         const QString start = req.fileName.isEmpty() ? req.initialDir : req.initialDir + "/" + req.fileName;
+        NestedLoop loop;
         if (req.multiSelect)
             files = QFileDialog::getOpenFileNames(nullptr, req.title, start, req.filter, &selected);
         else {
@@ -161,6 +162,7 @@ public:
             req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(d.selectedNameFilter())));
             return ok ? d.selectedFiles().first() : QString();
         }
+        NestedLoop loop;
         QString f = QFileDialog::getSaveFileName(nullptr, req.title, start, req.filter, &selected);
         req.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
         return f;
@@ -168,11 +170,13 @@ public:
 
     QString chooseFolder(const QString &title, const QString &initialDir) override
     {
+        NestedLoop loop;
         return QFileDialog::getExistingDirectory(nullptr, title, initialDir);
     }
 
     QColor chooseColor(const QColor &initial, const QString &title) override
     {
+        NestedLoop loop;
         return QColorDialog::getColor(initial, nullptr, title);
     }
 

@@ -20,12 +20,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Default Applications");
 
-QString iconPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/icons/hicolor/48x48/apps/vistrel-tarvo.png");
-}
-
 QString entryPath()
 {
     return applicationsFolder() + u'/' + tarvoEntryName();
@@ -71,19 +65,38 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, const QString 
 }
 
 // Removes a file that was written here, then the folders noted as made for
-// it, from the innermost up, while they are empty.
-void removeWritten(const QString &path, const QString &record)
+// it, from the innermost up, while they are empty. False when the file
+// stays.
+bool removeWritten(const QString &path, const QString &record)
 {
-    QFile::remove(path);
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        return false;
     const std::optional<registry::Value> top = registry::QueryValue(registry::HKEY_CURRENT_USER, kRecordKey, record);
     if (!top)
-        return;
+        return true;
     QString d = QFileInfo(path).absolutePath();
     if (d == top->text || d.startsWith(top->text + u'/'))
         for (; QDir().rmdir(d) && d != top->text; d = QFileInfo(d).absolutePath()) {
         }
     if (!registry::DeleteValue(registry::HKEY_CURRENT_USER, kRecordKey, record))
         qCWarning(lcPlatform).noquote() << "the note of" << top->text << "stays in" << registry::storePath();
+    return true;
+}
+
+// Puts a file written here back as it was: its bytes, or no file.
+bool putBackFile(const QString &path, const std::optional<QByteArray> &bytes, const QString &record)
+{
+    if (bytes)
+        return writeIfChanged(path, *bytes, record);
+    return !QFileInfo(path).isFile() || removeWritten(path, record);
+}
+
+std::optional<QByteArray> bytesOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
 }
 
 // The MIME types a "type=a.desktop;b.desktop;" list file gives an entry.
@@ -148,6 +161,12 @@ QString tarvoEntryName()
     return QStringLiteral("vistrel-tarvo.desktop");
 }
 
+QString tarvoIconPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/icons/hicolor/48x48/apps/vistrel-tarvo.png");
+}
+
 QString applicationsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
@@ -198,9 +217,7 @@ bool syncTarvoEntry(const QStringList &mimeTypes)
 {
     if (mimeTypes.isEmpty()) {
         // Made last, the entry goes first, so the folders go in turn.
-        removeWritten(entryPath(), kEntryRecord);
-        removeWritten(iconPath(), kIconRecord);
-        return true;
+        return removeWritten(entryPath(), kEntryRecord) && removeWritten(tarvoIconPath(), kIconRecord);
     }
     const QString program = paths::programPath(QStringLiteral("Tarvo"));
     if (program.contains(u'\n') || program.contains(u'\r'))
@@ -212,7 +229,7 @@ bool syncTarvoEntry(const QStringList &mimeTypes)
         buffer.open(QIODevice::WriteOnly);
         TypeIcons::icon(QString(), 48).save(&buffer, "PNG");
     }
-    if (!writeIfChanged(iconPath(), png, kIconRecord))
+    if (!writeIfChanged(tarvoIconPath(), png, kIconRecord))
         return false;
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -225,8 +242,24 @@ bool syncTarvoEntry(const QStringList &mimeTypes)
                                          "MimeType=%3;\n"
                                          "NoDisplay=true\n"
                                          "Terminal=false\n")
-                              .arg(execLine(program), iconPath(), mimeTypes.join(u';'));
+                              .arg(execLine(program), tarvoIconPath(), mimeTypes.join(u';'));
     return writeIfChanged(entryPath(), entry.toUtf8(), kEntryRecord);
+}
+
+SavedEntry saveTarvoEntry()
+{
+    SavedEntry saved{bytesOf(entryPath()), bytesOf(tarvoIconPath()), {}};
+    saved.notes.keep(registry::HKEY_CURRENT_USER, kRecordKey);
+    return saved;
+}
+
+bool putBackTarvoEntry(const SavedEntry &saved)
+{
+    // The entry never names a missing icon: written after it, removed before.
+    const auto entry = [&] { return putBackFile(entryPath(), saved.entry, kEntryRecord); };
+    const auto icon = [&] { return putBackFile(tarvoIconPath(), saved.icon, kIconRecord); };
+    const bool files = saved.entry ? icon() && entry() : entry() && icon();
+    return saved.notes.putBack() && files;
 }
 
 QStringList tarvoEntryTypes()
@@ -253,6 +286,8 @@ bool setDefaultApplication(const QString &mimeType, const std::optional<QString>
 {
     if (mimeType.isEmpty())
         return false;
+    if (defaultApplication(mimeType) == desktopId)
+        return true;
     QDir().mkpath(QFileInfo(mimeAppsPath()).absolutePath());
     if (!profile::WritePrivateProfileString(kSection, mimeType, desktopId, mimeAppsPath()))
         return false;

@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/registry/Registry.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -14,6 +17,8 @@ namespace DesktopDefaults {
 
 // The desktop entry's file name, "vistrel-tarvo.desktop".
 QString tarvoEntryName();
+// The entry's icon: $XDG_DATA_HOME/icons/hicolor/48x48/apps/vistrel-tarvo.png.
+QString tarvoIconPath();
 // $XDG_DATA_HOME/applications.
 QString applicationsFolder();
 // $XDG_CONFIG_HOME/mimeapps.list.
@@ -28,8 +33,19 @@ QString execLine(const QString &program);
 // Makes the quick viewer's desktop entry list exactly these MIME types:
 // writes it (and its icon) when it is missing or differs. With no type left,
 // removes the entry, its icon and the folders that were made for them while
-// they are empty. Returns false when the entry could not be written.
-bool syncTarvoEntry(const QStringList &mimeTypes);
+// they are empty. Returns false when the entry or its icon could not be
+// written or removed.
+[[nodiscard]] bool syncTarvoEntry(const QStringList &mimeTypes);
+// The entry and its icon as they are now, with the note of the folders made
+// for them, to be put back as they were if a later step fails.
+struct SavedEntry {
+    std::optional<QByteArray> entry, icon; // nullopt: no file
+    registry::KeptKeys notes;
+};
+SavedEntry saveTarvoEntry();
+// Writes or removes them again as they were; false when one stays changed.
+[[nodiscard]] bool putBackTarvoEntry(const SavedEntry &saved);
+
 // The MIME types the entry lists now (none when it is missing).
 QStringList tarvoEntryTypes();
 
@@ -37,8 +53,9 @@ QStringList tarvoEntryTypes();
 // nullopt when it names none.
 std::optional<QString> defaultApplication(const QString &mimeType);
 // Sets the default application; nullopt removes the line. A section left
-// empty is removed, and a file left empty is deleted.
-bool setDefaultApplication(const QString &mimeType, const std::optional<QString> &desktopId);
+// empty is removed, and a file left empty is deleted. Nothing is written
+// when the default is already that.
+[[nodiscard]] bool setDefaultApplication(const QString &mimeType, const std::optional<QString> &desktopId);
 
 // Tells the desktop that associations changed. Desktops watch mimeapps.list
 // themselves; what is left is a MIME cache in the user's applications folder,

@@ -4,8 +4,11 @@
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/forms/Log.h"
+#include "platform/forms/Numbers.h"
 
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace FileTypes {
 namespace {
@@ -51,6 +54,17 @@ QStringList takenMimeTypes()
     return mimes;
 }
 
+Write classesText(const QString &key, const QString &name, const QString &data)
+{
+    return {HKEY_CLASSES_ROOT, key, name, {REG_SZ, data, 0}};
+}
+
+bool showsTicked(const QString &value)
+{
+    bool ok = false;
+    return forms::parseNumber(value, &ok) == 1 && ok;
+}
+
 Result fileUnwritten(const QString &path)
 {
     return {false, QStringLiteral("%1 could not be written").arg(path)};
@@ -66,9 +80,9 @@ Result storeUnreadable()
     return {false, QStringLiteral("%1 could not be read").arg(storePath())};
 }
 
-Result entryUnwritten()
+Result entryUnchanged()
 {
-    return {false, QStringLiteral("the quick viewer's desktop entry could not be written in %1")
+    return {false, QStringLiteral("the quick viewer's desktop entry in %1 could not be changed")
                        .arg(DesktopDefaults::applicationsFolder())};
 }
 
@@ -76,6 +90,97 @@ Result noRecord()
 {
     return {false, QStringLiteral("the quick viewer opens it, but what opened it before was never recorded")};
 }
+
+// The writes of one type's change, each keeping what it replaced. When one
+// fails, the ones before it are put back, the last first, so that the type
+// is left as it was everywhere.
+class Change {
+public:
+    // The type's tick in config.ini. A write that fails while the tick would
+    // show the same (a missing key and "0" both read unticked) is only
+    // logged.
+    bool recordTick(const QString &type, const std::optional<QString> &tick)
+    {
+        const QString before = config::ReadConfigValue(config::kSection, type);
+        if (!tick || before == *tick)
+            return true;
+        if (config::WriteConfigValue(*tick, type)) {
+            done(config::configFilePath(), [type, before] {
+                return config::isMissing(before) ? config::RemoveConfigValue(type)
+                                                 : config::WriteConfigValue(before, type);
+            });
+            return true;
+        }
+        if (showsTicked(*tick) == showsTicked(before)) {
+            qCWarning(lcPlatform).noquote() << QStringLiteral("the tick of %1 stays \"%2\": %3")
+                                                   .arg(type, before, config::unwrittenReason());
+            return true;
+        }
+        return stop({false, config::unwrittenReason()});
+    }
+
+    bool writeStore(const std::vector<Write> &writes)
+    {
+        KeptKeys kept;
+        for (const Write &w : writes)
+            kept.keep(w.root, w.key);
+        if (!SetValues(writes))
+            return stop(storeUnwritten());
+        done(storePath(), [kept] { return kept.putBack(); });
+        return true;
+    }
+
+    // The quick viewer's entry lists the types whose class is the viewer's.
+    bool syncEntry()
+    {
+        const DesktopDefaults::SavedEntry saved = DesktopDefaults::saveTarvoEntry();
+        if (!DesktopDefaults::syncTarvoEntry(takenMimeTypes())) {
+            // What it did write goes back too.
+            if (!DesktopDefaults::putBackTarvoEntry(saved))
+                notPutBack_ << DesktopDefaults::applicationsFolder();
+            return stop(entryUnchanged());
+        }
+        done(DesktopDefaults::applicationsFolder(), [saved] { return DesktopDefaults::putBackTarvoEntry(saved); });
+        return true;
+    }
+
+    bool setDefault(const QString &mime, const std::optional<QString> &desktopId)
+    {
+        const std::optional<QString> before = DesktopDefaults::defaultApplication(mime);
+        if (!DesktopDefaults::setDefaultApplication(mime, desktopId))
+            return stop(fileUnwritten(DesktopDefaults::mimeAppsPath()));
+        done(DesktopDefaults::mimeAppsPath(),
+             [mime, before] { return DesktopDefaults::setDefaultApplication(mime, before); });
+        return true;
+    }
+
+    // Puts back what was done; the result names what failed, and what could
+    // not be put back.
+    Result undo()
+    {
+        for (auto i = undo_.rbegin(); i != undo_.rend(); ++i)
+            if (!i->second())
+                notPutBack_ << i->first;
+        undo_.clear();
+        Result r = why_;
+        if (!notPutBack_.isEmpty())
+            r.why += QStringLiteral(", and %1 could not be put back as it was")
+                         .arg(notPutBack_.join(QStringLiteral(", ")));
+        return r;
+    }
+
+private:
+    void done(const QString &file, std::function<bool()> putBack) { undo_.emplace_back(file, std::move(putBack)); }
+    bool stop(const Result &why)
+    {
+        why_ = why;
+        return false;
+    }
+
+    std::vector<std::pair<QString, std::function<bool()>>> undo_;
+    Result why_;
+    QStringList notPutBack_;
+};
 
 } // namespace
 
@@ -94,87 +199,92 @@ QString openCommand()
     return u'"' + paths::programPath(QStringLiteral("Tarvo")) + QStringLiteral("\" \"%1\"");
 }
 
-Result RegisterFileType(const QString &ext)
+bool isTicked(const QString &type)
+{
+    return showsTicked(config::ReadConfigValue(config::kSection, type));
+}
+
+Result RegisterFileType(const QString &ext, const std::optional<QString> &tick)
 {
     const QString cls = className(ext);
     const QString mime = DesktopDefaults::mimeTypeOf(ext);
     const QString previous = GetRegistryString(HKEY_CLASSES_ROOT, ext, QString());
-    // The undo record first. A type already ours keeps the class saved when
-    // it was first taken, and the desktop default it had then.
-    if (previous.compare(cls, Qt::CaseInsensitive) != 0 &&
-        !WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), previous))
-        return storeUnwritten();
     const std::optional<QString> current =
         mime.isEmpty() ? std::nullopt : DesktopDefaults::defaultApplication(mime);
-    if (!mime.isEmpty() && !isTarvo(current) &&
-        !WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault, current.value_or(QString())))
-        return storeUnwritten();
 
-    const QString icon = iconFile(ext);
-    const bool written =
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), ext.toUpper()) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("Vell Image")) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, cls, QString(), cls + QStringLiteral(" Image")) &&
-        SetRegistryDword(HKEY_CLASSES_ROOT, cls, QStringLiteral("EditFlags"), 0) &&
-        (icon.isEmpty() || WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\DefaultIcon"), QString(),
-                                               paths::assetPath(QStringLiteral("Images/") + icon))) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell"), QString(), QString()) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open"), QString(), QString()) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, cls + QStringLiteral("\\Shell\\Open\\Command"), QString(),
-                            openCommand());
-    if (!written)
-        return storeUnwritten();
+    // The store's values, the undo record first. A type already ours keeps
+    // the class saved when it was first taken, and the desktop default it had
+    // then.
+    std::vector<Write> writes;
+    const auto text = [&](const QString &key, const QString &name, const QString &data) {
+        writes.push_back(classesText(key, name, data));
+    };
+    if (previous.compare(cls, Qt::CaseInsensitive) != 0)
+        text(ext + kUndo, QString(), previous);
+    if (!mime.isEmpty() && !isTarvo(current))
+        text(ext + kUndo, kMimeDefault, current.value_or(QString()));
+    text(ext, QString(), cls);
+    text(ext, QStringLiteral("Content Type"), ext.toUpper());
+    text(ext, QStringLiteral("PerceivedType"), QStringLiteral("Vell Image"));
+    text(cls, QString(), cls + QStringLiteral(" Image"));
+    writes.push_back({HKEY_CLASSES_ROOT, cls, QStringLiteral("EditFlags"), {REG_DWORD, QString(), 0}});
+    if (const QString icon = iconFile(ext); !icon.isEmpty())
+        text(cls + QStringLiteral("\\DefaultIcon"), QString(), paths::assetPath(QStringLiteral("Images/") + icon));
+    text(cls + QStringLiteral("\\Shell"), QString(), QString());
+    text(cls + QStringLiteral("\\Shell\\Open"), QString(), QString());
+    text(cls + QStringLiteral("\\Shell\\Open\\Command"), QString(), openCommand());
 
-    // The desktop: the quick viewer's entry becomes the type's default.
+    Change change;
+    if (!change.recordTick(ext.mid(1), tick) || !change.writeStore(writes))
+        return change.undo();
+    // The desktop: the quick viewer's entry lists the type, then becomes its
+    // default.
     if (mime.isEmpty())
         return {};
-    if (!DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
-        return entryUnwritten();
-    if (!DesktopDefaults::setDefaultApplication(mime, DesktopDefaults::tarvoEntryName()))
-        return fileUnwritten(DesktopDefaults::mimeAppsPath());
+    if (!change.syncEntry() || !change.setDefault(mime, DesktopDefaults::tarvoEntryName()))
+        return change.undo();
     return {};
 }
 
-Result RestoreFileType(const QString &type)
+Result RestoreFileType(const QString &type, const std::optional<QString> &tick)
 {
     const QString ext = u'.' + type;
     const QString mime = DesktopDefaults::mimeTypeOf(ext);
     const bool opensInTarvo = !mime.isEmpty() && isTarvo(DesktopDefaults::defaultApplication(mime));
     const std::optional<Value> saved = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, QString());
-    if (!saved) {
-        // Never taken over: nothing to give back, unless the desktop opens
-        // it with the quick viewer all the same.
-        if (!opensInTarvo)
-            return {};
+    const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
+
+    // Never taken over: nothing to give back, unless the desktop opens it
+    // with the quick viewer all the same. The desktop default goes back only
+    // while it is still the quick viewer.
+    if (!saved && opensInTarvo)
         return StoreReadable() ? noRecord() : storeUnreadable();
-    }
-    const QString cls = GetRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString());
-    const bool written =
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString(), cls) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QString(), cls) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("Content Type"), QStringLiteral("image/file")) &&
-        WriteRegistryString(HKEY_CLASSES_ROOT, ext, QStringLiteral("PerceivedType"), QStringLiteral("image"));
-    if (!written)
-        return storeUnwritten();
-    if (mime.isEmpty())
+    if (saved && opensInTarvo && !savedApp)
+        return noRecord();
+
+    Change change;
+    if (!change.recordTick(type, tick))
+        return change.undo();
+    if (!saved)
         return {};
 
-    // The desktop default goes back only while it is still the quick viewer;
-    // then the entry stops listing the type.
-    if (opensInTarvo) {
-        const std::optional<Value> savedApp = QueryValue(HKEY_CLASSES_ROOT, ext + kUndo, kMimeDefault);
-        if (!savedApp)
-            return noRecord();
-        if (!DesktopDefaults::setDefaultApplication(mime, savedApp->text.isEmpty()
-                                                              ? std::nullopt
-                                                              : std::optional<QString>(savedApp->text)))
-            return fileUnwritten(DesktopDefaults::mimeAppsPath());
-    }
-    // The type is given back whether or not its entry can follow: the entry
-    // only offers the quick viewer among others.
-    if (!DesktopDefaults::syncTarvoEntry(takenMimeTypes()))
-        qCWarning(lcPlatform).noquote() << "the quick viewer's desktop entry still lists" << mime;
+    const QString cls = GetRegistryString(HKEY_CLASSES_ROOT, ext + kUndo, QString());
+    const std::vector<Write> writes{
+        classesText(ext + kUndo, QString(), cls),
+        classesText(ext, QString(), cls),
+        classesText(ext, QStringLiteral("Content Type"), QStringLiteral("image/file")),
+        classesText(ext, QStringLiteral("PerceivedType"), QStringLiteral("image")),
+    };
+    if (!change.writeStore(writes))
+        return change.undo();
+    if (mime.isEmpty())
+        return {};
+    // The default first, then the entry stops listing the type.
+    if (opensInTarvo && !change.setDefault(mime, savedApp->text.isEmpty() ? std::nullopt
+                                                                          : std::optional<QString>(savedApp->text)))
+        return change.undo();
+    if (!change.syncEntry())
+        return change.undo();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // Taking picture file types over for the quick viewer and giving them back,
 // in the registry's classes root and on the desktop. The class a type had
@@ -24,14 +25,26 @@ struct Result {
     QString why; // for the user: what could not be written or read
 };
 
+// Whether the file-types dialog shows the type ticked: its key in config.ini
+// reads 1.
+bool isTicked(const QString &type);
+
+// A change of a type is made whole or not at all: its tick in config.ini
+// (when one is given: the value it is to hold), its values in the store,
+// then on the desktop the quick viewer's entry with its icon and the
+// type's default in mimeapps.list (the entry lists a type before it becomes
+// the default, and after it stops being one). Each write keeps what it
+// replaced; when one fails, the earlier ones are put back, and the result
+// says which file failed (and any that could not be put back).
+
 // Takes the extension (with its dot) over. The class and the desktop default
-// it has now are stored before anything is changed; the desktop changes only
-// once the registry holds the whole class. On failure the desktop is as it
-// was. Registering again keeps the class saved the first time.
-[[nodiscard]] Result RegisterFileType(const QString &ext);
+// it has now are stored before the desktop changes. Registering again keeps
+// the class saved the first time.
+[[nodiscard]] Result RegisterFileType(const QString &ext, const std::optional<QString> &tick = std::nullopt);
 // Gives the type (without its dot) back to its saved class and desktop
-// default. A type never taken over is done at once, unless the desktop opens
-// it with the quick viewer, which then cannot be undone.
-[[nodiscard]] Result RestoreFileType(const QString &type);
+// default, then the entry stops listing it. A type never taken over is done
+// at once, unless the desktop opens it with the quick viewer, which then
+// cannot be undone.
+[[nodiscard]] Result RestoreFileType(const QString &type, const std::optional<QString> &tick = std::nullopt);
 
 } // namespace FileTypes

@@ -5,15 +5,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <vector>
 
 namespace registry {
 namespace {
-
-struct NamedValue {
-    QString name;
-    Value value;
-};
 
 struct Key {
     QString path; // with the root's name first
@@ -96,6 +92,17 @@ std::optional<QString> unescape(const QString &line, qsizetype &pos)
     return std::nullopt;
 }
 
+// Sets a value of the key, keeping its place when it is there.
+void set(Key &key, const QString &name, const Value &value)
+{
+    for (NamedValue &nv : key.values)
+        if (same(nv.name, name)) {
+            nv.value = value;
+            return;
+        }
+    key.values.push_back({name, value});
+}
+
 void parseValue(const QString &line, Key &key)
 {
     qsizetype pos = 0;
@@ -127,12 +134,7 @@ void parseValue(const QString &line, Key &key)
     } else {
         return;
     }
-    for (NamedValue &nv : key.values)
-        if (same(nv.name, name)) {
-            nv.value = v;
-            return;
-        }
-    key.values.push_back({name, v});
+    set(key, name, v);
 }
 
 Store parse(const QByteArray &data)
@@ -217,6 +219,8 @@ template <typename F> bool update(F change)
     Store store = parse(before);
     if (!change(store))
         return true;
+    if (store.empty()) // no key left: no store
+        return QFile::remove(storePath()) || !QFileInfo::exists(storePath());
     const QByteArray after = serialise(store);
     if (after == before)
         return true;
@@ -277,17 +281,50 @@ bool CreateKey(HKEY root, const QString &key)
 
 bool SetValue(HKEY root, const QString &key, const QString &name, const Value &value)
 {
-    const QString path = fullPath(root, key);
-    if (path.isEmpty() || value.type == REG_NONE)
-        return false;
+    return SetValues({{root, key, name, value}});
+}
+
+bool SetValues(const std::vector<Write> &writes)
+{
+    QStringList paths;
+    for (const Write &w : writes) {
+        paths << fullPath(w.root, w.key);
+        if (paths.back().isEmpty() || w.value.type == REG_NONE)
+            return false;
+    }
     return update([&](Store &store) {
-        Key &k = ensure(store, path);
-        for (NamedValue &nv : k.values)
-            if (same(nv.name, name)) {
-                nv.value = value;
-                return true;
-            }
-        k.values.push_back({name, value});
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            set(ensure(store, paths[i]), writes[i].name, writes[i].value);
+        return true;
+    });
+}
+
+void KeptKeys::keep(HKEY root, const QString &key)
+{
+    const QStringList parts = fullPath(root, key).split(u'\\', Qt::SkipEmptyParts);
+    Store store = load();
+    // The keys above it too, as writing it makes them; not the root alone.
+    for (qsizetype i = parts.size() > 1 ? 2 : parts.size(); i >= 1 && i <= parts.size(); ++i) {
+        const QString path = parts.mid(0, i).join(u'\\');
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept &k) { return same(k.path, path); }))
+            continue;
+        const Key *k = find(store, path);
+        kept_.push_back({path, k ? std::optional(k->values) : std::nullopt});
+    }
+}
+
+bool KeptKeys::putBack() const
+{
+    return update([&](Store &store) {
+        for (const Kept &kept : kept_) {
+            Key *k = find(store, kept.path);
+            if (!kept.values)
+                std::erase_if(store, [&](const Key &key) { return same(key.path, kept.path); });
+            else if (k)
+                k->values = *kept.values;
+            else
+                store.push_back({kept.path, *kept.values});
+        }
         return true;
     });
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The registry: a per-user store in one text file,
 // $XDG_CONFIG_HOME/vistrel/registry.reg, in a REGEDIT4-like form. Key paths
@@ -26,6 +27,11 @@ struct Value {
     uint32_t dword = 0; // REG_DWORD
 };
 
+struct NamedValue {
+    QString name;
+    Value value;
+};
+
 // The store's file.
 QString storePath();
 
@@ -42,6 +48,30 @@ bool StoreReadable();
 [[nodiscard]] bool SetValue(HKEY root, const QString &key, const QString &name, const Value &value);
 // Removes one value; a missing one is no error.
 [[nodiscard]] bool DeleteValue(HKEY root, const QString &key, const QString &name);
+
+// Values written in one replacement of the store: all of them or none.
+struct Write {
+    HKEY root;
+    QString key;
+    QString name;
+    Value value;
+};
+[[nodiscard]] bool SetValues(const std::vector<Write> &writes);
+
+// Keys as they are now, to be put back as they were: their values, and
+// keys that were missing removed again (with the keys made above them).
+class KeptKeys {
+public:
+    void keep(HKEY root, const QString &key);
+    [[nodiscard]] bool putBack() const;
+
+private:
+    struct Kept {
+        QString path;
+        std::optional<std::vector<NamedValue>> values; // nullopt: the key was missing
+    };
+    std::vector<Kept> kept_;
+};
 
 // The text of a REG_SZ value up to its first NUL, or an empty text when the
 // key or value is missing or of another type.

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -223,6 +225,42 @@ private:
     qint64 sent_ = 0;
     int served_ = 0;
 };
+
+// A picture of one colour as an RGB PSD with run-length rows: a few
+// megabytes that the system's picture library takes seconds to decode when
+// the picture is large.
+QByteArray solidPsd(int width, int height)
+{
+    auto be = [](QByteArray &to, quint32 v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            to += char(v >> (8 * i) & 0xff);
+    };
+    QByteArray row;
+    for (int left = width; left > 0;) {
+        const int n = std::min(left, 128);
+        row += char(n == 1 ? 0 : 1 - n); // a run of n, or one literal byte
+        row += char(0x60);
+        left -= n;
+    }
+    QByteArray psd("8BPS");
+    be(psd, 1, 2);
+    psd += QByteArray(6, '\0');
+    be(psd, 3, 2); // channels
+    be(psd, quint32(height), 4);
+    be(psd, quint32(width), 4);
+    be(psd, 8, 2); // bits a channel
+    be(psd, 3, 2); // RGB
+    for (int section = 0; section < 3; ++section)
+        be(psd, 0, 4); // no colour table, resources or layers
+    be(psd, 1, 2);     // run-length rows
+    const int rows = 3 * height;
+    psd.reserve(psd.size() + rows * (2 + row.size()));
+    for (int i = 0; i < rows; ++i)
+        be(psd, quint32(row.size()), 2);
+    for (int i = 0; i < rows; ++i)
+        psd += row;
+    return psd;
+}
 
 // This process's resident memory, from /proc.
 qint64 residentBytes(const char *field = "VmRSS:")
@@ -539,6 +577,65 @@ TEST(Animate, WebPicturesPastTheCapAreDroppedWhileTheWindowAnswers)
     // Never more than about the cap was held.
     if (kFreedMemoryLeaves) {
         EXPECT_LT(residentBytes("VmHWM:") - start, 3 * cap);
+    }
+}
+
+// A web picture whose decode takes seconds is dropped, not waited for, when
+// another picture is asked for and when the control is deleted: the event
+// loop keeps answering (a join would stand it still for the rest of the
+// decode), the other picture shows, and the dropped decode is let go, with
+// what it holds, once it has ended.
+TEST(Animate, ADecodeUnderWayHoldsNeitherTheNextPictureNorTheControlsEnd)
+{
+    QImage still(70, 50, QImage::Format_RGB32);
+    still.fill(Qt::green);
+    LocalWebServer server({{"/big.psd", LocalWebServer::reply("200 OK", solidPsd(8000, 8000))},
+                           {"/still.png", LocalWebServer::reply("200 OK", testsupport::encoded(still, "PNG"))}});
+    const struct {
+        const char *name;
+        std::function<void(std::unique_ptr<Animate> &)> then;
+    } cases[] = {
+        {"another picture asked for", [&](auto &a) { a->setsAnimationPath(server.address("/still.png")); }},
+        {"the control deleted", [](auto &a) { a.reset(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = std::make_unique<Animate>();
+        a->show();
+        a->setsAnimationPath(server.address("/big.psd"));
+        // Fetched, it is being decoded.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !a->isFetching(); }, 30000));
+        ASSERT_EQ(a->movie(), nullptr);
+        ASSERT_TRUE(pane(*a)->pixmap().isNull());
+        ASSERT_EQ(Animate::droppedDecodes(), 0);
+
+        QElapsedTimer sinceTick, sinceDrop;
+        qint64 longestGap = 0;
+        QTimer ping;
+        QObject::connect(&ping, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        ping.start(10);
+        sinceTick.start();
+        sinceDrop.start();
+        c.then(a);
+        EXPECT_EQ(Animate::droppedDecodes(), 1);
+        if (a) {
+            EXPECT_TRUE(testsupport::waitFor([&] { return !pane(*a)->pixmap().isNull(); }, 10000));
+            EXPECT_EQ(a->sizeHint(), QSize(forms::twipsToPixelsX(forms::pixelsToTwipsX(70) + 50),
+                                           forms::twipsToPixelsY(forms::pixelsToTwipsY(50) + 120)));
+        }
+        EXPECT_TRUE(testsupport::waitFor([] { return Animate::droppedDecodes() == 0; }, 60000));
+        const qint64 decodeLeft = sinceDrop.elapsed();
+        ping.stop();
+        // Waited for, the dropped decode would have stood the loop still for
+        // the rest of its time (a second or more).
+        EXPECT_GT(decodeLeft, 300) << "the decode was too quick to show a wait";
+        EXPECT_LT(longestGap, std::min<qint64>(decodeLeft / 3, 1000))
+            << "the event loop stood still for " << longestGap << " ms of the " << decodeLeft
+            << " ms the dropped decode went on";
+        if (a) {
+            EXPECT_EQ(a->movie(), nullptr);
+            EXPECT_FALSE(pane(*a)->pixmap().isNull());
+        }
     }
 }
 

@@ -29,10 +29,10 @@ protected:
         Journey::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Green first: the folder's list starts there, and "d" from the red
-        // picture opened by its address shows it.
-        green = colourPicture(folder->root() + "/pics/a-green.jpg", Qt::green);
-        red = colourPicture(folder->root() + "/pics/b-red.jpg", Qt::red);
+        // Green after red in the folder: "d" from the red picture opened by
+        // its address shows it.
+        red = colourPicture(folder->root() + "/pics/a-red.jpg", Qt::red);
+        green = colourPicture(folder->root() + "/pics/b-green.jpg", Qt::green);
         writeKeys({{"ass", "1"}});
         ASSERT_NO_FATAL_FAILURE(start());
     }
@@ -109,26 +109,24 @@ protected:
             20000))
             << "the filter browser stays";
     }
-    // A click on the pane takes the picture in: the pane shows it and
-    // temp.bmp holds it. The address box names temp.bmp: the Go arrow opens
-    // a file other than the one opened last (the status bar names another
-    // file), which holds the edited picture.
+    // A click on the pane takes the picture in: the pane shows it, temp.bmp
+    // holds it, and the status bar names it, not the file shown before. The
+    // address box names temp.bmp: the Go arrow opens that file (written over
+    // here with a blue picture).
     void clickTakesTheEditedPictureIn(const QString &shot)
     {
+        const QImage before = grab(shot + "-before.png").copy(status);
         click(paneMiddle());
         ASSERT_TRUE(pictureShown(shot + ".png", isBrightened));
         EXPECT_EQ(key("WinState"), "0");
         const QImage saved(folder->file("temp.bmp"));
         EXPECT_TRUE(!saved.isNull() && isBrightened(saved.pixelColor(saved.width() / 2, saved.height() / 2)))
             << "temp.bmp does not hold the edited picture";
-        const QImage before = grab(shot + "-before-go.png").copy(status);
+        EXPECT_TRUE(waitForScreen(shot + "-status.png", [&](const QImage &s) { return s.copy(status) != before; }))
+            << "the status bar still names the file shown before";
+        colourPicture(folder->file("temp.bmp"), Qt::blue);
         click(go);
-        const QPoint middle = paneMiddle();
-        QColor seen;
-        EXPECT_TRUE(waitForScreen(shot + "-go.png", [&](const QImage &s) {
-            seen = s.pixelColor(middle);
-            return s.copy(status) != before && isBrightened(seen);
-        })) << "the Go arrow opened no other file with the edited picture; the pane shows " << seen.name().toStdString();
+        EXPECT_TRUE(pictureShown(shot + "-go.png", isBlue)) << "the Go arrow did not open temp.bmp";
     }
 };
 

@@ -257,6 +257,15 @@ protected:
             xdo({"key", "--delay", "50", k});
     }
     void type(const QString &text) const { xdo({"type", "--delay", "15", text}); }
+    // Edit > Delete with the keys, and Yes to the question that follows.
+    void deleteWithEditMenu() const
+    {
+        keys({"alt+e", "d"});
+        const QString confirm = waitForWindow("Confirm File Delete");
+        ASSERT_FALSE(confirm.isEmpty()) << "no question before the delete";
+        ASSERT_TRUE(pointInto(confirm));
+        keys({"Return"});
+    }
 
     // A grab of the whole screen, kept as the journey's screenshot.
     QImage grab(const QString &shot) const

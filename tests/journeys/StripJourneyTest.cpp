@@ -123,11 +123,7 @@ TEST_F(StripJourney, SaveAsAndDeleteChangeTheStrip)
     ASSERT_NO_FATAL_FAILURE(expectThumbs(2, 2, "journey-strip-saved.png"));
 
     restOnPane();
-    keys({"alt+e", "d"});
-    const QString confirm = waitForWindow("Confirm File Delete");
-    ASSERT_FALSE(confirm.isEmpty()) << "no question before the delete";
-    ASSERT_TRUE(pointInto(confirm));
-    keys({"Return"});
+    ASSERT_NO_FATAL_FAILURE(deleteWithEditMenu());
     ASSERT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(red); }, kPatience)) << "the picture was not deleted";
     ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-deleted.png"));
     const QPoint middle = paneMiddle();

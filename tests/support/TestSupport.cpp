@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -136,6 +137,29 @@ int runProgram(const ProgramFolder &folder, const QString &name, const QStringLi
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 
+int runWithReadOnly(const QProcessEnvironment &env, const QStringList &readOnly, const QString &program,
+                    const QStringList &args, QByteArray *output)
+{
+    QString script;
+    for (int i = 1; i <= readOnly.size(); ++i)
+        script += QStringLiteral("mount --bind \"$%1\" \"$%1\" && mount -o remount,bind,ro \"$%1\" || exit 77; ")
+                      .arg(i);
+    script += QStringLiteral("shift %1; exec \"$0\" \"$@\"").arg(readOnly.size());
+    QStringList unshare = ::geteuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
+    unshare << "sh" << "-c" << script << program << readOnly << args;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"), unshare);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return -1;
+    }
+    *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
 RunningProgram::RunningProgram(const ProgramFolder &folder, const QString &name, const QStringList &args)
 {
     proc_.setProcessEnvironment(folder.environment());
@@ -186,6 +210,17 @@ bool waitFor(const std::function<bool()> &pred, int ms)
     return true;
 }
 
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 namespace {
 template <typename T> T pop(std::deque<T> &q, T fallback)
 {
@@ -228,6 +263,7 @@ QStringList ScriptedResponder::openFiles(forms::FileDialogRequest &req)
 QString ScriptedResponder::saveFile(forms::FileDialogRequest &req)
 {
     prompts << req.title;
+    lastSaveRequest = req;
     if (!filterAnswers.empty())
         req.filterIndex = pop(filterAnswers, 0);
     return pop(saveAnswers, QString());

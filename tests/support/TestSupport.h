@@ -54,6 +54,13 @@ QString shotPath(const QString &name);
 int runProgram(const ProgramFolder &folder, const QString &name, const QStringList &args = {},
                int timeoutMs = 20000, QByteArray *output = nullptr);
 
+// Runs a program with the given files or folders read-only to it: each is
+// bound read-only onto itself in a mount namespace of the program's own, so
+// that not even root writes there. Returns its exit status (77: no such
+// namespace here, -1: it did not end in time) and what it said.
+int runWithReadOnly(const QProcessEnvironment &env, const QStringList &readOnly, const QString &program,
+                    const QStringList &args, QByteArray *output);
+
 // A started program, ended with SIGTERM when the object goes.
 class RunningProgram {
 public:
@@ -71,6 +78,9 @@ private:
 // Polls until pred() is true or ms have passed, letting events run.
 bool waitFor(const std::function<bool()> &pred, int ms = 5000);
 
+// Whether a process has its own SIGTERM handler in place.
+bool catchesSigterm(qint64 pid);
+
 // A responder that answers from queues; an empty queue gives the default.
 class ScriptedResponder : public forms::Responder {
 public:
@@ -84,6 +94,7 @@ public:
     std::deque<int> chooseAnswers;
     QStringList prompts; // every prompt shown, in order
     forms::FileDialogRequest lastOpenRequest;
+    forms::FileDialogRequest lastSaveRequest;
     // Every full colour dialog as it was asked for; the hook may change the
     // request's custom colours as a user would.
     std::vector<forms::ColorDialogRequest> colorRequests;

@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <gtest/gtest.h>
+
 
 namespace testsupport {
 
@@ -168,5 +173,48 @@ private:
     QString display_, why_;
     bool ready_ = false;
 };
+
+// Whether a window of the process that is a dialog (a message box) is shown.
+inline bool dialogShown(const QString &display, qint64 pid)
+{
+    const QStringList ids = runOnDisplay(display, "xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
+                                .split('\n', Qt::SkipEmptyParts);
+    return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
+        return runOnDisplay(display, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_DIALOG");
+    });
+}
+
+// An X server to show a program's messages on; null when there is none.
+inline std::unique_ptr<XServer> messageDisplay()
+{
+    for (const char *tool : {"xdotool", "xprop"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return nullptr;
+    auto x = std::make_unique<XServer>();
+    return x->ready() ? std::move(x) : nullptr;
+}
+
+// Starts program on the display, waits for its message box and ends it as a
+// logout would (SIGTERM); its exit code, or -1 when it did not get that far.
+inline int endWhileAMessageIsUp(const XServer &x, const ProgramFolder &f, const QString &program,
+                                const QStringList &args = {})
+{
+    QProcessEnvironment env = f.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.display());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    const bool shown = waitFor([&] { return dialogShown(x.display(), p.processId()); }, 20000);
+    EXPECT_TRUE(shown) << "no message came up";
+    EXPECT_TRUE(catchesSigterm(p.processId()));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || !shown)
+        return -1;
+    return p.exitCode();
+}
 
 } // namespace testsupport

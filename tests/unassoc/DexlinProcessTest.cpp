@@ -53,63 +53,40 @@ TEST(Dexlin, RestoresTakenTypesOnlyAndTwiceIsOnce)
     EXPECT_EQ(fileBytes(DesktopDefaults::mimeAppsPath()), apps);
 }
 
-// Runs Dexlin with the given files or folders read-only to it: each is
-// bound read-only onto itself in a mount namespace of the program's own, so
-// that not even root writes there. Returns the exit status (77: no such
-// namespace here) and what it said.
-int runDexlinWithReadOnly(const testsupport::ProgramFolder &folder, const QStringList &readOnly, QByteArray *said)
-{
-    QString script;
-    for (int i = 0; i < readOnly.size(); ++i)
-        script += QStringLiteral("mount --bind \"$%1\" \"$%1\" && mount -o remount,bind,ro \"$%1\" || exit 77; ")
-                      .arg(i + 1);
-    script += QStringLiteral("exec \"$0\"");
-    QStringList args = ::geteuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
-    args << "sh" << "-c" << script << testsupport::programPath("Dexlin") << readOnly;
-    QProcess p;
-    p.setProcessEnvironment(folder.environment());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("unshare"), args);
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished(3000);
-        return -1;
-    }
-    *said = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
-}
-
 QString tick(const QString &type)
 {
     return config::ReadConfigValue(config::kSection, type);
 }
 
-// PNG and JPG taken by the viewer (ticked), TIF left; then Dexlin with parts
-// of the user's folders read-only. What it cannot give back keeps the quick
-// viewer, its tick and its record, and Dexlin says why and ends with 1;
-// what it gives back loses its tick.
+// PNG and JPG taken by the viewer (ticked), TIF left; then Dexlin with a
+// part of the user's folders read-only (in a mount namespace of its own) or
+// lost. A type it cannot give back whole is left exactly as it was: its
+// class, the quick viewer's entry listing it with its icon, its default,
+// its tick and its record; Dexlin says why and ends with 1. A type it gives
+// back loses its tick, and the entry and icon go when no type is left.
 TEST(Dexlin, SaysWhatItCannotGiveBackAndClearsTheTicksOfWhatItGave)
 {
     if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
         GTEST_SKIP() << "xdg-mime is missing";
     const QString tarvo = DesktopDefaults::tarvoEntryName();
+    const char *noRecord = "the quick viewer opens it, but what opened it before was never recorded";
     const struct {
         const char *what;
-        bool recorded; // the store keeps what the types had, or is lost
-        const char *readOnly; // "store", "mimeapps", "program" or ""
-        int status;
-        const char *said; // how the lines about PNG and JPG go on
-        const char *pngDefault;
-        const char *tick; // of png and jpg afterwards
+        const char *lost;     // "store", "jpg record" or ""
+        const char *readOnly; // "store", "mimeapps", "program", "applications" or ""
+        const char *pngSaid, *jpgSaid; // why it could not be given back; nullptr: given back
     } cases[] = {
-        {"all writable", true, "", 0, nullptr, "oldviewer.desktop", "0"},
-        {"store read-only", true, "store", 1, "could not be given back: %store could not be written.", nullptr, "1"},
-        {"mimeapps.list read-only", true, "mimeapps", 1, "could not be given back: %mimeapps could not be written.",
-         nullptr, "1"},
-        {"program folder read-only", true, "program", 1, "was given back, but its tick stays: the program folder",
-         "oldviewer.desktop", "1"},
-        {"default without a record", false, "", 1, "could not be given back: the quick viewer opens it, but what "
-                                                    "opened it before was never recorded.", nullptr, "1"},
+        {"all writable", "", "", nullptr, nullptr},
+        {"store read-only", "", "store", "%store could not be written", "%store could not be written"},
+        {"mimeapps.list read-only", "", "mimeapps", "%mimeapps could not be written",
+         "%mimeapps could not be written"},
+        {"program folder read-only", "", "program", "the program folder %program cannot be written",
+         "the program folder %program cannot be written"},
+        {"applications folder read-only", "", "applications",
+         "the quick viewer's desktop entry in %applications could not be changed",
+         "the quick viewer's desktop entry in %applications could not be changed"},
+        {"store lost", "store", "", noRecord, noRecord},
+        {"JPG's record lost", "jpg record", "", nullptr, noRecord},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,49 +112,74 @@ TEST(Dexlin, SaysWhatItCannotGiveBackAndClearsTheTicksOfWhatItGave)
             ASSERT_EQ(viewer.terminate(), 0);
         }
         ASSERT_EQ(tick("ass"), "1");
-        if (!c.recorded) {
+        const QString lost = QString::fromLatin1(c.lost);
+        if (lost == "store") {
             ASSERT_TRUE(QFile::remove(storePath())); // as a lost store leaves it
+        } else if (lost == "jpg record") {
+            ASSERT_TRUE(DeleteValue(HKEY_CLASSES_ROOT, ".jpg\\rxundo", "MimeDefault"));
         }
         ASSERT_EQ(folder.desktopDefault("image/png").toStdString(), tarvo.toStdString());
-        const QByteArray config = folder.read("config.ini");
+        const QString entry = apps + "/" + tarvo;
+        const QString iconPath = DesktopDefaults::tarvoIconPath();
+        ASSERT_TRUE(QFileInfo::exists(iconPath)) << iconPath.toStdString();
+        const QByteArray before[] = {fileBytes(storePath()), fileBytes(entry), fileBytes(iconPath),
+                                     fileBytes(DesktopDefaults::mimeAppsPath()), folder.read("config.ini")};
 
         const QString readOnly = QString::fromLatin1(c.readOnly);
-        const QString path = readOnly == "store"      ? QFileInfo(storePath()).absolutePath()
-                             : readOnly == "mimeapps" ? DesktopDefaults::mimeAppsPath()
-                             : readOnly == "program"  ? folder.path()
-                                                      : QString();
+        const QString path = readOnly == "store"          ? QFileInfo(storePath()).absolutePath()
+                             : readOnly == "mimeapps"     ? DesktopDefaults::mimeAppsPath()
+                             : readOnly == "program"      ? folder.path()
+                             : readOnly == "applications" ? apps
+                                                          : QString();
         QByteArray said;
-        const int status = runDexlinWithReadOnly(folder, path.isEmpty() ? QStringList() : QStringList{path}, &said);
+        const int status = testsupport::runWithReadOnly(folder.environment(),
+                                                        path.isEmpty() ? QStringList() : QStringList{path},
+                                                        testsupport::programPath("Dexlin"), {}, &said);
         if (status == 77)
             GTEST_SKIP() << "no mount namespace here";
-        EXPECT_EQ(status, c.status) << said.toStdString();
-        const QStringList lines = QString::fromLocal8Bit(said).split(u'\n', Qt::SkipEmptyParts);
-        if (c.said) {
-            QString expected = QString::fromLatin1(c.said);
-            expected.replace("%store", storePath()).replace("%mimeapps", DesktopDefaults::mimeAppsPath());
-            ASSERT_EQ(lines.size(), 2) << said.toStdString();
-            EXPECT_TRUE(lines[0].startsWith("Dexlin: PNG " + expected)) << said.toStdString();
-            EXPECT_TRUE(lines[1].startsWith("Dexlin: JPG " + expected)) << said.toStdString();
-        } else {
-            EXPECT_TRUE(lines.isEmpty()) << said.toStdString();
+        EXPECT_EQ(status, c.pngSaid || c.jpgSaid ? 1 : 0) << said.toStdString();
+        QStringList expected;
+        for (const auto &[type, why] : {std::pair{"PNG", c.pngSaid}, std::pair{"JPG", c.jpgSaid}})
+            if (why)
+                expected << QStringLiteral("Dexlin: %1 could not be given back: %2.")
+                                .arg(type, QString::fromLatin1(why))
+                                .replace("%store", storePath())
+                                .replace("%mimeapps", DesktopDefaults::mimeAppsPath())
+                                .replace("%program", folder.path())
+                                .replace("%applications", apps);
+        EXPECT_EQ(QString::fromLocal8Bit(said).split(u'\n', Qt::SkipEmptyParts).join(u'\n').toStdString(),
+                  expected.join(u'\n').toStdString());
+
+        // Each type: as it was, or given back.
+        const struct {
+            const char *type, *mime, *said, *formerDefault, *formerClass;
+        } types[] = {
+            {"png", "image/png", c.pngSaid, "oldviewer.desktop", "pngfile"},
+            {"jpg", "image/jpeg", c.jpgSaid, "otherjpeg.desktop", ""},
+        };
+        QStringList listed;
+        for (const auto &t : types) {
+            SCOPED_TRACE(t.type);
+            const bool kept = t.said;
+            if (kept)
+                listed << t.mime;
+            EXPECT_EQ(folder.desktopDefault(t.mime).toStdString(),
+                      kept ? tarvo.toStdString() : std::string(t.formerDefault));
+            EXPECT_EQ(tick(t.type).toStdString(), kept ? "1" : "0");
+            if (lost != "store") {
+                EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, QString(".") + t.type, "").toStdString(),
+                          kept ? FileTypes::className(QString(".") + t.type).toStdString() : t.formerClass);
+            }
         }
-        const QString pngDefault = c.pngDefault ? QString::fromLatin1(c.pngDefault) : tarvo;
-        EXPECT_EQ(folder.desktopDefault("image/png").toStdString(), pngDefault.toStdString());
-        EXPECT_EQ(folder.desktopDefault("image/jpeg").toStdString(),
-                  c.pngDefault ? "otherjpeg.desktop" : tarvo.toStdString());
-        if (c.pngDefault) {
-            EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".png", "").toStdString(), "pngfile");
-        }
-        if (readOnly == "store" || readOnly == "mimeapps") {
-            // The record stays for the next run.
-            EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".png\\rxundo", "MimeDefault").toStdString(),
-                      "oldviewer.desktop");
-        }
-        EXPECT_EQ(tick("png").toStdString(), c.tick);
-        EXPECT_EQ(tick("jpg").toStdString(), c.tick);
+        EXPECT_EQ(DesktopDefaults::tarvoEntryTypes(), listed);
+        EXPECT_EQ(QFileInfo::exists(iconPath), !listed.isEmpty());
         EXPECT_EQ(tick("tif").toStdString(), "0");
-        if (c.status != 0) {
-            EXPECT_EQ(folder.read("config.ini"), config);
+        if (c.pngSaid && c.jpgSaid) {
+            // Neither given back: every file as it was, byte for byte.
+            const QByteArray after[] = {fileBytes(storePath()), fileBytes(entry), fileBytes(iconPath),
+                                        fileBytes(DesktopDefaults::mimeAppsPath()), folder.read("config.ini")};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(after[i].toStdString(), before[i].toStdString()) << i;
         }
     }
 }

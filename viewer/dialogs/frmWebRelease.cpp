@@ -2,7 +2,6 @@
 
 #include "platform/forms/Events.h"
 #include "platform/forms/Log.h"
-#include "platform/forms/Numbers.h"
 #include "platform/forms/Responder.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/registry/DesktopDefaults.h"
@@ -62,9 +61,7 @@ void frmWebRelease::Form_Load()
         const QString type = FileTypes::typeAt(i);
         auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(TypeIcons::icon(type, 16))), type.toUpper(), lstdata);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        bool ok = false;
-        const double v = forms::parseNumber(config::ReadConfigValue(config::kSection, type), &ok);
-        item->setCheckState(ok && v == 1 ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(FileTypes::isTicked(type) ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -79,26 +76,23 @@ void frmWebRelease::tickAll(bool ticked)
         lstdata->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-// Each type is taken over or given back, the desktop told and the tick
-// recorded before the next type is touched. A type that could not be taken
-// or given back keeps its tick as it was, and the user is told.
+// Each type is taken over or given back with its tick, whole or not at all,
+// and the desktop told, before the next type is touched. A type that could
+// not be changed whole is left as it was, tick and all, and the user is
+// told which and why.
 void frmWebRelease::AssMediaFile()
 {
-    bool recorded = true;
     QStringList notTaken, notGiven;
     {
         forms::Hourglass busy;
         for (int i = 0; i < 10 && i < lstdata->count(); ++i) {
             const QString type = FileTypes::typeAt(i);
             const bool ticked = lstdata->item(i)->checkState() == Qt::Checked;
-            const FileTypes::Result r = ticked ? FileTypes::RegisterFileType(u'.' + type)
-                                               : FileTypes::RestoreFileType(type);
+            const FileTypes::Result r = ticked ? FileTypes::RegisterFileType(u'.' + type, QStringLiteral("1"))
+                                               : FileTypes::RestoreFileType(type, QStringLiteral("0"));
             DesktopDefaults::NotifyAssociationsChanged();
-            if (!r.done) {
+            if (!r.done)
                 (ticked ? notTaken : notGiven) << QStringLiteral("%1 (%2)").arg(type.toUpper(), r.why);
-                continue;
-            }
-            recorded &= config::WriteConfigValue(ticked ? QStringLiteral("1") : QStringLiteral("0"), type);
         }
     }
     if (!notTaken.isEmpty() || !notGiven.isEmpty()) {
@@ -107,11 +101,11 @@ void frmWebRelease::AssMediaFile()
             text << QStringLiteral("These file types could not be taken; they open as before:\n") +
                         notTaken.join(u'\n');
         if (!notGiven.isEmpty())
-            text << QStringLiteral("These file types could not be given back:\n") +
+            text << QStringLiteral("These file types could not be given back; they open as before:\n") +
                         notGiven.join(u'\n');
+        if (notTaken.size() + notGiven.size() < lstdata->count())
+            text << QStringLiteral("The other file types are as chosen.");
         forms::MsgBox(text.join(QStringLiteral("\n\n")), forms::vbExclamation | forms::vbOKOnly);
     }
-    if (!recorded)
-        config::ReportUnwritten(QStringLiteral("The chosen file types could not be saved"));
     Unload();
 }

@@ -8,8 +8,9 @@ class chameleonButton;
 // "File Associations...": the ten picture types with a tick each. Apply
 // takes every ticked type over for the quick viewer and gives every
 // unticked one back, telling the desktop after each and recording the ticks
-// in the settings file; a type that could not be changed keeps its tick and
-// is named in a message. Every unload writes "ass" = "1".
+// in the settings file; a type that could not be changed whole is left as
+// it was, tick and all, and is named in a message. Every unload writes
+// "ass" = "1".
 class frmWebRelease : public ViewerDialog {
     Q_OBJECT
 public:

@@ -11,16 +11,21 @@ public:
 
     // True after a file was opened, False while none is.
     void UpdateCommandStates(bool flag);
+    // The shown file has gone: what works on it goes off; stepping and the
+    // slide show, which go on from where it stood, stay as they are.
+    void ShownFileGone();
 
     // One row of the list: a menu item (group and index) or, with a null
-    // group, toolbar button Index.
+    // group, toolbar button Index; stepping rows step through the folder.
     struct Row {
         const char *group;
         int index;
+        bool stepping = false;
     };
     static const Row kRows[];
     static const int kRowCount;
 
 private:
+    void set(const Row &r, bool on);
     Form1 &form_;
 };

@@ -1,5 +1,7 @@
 #include "viewer/main/FileOpener.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FolderFileList.h"
+#include "viewer/main/CommandStates.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/imagecontrol/ImageControl.h"
 #include "viewer/main/Startup.h"
@@ -180,7 +182,7 @@ void FileOpener::OpenAddressPath()
                     ShowPictureInfo(path);
                     f_.ResetUndo();
                     f_.UpdateCommandStates(true);
-                    markInStrip(path);
+                    standOn(path);
                     return;
                 }
                 ic.LoadImageFile(path);
@@ -199,7 +201,7 @@ void FileOpener::OpenAddressPath()
         }
         // A file is open: the commands that need one come on.
         f_.UpdateCommandStates(true);
-        markInStrip(path);
+        standOn(path);
     } catch (const Refused &) {
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
@@ -284,8 +286,10 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
             forms::logSwallowed(lcViewer(), e);
         }
     }
+    // Found by its name: the folder's files may have changed during the
+    // pause, and Index with them.
     try {
-        f_.File1->setListIndex(Index);
+        f_.folderFileList().standOn(FileName, Index);
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
     }
@@ -347,6 +351,12 @@ void FileOpener::PS1_Zoom()
     status(f_, 3)->setText(QStringLiteral("      %1%").arg(percent));
 }
 
+void FileOpener::standOn(const QString &path)
+{
+    markInStrip(path);
+    f_.folderFileList().standOn(path);
+}
+
 void FileOpener::markInStrip(const QString &path)
 {
     if (auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget()))
@@ -356,11 +366,13 @@ void FileOpener::markInStrip(const QString &path)
 void FileOpener::ShownFileGone()
 {
     f_.PS1->Clear();
+    // The pane's surface held the keys; the window takes them now.
+    f_.focusPicture();
     f_.ResetUndo();
     CurrentFilePath.clear();
     f_.Xiala->setEditText(QString());
     for (int i : {1, 6, 7, 8})
         status(f_, i)->clear();
     markInStrip(QString());
-    f_.UpdateCommandStates(false);
+    f_.Commands->ShownFileGone();
 }

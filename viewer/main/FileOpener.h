@@ -43,6 +43,8 @@ public:
     static const QStringList kWebPages;
 
 private:
+    // A file is shown: the strip marks it and stepping goes on from it.
+    void standOn(const QString &path);
     // A picture file could not be shown: names it when it is a file at all.
     void reportLoadFailure(const QString &path) const;
     void showInPane();

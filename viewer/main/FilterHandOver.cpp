@@ -1,5 +1,6 @@
 #include "viewer/main/FilterHandOver.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FileOpener.h"
 #include "viewer/main/MainMenus.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/PictureCodec.h"
@@ -87,14 +88,19 @@ void FilterHandOver::paneMouseDown(short Button)
     // The editor says so just before it puts the picture on the clipboard:
     // until it is there, the next press looks again. A picture waits for
     // the press whatever was shown since, also over a restart.
-    if (!pictureWaiting() || !clipboard::hasImage())
+    if (!pictureWaiting())
+        return;
+    // Only the editor's picture is taken: not one copied elsewhere after text
+    // had hidden it.
+    const std::optional<QImage> back = clipboard::image();
+    if (!back || back->isNull() || !isEditorsPicture(*back))
         return;
     forms::Hourglass busy;
     QLabel *state = form_.StateBar.value(0);
     const QString caption = state ? state->text() : QString();
     if (state)
         state->setText(QStringLiteral("Loading..."));
-    Pasteebox();
+    show(*back);
     config::WriteConfigValueOrLog(QStringLiteral("0"), config::keys::WinState, lcViewer());
     if (state)
         state->setText(caption);
@@ -107,19 +113,37 @@ bool FilterHandOver::pictureWaiting()
     return config::ReadConfigValue(config::kSection, config::keys::WinState).trimmed().toInt(&ok) == 1 && ok;
 }
 
+bool FilterHandOver::isEditorsPicture(const QImage &picture)
+{
+    const QImage saved = codecs::readPictureFile(tempBmpPath());
+    return saved.size() == picture.size() &&
+           saved.convertToFormat(QImage::Format_RGB32) == picture.convertToFormat(QImage::Format_RGB32);
+}
+
 void FilterHandOver::Pasteebox()
 {
     const std::optional<QImage> img = clipboard::image();
-    if (!img || img->isNull())
-        return;
+    if (img && !img->isNull())
+        show(*img);
+}
+
+void FilterHandOver::show(const QImage &picture)
+{
     // The address names temp.bmp only when it holds the picture shown.
     const QString path = tempBmpPath();
     QString error;
-    if (codecs::writePictureFile(*img, path, codecs::PictureFormat::Bmp, 90, &error))
+    const bool written = codecs::writePictureFile(picture, path, codecs::PictureFormat::Bmp, 90, &error);
+    if (written)
         form_.Xiala->setEditText(path);
     else
         qCWarning(lcViewer).noquote() << path << "could not be written:" << error;
-    form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(*img)));
+    form_.PS1->setPicture(std::make_shared<gdi::StdPicture>(gdi::StdPicture::fromImage(picture)));
     clearClipboard();
     form_.setPictureSizeText();
+    // The status bar and the strip name the file now shown, as the address
+    // does; stepping goes on from the file the picture came from.
+    if (written) {
+        form_.ShowPictureInfo(path);
+        form_.fileOpener().markInStrip(path);
+    }
 }

@@ -10,9 +10,11 @@ class Form1;
 
 // The shown picture handed to the filter editor and taken back: the editor
 // is started with the picture in temp.bmp and an operation number under
-// "Filter"; it leaves the changed picture on the clipboard and "WinState"
-// at 1, and the next press of a mouse button other than the right one on
-// the picture pane takes it in, whatever was shown or closed in between.
+// "Filter"; it leaves the changed picture in temp.bmp and on the clipboard
+// and "WinState" at 1, and the next press of a mouse button other than the
+// right one on the picture pane takes it in, whatever was shown or closed in
+// between. Only that picture is taken: not another one found on the
+// clipboard instead (copied elsewhere after text had hidden the editor's).
 class FilterHandOver {
 public:
     explicit FilterHandOver(Form1 &form);
@@ -27,6 +29,8 @@ public:
     static bool pictureWaiting();
     // The clipboard's picture becomes the shown picture, saved as temp.bmp.
     void Pasteebox();
+    // The picture is the one the editor handed back: the one in temp.bmp.
+    static bool isEditorsPicture(const QImage &picture);
     // The shown picture goes to the clipboard.
     void CopyPictureToClipboard();
     // temp.bmp in the program folder.
@@ -36,6 +40,8 @@ public:
     void setEditorPath(const QString &path) { editor_ = path; }
 
 private:
+    void show(const QImage &picture);
+
     Form1 &form_;
     QString editor_;
 };

@@ -116,6 +116,8 @@ void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
     watch(f_.File1->Path());
+    // The position comes back to the file shown when the new folder holds it.
+    attempt([&] { standOn(standing_); });
     if (f_.imageBox().BasketShowing)
         f_.imageBox().ShowFolderStrip();
     // Through the empty folder first, so the strip rebuilds even for the
@@ -137,14 +139,17 @@ void FolderFileList::nextpic()
             f_.Xiala->setEditText(MultiSelectFiles[MultiSelectPos]);
             f_.OpenAddressPath();
         } else {
-            FileListPos = static_cast<int16_t>(list.ListIndex() + 1);
+            FileListPos = static_cast<int16_t>(stepBase(true) + 1);
             list.setListIndex(FileListPos);
+            standing_ = selectedPath();
             f_.Xiala->setEditText(list.Path() + u'/' + list.FileName());
             f_.OpenAddressPath();
         }
     });
-    if (!ok)
+    if (!ok) {
         attempt([&] { list.setListIndex(-1); });
+        standing_.clear();
+    }
 }
 
 void FolderFileList::prevpic()
@@ -158,8 +163,9 @@ void FolderFileList::prevpic()
                 forms::raiseBadIndex(QStringLiteral("Form1"));
             f_.Xiala->setEditText(MultiSelectFiles[MultiSelectPos]);
         } else {
-            FileListPos = static_cast<int16_t>(list.ListIndex() - 1);
+            FileListPos = static_cast<int16_t>(stepBase(false) - 1);
             list.setListIndex(FileListPos);
+            standing_ = selectedPath();
             f_.Xiala->setEditText(list.Path() + u'/' + list.FileName());
         }
         f_.Xiala_Click();
@@ -167,7 +173,54 @@ void FolderFileList::prevpic()
     if (!ok) {
         MultiSelectPos = 1;
         attempt([&] { list.setListIndex(list.ListCount() - 1); });
+        standing_ = selectedPath();
     }
+}
+
+void FolderFileList::standOn(const QString &path, int orIndex)
+{
+    standing_ = path;
+    const std::optional<Place> p = placeOf(path);
+    if (p && p->listed)
+        f_.File1->setListIndex(p->at);
+    else if (orIndex != kKeepPosition)
+        f_.File1->setListIndex(orIndex);
+}
+
+std::optional<FolderFileList::Place> FolderFileList::placeOf(const QString &path) const
+{
+    const forms::FileListBox &list = *f_.File1;
+    if (path.isEmpty() || list.Path().isEmpty())
+        return std::nullopt;
+    const QFileInfo fi(path);
+    if (QDir::cleanPath(fi.absolutePath()) != QDir::cleanPath(list.Path()))
+        return std::nullopt;
+    // The list is sorted by name without regard to case.
+    const QString name = fi.fileName();
+    const int n = list.ListCount();
+    int after = n;
+    for (int i = 0; i < n; ++i) {
+        const QString item = list.List(i);
+        if (item == name)
+            return Place{i, true};
+        if (after == n && QString::compare(item, name, Qt::CaseInsensitive) > 0)
+            after = i;
+    }
+    return Place{after, false};
+}
+
+int FolderFileList::stepBase(bool forward) const
+{
+    const std::optional<Place> p = placeOf(standing_);
+    if (!p)
+        return f_.File1->ListIndex();
+    return p->listed || !forward ? p->at : p->at - 1;
+}
+
+QString FolderFileList::selectedPath() const
+{
+    const forms::FileListBox &list = *f_.File1;
+    return list.ListIndex() < 0 ? QString() : list.Path() + u'/' + list.FileName();
 }
 
 void FolderFileList::ThumbClick(int Index, int Button, const QString &FileName)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class Form1;
 class QFileSystemWatcher;
@@ -23,6 +24,20 @@ public:
     void File1_PathChange();
     void nextpic();
     void prevpic();
+    // The file shown, or stepped to: stepping goes on from it. While the
+    // list holds it, the list's position is on it; otherwise the position
+    // moves to orIndex, or stays where it is for kKeepPosition.
+    void standOn(const QString &path, int orIndex = kKeepPosition);
+    static constexpr int kKeepPosition = -2;
+    const QString &standingFile() const { return standing_; }
+    // Where a file of the listed folder stands in the list: its position
+    // when listed, else the position of the first listed file after its
+    // name. Nothing for a file of another folder.
+    struct Place {
+        int at;
+        bool listed;
+    };
+    std::optional<Place> placeOf(const QString &path) const;
     void ThumbClick(int Index, int Button, const QString &FileName);
     void ThumbMove(int x, int y, int Index, const QString &FileName);
     void ChangePath();
@@ -46,9 +61,15 @@ public:
 
 private:
     void watch(const QString &folder);
+    // The position a step forward or back goes on from: the standing
+    // file's, or for one that has gone, beside where it stood.
+    int stepBase(bool forward) const;
+    // The list's selected file as a path; empty when none is selected.
+    QString selectedPath() const;
     Form1 &f_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> settle_;
     // The listed files with their sizes and times, as last taken.
     QStringList listed_;
+    QString standing_;
 };

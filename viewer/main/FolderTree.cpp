@@ -22,101 +22,13 @@ QString CurrentFolderPath;
 
 namespace {
 QPointer<Form1> host;
-QPointer<QTreeView> tree;
-QPointer<QFileSystemModel> model;
-std::unique_ptr<forms::NameIconProvider> icons;
-
-// The selection moved in the tree.
-void selectionChanged(const QModelIndex &current)
-{
-    if (!model || !current.isValid())
-        return;
-    const QString p = model->filePath(current);
-    if (p.isEmpty())
-        return; // no file-system path: the list keeps its folder
-    CurrentFolderPath = p;
-    FolderTreePathChanged();
-}
+QPointer<FolderTree> tree;
 
 // Up to this many levels a folder is looked up in the model at once. The
 // model's own lookup of a folder costs it work for each level times the
 // depth (it resolves every level's full path), so a deeper folder is reached
 // one listed level at a time, each found among its parent's rows.
 constexpr int kDirectDepth = 32;
-
-// A deep folder on its way to being selected: the levels still to go, and
-// the folder whose listing is awaited.
-struct Descent {
-    QStringList rest;
-    QPersistentModelIndex at;
-    QString awaited;
-};
-Descent descent;
-
-void select(const QModelIndex &idx)
-{
-    tree->setCurrentIndex(idx);
-    tree->scrollTo(idx);
-}
-
-QModelIndex childNamed(const QModelIndex &parent, const QString &name)
-{
-    const int rows = model->rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex child = model->index(r, 0, parent);
-        if (model->fileName(child) == name)
-            return child;
-    }
-    return {};
-}
-
-// Goes down as far as the listed levels reach; asks for the next listing
-// and waits for it, or selects the folder once it is reached.
-void descend()
-{
-    if (!tree || !model || !descent.at.isValid())
-        return;
-    QModelIndex at = descent.at;
-    while (!descent.rest.isEmpty()) {
-        const QModelIndex child = childNamed(at, descent.rest.first());
-        if (!child.isValid()) {
-            descent.at = at;
-            descent.awaited = model->filePath(at);
-            if (model->canFetchMore(at))
-                model->fetchMore(at);
-            return;
-        }
-        at = child;
-        descent.rest.removeFirst();
-    }
-    descent = {};
-    select(at);
-}
-
-// Selects path in the tree when it names a folder; false otherwise. A deep
-// folder is selected once its levels have been listed.
-bool setSelection(const QString &path)
-{
-    descent = {};
-    if (!tree || !model || path.isEmpty())
-        return false;
-    const QFileInfo fi(path);
-    if (!fi.isDir())
-        return false;
-    const QString target = QDir::cleanPath(fi.absoluteFilePath());
-    const QStringList levels = target.split(u'/', Qt::SkipEmptyParts);
-    if (levels.size() <= kDirectDepth) {
-        const QModelIndex idx = model->index(target);
-        if (!idx.isValid())
-            return false;
-        select(idx);
-        return true;
-    }
-    descent.at = model->index(QDir::rootPath());
-    descent.rest = levels;
-    descend();
-    return true;
-}
 
 // The folder a start chooses: the start path when it is a folder, else the
 // folder of the file it names, else the user's pictures folder or home.
@@ -134,46 +46,148 @@ QString startFolder(const QString &startPath)
         return pictures;
     return QDir::homePath();
 }
+} // namespace
+
+FolderTree::FolderTree(QWidget *parent)
+    : QTreeView(parent), icons_(std::make_unique<forms::NameIconProvider>()), model_(new QFileSystemModel(this))
+{
+    setObjectName(QStringLiteral("FolderTree"));
+    // Icons from names: the model never opens an entry to draw it.
+    model_->setIconProvider(icons_.get());
+    // Links are not followed to their targets on the interface thread: a
+    // long chain, or a folder far down, would hold it.
+    model_->setOption(QFileSystemModel::DontResolveSymlinks);
+    model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    model_->setRootPath(QDir::rootPath());
+    setModel(model_);
+    for (int c = 1; c < model_->columnCount(); ++c)
+        hideColumn(c);
+    header()->hide();
+    setRootIndex(model_->index(QDir::rootPath()).parent());
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::directoryLoaded);
+}
+
+FolderTree::~FolderTree()
+{
+    // The model goes before the icon provider it uses.
+    delete model_;
+}
+
+// The selection moved in the tree.
+void FolderTree::selectionChanged(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    const QString p = model_->filePath(current);
+    if (p.isEmpty())
+        return; // no file-system path: the list keeps its folder
+    CurrentFolderPath = p;
+    FolderTreePathChanged();
+}
+
+void FolderTree::select(const QModelIndex &idx)
+{
+    setCurrentIndex(idx);
+    scrollTo(idx);
+}
+
+QModelIndex FolderTree::childNamed(const QModelIndex &parent, const QString &name) const
+{
+    const int rows = model_->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex child = model_->index(r, 0, parent);
+        if (model_->fileName(child) == name)
+            return child;
+    }
+    return {};
+}
+
+// Goes down as far as the listed levels reach; asks for the next listing
+// and waits for it, or selects the folder once it is reached. A level that
+// cannot be found ends the descent.
+void FolderTree::descend()
+{
+    QModelIndex at = descent_.at;
+    while (at.isValid() && !descent_.rest.isEmpty()) {
+        const QString name = descent_.rest.first();
+        QModelIndex child = childNamed(at, name);
+        if (!child.isValid() && model_->canFetchMore(at)) {
+            descent_.at = at;
+            descent_.awaited = model_->filePath(at);
+            model_->fetchMore(at);
+            return;
+        }
+        // Listed (or on its way) without it: a hidden folder, or one made
+        // since. The model's own lookup of this one level finds it.
+        if (!child.isValid())
+            child = model_->index(QDir(model_->filePath(at)).filePath(name));
+        if (!child.isValid()) {
+            qCWarning(lcViewer).noquote() << "The folder tree did not reach"
+                                          << QDir(model_->filePath(at)).filePath(descent_.rest.join(u'/'));
+            descent_ = {};
+            return;
+        }
+        at = child;
+        descent_.rest.removeFirst();
+    }
+    if (!at.isValid())
+        qCWarning(lcViewer).noquote() << "The folder tree did not reach" << descent_.rest.join(u'/')
+                                      << "(a folder on its way went)";
+    descent_ = {};
+    if (at.isValid())
+        select(at);
+}
+
+bool FolderTree::setSelection(const QString &path)
+{
+    descent_ = {};
+    if (path.isEmpty())
+        return false;
+    const QFileInfo fi(path);
+    if (!fi.isDir())
+        return false;
+    const QString target = QDir::cleanPath(fi.absoluteFilePath());
+    const QStringList levels = target.split(u'/', Qt::SkipEmptyParts);
+    if (levels.size() <= kDirectDepth) {
+        const QModelIndex idx = model_->index(target);
+        if (!idx.isValid())
+            return false;
+        select(idx);
+        return true;
+    }
+    descent_.at = model_->index(QDir::rootPath());
+    descent_.rest = levels;
+    descend();
+    return true;
+}
 
 // Brings the chosen folder's row into view again: the model lists folders on
 // its own thread, and rows listed later above it push it down; a tree of no
 // size scrolls nowhere.
-void scrollToCurrent()
+void FolderTree::scrollToCurrent()
 {
-    if (tree && tree->currentIndex().isValid())
-        tree->scrollTo(tree->currentIndex());
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
-// A folder on the way to the chosen one has been listed.
-void directoryLoaded(const QString &dir)
+// A folder has been listed: the one a descent waits for, or one above the
+// chosen folder.
+void FolderTree::directoryLoaded(const QString &dir)
 {
-    if (!tree || !model)
-        return;
-    if (!descent.awaited.isEmpty() && dir == descent.awaited) {
-        const QModelIndex at = descent.at;
-        const bool listed = at.isValid() && childNamed(at, descent.rest.value(0)).isValid();
-        descent.awaited.clear();
-        if (listed) {
-            descend();
-        } else {
-            // Not among the listed folders (a hidden one): the model's own
-            // lookup finds it.
-            const QString target = model->filePath(at) + u'/' + descent.rest.join(u'/');
-            descent = {};
-            const QModelIndex idx = model->index(target);
-            if (idx.isValid())
-                select(idx);
-        }
+    if (!descent_.awaited.isEmpty() && dir == descent_.awaited) {
+        descent_.awaited.clear();
+        descend();
         return;
     }
-    const QString current = model->filePath(tree->currentIndex());
+    const QString current = model_->filePath(currentIndex());
     const QString prefix = dir.endsWith(u'/') ? dir : dir + u'/';
     if (current == dir || current.startsWith(prefix))
         scrollToCurrent();
 }
-} // namespace
 
-QTreeView *folderTreeView()
+FolderTree *folderTreeView()
 {
     return tree.data();
 }
@@ -190,31 +204,10 @@ void CreateFolderTree(const QString &startPath)
     CurrentFolderPath = start;
     if (!host || tree)
         return;
-    auto *m = new QFileSystemModel(host->folder.widget());
-    // Icons from names: the model never opens an entry to draw it.
-    if (!icons)
-        icons = std::make_unique<forms::NameIconProvider>();
-    m->setIconProvider(icons.get());
-    // Links are not followed to their targets on the interface thread: a
-    // long chain, or a folder far down, would hold it.
-    m->setOption(QFileSystemModel::DontResolveSymlinks);
-    m->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m->setRootPath(QDir::rootPath());
-    auto *t = new QTreeView(host->folder.widget());
-    t->setObjectName(QStringLiteral("FolderTree"));
-    t->setModel(m);
-    for (int c = 1; c < m->columnCount(); ++c)
-        t->hideColumn(c);
-    t->header()->hide();
-    t->setRootIndex(m->index(QDir::rootPath()).parent());
-    model = m;
-    tree = t;
-    QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged,
-                     [](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
-    QObject::connect(m, &QFileSystemModel::directoryLoaded, t, &directoryLoaded);
-    setSelection(start);
+    tree = new FolderTree(host->folder.widget());
+    tree->setSelection(start);
     SizeFolderTree();
-    t->show();
+    tree->show();
 }
 
 void SizeFolderTree()
@@ -235,7 +228,7 @@ void MoveFolderTree(int left, int top, int width, int height)
     tree->setGeometry(left, top, width, height);
     // A pane that opens shows the chosen folder.
     if (wasEmpty && !tree->size().isEmpty())
-        scrollToCurrent();
+        tree->scrollToCurrent();
 }
 
 void FolderTreePathChanged()
@@ -252,14 +245,12 @@ void FolderTreePathChanged()
 void SelectFolderTreePath(const QString &path)
 {
     CurrentFolderPath = path;
-    setSelection(path);
+    if (tree)
+        tree->setSelection(path);
 }
 
 void DestroyFolderTree()
 {
-    descent = {};
     delete tree.data();
-    delete model.data();
-    icons.reset();
     host = nullptr;
 }

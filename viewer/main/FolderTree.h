@@ -1,12 +1,54 @@
 #pragma once
+#include <QPersistentModelIndex>
 #include <QString>
+#include <QStringList>
+#include <QTreeView>
+
+#include <memory>
 
 class Form1;
-class QTreeView;
+class QFileSystemModel;
+namespace forms {
+class NameIconProvider;
+}
 
 // The folder pane: a folder-only tree embedded in the main window's box
 // `folder`. Selecting a folder makes it the current folder and gives it to
 // the hidden file list.
+class FolderTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FolderTree(QWidget *parent);
+    ~FolderTree() override;
+
+    // Selects path when it names a folder; false otherwise. A deep folder is
+    // reached one level at a time once its levels are listed; where a level
+    // cannot be found, the descent ends there (logged) and the selection
+    // stays.
+    bool setSelection(const QString &path);
+    // A deep folder is on its way to being selected.
+    bool descending() const { return !descent_.rest.isEmpty(); }
+    // Brings the chosen folder's row into view again.
+    void scrollToCurrent();
+
+private:
+    void selectionChanged(const QModelIndex &current);
+    void select(const QModelIndex &idx);
+    QModelIndex childNamed(const QModelIndex &parent, const QString &name) const;
+    void descend();
+    void directoryLoaded(const QString &dir);
+
+    std::unique_ptr<forms::NameIconProvider> icons_;
+    QFileSystemModel *model_ = nullptr;
+    // A deep folder on its way to being selected: the levels still to go,
+    // the folder reached, and the folder whose listing is awaited.
+    struct Descent {
+        QStringList rest;
+        QPersistentModelIndex at;
+        QString awaited;
+    };
+    Descent descent_;
+};
 
 // The current folder.
 extern QString CurrentFolderPath;
@@ -31,4 +73,4 @@ void SelectFolderTreePath(const QString &path);
 void DestroyFolderTree();
 
 // The tree while it exists (tests).
-QTreeView *folderTreeView();
+FolderTree *folderTreeView();

@@ -63,7 +63,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -333,6 +332,8 @@ void Form1::buildControls()
             [this](short Button, short, short, short) { handOver_->paneMouseDown(Button); });
     // A double click on the picture runs the browse toggle.
     connect(PS1, &qrxPicViewer::DblClick, this, [this] { OCbrowse(); });
+    // A click on the pane, also an empty one, gives the keys to the picture.
+    connect(PS1, &qrxPicViewer::ClickBack, this, [this] { focusPicture(); });
     Keys = std::make_unique<KeyTable>(*this);
     connect(PS1, &qrxPicViewer::KeyDown, this, [this](short KeyCode, short Shift) { Keys->KeyDown(KeyCode, Shift); });
     optView = Menus->group(QStringLiteral("optView"));
@@ -581,16 +582,10 @@ bool Form1::LinkExecute(const QString &CmdStr)
 
 void Form1::closeEvent(QCloseEvent *e)
 {
-    // Inside a nested event loop the work that runs it still uses the window
-    // and its panes: that work ends first, and the window closes from the
-    // outermost loop.
-    if (forms::inNestedLoop()) {
+    // Work in a nested event loop (a box, a strip's build) still uses the
+    // window: it ends first, and the window closes from the outermost loop.
+    if (!forms::closeAtOutermostLoop(*this)) {
         e->ignore();
-        forms::endNestedLoops();
-        forms::whenOutermost([self = QPointer<Form1>(this)] {
-            if (self)
-                self->close();
-        });
         return;
     }
     QueryUnload();
@@ -938,7 +933,11 @@ void Form1::ForwardBasketButton(int Index) { imageBox_->ForwardBasketButton(Inde
 
 bool Form1::ShellDeleteFiles(const QString &file)
 {
+    // The question lets events run; a program ending meanwhile shows nothing more.
+    const forms::LoopGuard after{this};
     const shell::FileOp op = shell::ShellDeleteFiles(file);
+    if (!after.stands())
+        return op.done();
     if (op.result == shell::FileOpResult::Failed)
         forms::MsgBox(op.error, forms::vbExclamation);
     if (!op.done())
@@ -976,6 +975,15 @@ void Form1::Xiala_Click()
 {
     OpenAddressPath();
     SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+}
+
+void Form1::focusPicture()
+{
+    const QWidget *surface = PS1->findChild<QWidget *>(QStringLiteral("iDst"), Qt::FindDirectChildrenOnly);
+    if (surface && !surface->isHidden())
+        PS1->setFocus();
+    else
+        setFocus();
 }
 
 void Form1::File1_PathChange() { fileList_->File1_PathChange(); }

@@ -186,6 +186,9 @@ public:
     void PS1_Zoom();
     // The address box's click: opens its path and selects its folder.
     void Xiala_Click();
+    // The keys go to the picture: to the pane while it shows one, else to
+    // the window, whose key table then runs.
+    void focusPicture();
 
     // ---- Folder file list and stepping (FolderFileList) -------------------
     virtual void nextpic(); // step forward

@@ -449,7 +449,7 @@ void MainMenus::optFile(int Index)
         }
     });
     // The keys go to the picture again once a dialog closes.
-    form_.PS1->setFocus();
+    form_.focusPicture();
 }
 
 void MainMenus::optEdit(int Index)
@@ -507,7 +507,7 @@ void MainMenus::optEdit(int Index)
         }
     });
     // The keys go to the picture again once a dialog closes.
-    form_.PS1->setFocus();
+    form_.focusPicture();
 }
 
 void MainMenus::optView(int Index)
@@ -529,7 +529,7 @@ void MainMenus::optView(int Index)
     case 16: ToggleHotTrack(); break;
     default: break;
     }
-    form_.PS1->setFocus();
+    form_.focusPicture();
     forms::setHourglass(false);
 }
 

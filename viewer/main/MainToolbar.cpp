@@ -199,7 +199,7 @@ void MainToolbar::ButtonClick(int Index)
         break;
     }
     emit commandRan(Index);
-    form_.PS1->setFocus();
+    form_.focusPicture();
     forms::setHourglass(false);
 }
 

@@ -1,5 +1,7 @@
 #include "viewer/main/OutputCommands.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FolderFileList.h"
+#include "platform/forms/FileListBox.h"
 #include "viewer/main/Startup.h"
 #include "controls/AAPrintPicture.h"
 #include "platform/forms/Error.h"
@@ -44,6 +46,19 @@ QImage shownPicture(Form1 &form)
     return pic ? pic->toImage() : QImage();
 }
 
+// The folder of the picture shown (of the file it came from), else the
+// folder the strip shows.
+QString shownFolder(Form1 &form)
+{
+    const QString file = form.folderFileList().standingFile();
+    if (!file.isEmpty()) {
+        const QFileInfo folder(QFileInfo(file).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return form.File1->Path();
+}
+
 } // namespace
 
 OutputCommands::OutputCommands(Form1 &form) : QObject(&form), form_(form) {}
@@ -66,6 +81,7 @@ bool OutputCommands::SaveGIF()
     forms::FileDialogRequest req;
     req.title = QStringLiteral("Save as");
     req.filter = saveFilter();
+    req.initialDir = shownFolder(form_);
     QString name = forms::responder().saveFile(req);
     if (name.isEmpty())
         return false;

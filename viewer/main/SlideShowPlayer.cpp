@@ -253,23 +253,27 @@ void SlideShowPlayer::stop_slideshow()
     form_.tim_nextpic->stop();
     setSlideButtonPicture(QStringLiteral("SlideShow-Stop.ico"));
     SlideIndex = 0;
+    nextSlide_.clear();
 }
 
-// Opens what the address box holds, then puts the next slide there: each
-// call shows the slide the call before chose. A slide that cannot be read is
-// passed over without a box.
+// Shows the slide the call before chose (the first call of a show opens
+// what the address box holds), then chooses the next one. The address box
+// names the slide shown. A slide that cannot be read is passed over without
+// a box.
 void SlideShowPlayer::display_pic(bool)
 {
     try {
+        if (!nextSlide_.isEmpty())
+            form_.Xiala->setEditText(nextSlide_);
+        nextSlide_.clear();
         {
             const QScopedValueRollback quiet(form_.fileOpener().passOverFailures, true);
             form_.Xiala_Click();
         }
-        forms::FileListBox &list = *form_.File1;
-        list.setListIndex(SlideIndex); // past the end: nothing more
-        CurrentFilePath = form_.ThumBottom.widget()->property("path").toString() + u'/' + list.FileName();
-        form_.Xiala->setEditText(CurrentFilePath);
-        form_.PS1->setFocus();
+        CurrentFilePath = form_.Xiala->currentText();
+        const forms::FileListBox &list = *form_.File1;
+        nextSlide_ = list.Path() + u'/' + list.List(SlideIndex); // past the end: nothing more
+        form_.focusPicture();
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
     }
@@ -279,8 +283,28 @@ void SlideShowPlayer::tim_nextpic_Timer()
 {
     if (form_.isMinimized())
         return;
+    followList();
     SlideNext();
     display_pic(false);
+}
+
+void SlideShowPlayer::followList()
+{
+    const forms::FileListBox &list = *form_.File1;
+    const auto place = form_.folderFileList().placeOf(nextSlide_);
+    if (!place)
+        return;
+    int at = place->at;
+    if (!place->listed) {
+        if (list.ListCount() == 0) {
+            nextSlide_.clear();
+            return;
+        }
+        if (at >= list.ListCount())
+            at = 0;
+        nextSlide_ = list.Path() + u'/' + list.List(at);
+    }
+    SlideIndex = static_cast<int16_t>(at);
 }
 
 // The show wraps after the last file of the list.

@@ -32,6 +32,8 @@ public:
     bool SlideShowOn = false;
     // The file list position of the next slide; 0 after every stop.
     int16_t SlideIndex = 0;
+    // The next slide, chosen by the step before; empty before the first.
+    QString nextSlide() const { return nextSlide_; }
 
     void Cmdslide_Click(int Index);
     void start_slideshow(bool unused);
@@ -66,11 +68,15 @@ public:
     static QString designToolTip(int Mode);
 
 private:
+    // SlideIndex follows the next slide as the folder's files come and go;
+    // one that has gone gives its place to the file after it.
+    void followList();
     void setSlideButtonPicture(const QString &file);
     void placePanel();
     bool eventFilter(QObject *watched, QEvent *e) override;
 
     Form1 &form_;
+    QString nextSlide_;
     int16_t panStep_ = 1;
     QSize panelSize_;
 };

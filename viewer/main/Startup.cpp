@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 bool BrowseToggleHides = true;
 bool FirstActivation = false;
@@ -15,8 +14,6 @@ QString CurrentFilePath;
 
 namespace {
 QPointer<Form1> theForm;
-bool running = false;
-bool closeRequested = false;
 } // namespace
 
 Form1 *mainForm()
@@ -28,18 +25,19 @@ int Main()
 {
     forms::setAppTitle(QStringLiteral("Vistrel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // A termination request before the window is up closes it as soon as it is.
-    forms::installTerminationHandler([] {
-        if (running && theForm)
-            theForm->close();
-        else
-            closeRequested = true;
-    });
 
     forms::setHourglass(true);
     auto *form = new Form1;
     theForm = form;
     QObject::connect(form, &Form1::Unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A termination request closes the window as its close box would, at any
+    // time: a signal caught earlier is taken up by the first events the start
+    // lets run (a box it raises included), and the window closes once the
+    // event loop runs.
+    forms::installTerminationHandler([] {
+        if (theForm)
+            theForm->close();
+    });
     if (!form->Show()) {
         delete form;
         return 0;
@@ -47,11 +45,7 @@ int Main()
     form->SetLoad();
     InitFolderTree(*form);
 
-    running = true;
-    if (closeRequested)
-        QTimer::singleShot(0, form, [form] { form->close(); });
     const int rc = QApplication::exec();
-    running = false;
     delete form;
     return rc;
 }

@@ -14,11 +14,9 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QDir>
-#include <csignal>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -228,74 +226,17 @@ TEST(FiltersProcessWindow, OpensTheWindowAndClosesWithoutWinState)
     }
 }
 
-// Whether a process has its own SIGTERM handler in place.
-bool catchesSigterm(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
-// Whether a window of the process that is a dialog (a message box) is shown.
-bool dialogShown(const QString &display, qint64 pid)
-{
-    const QStringList ids =
-        testsupport::runOnDisplay(display, "xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
-            .split('\n', Qt::SkipEmptyParts);
-    return std::any_of(ids.begin(), ids.end(), [&](const QString &id) {
-        return testsupport::runOnDisplay(display, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"})
-            .contains("_NET_WM_WINDOW_TYPE_DIALOG");
-    });
-}
-
-// An X server to show the program's messages on; null when there is none.
-std::unique_ptr<testsupport::XServer> messageDisplay()
-{
-    for (const char *tool : {"xdotool", "xprop"})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return nullptr;
-    auto x = std::make_unique<testsupport::XServer>();
-    return x->ready() ? std::move(x) : nullptr;
-}
-
-// Starts program on the display, waits for its message box and ends it as a
-// logout would (SIGTERM); its exit code, or -1 when it did not get that far.
-int endWhileAMessageIsUp(const testsupport::XServer &x, const testsupport::ProgramFolder &f, const QString &program,
-                         const QStringList &args = {})
-{
-    QProcessEnvironment env = f.environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", x.display());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
-        return -1;
-    const bool shown = testsupport::waitFor([&] { return dialogShown(x.display(), p.processId()); }, 20000);
-    EXPECT_TRUE(shown) << "no message came up";
-    EXPECT_TRUE(catchesSigterm(p.processId()));
-    ::kill(pid_t(p.processId()), SIGTERM);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || !shown)
-        return -1;
-    return p.exitCode();
-}
-
 // A logout while "Unexpected error loading image" waits for its OK: the
 // program ends through its close path, the box does not keep it alive.
 TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
 {
-    const auto x = messageDisplay();
+    const auto x = testsupport::messageDisplay();
     if (!x)
         GTEST_SKIP() << "needs Xvfb, twm, xdotool and xprop";
     testsupport::ProgramFolder f;
     f.write("temp.bmp", "not a picture");
     f.write("config.ini", "[QX-FLOWPOST]\nFilter=8\nWinState=0\n");
-    EXPECT_EQ(endWhileAMessageIsUp(*x, f, testsupport::programPath("Filters")), 0);
+    EXPECT_EQ(testsupport::endWhileAMessageIsUp(*x, f, testsupport::programPath("Filters")), 0);
     EXPECT_TRUE(QFile::exists(f.file("Tesk.ini")));
     EXPECT_EQ(configValue(f, "WinState"), "0");
     EXPECT_EQ(f.read("temp.bmp"), "not a picture");
@@ -307,7 +248,7 @@ TEST(FiltersProcessWindow, SigtermEndsTheProgramWhileAMessageIsUp)
 // the program's own.
 TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
 {
-    const auto x = messageDisplay();
+    const auto x = testsupport::messageDisplay();
     if (!x)
         GTEST_SKIP() << "needs Xvfb, twm, xdotool and xprop";
     testsupport::ProgramFolder f;
@@ -321,7 +262,7 @@ TEST(FiltersProcessWindow, UnwritableProgramFolderFailsTheDirectOperation)
     if (!probe.waitForFinished(5000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         GTEST_SKIP() << "no mount namespace here";
 
-    EXPECT_EQ(endWhileAMessageIsUp(*x, f, QStringLiteral("unshare"),
+    EXPECT_EQ(testsupport::endWhileAMessageIsUp(*x, f, QStringLiteral("unshare"),
                                    {"-m", "sh", "-c", script, f.path(), testsupport::programPath("Filters")}),
               1);
     EXPECT_EQ(configValue(f, "WinState"), "0");

@@ -47,6 +47,23 @@ struct Store {
         };
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    // One step of a script: c a change kept, f a change whose snapshot
+    // fails, u Undo, r Redo. True when an Undo or Redo brought a picture back.
+    bool play(char k)
+    {
+        switch (k) {
+        case 'c':
+        case 'f':
+            failWrites = k == 'f';
+            EXPECT_EQ(change(), k == 'c');
+            EXPECT_EQ(u.shownKept(), k == 'c');
+            return false;
+        case 'u': return u.undo(loader());
+        case 'r': return u.redo(loader());
+        }
+        ADD_FAILURE() << "no step " << k;
+        return false;
+    }
 };
 
 TEST(UndoFiles, NamesCarryTheSessionAndThreeDigits)
@@ -136,28 +153,51 @@ TEST(UndoFiles, UnwrittenSnapshotsLeaveTheRestOfTheHistoryInOrder)
         SCOPED_TRACE(c.script);
         Store s;
         QStringList walk;
-        for (const char *k = c.script; *k; ++k) {
-            switch (*k) {
-            case 'c':
-            case 'f':
-                s.failWrites = *k == 'f';
-                EXPECT_EQ(s.change(), *k == 'c');
-                EXPECT_EQ(s.u.shownKept(), *k == 'c');
-                break;
-            case 'u':
-                if (s.u.undo(s.loader()))
-                    walk << s.shown;
-                break;
-            case 'r':
-                if (s.u.redo(s.loader()))
-                    walk << s.shown;
-                break;
-            }
-        }
+        for (const char *k = c.script; *k; ++k)
+            if (s.play(*k))
+                walk << s.shown;
         EXPECT_EQ(walk.join(' '), c.walk);
         EXPECT_EQ(s.u.undoPos(), c.undoPos);
         EXPECT_EQ(s.u.undoMax(), c.undoMax);
         EXPECT_EQ(s.files().size(), c.files);
+    }
+}
+
+// Whether the shown picture differs from the opened one (the first saved),
+// after each step of a script as above: also when the opened picture, or a
+// change, could not be kept, and once the opened one went out of the ring.
+TEST(UndoFiles, ChangedMeansTheOpenedPictureIsNotShown)
+{
+    const struct {
+        QByteArray script;
+        QByteArray changed; // after each step: 0 no, 1 yes
+    } cases[] = {
+        {"c", "0"},
+        {"cc" "u" "r", "0101"},
+        {"cf" "u", "010"},
+        {"cfc" "uu", "01100"},
+        // The opened picture not kept: every later one differs from it.
+        {"f", "0"},
+        {"ff", "01"},
+        {"fc" "u", "011"},
+        {"fcc" "uu", "01111"},
+        // Undo down the whole ring: back to the opened picture, or, once it
+        // went out of the ring, to the oldest one kept.
+        {QByteArray(25, 'c') + QByteArray(24, 'u'), "0" + QByteArray(47, '1') + "0"},
+        {QByteArray(27, 'c') + QByteArray(24, 'u'), "0" + QByteArray(50, '1')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script.constData());
+        ASSERT_EQ(c.script.size(), c.changed.size());
+        Store s;
+        QByteArray changed;
+        for (const char k : c.script) {
+            s.play(k);
+            changed += s.u.changed() ? '1' : '0';
+        }
+        EXPECT_EQ(changed, c.changed);
+        s.u.clear();
+        EXPECT_FALSE(s.u.changed());
     }
 }
 

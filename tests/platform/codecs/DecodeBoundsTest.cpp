@@ -1,3 +1,6 @@
+#include "platform/codecs/DecodeFolder.h"
+#include "platform/codecs/MagickIo.h"
+#include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLimits.h"
 #include "tests/platform/codecs/CodecFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -6,14 +9,21 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <Magick++.h>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -69,9 +79,9 @@ private:
 };
 
 // Runs the loading probe on `args` with TMPDIR at `temp`, pinned to
-// `processor` unless it is negative.
+// `processor` unless it is negative, through the command `wrapper` if any.
 void startProbe(QProcess &probe, const QStringList &args, const QString &temp, const QString &runtime,
-                int processor = -1)
+                int processor = -1, const QStringList &wrapper = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
@@ -80,7 +90,65 @@ void startProbe(QProcess &probe, const QStringList &args, const QString &temp, c
     probe.setProcessEnvironment(env);
     if (processor >= 0)
         probe.setChildProcessModifier([processor] { pinTo(processor); });
-    probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
+    if (wrapper.isEmpty())
+        probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
+    else
+        probe.start(wrapper[0], wrapper.mid(1) + QStringList{QStringLiteral(PICTURE_LOAD_PROBE)} + args);
+}
+
+// The probe's lines, once it has finished.
+QStringList probeSaid(QProcess &probe)
+{
+    return QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
+}
+
+// The command that runs a program in a PID namespace of its own (with a
+// /proc of its own when `ownProc`), ended with the test; empty, with the
+// reason, where the test may not make one.
+QStringList pidNamespace(bool ownProc, std::string *why)
+{
+    QStringList command{QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                        QStringLiteral("--kill-child"), QStringLiteral("--map-root-user")};
+    if (ownProc)
+        command << QStringLiteral("--mount-proc");
+    QProcess p;
+    p.start(command[0], command.mid(1) << QStringLiteral("true"));
+    if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return command;
+    *why = (p.errorString() + u' ' + QString::fromLocal8Bit(p.readAllStandardError())).trimmed().toStdString();
+    return {};
+}
+
+// A process id that names no process here, below the largest one.
+qint64 freeProcessId()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 max = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 32768;
+    for (qint64 pid = max - 2; pid > 300; --pid)
+        if (!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            return pid;
+    return 0;
+}
+
+// Whether a lock on `file` can be taken now: false while another holds it.
+bool lockFree(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A process id that names no process now: that of a child already reaped.
+pid_t endedProcessId()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 // The state letter of a process in /proc, or 0 when there is none.
@@ -98,17 +166,25 @@ char stateOf(qint64 pid, qint64 *parent = nullptr)
     return fields[0].isEmpty() ? 0 : fields[0][0];
 }
 
-// A running child of `pid`, or 0.
-qint64 childOf(qint64 pid)
+// The running children of `pid`, the oldest (lowest id) first.
+QList<qint64> childrenOf(qint64 pid)
 {
+    QList<qint64> found;
     for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const qint64 candidate = name.toLongLong(&number);
         qint64 parent = 0;
         if (number && stateOf(candidate, &parent) != 0 && parent == pid)
-            return candidate;
+            found << candidate;
     }
-    return 0;
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A running child of `pid`, or 0.
+qint64 childOf(qint64 pid)
+{
+    return childrenOf(pid).value(0);
 }
 
 QStringList decodeFolders(const QString &temp)
@@ -262,4 +338,281 @@ TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
     const char state = stateOf(child);
     EXPECT_TRUE(state == 0 || state == 'Z' || state == 'X') << "the stopped process is still there, state " << state;
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
+}
+
+// The decode folder removed between two decodes, or only its lock file (a
+// temp cleaner, a user's rm): the next decode makes it again, held, and
+// decodes as the first did.
+TEST(DecodeFolder, IsMadeAgainWhenRemovedBetweenDecodes)
+{
+    const QByteArray psd = fixtures::bandedPsd(100, 50, 8);
+    const struct {
+        const char *removed;
+        std::function<void(const QString &)> remove;
+    } cases[] = {
+        {"the folder", [](const QString &folder) { QDir(folder).removeRecursively(); }},
+        {"its lock file", [](const QString &folder) { QFile::remove(folder + QStringLiteral("/lock")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.removed);
+        QString error;
+        ASSERT_EQ(decodePicture(psd, PictureFormat::Psd, &error).size(), QSize(100, 50)) << error.toStdString();
+        c.remove(decodeFolder());
+        EXPECT_EQ(decodePicture(psd, PictureFormat::Psd, &error).size(), QSize(100, 50)) << error.toStdString();
+        const QString lock = decodeFolder() + QStringLiteral("/lock");
+        EXPECT_TRUE(QFileInfo(lock).isFile());
+        EXPECT_FALSE(lockFree(lock)) << "the folder made again is not held";
+    }
+}
+
+// The sweep removes the folders of processes that have ended, and nothing
+// of a live process's, another user's, or what a link leads to.
+TEST(DecodeFolder, SweepRemovesOnlyTheFoldersOfEndedProcesses)
+{
+    QTemporaryDir temp, outside;
+    ASSERT_TRUE(testsupport::writeFile(outside.filePath(QStringLiteral("keep")), "x"));
+    const QDir dir(temp.path());
+    const pid_t ended = endedProcessId();
+    // Held as a live process holds its own; let go when the test ends.
+    QFile held;
+    const struct {
+        const char *name; // %1: a process id of no process, %2: this one's
+        std::function<bool(const QString &)> make;
+        bool removed;
+    } cases[] = {
+        {"vistrel-decode-1-lockfree",
+         [&](const QString &path) {
+             return dir.mkpath(path + QStringLiteral("/abc123")) &&
+                    testsupport::writeFile(path + QStringLiteral("/abc123/magick-x"), "pixels") &&
+                    testsupport::writeFile(path + QStringLiteral("/lock"), "") &&
+                    QFile::link(outside.path(), path + QStringLiteral("/abc123/link"));
+         },
+         true},
+        {"vistrel-decode-1-held",
+         [&](const QString &path) {
+             held.setFileName(path + QStringLiteral("/lock"));
+             return dir.mkpath(path) && held.open(QIODevice::WriteOnly) && ::flock(held.handle(), LOCK_EX) == 0;
+         },
+         false},
+        // Folders of an earlier version, without a lock file.
+        {"vistrel-decode-%1-ended", [&](const QString &path) { return dir.mkpath(path); }, true},
+        {"vistrel-decode-%2-mine", [&](const QString &path) { return dir.mkpath(path); }, false},
+        {"vistrel-decode-1-link", [&](const QString &path) { return QFile::link(outside.path(), path); }, false},
+    };
+    const auto pathOf = [&](const char *name) {
+        return dir.filePath(QString::fromLatin1(name)
+                                .replace(QStringLiteral("%1"), QString::number(ended))
+                                .replace(QStringLiteral("%2"), QString::number(::getpid())));
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(c.make(pathOf(c.name))) << c.name;
+    // Another user's folder, where the test may make one.
+    const QString others = pathOf("vistrel-decode-1-others");
+    const bool madeOthers = ::getuid() == 0 && dir.mkpath(others) &&
+                            ::chown(QFile::encodeName(others).constData(), 65534, 65534) == 0;
+    if (!madeOthers)
+        std::cout << "another user's folder: not made (not root)\n";
+
+    removeEndedDecodeFolders(temp.path());
+    for (const auto &c : cases) {
+        const QFileInfo info(pathOf(c.name));
+        EXPECT_EQ(info.exists() || info.isSymLink(), !c.removed) << c.name;
+    }
+    if (madeOthers)
+        EXPECT_TRUE(QFileInfo::exists(others)) << "another user's folder was removed";
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("keep")))) << "a link was followed";
+}
+
+// A program that decodes keeps its folder while it lives, also from a
+// program in another PID namespace sharing the temporary folder, whose
+// process ids mean nothing to it (a containerised viewer); once the program
+// is gone, the next program's start removes its folder, although it decodes
+// nothing.
+TEST(DecodeBounds, AFolderIsJudgedByItsLockAcrossPidNamespaces)
+{
+    QTemporaryDir files, temp, runtime;
+    const QString slow = files.filePath(QStringLiteral("slow.wmf"));
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf()));
+    const QString small = files.filePath(QStringLiteral("small.psd"));
+    ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPsd(100, 50, 8)));
+    const QString note = files.filePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(testsupport::writeFile(note, "not a picture"));
+
+    std::string why;
+    QStringList wrapper = pidNamespace(true, &why);
+    if (wrapper.isEmpty()) {
+        std::cout << "skipped the PID namespace: " << why << "; the first program runs in this one\n";
+    } else {
+        // Its program gets a process id that names no process here, as in a
+        // container (where it can be set).
+        wrapper << QStringLiteral("sh") << QStringLiteral("-c")
+                << QStringLiteral("echo $1 2>/dev/null >/proc/sys/kernel/ns_last_pid; shift; \"$@\"; exit $?")
+                << QStringLiteral("sh") << QString::number(freeProcessId() - 1);
+    }
+    QProcess first;
+    startProbe(first, {QStringLiteral("--budget"), QStringLiteral("120000"), QStringLiteral("8000"), slow}, temp.path(),
+               runtime.path(), -1, wrapper);
+    ASSERT_TRUE(first.waitForStarted(30000));
+    QString folder;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const QStringList folders = decodeFolders(temp.path());
+            folder = folders.value(0);
+            return folders.size() == 1 &&
+                   !QDir(temp.filePath(folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+        },
+        60000))
+        << "no decode began; the program said: " << first.readAll().toStdString();
+    std::cout << "the first program's folder: " << folder.toStdString() << "\n";
+
+    QProcess second;
+    startProbe(second, {small}, temp.path(), runtime.path());
+    ASSERT_TRUE(second.waitForFinished(120000));
+    EXPECT_EQ(probeSaid(second).value(0), QStringLiteral("loaded 100x50"));
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList{folder}) << "a live program's folder was removed";
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    const QString lock = temp.filePath(folder + QStringLiteral("/lock"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return lockFree(lock); }, 30000)) << "the ended program's lock is held";
+    QProcess third;
+    startProbe(third, {note}, temp.path(), runtime.path());
+    ASSERT_TRUE(third.waitForFinished(120000));
+    EXPECT_TRUE(probeSaid(third).value(0).startsWith(QStringLiteral("refused "))) << "it decoded nothing";
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
+}
+
+// The wall-clock backstop gives up no decode that keeps using the
+// processor, however short it is: the child's processor time is read from
+// its own clock, also where /proc/<pid>/stat cannot tell it (a PID
+// namespace whose /proc is another's, as under a hidepid mount).
+TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
+{
+    QTemporaryDir files, temp, runtime;
+    const QString picture = files.filePath(QStringLiteral("large.psd"));
+    ASSERT_TRUE(testsupport::writeFile(picture, fixtures::bandedPsd(6000, 4000, 8)));
+    std::string why;
+    const struct {
+        const char *where;
+        QStringList wrapper;
+    } cases[] = {
+        {"here", {}},
+        {"in a PID namespace without its /proc", pidNamespace(false, &why)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        if (c.wrapper.isEmpty() && std::string(c.where) != "here") {
+            std::cout << "skipped " << c.where << ": " << why << "\n";
+            continue;
+        }
+        QProcess probe;
+        startProbe(probe,
+                   {QStringLiteral("--budget"), QStringLiteral("60000"), QStringLiteral("8000"),
+                    QStringLiteral("--backstop"), QStringLiteral("200"), picture},
+                   temp.path(), runtime.path(), -1, c.wrapper);
+        ASSERT_TRUE(probe.waitForFinished(300000));
+        const QStringList lines = probeSaid(probe);
+        std::cout << c.where << ": " << lines.join(u' ').toStdString() << "\n";
+        EXPECT_EQ(lines.value(0), QStringLiteral("loaded 6000x4000")) << probe.readAllStandardError().toStdString();
+    }
+}
+
+// A small picture asked for once two large ones hold and wait for their
+// share of temporary files (each wants all the decodes may hold) is decoded
+// while the first still holds its share (here stopped, as if it waited on
+// something, until the backstop gives it up), and ends first.
+TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
+{
+    QTemporaryDir files, temp, runtime;
+    const QString large = files.filePath(QStringLiteral("large.psd"));
+    ASSERT_TRUE(testsupport::writeFile(large, fixtures::bandedPsd(8000, 7000, 8)));
+    const QString small = files.filePath(QStringLiteral("small.pcx"));
+    ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPcx(100, 100)));
+    QProcess probe;
+    startProbe(probe,
+               {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000"),
+                QStringLiteral("--backstop"), QStringLiteral("3000"), QStringLiteral("--in-turn"), large, large, small},
+               temp.path(), runtime.path());
+    ASSERT_TRUE(probe.waitForStarted(30000));
+    // The second large decode's process starts once the first holds its share.
+    QList<qint64> decoding;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (decoding = childrenOf(probe.processId())).size() >= 2; }, 60000))
+        << "the second decode did not start; the probe said: " << probe.readAll().toStdString();
+    ::kill(pid_t(decoding.first()), SIGSTOP);
+    ASSERT_TRUE(probe.waitForFinished(300000));
+    const QStringList lines = probeSaid(probe);
+    std::cout << lines.join(u' ').toStdString() << "\n";
+    EXPECT_EQ(lines.value(2), QStringLiteral("loaded 100x100"));
+    EXPECT_EQ(lines.value(7).section(u' ', 1, 1), QStringLiteral("2")) << "the small picture did not end first";
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
+}
+
+// How a decoding process ended is what the decode says: stopped from
+// outside (as the out-of-memory killer does, with SIGKILL), or ended by the
+// kernel past its processor time.
+TEST(DecodeBounds, HowTheDecoderEndedIsSaid)
+{
+    QTemporaryDir files, temp, runtime;
+    const QString slow = files.filePath(QStringLiteral("slow.wmf"));
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf()));
+    const struct {
+        const char *name;
+        const char *budget;
+        bool killed;
+        const char *said;
+    } cases[] = {
+        {"killed from outside", "120000", true, "refused The decoder was stopped (out of memory, or by the system)"},
+        {"past its processor time", "1000", false, "refused Picture took too long to decode"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess probe;
+        startProbe(probe, {QStringLiteral("--budget"), QString::fromLatin1(c.budget), QStringLiteral("1000000000"), slow},
+                   temp.path(), runtime.path());
+        ASSERT_TRUE(probe.waitForStarted(30000));
+        if (c.killed) {
+            qint64 child = 0;
+            ASSERT_TRUE(testsupport::waitFor([&] { return (child = childOf(probe.processId())) != 0; }, 60000))
+                << "no decoding process started; the probe said: " << probe.readAll().toStdString();
+            ::kill(pid_t(child), SIGKILL);
+        }
+        ASSERT_TRUE(probe.waitForFinished(300000));
+        EXPECT_EQ(probeSaid(probe).value(0), QString::fromLatin1(c.said));
+    }
+}
+
+// A picture past a limit that the system's own picture library sets (its
+// policy, read at run time) is refused with that limit named, not with the
+// library's own words.
+TEST(DecodeBounds, APicturePastTheSystemLibrarysLimitNamesTheLimit)
+{
+    initMagick();
+    using namespace MagickCore;
+    const qint64 width = qint64(GetMagickResourceLimit(WidthResource));
+    const qint64 area = qint64(std::min<MagickSizeType>(GetMagickResourceLimit(AreaResource), kMaxPixels));
+    const auto beyond = [](qint64 n) { return int((n / 50 + 1) * 50); };
+    const int side = beyond(qint64(std::sqrt(double(area))));
+    const struct {
+        const char *limit;
+        bool set; // by the library's policy
+        int w, h;
+        QString named;
+    } cases[] = {
+        {"width", width < kMaxSide, beyond(width), 50, QStringLiteral("%1 pixels").arg(width)},
+        {"area", area < kMaxPixels && side <= width, side, side,
+         QString::number(double(area) / 1e6, 'g', 4) + QStringLiteral(" million pixels")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        if (!c.set) {
+            std::cout << "the system's picture library sets no " << c.limit << " limit below ours\n";
+            continue;
+        }
+        QString error;
+        EXPECT_TRUE(decodePicture(fixtures::bandedPsd(c.w, c.h, 8), PictureFormat::Psd, &error).isNull());
+        std::cout << c.w << " x " << c.h << ": " << error.toStdString() << "\n";
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Picture too large for the system's picture library")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
+    }
 }

@@ -5,14 +5,20 @@
 //   growth_kb <peak resident memory during the load less that before it>
 //   child_kb <peak resident memory of any process the load started>
 //   cpu_ms <processor time of the load, its processes included>
+//   order <the files' numbers from 0, in the order their loads ended>
 // Options before the files: --budget BASE_MS PIXELS_PER_MS sets the decode
-// budget.
+// budget; --backstop MS, the wall-clock backstop's window; --in-turn starts
+// each load once those before it hold or wait for their share of temporary
+// files (or have ended).
+#include "platform/codecs/DiskShares.h"
 #include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PictureLoader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
@@ -45,9 +51,20 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int first = 1;
-    if (argc > 3 && qstrcmp(argv[1], "--budget") == 0) {
-        codecs::setDecodeBudget({QByteArray(argv[2]).toLongLong(), QByteArray(argv[3]).toLongLong()});
-        first = 4;
+    bool inTurn = false;
+    for (;;) {
+        if (argc > first + 2 && qstrcmp(argv[first], "--budget") == 0) {
+            codecs::setDecodeBudget({QByteArray(argv[first + 1]).toLongLong(), QByteArray(argv[first + 2]).toLongLong()});
+            first += 3;
+        } else if (argc > first + 1 && qstrcmp(argv[first], "--backstop") == 0) {
+            codecs::setDecodeBackstop(0, QByteArray(argv[first + 1]).toLongLong());
+            first += 2;
+        } else if (qstrcmp(argv[first], "--in-turn") == 0) {
+            inTurn = true;
+            ++first;
+        } else {
+            break;
+        }
     }
     if (first >= argc)
         return 2;
@@ -62,14 +79,20 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     std::vector<QString> results(size_t(argc - first));
+    std::vector<int> order(results.size());
+    std::atomic<int> ended{0};
     std::vector<std::thread> loads;
     for (int i = first; i < argc; ++i)
-        loads.emplace_back([&results, i, first, path = QString::fromLocal8Bit(argv[i])] {
+        loads.emplace_back([&, i, path = QString::fromLocal8Bit(argv[i])] {
+            const codecs::DiskShares &shares = codecs::DiskShares::ofDecodes();
+            while (inTurn && shares.holding() + shares.waiting() + ended < i - first)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             QString error;
             const gdi::StdPicture pic = codecs::loadPicture(path, &error);
             results[size_t(i - first)] =
                 pic.isNull() ? QStringLiteral("refused ") + error
                              : QStringLiteral("loaded %1x%2").arg(pic.toImage().width()).arg(pic.toImage().height());
+            order[size_t(ended++)] = i - first;
         });
     for (std::thread &t : loads)
         t.join();
@@ -80,7 +103,10 @@ int main(int argc, char **argv)
     rusage self{}, children{};
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    std::printf("ms %lld\ngrowth_kb %ld\nchild_kb %ld\ncpu_ms %lld\n", static_cast<long long>(ms), peak - before,
+    std::printf("ms %lld\ngrowth_kb %ld\nchild_kb %ld\ncpu_ms %lld\norder", static_cast<long long>(ms), peak - before,
                 children.ru_maxrss, milliseconds(self) - milliseconds(self0) + milliseconds(children));
+    for (int i : order)
+        std::printf(" %d", i);
+    std::printf("\n");
     return 0;
 }

@@ -117,7 +117,7 @@ TEST_F(FileTypesTest, DefaultChosenElsewhereAfterwardsIsLeftAlone)
 {
     ASSERT_TRUE(writeFile(DesktopDefaults::mimeAppsPath(), kMimeApps));
     EXPECT_TRUE(FileTypes::RegisterFileType(".jpg").done);
-    DesktopDefaults::setDefaultApplication("image/jpeg", QString("later.desktop"));
+    ASSERT_TRUE(DesktopDefaults::setDefaultApplication("image/jpeg", QString("later.desktop")));
     EXPECT_TRUE(FileTypes::RestoreFileType("jpg").done);
     EXPECT_EQ(DesktopDefaults::defaultApplication("image/jpeg"), QString("later.desktop"));
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace registry;
 
@@ -111,6 +112,43 @@ TEST(Registry, OddKeysOnAnEmptyStoreAreCreatedOrRefused)
     EXPECT_EQ(GetRegistryString(HKEY_USERS, "\\", "top"), "1");
     EXPECT_EQ(GetRegistryString(HKEY_USERS, "a", "under"), "2");
     EXPECT_TRUE(storeBytes().contains("[HKEY_USERS]\n\"top\"=\"1\"\n"));
+}
+
+// Values written in one go, and the keys they touch kept before and put
+// back: the store comes back byte for byte (keys the writes made go again,
+// and a store that was not there is not there again). A batch with one key
+// that cannot be stored writes nothing.
+TEST(Registry, KeptKeysPutBackWhatAWriteChanged)
+{
+    const auto text = [](const char *t) { return Value{REG_SZ, QString::fromUtf8(t), 0}; };
+    const std::vector<Write> writes{
+        {HKEY_CLASSES_ROOT, ".jpg\\rxundo", "", text("jpegfile")},
+        {HKEY_CLASSES_ROOT, ".jpg", "", text("Vell.JPG")},
+        {HKEY_CLASSES_ROOT, "Vell.JPG\\Shell\\Open\\Command", "", text("open")},
+    };
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed);
+        testsupport::ProgramFolder folder;
+        if (existed) {
+            ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "", "jpegfile"));
+            ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT, ".jpg", "Content Type", "image/jpeg"));
+            ASSERT_TRUE(WriteRegistryString(HKEY_CURRENT_USER, "Software\\Other", "", "x"));
+        }
+        const QByteArray before = testsupport::fileBytes(storePath());
+        KeptKeys kept;
+        for (const Write &w : writes)
+            kept.keep(w.root, w.key);
+        ASSERT_TRUE(SetValues(writes));
+        EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, ".jpg", ""), "Vell.JPG");
+        EXPECT_EQ(GetRegistryString(HKEY_CLASSES_ROOT, "Vell.JPG\\Shell\\Open\\Command", ""), "open");
+        ASSERT_TRUE(kept.putBack());
+        EXPECT_EQ(testsupport::fileBytes(storePath()).toStdString(), before.toStdString());
+
+        std::vector<Write> refused = writes;
+        refused.push_back({HKEY_CLASSES_ROOT, "a]b", "", text("x")});
+        EXPECT_FALSE(SetValues(refused));
+        EXPECT_EQ(testsupport::fileBytes(storePath()).toStdString(), before.toStdString());
+    }
 }
 
 } // namespace

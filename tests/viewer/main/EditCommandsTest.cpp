@@ -20,8 +20,10 @@
 #include "platform/imagecontrol/ImageControl.h"
 #include "controls/qrxPicViewer.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
@@ -70,6 +72,15 @@ QImage sepiaOf(const QImage &source)
 }
 
 void press(Form1 &f, short button) { emit f.PS1->MouseDown(button, 0, 5, 5); }
+
+// What the editor leaves when it hands a picture back: the picture in
+// temp.bmp, "WinState" at 1 and the picture on the clipboard.
+void handBack(const QImage &picture)
+{
+    EXPECT_TRUE(codecs::writePictureFile(picture, FilterHandOver::tempBmpPath(), codecs::PictureFormat::Bmp));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
+    EXPECT_TRUE(clipboard::setImage(picture));
+}
 
 // What the editor runs for a start-up row, by the name it shows: the filter
 // browser's filter, or the menu row of a command it runs at once.
@@ -160,8 +171,7 @@ TEST_F(EditCommandsTest, APictureHandedBackWaitsOverARestart)
             f.showMaximized();
         settle();
         const QImage back = numbered(3, 2);
-        ASSERT_TRUE(clipboard::setImage(back));
-        EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
+        handBack(back);
         f.close();
         EXPECT_EQ(key("WinState"), "1");
         DestroyFolderTree();
@@ -268,8 +278,8 @@ TEST_F(EditCommandsTest, CommandsHandTheirOperationOverAndTheEditorRunsIt)
 }
 
 // A hand-over whose picture (temp.bmp) or operation (config.ini) cannot be
-// written tells the user and starts no editor; a picture coming back that
-// cannot be kept in temp.bmp is shown, but the address does not name it.
+// written tells the user and starts no editor; a picture pasted that cannot
+// be kept in temp.bmp is shown, but the address does not name it.
 TEST_F(EditCommandsTest, AHandOverThatCannotBeWrittenStartsNoEditor)
 {
     ProbeForm &f = start();
@@ -297,10 +307,9 @@ TEST_F(EditCommandsTest, AHandOverThatCannotBeWrittenStartsNoEditor)
     QFile::remove(temp);
     ASSERT_TRUE(QDir().mkdir(temp));
     const QString address = f.Xiala->currentText();
-    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
     const QImage back = numbered(3, 2);
     ASSERT_TRUE(clipboard::setImage(back));
-    press(f, 1);
+    f.Pasteebox();
     EXPECT_EQ(shown(f), back);
     EXPECT_EQ(f.Xiala->currentText(), address);
     ASSERT_TRUE(QDir().rmdir(temp));
@@ -413,18 +422,49 @@ TEST_F(EditCommandsTest, ThePictureIsTakenOnceItIsThere)
     ASSERT_TRUE(clipboard::OpenClipboard());
     clipboard::EmptyClipboard();
     clipboard::CloseClipboard();
+    const QImage back = numbered(3, 2);
+    EXPECT_TRUE(codecs::writePictureFile(back, FilterHandOver::tempBmpPath(), codecs::PictureFormat::Bmp));
     EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
     press(f, 1);
     EXPECT_EQ(shown(f), before);
     EXPECT_EQ(key("WinState"), "1");
 
-    const QImage back = numbered(3, 2);
     ASSERT_TRUE(clipboard::setImage(back));
     press(f, 1);
     EXPECT_EQ(shown(f), back);
     EXPECT_EQ(key("WinState"), "0");
     EXPECT_FALSE(clipboard::hasImage());
     EXPECT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
+    clipboard::flushPersisted();
+}
+
+// Text copied elsewhere hides the picture the editor handed back; a picture
+// copied after it, even one of the same size, is not the editor's, and no
+// press takes it. Once the clipboard is empty again, the editor's picture is
+// offered and taken.
+TEST_F(EditCommandsTest, OnlyThePictureTheEditorHandedBackIsTaken)
+{
+    ProbeForm &f = start();
+    const QImage before = numbered(5, 5);
+    show(f, before);
+    const QImage back = numbered(3, 2);
+    handBack(back);
+    QClipboard *system = QGuiApplication::clipboard();
+    system->setText(QStringLiteral("words"));
+    press(f, 1);
+    EXPECT_EQ(shown(f), before);
+    QImage other = back;
+    other.setPixel(1, 1, qRgb(0, 0, 0));
+    for (const QImage &copied : {numbered(4, 4), other}) {
+        system->setImage(copied);
+        press(f, 1);
+        EXPECT_EQ(shown(f), before) << copied.width() << " x " << copied.height();
+        EXPECT_EQ(key("WinState"), "1");
+    }
+    system->clear();
+    press(f, 1);
+    EXPECT_EQ(shown(f), back);
+    EXPECT_EQ(key("WinState"), "0");
     clipboard::flushPersisted();
 }
 

@@ -51,3 +51,56 @@ TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
     SelectFolderTreePath(shallow);
     EXPECT_EQ(selectedFolder(), shallow);
 }
+
+// Past the depth looked up at once, a level missing from its parent's
+// listed rows is looked up on its own: one made after the parent was listed
+// is reached. A level the tree does not show (a hidden folder) or one that
+// went meanwhile ends the descent, and the selection stays; it never waits
+// for a listing that does not come.
+TEST_F(ViewerMainTest, TheDescentEndsWhereALevelIsNotListed)
+{
+    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-tree-XXXXXX")
+                                                                  : QDir::tempPath() + QStringLiteral("/tree-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    const QString levels = QStringLiteral("/a").repeated(40);
+    start();
+    FolderTree *tree = folderTreeView();
+    ASSERT_NE(tree, nullptr);
+    auto descentEnds = [&] { return testsupport::waitFor([&] { return !tree->descending(); }, 60000); };
+
+    const struct {
+        const char *name;
+        QString listedFirst; // a folder beside the target's, reached first
+        bool madeLater;      // the target made after that
+        QString target;
+        QString removed; // taken away once the descent has started
+        bool reached;
+    } cases[] = {
+        {"made after its parent was listed", base.path() + "/1" + levels + "/c", true,
+         base.path() + "/1" + levels + "/n/b", {}, true},
+        {"hidden, its parent not listed", {}, false, base.path() + "/2" + levels + "/.h/b", {}, false},
+        {"hidden, its parent listed", base.path() + "/3" + levels + "/c", false, base.path() + "/3" + levels + "/.h/b",
+         {}, false},
+        {"gone meanwhile", {}, false, base.path() + "/4" + levels + "/x/y", base.path() + "/4" + levels + "/x", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.madeLater)
+            ASSERT_TRUE(QDir().mkpath(c.target));
+        if (!c.listedFirst.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.listedFirst));
+            SelectFolderTreePath(c.listedFirst);
+            ASSERT_TRUE(descentEnds());
+            ASSERT_EQ(selectedFolder(), c.listedFirst);
+        }
+        if (c.madeLater)
+            ASSERT_TRUE(QDir().mkpath(c.target));
+        const QString before = selectedFolder();
+        SelectFolderTreePath(c.target);
+        if (!c.removed.isEmpty())
+            ASSERT_TRUE(QDir(c.removed).removeRecursively());
+        EXPECT_TRUE(descentEnds()) << "the descent never ended";
+        EXPECT_EQ(CurrentFolderPath, c.target);
+        EXPECT_EQ(selectedFolder().toStdString(), (c.reached ? c.target : before).toStdString());
+    }
+}

@@ -286,7 +286,10 @@ TEST_F(SlideShowRunTest, ShowStepsThroughTheFolderEveryTick)
     for (int i = 0; i < 7; ++i)
         seen << tick();
     EXPECT_EQ(seen, QList<int>({10, 20, 30, 10, 20, 30, 10}));
-    EXPECT_EQ(CurrentFilePath, dir + QStringLiteral("/p20.png")); // chosen, shown at the next tick
+    // The slide shown is named; the next one is chosen for the next tick.
+    EXPECT_EQ(CurrentFilePath, dir + QStringLiteral("/p10.png"));
+    EXPECT_EQ(f.Xiala->currentText(), dir + QStringLiteral("/p10.png"));
+    EXPECT_EQ(f.Slides->nextSlide(), dir + QStringLiteral("/p20.png"));
 
     // The real timer steps too.
     QElapsedTimer clock;

@@ -73,25 +73,8 @@ QString marked(ThumbNailList &s)
 
 } // namespace
 
-// The real main window started as the program starts it, its strip pulled
-// open.
-class StripFollowsTest : public ViewerMainTest {
+class StripFollowsTest : public RealViewerTest {
 protected:
-    std::unique_ptr<Form1> real;
-
-    Form1 &startReal(const QMap<QString, QString> &keys)
-    {
-        folder.write("config.ini", "[QX-FLOWPOST]\n");
-        writeKeys(keys);
-        writeKeys({{"ass", "1"}, {"bottombrowser", "0"}, {"folderbrowser", "0"}, {"ObcBrowse", "1"},
-                   {"winstate", "0"}, {"mewidth", "9000"}, {"meheight", "7500"}, {"bottom", "3000"}});
-        real = std::make_unique<Form1>();
-        EXPECT_TRUE(real->Show());
-        real->SetLoad();
-        InitFolderTree(*real);
-        settle();
-        return *real;
-    }
     // Waits until the strip shows want; says what it showed.
     void expectStrip(const QString &want, const char *when)
     {
@@ -101,18 +84,6 @@ protected:
             << "\" (strip " << s.width() << "x" << s.height() << (s.isVisible() ? " shown" : " hidden")
             << ", collapsed " << real->ThumbStripCollapsed << ", " << s.CellsPerPage << " a page)";
         EXPECT_EQ(real->File1->ListCount(), want.isEmpty() ? 0 : want.count(u' ') + 1) << when;
-    }
-    void stop()
-    {
-        if (real) {
-            DestroyFolderTree();
-            real.reset();
-        }
-    }
-    void TearDown() override
-    {
-        stop();
-        ViewerMainTest::TearDown();
     }
 };
 

@@ -76,3 +76,36 @@ protected:
         }
     }
 };
+
+// The real main window started as the program starts it, its strip pulled
+// open.
+class RealViewerTest : public ViewerMainTest {
+protected:
+    std::unique_ptr<Form1> real;
+
+    Form1 &startReal(const QMap<QString, QString> &keys)
+    {
+        folder.write("config.ini", "[QX-FLOWPOST]\n");
+        writeKeys(keys);
+        writeKeys({{"ass", "1"}, {"bottombrowser", "0"}, {"folderbrowser", "0"}, {"ObcBrowse", "1"},
+                   {"winstate", "0"}, {"mewidth", "9000"}, {"meheight", "7500"}, {"bottom", "3000"}});
+        real = std::make_unique<Form1>();
+        EXPECT_TRUE(real->Show());
+        real->SetLoad();
+        InitFolderTree(*real);
+        settle();
+        return *real;
+    }
+    void stop()
+    {
+        if (real) {
+            DestroyFolderTree();
+            real.reset();
+        }
+    }
+    void TearDown() override
+    {
+        stop();
+        ViewerMainTest::TearDown();
+    }
+};

@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/support/XServer.h"
 #include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
 
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 
 using testsupport::ProgramFolder;
@@ -137,17 +137,7 @@ TEST(VistrelProcess, TerminationDuringStartUpClosesNormally)
     EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
     RunningProgram viewer(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewer.waitStarted());
-    // The signal is caught once bit 15 (SIGTERM) shows in SigCgt.
-    const QString status = QStringLiteral("/proc/%1/status").arg(viewer.process().processId());
-    auto caught = [&] {
-        QFile f(status);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("SigCgt:"))
-                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
-        return false;
-    };
+    auto caught = [&] { return testsupport::catchesSigterm(viewer.process().processId()); };
     QElapsedTimer t;
     t.start();
     while (!caught() && t.elapsed() < 10000) {
@@ -156,6 +146,28 @@ TEST(VistrelProcess, TerminationDuringStartUpClosesNormally)
     EXPECT_EQ(viewer.terminate(20000), 0);
     EXPECT_EQ(key(QStringLiteral("winstate")), QStringLiteral("0"));
     EXPECT_EQ(key(QStringLiteral("ObcBrowse")), QStringLiteral("0"));
+}
+
+// SIGTERM while a box of the start waits for its answer (the picture under
+// "atob" cannot be read): the box ends, and the viewer closes through its
+// normal path at once, with status 0 and its settings written, as at any
+// other time.
+TEST(VistrelProcess, TerminationWhileAStartUpBoxIsUpClosesNormally)
+{
+    const auto x = testsupport::messageDisplay();
+    if (!x)
+        GTEST_SKIP() << "needs Xvfb, twm, xdotool and xprop";
+    ProgramFolder folder;
+    folder.write(QStringLiteral("bad.jpg"), "not a picture");
+    const QMap<QString, QString> stored{{"ass", "1"}, {"atob", folder.file(QStringLiteral("bad.jpg"))},
+                                        {"ObcBrowse", "1"}, {"folderleft", "3000"}};
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        EXPECT_TRUE(config::WriteConfigValue(it.value(), it.key()));
+    EXPECT_EQ(testsupport::endWhileAMessageIsUp(*x, folder, testsupport::programPath(QStringLiteral("Vistrel"))), 0);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        EXPECT_EQ(key(it.key()), it.value()) << it.key().toStdString();
+    for (const char *written : {"winstate", "thumW", "bottom", "folderbrowser", "lang"})
+        EXPECT_NE(key(QString::fromLatin1(written)), QStringLiteral("ERROR")) << written;
 }
 
 // A start folder 2,000 levels down (a 4,000-character path): the viewer
