@@ -208,6 +208,7 @@ bool fMain::writeWinState()
         return false;
     bool written = false;
     ignoringErrors([&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+    pictureWaits_ = pictureWaits_ || written;
     return written;
 }
 
@@ -237,8 +238,10 @@ bool fMain::handBack(bool save)
     if (unloaded_ || !saved)
         return false;
     // "WinState" tells the viewer the picture is back: only when it is.
-    if (writeWinState())
+    if (writeWinState()) {
+        tempBmpCurrent_ = save;
         return true;
+    }
     config::ReportUnwritten(QStringLiteral("The picture could not be handed back"));
     return false;
 }
@@ -263,6 +266,15 @@ void fMain::Unload()
         return;
     unloading_ = true;
     forms::Hourglass hourglass;
+    // The viewer takes a waiting picture from the clipboard only when
+    // temp.bmp holds it too: a hand-back that wrote no temp.bmp (Import,
+    // an Apply that kept the browser open) writes it now.
+    if (pictureWaits_ && !tempBmpCurrent_ && hasPicture())
+        ignoringErrors([this] {
+            if (!DIBSave)
+                DIBSave = std::make_unique<cDIBSave>();
+            DIBSave->Save_BMP(startupFile(), Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+        });
     ignoringErrors([this] {
         runCommand(MenuTable::command(MenuTable::EditCommand::Copy));
     });

@@ -255,6 +255,9 @@ private:
     // step back through its pictures, so no snapshot is written.
     bool keepHistory_ = true;
     bool handedBack_ = false;
+    // "WinState" says a picture waits; temp.bmp holds it as it is now.
+    bool pictureWaits_ = false;
+    bool tempBmpCurrent_ = false;
     // The last snapshot could not be written (and the user was told).
     bool undoFailing_ = false;
     QString FileExt_;

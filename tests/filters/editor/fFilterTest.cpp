@@ -10,6 +10,7 @@
 
 #include "engine/cDIBFilter.h"
 #include "engine/cDIBSave.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/BmpFile.h"
 #include "platform/forms/Random.h"
 
@@ -206,7 +207,16 @@ TEST(fFilterApply, HandsBackInTempBmpAndNeverWritesTheUsersFile)
         if (noClose) {
             EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(source, [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
             EXPECT_EQ(l.w.undoFiles().undoPos(), 2);
+            // The picture said to wait goes to temp.bmp when the window
+            // closes, where the viewer checks the clipboard's against it.
+            l.w.close();
+            EXPECT_EQ(l.e.folder.read("temp.bmp"), negative);
+            EXPECT_EQ(l.e.folder.read("mine.bmp"), saved);
         }
+        const auto clip = clipboard::image();
+        ASSERT_TRUE(clip.has_value());
+        EXPECT_EQ(clip->convertToFormat(QImage::Format_RGB32),
+                  codecs::readBmp(negative).toImage().convertToFormat(QImage::Format_RGB32));
     }
 }
 

@@ -214,7 +214,9 @@ TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
     }
 }
 
-TEST(fMainReturn, ImportHandsBackWithoutSaving)
+// Import saves no file of the user's; temp.bmp takes the picture the
+// clipboard holds, as the viewer takes only that one.
+TEST(fMainReturn, ImportHandsBackTheShownPictureInTempBmp)
 {
     const QByteArray source = fixtureBmp(24);
     Editor e(source, "");
@@ -226,10 +228,10 @@ TEST(fMainReturn, ImportHandsBackWithoutSaving)
     w.menu->trigger();
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(e.config("WinState"), "1");
-    EXPECT_EQ(e.folder.read("temp.bmp"), source);
     const auto clip = clipboard::image();
     ASSERT_TRUE(clip.has_value());
     EXPECT_TRUE(samePixels(*clip, reduced));
+    EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), reduced));
 }
 
 // The window can close (close box, SIGTERM) while the load or a save lets
