@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
 
 class EditorJourney : public Journey {
 protected:
@@ -52,16 +53,55 @@ protected:
         ASSERT_TRUE(waitForScreen(shot + "-menu.png", [&](const QImage &s) { return s.copy(rowArea) != before; }))
             << "the File menu did not open";
         click(row);
-        const QString dialog = waitForWindow("Save as");
-        ASSERT_FALSE(dialog.isEmpty()) << "no Save as dialog";
-        ASSERT_TRUE(pointInto(dialog));
-        type(path);
-        // The name box's completion list may take the first Enter for
-        // itself; a person who sees the dialog still there presses again.
+        const auto saveAsWindows = [this] {
+            return tool("xdotool", {"search", "--onlyvisible", "--name", "^Save as$"}).split('\n', Qt::SkipEmptyParts);
+        };
+        // The dialog lists its folder a while after it shows; until the
+        // window has the keyboard, that listing can put the name it starts
+        // with (temp.bmp) back over the typed one, and Enter then asks
+        // whether to replace temp.bmp. A person who sees that says No and
+        // types the name again; one who sees the dialog still there (its
+        // completion list took the Enter) types and presses Enter again.
         bool written = false;
+        QString typedInto;
         for (int tries = 0; tries < 3 && !written; ++tries) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return saveAsWindows().size() == 1; }, kPatience))
+                << "no Save as dialog";
+            const QString dialog = saveAsWindows().first();
+            if (dialog != typedInto) {
+                ASSERT_TRUE(pointInto(dialog));
+                // Typed once the dialog shows its folder listed: its picture
+                // stays the same for most of a second.
+                QImage last;
+                ASSERT_TRUE(testsupport::waitFor(
+                    [&] {
+                        if (!last.isNull())
+                            QThread::msleep(700);
+                        const QImage now = grab(shot + "-dialog.png").copy(clientGeometry(dialog));
+                        const bool still = !now.isNull() && now == last;
+                        last = now;
+                        return still;
+                    },
+                    kPatience))
+                    << "the Save as dialog did not settle";
+                type(QFileInfo(path).fileName());
+                typedInto = dialog;
+            }
             keys({"Return"});
-            written = testsupport::waitFor([&] { return QFileInfo(path).size() > 0; }, 10000);
+            bool asked = false;
+            const bool saved = testsupport::waitFor(
+                [&] {
+                    const QStringList now = saveAsWindows();
+                    asked = now.size() > 1 || (!now.isEmpty() && now.first() != dialog);
+                    return asked || QFileInfo(path).size() > 0;
+                },
+                10000);
+            written = saved && QFileInfo(path).size() > 0;
+            if (asked && !written) {
+                grab(shot + QStringLiteral("-asked-%1.png").arg(tries));
+                keys({"Escape"}); // No: back to a new dialog
+                ASSERT_TRUE(testsupport::waitFor([&] { return !saveAsWindows().contains(dialog); }, kPatience));
+            }
         }
         grab(shot + "-save-as.png");
         ASSERT_TRUE(written) << "Save as wrote no " << path.toStdString();
@@ -151,8 +191,9 @@ TEST_F(EditorJourney, ApplyHandsBackInTempBmpAndLeavesTheUsersFile)
         for (int x = 0; x < stripes.width(); ++x)
             stripes.setPixel(x, y, (x / 5) % 2 ? qRgb(230, 230, 230) : qRgb(30, 30, 30));
     const QByteArray texture = testsupport::encoded(stripes, "BMP");
-    const QString mine = folder->root() + "/pictures/mine.bmp";
-    QDir().mkpath(folder->root() + "/pictures");
+    // Beside temp.bmp, where the dialog opens: only its name is typed. It
+    // sorts after the texture, the first picture of the folder.
+    const QString mine = folder->file("user.bmp");
 
     const struct Case {
         const char *title;
