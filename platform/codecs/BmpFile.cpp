@@ -165,7 +165,7 @@ gdi::StdPicture readBmp(const QByteArray &bytes, QString *error, gdi::RowOrder r
     if (rle) {
         // A run of at most 255 pixels takes two bytes: a file this short
         // cannot hold the picture it declares.
-        if (width * height > (int64_t(1) << 22) && (size - offBits) * 4096 < width * height)
+        if (width * height > (int64_t(1) << 22) && (size - offBits) * kMaxRlePixelsPerByte < width * height)
             return fail(error, "damaged: too little data for the picture's size");
     } else if (int64_t(offBits) + stride * height > size) {
         return fail(error, "truncated pixel data");

@@ -37,6 +37,9 @@ QByteArray packedDib24(const QImage &image);
 // RGB888 has it. Given to `write` a band of rows at a time, with no copy of
 // the whole picture; false as soon as a write fails.
 bool writeBmp24(const QImage &image, const std::function<bool(const char *data, qint64 size)> &write);
+// Most pixels a byte of run-length data may stand for in a picture of more
+// than 4M pixels: a file with less data is refused as damaged.
+constexpr qint64 kMaxRlePixelsPerByte = 4096;
 // A packed DIB (info header, colour table, bits) read as a picture, through
 // the BMP reader with its checks.
 gdi::StdPicture readPackedDib(const QByteArray &info, const QByteArray &bits, QString *error = nullptr);

@@ -1,14 +1,19 @@
 #include "platform/codecs/EmfFile.h"
 
 #include "platform/codecs/BmpFile.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
+#include "platform/threads/Future.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QThread>
 #include <QTransform>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -127,11 +132,125 @@ struct State {
     bool clipped = false;
 };
 
+// The processor time of the playing thread against its budget. Reading it
+// is a system call, so it is read only once the time passed since the last
+// reading could have spent what was left: a thread uses no more processor
+// time than passes.
+class PlayClock {
+public:
+    explicit PlayClock(qint64 budgetNs) : budget_(budgetNs), start_(threadNs()), readAt_(wallNs()) {}
+    // True once the budget is spent.
+    bool over()
+    {
+        const qint64 now = wallNs();
+        if (used_ + (now - readAt_) < budget_)
+            return false;
+        used_ = threadNs() - start_;
+        readAt_ = now;
+        return used_ >= budget_;
+    }
+
+private:
+    static qint64 threadNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    static qint64 wallNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    qint64 budget_;
+    qint64 start_;
+    qint64 used_ = 0;
+    qint64 readAt_;
+};
+
+// The layout of a packed DIB's header, as far as sampling needs it.
+struct DibLayout {
+    qint64 width = 0, height = 0; // height negative: rows top-down
+    int bpp = 0;
+    bool compressed = false; // run-length or embedded data
+    qint64 stride() const { return (width * bpp + 31) / 32 * 4; }
+
+    static DibLayout of(const QByteArray &info)
+    {
+        DibLayout l;
+        Record r{reinterpret_cast<const uint8_t *>(info.constData()), info.size()};
+        const uint32_t size = r.u32(0);
+        if (size == 12) {
+            l.width = uint16_t(r.i16(4));
+            l.height = r.i16(6);
+            l.bpp = r.i16(10);
+        } else if (size >= 40) {
+            l.width = r.i32(4);
+            l.height = r.i32(8);
+            l.bpp = r.i16(14);
+            const uint32_t compression = r.u32(16);
+            l.compressed = compression != 0 && compression != 3 && compression != 6; // 3, 6: bit fields
+        }
+        const int depths[] = {1, 4, 8, 16, 24, 32};
+        if (!r.ok || l.width <= 0 || l.height == 0 || std::count(std::begin(depths), std::end(depths), l.bpp) == 0)
+            return {};
+        return l;
+    }
+};
+
+// Every step-th column and row of the DIB's part `cut` (rows counted from
+// the top), as a DIB of its own that runs top-down: a bitmap far larger than
+// what its target shows is read only as far as it is shown. False for a
+// compressed one, or one whose bits are short (it is then read whole).
+bool sampleDib(QByteArray &info, QByteArray &bits, const DibLayout &l, const QRect &cut, int stepX, int stepY)
+{
+    const qint64 rows = std::abs(l.height);
+    if (l.compressed || bits.size() < l.stride() * rows)
+        return false;
+    DibLayout out = l;
+    out.width = (cut.width() + stepX - 1) / stepX;
+    out.height = -((cut.height() + stepY - 1) / stepY);
+    QByteArray sampled(out.stride() * -out.height, '\0');
+    const auto *in = reinterpret_cast<const uint8_t *>(bits.constData());
+    auto *o = reinterpret_cast<uint8_t *>(sampled.data());
+    const int bytes = l.bpp / 8, mask = (1 << std::min(l.bpp, 8)) - 1;
+    for (qint64 j = 0; j < -out.height; ++j) {
+        const qint64 top = cut.top() + j * stepY;
+        const uint8_t *row = in + (l.height > 0 ? rows - 1 - top : top) * l.stride();
+        uint8_t *to = o + j * out.stride();
+        for (qint64 i = 0; i < out.width; ++i) {
+            const qint64 x = cut.left() + i * stepX;
+            if (bytes) {
+                std::memcpy(to + i * bytes, row + x * bytes, size_t(bytes));
+            } else {
+                const qint64 from = x * l.bpp, at = i * l.bpp;
+                const int v = (row[from / 8] >> (8 - l.bpp - from % 8)) & mask;
+                to[at / 8] = uint8_t(to[at / 8] | (v << (8 - l.bpp - at % 8)));
+            }
+        }
+    }
+    auto put = [&info](qint64 at, qint64 v, int size) {
+        for (int k = 0; k < size; ++k)
+            info[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    if (Record{reinterpret_cast<const uint8_t *>(info.constData()), info.size()}.u32(0) == 12) {
+        put(4, out.width, 2);
+        put(6, out.height, 2);
+    } else {
+        put(4, out.width, 4);
+        put(8, out.height, 4);
+        put(20, 0, 4); // the bits' size: taken from the rows
+    }
+    bits = sampled;
+    return true;
+}
+
 class Player {
 public:
-    Player(QImage &target, QPoint origin, int handles)
+    Player(QImage &target, QPoint origin, int handles, PlayClock &clock)
         : image_(target), origin_(origin), objects_(size_t(handles)),
-          areaLeft_(kOverdraw * qint64(target.width()) * target.height() + kAreaFloor)
+          areaLeft_(kOverdraw * qint64(target.width()) * target.height() + kAreaFloor), clock_(clock)
     {
         painter_.begin(&image_);
         apply();
@@ -139,11 +258,30 @@ public:
 
     void play(Record &r, uint32_t type);
     // False once the shapes drawn have covered more than their share of
-    // the picture: a few kilobytes of records can fill it thousands of times.
-    bool withinBudget() const { return areaLeft_ >= 0; }
+    // the picture (a few kilobytes of records can fill it thousands of
+    // times), or the processor time is spent.
+    bool withinBudget() const { return areaLeft_ >= 0 && !outOfTime_; }
+    // Reads the clock: false once the time is spent.
+    bool inTime()
+    {
+        if (!outOfTime_ && clock_.over())
+            outOfTime_ = true;
+        return !outOfTime_;
+    }
 
     static constexpr qint64 kOverdraw = 4;
     static constexpr qint64 kAreaFloor = qint64(1) << 24;
+    // Most work one drawing call is given: a long line or text is drawn a
+    // piece at a time, the clock read between pieces.
+    static constexpr double kPieceWork = 1 << 22;
+    // Work of a point of a shape, in pixels of area: its share of the call.
+    static constexpr double kPointWork = 32;
+    // Shapes of more points lose those that show nothing (see readPoints).
+    static constexpr qint64 kWholePoints = 4096;
+    // Characters of text measured and drawn at once.
+    static constexpr qsizetype kTextPiece = 128;
+    // Bitmaps of more pixels are read only as far as their target shows them.
+    static constexpr qint64 kWholeDibPixels = qint64(1) << 22;
 
 private:
     // Counts the device pixels a shape of these logical bounds may touch,
@@ -160,22 +298,127 @@ private:
     }
     // A line through the points: its length times its pen's width, when
     // that is less than its bounds.
-    bool spendLine(const std::vector<QPointF> &pts)
+    bool spendLine(const QPolygonF &pts)
     {
         if (pts.empty())
             return false;
         const QTransform t = transform();
         double length = 0;
-        for (size_t i = 1; i < pts.size(); ++i)
+        for (qsizetype i = 1; i < pts.size(); ++i)
             length += QLineF(t.map(pts[i - 1]), t.map(pts[i])).length();
         const double pen = std::max(1.0, s_.pen.widthF() * std::sqrt(std::abs(t.determinant())));
-        return spend(boundsOf(pts), true, 1, (length + 1) * (pen + 1));
+        return spend(pts.boundingRect(), true, 1, (length + 1) * (pen + 1));
     }
-    static QRectF boundsOf(const std::vector<QPointF> &pts)
+    // A fill's work beyond its area: each point's share of the call, and
+    // each row an edge crosses within the picture.
+    bool spendFill(const std::vector<QPolygonF> &polys)
     {
-        auto [lx, hx] = std::minmax_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.x() < b.x(); });
-        auto [ly, hy] = std::minmax_element(pts.begin(), pts.end(), [](auto a, auto b) { return a.y() < b.y(); });
-        return QRectF(QPointF(lx->x(), ly->y()), QPointF(hx->x(), hy->y()));
+        const QTransform t = transform();
+        const double rows = image_.height();
+        double work = 0;
+        for (const QPolygonF &poly : polys) {
+            for (qsizetype i = 0; i < poly.size(); ++i) {
+                // fmin and fmax take a coordinate made NaN by the transform as 0.
+                const double y0 = std::fmin(std::fmax(t.map(poly[i]).y(), 0.0), rows);
+                const double y1 = std::fmin(std::fmax(t.map(poly[(i + 1) % poly.size()]).y(), 0.0), rows);
+                work += kPointWork + std::abs(y1 - y0);
+            }
+        }
+        areaLeft_ -= qint64(std::min(work, 1e18));
+        return withinBudget();
+    }
+    // The pen's width in device pixels; 0 without a pen.
+    double devicePen() const
+    {
+        if (s_.pen.style() == Qt::NoPen)
+            return 0;
+        const double scale = s_.pen.isCosmetic() ? 1 : std::sqrt(std::abs(transform().determinant()));
+        return std::max(1.0, s_.pen.widthF() * scale);
+    }
+    // Work of stroking a segment of these device ends: the call's share and
+    // the pixels its pen covers within the picture.
+    double strokeWork(const QPointF &a, const QPointF &b, double pen) const
+    {
+        const double reach = image_.width() + image_.height();
+        return kPointWork + std::fmin(QLineF(a, b).length(), reach) * std::fmin(pen, reach);
+    }
+    // Draws elements [0, n) by ranges, draw(first, end), each within
+    // kPieceWork of work(i), reading the clock between them (all in one
+    // when the whole is within it). False once out of time.
+    template <typename Work, typename Draw>
+    bool inPieces(size_t n, Work work, Draw draw)
+    {
+        size_t first = 0;
+        double piece = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double w = work(i);
+            if (i > first && piece + w > kPieceWork) {
+                draw(first, i);
+                if (!inTime())
+                    return false;
+                first = i;
+                piece = 0;
+            }
+            piece += w;
+        }
+        if (n > first)
+            draw(first, n);
+        return true;
+    }
+    // The polyline through the points, with the pen.
+    void stroke(const QPointF *pts, size_t n)
+    {
+        const double pen = devicePen();
+        if (pen == 0)
+            return; // nothing to draw
+        if (n < 2) {
+            painter_.drawPolyline(pts, int(n));
+            return;
+        }
+        const QTransform t = transform();
+        inPieces(
+            n - 1, [&](size_t i) { return strokeWork(t.map(pts[i]), t.map(pts[i + 1]), pen); },
+            [&](size_t first, size_t end) { painter_.drawPolyline(pts + first, int(end - first + 1)); });
+    }
+    // Whether the outlines are too much work for one call: the shape is
+    // then filled, and its outline drawn in pieces, on its own.
+    bool outlineInPieces(const std::vector<QPolygonF> &polys) const
+    {
+        const QTransform t = transform();
+        const double pen = devicePen();
+        if (pen == 0)
+            return false;
+        double work = 0;
+        for (const QPolygonF &poly : polys)
+            for (qsizetype i = 0; i < poly.size(); ++i)
+                if ((work += strokeWork(t.map(poly[i]), t.map(poly[(i + 1) % poly.size()]), pen)) > kPieceWork)
+                    return true;
+        return false;
+    }
+    // Filled polygons with their outlines: drawFill draws both in one call
+    // when their outlines are little work, else the fill alone.
+    template <typename DrawFill>
+    void fill(const std::vector<QPolygonF> &polys, DrawFill drawFill)
+    {
+        const bool pieces = outlineInPieces(polys);
+        QRectF bounds;
+        for (const QPolygonF &poly : polys)
+            bounds |= poly.boundingRect();
+        if (!spend(bounds) || !spendFill(polys))
+            return;
+        if (!pieces) {
+            drawFill(polys);
+            return;
+        }
+        painter_.setPen(Qt::NoPen);
+        drawFill(polys);
+        painter_.setPen(s_.pen);
+        for (QPolygonF poly : polys) {
+            if (poly.isEmpty() || !inTime())
+                return;
+            poly << poly.first();
+            stroke(poly.constData(), size_t(poly.size()));
+        }
     }
 
     QTransform transform() const
@@ -202,24 +445,47 @@ private:
         painter_.setBrush(s_.brush);
         painter_.setFont(s_.font);
     }
-    std::vector<QPointF> points(Record &r, qint64 countAt, qint64 at, bool small)
+    // The count at countAt, and as many points from at on.
+    QPolygonF points(Record &r, qint64 countAt, qint64 at, bool small, bool collapse = true)
     {
-        const uint32_t n = r.u32(countAt);
-        const qint64 step = small ? 4 : 8;
-        std::vector<QPointF> pts;
-        if (!r.has(at, qint64(n) * step)) {
-            r.ok = false;
-            return pts;
-        }
-        pts.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            const qint64 p = at + qint64(i) * step;
-            const qint64 x = small ? r.i16(p) : r.i32(p), y = small ? r.i16(p + 2) : r.i32(p + 4);
-            if (!Record::sane(x) || !Record::sane(y))
-                return {}; // beyond any picture: the shape is skipped
-            pts.emplace_back(x, y);
-        }
+        QPolygonF pts;
+        readPoints(r, at, r.u32(countAt), small, collapse, pts);
         return pts;
+    }
+    // Appends n points from `at` on to pts. Of a shape of more than
+    // kWholePoints (with `collapse`), a point that falls on the device pixel
+    // of the point kept before it is dropped (the last is kept): the shape
+    // moves by less than a pixel, and has no more points than its outline
+    // has pixels. False (pts emptied) when the record is short of them, a
+    // point lies beyond any picture, or the time is spent.
+    bool readPoints(Record &r, qint64 at, qint64 n, bool small, bool collapse, QPolygonF &pts)
+    {
+        const qint64 step = small ? 4 : 8;
+        if (!r.has(at, n * step)) {
+            r.ok = false;
+            pts.clear();
+            return false;
+        }
+        collapse = collapse && n > kWholePoints;
+        const QTransform t = transform();
+        QPointF kept(qQNaN(), qQNaN());
+        pts.reserve(pts.size() + (collapse ? std::min<qint64>(n, kWholePoints) : n));
+        for (qint64 i = 0; i < n; ++i, at += step) {
+            const qint64 x = small ? r.i16(at) : r.i32(at), y = small ? r.i16(at + 2) : r.i32(at + 4);
+            if (!Record::sane(x) || !Record::sane(y) || (i % 4096 == 4095 && !inTime())) {
+                pts.clear(); // beyond any picture: the shape is skipped
+                return false;
+            }
+            if (collapse) {
+                const QPointF d = t.map(QPointF(x, y));
+                const QPointF pixel(std::floor(d.x()), std::floor(d.y()));
+                if (pixel == kept && i + 1 < n)
+                    continue;
+                kept = pixel;
+            }
+            pts.append(QPointF(x, y));
+        }
+        return true;
     }
     void polyPoly(Record &r, bool small, bool closed)
     {
@@ -228,43 +494,82 @@ private:
         if (!r.has(32, qint64(polys) * 4) || !r.has(32 + qint64(polys) * 4, qint64(total) * (small ? 4 : 8)))
             return;
         qint64 at = 32 + qint64(polys) * 4;
-        QPainterPath path;
-        path.setFillRule(s_.fill);
+        std::vector<QPolygonF> shapes;
         qint64 used = 0;
         for (uint32_t k = 0; k < polys; ++k) {
             const uint32_t n = r.u32(32 + qint64(k) * 4);
             if (used + n > total)
                 return;
             QPolygonF poly;
-            for (uint32_t i = 0; i < n; ++i, at += small ? 4 : 8) {
-                const qint64 x = small ? r.i16(at) : r.i32(at), y = small ? r.i16(at + 2) : r.i32(at + 4);
-                if (!Record::sane(x) || !Record::sane(y))
-                    return;
-                poly << QPointF(x, y);
-            }
+            if (!readPoints(r, at, n, small, total > kWholePoints, poly))
+                return;
+            at += qint64(n) * (small ? 4 : 8);
             used += n;
-            if (closed)
-                poly << poly.value(0);
-            path.addPolygon(poly);
+            shapes.push_back(std::move(poly));
+        }
+        const auto pathOf = [&](const std::vector<QPolygonF> &shapes) {
+            QPainterPath path;
+            path.setFillRule(s_.fill);
+            for (QPolygonF poly : shapes) {
+                if (closed)
+                    poly << poly.value(0);
+                path.addPolygon(poly);
+            }
+            return path;
+        };
+        if (closed) {
+            fill(shapes, [&](const std::vector<QPolygonF> &shapes) { painter_.drawPath(pathOf(shapes)); });
+            return;
+        }
+        QRectF bounds;
+        double length = 0;
+        for (const QPolygonF &poly : shapes) {
+            bounds |= poly.boundingRect();
+            for (qsizetype i = 1; i < poly.size(); ++i)
+                length += QLineF(poly[i - 1], poly[i]).length();
         }
         const double scale = std::sqrt(std::abs(transform().determinant()));
-        const double lineArea = closed ? 1e300 : (path.length() * scale + 1) * (s_.pen.widthF() * scale + 2);
-        if (!spend(path.boundingRect(), true, 1, lineArea))
+        const double lineArea = (length * scale + 1) * (s_.pen.widthF() * scale + 2);
+        if (!spend(bounds, true, 1, lineArea))
             return;
-        if (closed)
-            painter_.drawPath(path);
-        else
-            painter_.strokePath(path, s_.pen);
+        if (!outlineInPieces(shapes)) {
+            painter_.strokePath(pathOf(shapes), s_.pen);
+            return;
+        }
+        for (const QPolygonF &poly : shapes) {
+            if (!inTime())
+                return;
+            stroke(poly.constData(), size_t(poly.size()));
+        }
     }
-    void bezier(const std::vector<QPointF> &pts, bool fromCurrent)
+    void bezier(const QPolygonF &pts, bool fromCurrent)
     {
         if (!spendLine(pts))
             return;
-        QPainterPath path(fromCurrent ? s_.current : pts[0]);
-        for (size_t i = fromCurrent ? 0 : 1; i + 2 < pts.size(); i += 3)
-            path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
-        painter_.strokePath(path, s_.pen);
-        s_.current = path.currentPosition();
+        // Curve k runs from `from` (the end of the one before) through
+        // controls[3k], controls[3k + 1] to controls[3k + 2].
+        const QPointF from = fromCurrent ? s_.current : pts[0];
+        const QPointF *controls = pts.data() + (fromCurrent ? 0 : 1);
+        const size_t curves = (pts.size() - (fromCurrent ? 0 : 1)) / 3;
+        const QTransform t = transform();
+        const double pen = devicePen();
+        QPointF end = from;
+        inPieces(
+            curves,
+            [&](size_t k) {
+                const QPointF *c = controls + 3 * k;
+                const QPointF a = t.map(k ? c[-1] : from), b = t.map(c[0]), d = t.map(c[1]), e = t.map(c[2]);
+                // Flattened into a few dozen lines at most, along its control polygon.
+                return 32 * kPointWork + strokeWork(a, b, pen) + strokeWork(b, d, pen) + strokeWork(d, e, pen);
+            },
+            [&](size_t first, size_t last) {
+                QPainterPath path(first ? controls[3 * first - 1] : from);
+                for (size_t k = first; k < last; ++k)
+                    path.cubicTo(controls[3 * k], controls[3 * k + 1], controls[3 * k + 2]);
+                painter_.strokePath(path, s_.pen);
+                end = path.currentPosition();
+            });
+        s_.current = end;
     }
     // A DIB of the record drawn into a target rectangle (logical units) from
     // a source rectangle of its pixels.
@@ -276,17 +581,60 @@ private:
                 return;
         if (infoSize <= 0 || !r.has(infoAt, infoSize) || !r.has(bitsAt, bitsSize))
             return;
-        const gdi::StdPicture pic = readPackedDib(r.bytes(infoAt, infoSize), r.bytes(bitsAt, bitsSize));
+        QByteArray info = r.bytes(infoAt, infoSize), bits = r.bytes(bitsAt, bitsSize);
+        const DibLayout layout = DibLayout::of(info);
+        const qint64 rows = std::abs(layout.height);
+        const QRectF target(x, y, w, h);
+        // Source rows count from the bottom in a bottom-up DIB.
+        QRectF source(xs, r.i32(infoAt + 8) > 0 ? rows - ys - hs : ys, ws, hs);
+        if (layout.width * rows > kWholeDibPixels && !shrinkDib(info, bits, layout, target, source))
+            return;
+        const gdi::StdPicture pic = readPackedDib(info, bits);
         if (pic.isNull())
             return;
         // Scaling costs a few times copying.
-        if (!spend(QRectF(x, y, w, h), false, w == ws && h == hs ? 1 : 3))
+        if (!spend(target, false, w == ws && h == hs ? 1 : 3))
             return;
-        const QImage img = pic.toImage();
-        // Source rows count from the bottom in a bottom-up DIB.
-        if (r.i32(infoAt + 8) > 0)
-            ys = img.height() - ys - hs;
-        painter_.drawImage(QRectF(x, y, w, h), img, QRectF(xs, ys, ws, hs));
+        painter_.drawImage(target, pic.toImage(), source);
+    }
+    // A large bitmap cut to the part of its source the picture shows, and
+    // of that every pixel that falls on a device pixel of its own; `source`
+    // then counts in what is left. A compressed one is charged its pixels
+    // (as many as its data may stand for). False when none of it shows, or
+    // the budget is spent.
+    bool shrinkDib(QByteArray &info, QByteArray &bits, const DibLayout &l, const QRectF &target, QRectF &source)
+    {
+        if (l.compressed) {
+            areaLeft_ -= std::min(l.width * std::abs(l.height), kMaxRlePixelsPerByte * bits.size());
+            return withinBudget();
+        }
+        if (source.width() == 0 || source.height() == 0 || target.width() == 0 || target.height() == 0)
+            return false;
+        // From the DIB's pixels to the device's.
+        const double sx = target.width() / source.width(), sy = target.height() / source.height();
+        const QTransform toDevice =
+            QTransform(sx, 0, 0, sy, target.x() - source.x() * sx, target.y() - source.y() * sy) * transform();
+        bool invertible = false;
+        const QTransform fromDevice = toDevice.inverted(&invertible);
+        if (!invertible)
+            return false;
+        const QRectF shown = fromDevice.mapRect(QRectF(image_.rect()))
+                                 .intersected(source.normalized())
+                                 .intersected(QRectF(0, 0, l.width, std::abs(l.height)));
+        if (!(shown.width() > 0 && shown.height() > 0)) // also when the transform made it NaN
+            return false;
+        const QRect cut(QPoint(int(std::floor(shown.left())), int(std::floor(shown.top()))),
+                        QPoint(int(std::ceil(shown.right())) - 1, int(std::ceil(shown.bottom())) - 1));
+        // Pixels of the DIB a device pixel spans, along each of its axes.
+        const auto step = [](double devicePerPixel) {
+            return devicePerPixel >= 1 ? 1 : devicePerPixel > 1.0 / 65536 ? int(1 / devicePerPixel) : 65536;
+        };
+        const int stepX = step(std::hypot(toDevice.m11(), toDevice.m12()));
+        const int stepY = step(std::hypot(toDevice.m21(), toDevice.m22()));
+        if (sampleDib(info, bits, l, cut, stepX, stepY))
+            source = QRectF((source.x() - cut.left()) / stepX, (source.y() - cut.top()) / stepY,
+                            source.width() / stepX, source.height() / stepY);
+        return true;
     }
     // BITBLT and STRETCHBLT: a bitmap, or a fill with the brush.
     void blit(Record &r, bool stretch)
@@ -327,11 +675,21 @@ private:
         } else {
             str = QString::fromLatin1(r.bytes(off, n));
         }
+        // A long run is measured and drawn a piece at a time, the clock read
+        // between pieces; a piece outside the picture is not drawn.
+        const QStringList pieces = textPieces(str);
         const QFontMetricsF m(s_.font, &image_);
+        std::vector<double> widths;
+        double width = 0;
+        for (const QString &piece : pieces) {
+            if (pieces.size() > 1 && !inTime())
+                return;
+            widths.push_back(m.horizontalAdvance(piece));
+            width += widths.back();
+        }
         QPointF at(x, y);
         if (s_.textAlign & 1) // update the current position
             at = s_.current;
-        const double width = m.horizontalAdvance(str);
         if ((s_.textAlign & 6) == 6)
             at.rx() -= width / 2;
         else if (s_.textAlign & 2)
@@ -345,10 +703,47 @@ private:
         if (s_.opaqueBk)
             painter_.fillRect(QRectF(at.x(), at.y() - m.ascent(), width, m.height()), s_.bkColor);
         painter_.setPen(s_.textColor);
-        painter_.drawText(at, str);
+        const QTransform t = transform();
+        double left = at.x();
+        for (qsizetype k = 0; k < pieces.size(); ++k) {
+            if (k && !inTime())
+                break;
+            const QRectF box(left - m.height(), at.y() - m.ascent() - m.height(), widths[size_t(k)] + 2 * m.height(),
+                             3 * m.height());
+            if (pieces.size() == 1 || t.mapRect(box).intersects(QRectF(image_.rect())))
+                painter_.drawText(QPointF(left, at.y()), pieces[k]);
+            left += widths[size_t(k)];
+        }
         painter_.setPen(s_.pen);
         if (s_.textAlign & 1)
             s_.current = QPointF(at.x() + width, s_.current.y());
+    }
+    // The text cut into pieces of about kTextPiece characters: where a line
+    // may break (so that no word is cut) when one comes soon, else between
+    // characters as the reader sees them.
+    static QStringList textPieces(const QString &str)
+    {
+        QStringList pieces;
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, str), characters(QTextBoundaryFinder::Grapheme, str);
+        for (qsizetype from = 0; from < str.size() || pieces.isEmpty();) {
+            qsizetype to = std::min(str.size(), from + kTextPiece);
+            if (to < str.size()) {
+                lines.setPosition(to);
+                const qsizetype lineBreak = lines.isAtBoundary() ? to : lines.toNextBoundary();
+                if (lineBreak > 0 && lineBreak <= from + 2 * kTextPiece) {
+                    to = lineBreak;
+                } else {
+                    characters.setPosition(to);
+                    if (!characters.isAtBoundary())
+                        to = characters.toNextBoundary();
+                }
+                if (to < 0)
+                    to = str.size();
+            }
+            pieces << str.mid(from, to - from);
+            from = to;
+        }
+        return pieces;
     }
     GdiObject *object(uint32_t index)
     {
@@ -400,6 +795,8 @@ private:
     std::vector<State> saved_;
     std::vector<GdiObject> objects_;
     qint64 areaLeft_;
+    PlayClock &clock_;
+    bool outOfTime_ = false;
 };
 
 void Player::play(Record &r, uint32_t type)
@@ -526,33 +923,33 @@ void Player::play(Record &r, uint32_t type)
         break;
     case EMR_POLYGON:
     case EMR_POLYGON16: {
-        const std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYGON16);
-        if (!pts.empty() && spend(boundsOf(pts)))
-            painter_.drawPolygon(pts.data(), int(pts.size()), s_.fill);
+        const QPolygonF pts = points(r, 24, 28, type == EMR_POLYGON16);
+        if (!pts.empty())
+            fill({pts}, [&](const std::vector<QPolygonF> &shapes) { painter_.drawPolygon(shapes[0], s_.fill); });
         break;
     }
     case EMR_POLYLINE:
     case EMR_POLYLINE16: {
-        const std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYLINE16);
+        const QPolygonF pts = points(r, 24, 28, type == EMR_POLYLINE16);
         if (spendLine(pts))
-            painter_.drawPolyline(pts.data(), int(pts.size()));
+            stroke(pts.data(), pts.size());
         break;
     }
     case EMR_POLYLINETO:
     case EMR_POLYLINETO16: {
-        std::vector<QPointF> pts = points(r, 24, 28, type == EMR_POLYLINETO16);
+        QPolygonF pts = points(r, 24, 28, type == EMR_POLYLINETO16);
         if (pts.empty())
             break;
         pts.insert(pts.begin(), s_.current);
         if (spendLine(pts))
-            painter_.drawPolyline(pts.data(), int(pts.size()));
+            stroke(pts.data(), pts.size());
         s_.current = pts.back();
         break;
     }
     case EMR_POLYBEZIER:
-    case EMR_POLYBEZIER16: bezier(points(r, 24, 28, type == EMR_POLYBEZIER16), false); break;
+    case EMR_POLYBEZIER16: bezier(points(r, 24, 28, type == EMR_POLYBEZIER16, false), false); break;
     case EMR_POLYBEZIERTO:
-    case EMR_POLYBEZIERTO16: bezier(points(r, 24, 28, type == EMR_POLYBEZIERTO16), true); break;
+    case EMR_POLYBEZIERTO16: bezier(points(r, 24, 28, type == EMR_POLYBEZIERTO16, false), true); break;
     case EMR_POLYPOLYLINE:
     case EMR_POLYPOLYLINE16: polyPoly(r, type == EMR_POLYPOLYLINE16, false); break;
     case EMR_POLYPOLYGON:
@@ -646,16 +1043,9 @@ QByteArray encodeEmf(const QImage &image)
 
 namespace {
 
-qint64 threadCpuNanoseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-} // namespace
-
-QImage decodeEmf(const QByteArray &bytes, QString *error)
+// The records played onto a picture of the header's bounds, within the
+// budgets.
+QImage play(const QByteArray &bytes, QString *error)
 {
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
     const qint64 size = bytes.size();
@@ -679,16 +1069,14 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
         return fail(error, "out of memory");
     image.fill(Qt::white);
     {
-        Player player(image, QPoint(int(left), int(top)), std::max(handles, 1));
+        // Processor time of this thread, read before each record and
+        // between the pieces of a long one.
+        PlayClock clock(decodeMilliseconds(w * h) * 1'000'000);
+        Player player(image, QPoint(int(left), int(top)), std::max(handles, 1), clock);
         qint64 at = 0;
         bool ended = false;
-        // Processor time of this thread, read every few records: the area
-        // budget bounds what the records between two readings draw.
-        const qint64 budgetNs = decodeMilliseconds(w * h) * 1'000'000;
-        const qint64 startNs = threadCpuNanoseconds();
         for (qint64 count = 0; at + 8 <= size; ++count) {
-            if (count >= kMaxEmfRecords || !player.withinBudget() ||
-                (count % 16 == 0 && threadCpuNanoseconds() - startNs >= budgetNs))
+            if (count >= kMaxEmfRecords || !player.withinBudget() || !player.inTime())
                 return fail(error, "Picture took too long to decode");
             Record r{d + at, 0};
             const uint32_t type = Record{d + at, 8}.u32(0);
@@ -707,6 +1095,36 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
         if (!ended)
             return fail(error, "truncated EMF file");
     }
+    return image;
+}
+
+bool onInterfaceThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+QImage decodeEmf(const QByteArray &bytes, QString *error)
+{
+    if (!onInterfaceThread())
+        return play(bytes, error);
+    // On the interface thread the records play on a thread of their own,
+    // while the windows keep painting and the timers run; input waits for
+    // the picture, as the code that asked for it goes on afterwards.
+    QString playError;
+    threads::Future<QImage> played([&] { return play(bytes, &playError); });
+    {
+        const forms::NestedLoop loop;
+        while (!played.ready()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            played.waitFor(std::chrono::milliseconds(5));
+        }
+    }
+    QImage image = played.get();
+    if (error && image.isNull())
+        *error = playError;
     return image;
 }
 

@@ -13,13 +13,19 @@
 // states and clip rectangles; other records are skipped. Every size, count
 // and offset read from the file is checked against the record. The drawing
 // is bounded: at most kMaxEmfRecords records, an area filled of a few times
-// the picture's, and the processor time decodeMilliseconds gives the
-// picture's area; beyond any of them the file is refused.
+// the picture's (a fill's edges and points counted with it), and the
+// processor time decodeMilliseconds gives the picture's area, read before
+// every record and between the pieces a long line or text is drawn in;
+// beyond any of them the file is refused. A shape of many points loses those
+// on the device pixel of the point before, and a large bitmap is read only
+// as far as its target shows it.
 namespace codecs {
 
 QByteArray encodeEmf(const QImage &image);
 
-// Null on failure, with *error set.
+// Null on failure, with *error set. Called on the interface thread, the
+// records play on a thread of their own while the event loop runs, input
+// excepted (it waits for the picture).
 QImage decodeEmf(const QByteArray &bytes, QString *error = nullptr);
 
 // Largest picture an EMF is played onto (each side at most kMaxSide): its

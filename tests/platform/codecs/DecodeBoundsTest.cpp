@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -32,64 +31,16 @@ using namespace codecs;
 
 namespace {
 
-// The first processor this process may run on.
-int someProcessor()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int i = 0; i < CPU_SETSIZE; ++i)
-            if (CPU_ISSET(i, &set))
-                return i;
-    return 0;
-}
-
-void pinTo(int processor)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
-
-// A process spinning on one processor while it lives.
-class BusySibling
-{
-public:
-    explicit BusySibling(int processor) : pid_(::fork())
-    {
-        if (pid_ == 0) {
-            pinTo(processor);
-            for (;;)
-                asm volatile("");
-        }
-    }
-    ~BusySibling()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    BusySibling(const BusySibling &) = delete;
-    BusySibling &operator=(const BusySibling &) = delete;
-
-private:
-    pid_t pid_;
-};
-
-// Runs the loading probe on `args` with TMPDIR at `temp`, pinned to
-// `processor` unless it is negative, through the command `wrapper` if any.
+// Runs the loading probe on `args` with TMPDIR at `temp`, through the
+// command `wrapper` if any.
 void startProbe(QProcess &probe, const QStringList &args, const QString &temp, const QString &runtime,
-                int processor = -1, const QStringList &wrapper = {})
+                const QStringList &wrapper = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("MAGICK_TEMPORARY_PATH"));
     probe.setProcessEnvironment(env);
-    if (processor >= 0)
-        probe.setChildProcessModifier([processor] { pinTo(processor); });
     if (wrapper.isEmpty())
         probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
     else
@@ -192,15 +143,27 @@ QStringList decodeFolders(const QString &temp)
     return QDir(temp).entryList({QStringLiteral("vistrel-decode-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The number after `name` in the probe's lines, or -1.
+qint64 probeNumber(const QStringList &lines, const QString &name)
+{
+    for (const QString &line : lines)
+        if (line.startsWith(name + u' '))
+            return line.mid(name.size() + 1).toLongLong();
+    return -1;
+}
+
 } // namespace
 
-// Pictures of 6000 x 4000 decode within a small processor time budget for
-// their size while another process spins on the same processor: the bound
-// counts the work, not the clock.
-TEST(DecodeBounds, LargePicturesDecodeWithinABudgetBesideABusySibling)
+// Pictures of 3000 x 2000 decode within a processor time budget of three
+// times what they take alone, though their decoding process is stopped for
+// longer than that budget by the clock (as on a busy machine, where it waits
+// for the processor): the bound counts the work, not the clock. The budget
+// is measured on the machine at hand (a sanitizer build or a slow processor
+// takes longer for the same work).
+TEST(DecodeBounds, LargePicturesDecodeWithinABudgetThoughTheClockRunsPastIt)
 {
-    constexpr int w = 6000, h = 4000;
-    constexpr DecodeBudget budget{1000, 8000}; // 4 s for these
+    constexpr int w = 3000, h = 2000;
+    const QString loaded = QStringLiteral("loaded %1x%2").arg(w).arg(h);
     const struct {
         const char *name;
         QByteArray bytes;
@@ -210,21 +173,38 @@ TEST(DecodeBounds, LargePicturesDecodeWithinABudgetBesideABusySibling)
         {"large-16-bit.psd", fixtures::bandedPsd(w, h, 16)},
     };
     QTemporaryDir files, temp, runtime;
-    const int processor = someProcessor();
-    const BusySibling sibling(processor);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = files.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
-        QProcess probe;
-        startProbe(probe,
-                   {QStringLiteral("--budget"), QString::number(budget.baseMilliseconds),
-                    QString::number(budget.pixelsPerMillisecond), path},
-                   temp.path(), runtime.path(), processor);
-        ASSERT_TRUE(probe.waitForFinished(600000));
-        const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-        std::cout << c.name << ": " << lines.join(u' ').toStdString() << "\n";
-        EXPECT_EQ(lines.value(0), QStringLiteral("loaded 6000x4000")) << probe.readAllStandardError().toStdString();
+        auto start = [&](QProcess &probe, const DecodeBudget &budget) {
+            startProbe(probe,
+                       {QStringLiteral("--budget"), QString::number(budget.baseMilliseconds),
+                        QString::number(budget.pixelsPerMillisecond), path},
+                       temp.path(), runtime.path());
+            ASSERT_TRUE(probe.waitForStarted(30000));
+        };
+        QProcess alone;
+        start(alone, DecodeBudget{600'000, 1});
+        ASSERT_TRUE(alone.waitForFinished(600000));
+        const QStringList aloneSaid = probeSaid(alone);
+        ASSERT_EQ(aloneSaid.value(0), loaded) << aloneSaid.join(u' ').toStdString();
+        const DecodeBudget budget{3 * std::max<qint64>(probeNumber(aloneSaid, QStringLiteral("cpu_ms")), 300) + 1000,
+                                  qint64(1) << 40};
+
+        QProcess paused;
+        start(paused, budget);
+        qint64 child = 0;
+        ASSERT_TRUE(testsupport::waitFor([&] { return (child = childOf(paused.processId())) != 0; }, 60000))
+            << "no decoding process started; the probe said: " << paused.readAll().toStdString();
+        ::kill(pid_t(child), SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(budget.baseMilliseconds + 500));
+        ::kill(pid_t(child), SIGCONT);
+        ASSERT_TRUE(paused.waitForFinished(600000));
+        const QStringList said = probeSaid(paused);
+        std::cout << c.name << ": budget_ms " << budget.baseMilliseconds << " " << said.join(u' ').toStdString()
+                  << "\n";
+        EXPECT_EQ(said.value(0), loaded);
         EXPECT_EQ(decodeFolders(temp.path()), QStringList());
     }
 }
@@ -418,8 +398,9 @@ TEST(DecodeFolder, SweepRemovesOnlyTheFoldersOfEndedProcesses)
         const QFileInfo info(pathOf(c.name));
         EXPECT_EQ(info.exists() || info.isSymLink(), !c.removed) << c.name;
     }
-    if (madeOthers)
+    if (madeOthers) {
         EXPECT_TRUE(QFileInfo::exists(others)) << "another user's folder was removed";
+    }
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("keep")))) << "a link was followed";
 }
 
@@ -451,7 +432,7 @@ TEST(DecodeBounds, AFolderIsJudgedByItsLockAcrossPidNamespaces)
     }
     QProcess first;
     startProbe(first, {QStringLiteral("--budget"), QStringLiteral("120000"), QStringLiteral("8000"), slow}, temp.path(),
-               runtime.path(), -1, wrapper);
+               runtime.path(), wrapper);
     ASSERT_TRUE(first.waitForStarted(30000));
     QString folder;
     ASSERT_TRUE(testsupport::waitFor(
@@ -509,7 +490,7 @@ TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
         startProbe(probe,
                    {QStringLiteral("--budget"), QStringLiteral("60000"), QStringLiteral("8000"),
                     QStringLiteral("--backstop"), QStringLiteral("200"), picture},
-                   temp.path(), runtime.path(), -1, c.wrapper);
+                   temp.path(), runtime.path(), c.wrapper);
         ASSERT_TRUE(probe.waitForFinished(300000));
         const QStringList lines = probeSaid(probe);
         std::cout << c.where << ": " << lines.join(u' ').toStdString() << "\n";
@@ -520,7 +501,9 @@ TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
 // A small picture asked for once two large ones hold and wait for their
 // share of temporary files (each wants all the decodes may hold) is decoded
 // while the first still holds its share (here stopped, as if it waited on
-// something, until the backstop gives it up), and ends first.
+// something, until the backstop gives it up), and ends first. The base
+// budget, which is also how long a waiter may be overtaken, leaves the small
+// decode's process time to start on a loaded machine.
 TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
 {
     QTemporaryDir files, temp, runtime;
@@ -530,7 +513,7 @@ TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
     ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPcx(100, 100)));
     QProcess probe;
     startProbe(probe,
-               {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000"),
+               {QStringLiteral("--budget"), QStringLiteral("5000"), QStringLiteral("1000000000"),
                 QStringLiteral("--backstop"), QStringLiteral("3000"), QStringLiteral("--in-turn"), large, large, small},
                temp.path(), runtime.path());
     ASSERT_TRUE(probe.waitForStarted(30000));

@@ -1,10 +1,13 @@
+#include "platform/codecs/BmpFile.h"
 #include "platform/codecs/EmfFile.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
 #include "tests/platform/codecs/CodecFixtures.h"
 
 #include <Magick++.h>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,9 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <bit>
+#include <QTimer>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <thread>
 
 using namespace codecs;
@@ -101,6 +108,71 @@ QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
+
+// 16-bit points (x, y) as records carry them.
+QByteArray points16(const std::vector<QPoint> &points)
+{
+    QByteArray b(qsizetype(points.size()) * 4, '\0');
+    for (size_t i = 0; i < points.size(); ++i) {
+        qToLittleEndian<qint16>(qint16(points[i].x()), b.data() + i * 4);
+        qToLittleEndian<qint16>(qint16(points[i].y()), b.data() + i * 4 + 2);
+    }
+    return b;
+}
+
+// A packed DIB of w x h pixels at bpp bits (a grey palette up to 8 bits),
+// rows top-down when topDown: pixel (x, y) from the top has value(x, y),
+// an index or a 0xRRGGBB colour.
+QByteArray patternDib(int w, int h, int bpp, bool topDown, const std::function<uint32_t(int, int)> &value)
+{
+    const int colours = bpp <= 8 ? 1 << bpp : 0;
+    QByteArray info(40 + colours * 4, '\0');
+    qToLittleEndian<quint32>(40, info.data());
+    qToLittleEndian<qint32>(w, info.data() + 4);
+    qToLittleEndian<qint32>(topDown ? -h : h, info.data() + 8);
+    info[12] = 1;
+    info[14] = char(bpp);
+    for (int c = 0; c < colours; ++c)
+        qToLittleEndian<quint32>(quint32(c * 255 / (colours - 1)) * 0x010101, info.data() + 40 + c * 4);
+    const int stride = (w * bpp + 31) / 32 * 4;
+    QByteArray bits(qsizetype(stride) * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<uint8_t *>(bits.data()) + qsizetype(topDown ? y : h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = value(x, y);
+            if (bpp < 8)
+                row[x * bpp / 8] |= uint8_t((v & ((1u << bpp) - 1)) << (8 - bpp - x * bpp % 8));
+            else
+                for (int k = 0; k < bpp / 8; ++k)
+                    row[x * bpp / 8 + k] = uint8_t(v >> (8 * k));
+        }
+    }
+    return info + bits;
+}
+
+// STRETCHDIBITS of a packed DIB (40-byte header) onto target (x, y, w, h)
+// from source (x, y, w, h), its rows counted as the record counts them.
+QByteArray stretchDib(const QByteArray &dib, int bpp, const QRect &target, const QRect &source)
+{
+    const int info = 40 + (bpp <= 8 ? 4 << bpp : 0);
+    return rec(81, {target.left(), target.top(), target.right(), target.bottom(), target.x(), target.y(), source.x(),
+                    source.y(), source.width(), source.height(), 80, info, 80 + info, int32_t(dib.size() - info), 0,
+                    0x00CC0020, target.width(), target.height()},
+               dib);
+}
+
+qint64 processMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+// The decode budget a test sets, given back to the programs' own after it.
+struct BudgetForTest {
+    explicit BudgetForTest(const DecodeBudget &budget) { setDecodeBudget(budget); }
+    ~BudgetForTest() { setDecodeBudget(DecodeBudget{}); }
+};
 
 } // namespace
 
@@ -218,6 +290,15 @@ TEST(Metafile, EmfFixtures)
     QByteArray oddSize = good;
     qToLittleEndian<quint32>(6, oddSize.data() + first + 4);
     QByteArray hugePolygon = emf(8, 8, {rec(3, {0, 0, 7, 7, 0x7FFFFFFF, 1, 1})});
+    // A world transform multiplied past any number, then a polygon and a
+    // bitmap too large to be read whole.
+    const int32_t huge = std::bit_cast<int32_t>(3e38f);
+    QByteArray pastAnyNumber = rec(35, {huge, 0, 0, huge, 0, 0});
+    for (int i = 0; i < 9; ++i)
+        pastAnyNumber += rec(36, {huge, 0, 0, huge, 0, 0, 2});
+    const QByteArray largeDib = patternDib(2100, 2000, 1, false, [](int x, int) { return uint32_t(x & 1); });
+    const QByteArray beyond = emf(8, 8, {pastAnyNumber, rec(86, {0, 0, 7, 7, 3}, points16({{0, 0}, {7, 0}, {0, 7}})),
+                                         stretchDib(largeDib, 1, QRect(0, 0, 8, 8), QRect(0, 0, 2100, 2000))});
 
     struct Case {
         const char *name;
@@ -255,6 +336,7 @@ TEST(Metafile, EmfFixtures)
          [&](const QImage &i) { EXPECT_EQ(i.pixel(1, 1), red); }},
         {"polygon counting more points than it has", hugePolygon,
          [&](const QImage &i) { EXPECT_EQ(i.pixel(3, 3), white); }},
+        {"a transform past any number", beyond, [&](const QImage &i) { EXPECT_EQ(i.pixel(3, 3), white); }},
         {"truncated file", good.left(good.size() - 20), nullptr},
         {"cut inside a record", good.left(150), nullptr},
         {"record size past the end", pastEnd, nullptr},
@@ -397,5 +479,194 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         EXPECT_LT(peakTemp, 3 * pictureKb * 1024) << "bytes of temporary files";
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
             << "temporary files left behind";
+    }
+}
+
+// Whether the build runs under a sanitizer, whose checks and allocator make
+// each call into the libraries slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Few records, each costly to draw, decoded on the interface thread as the
+// programs decode them: each file is refused, or drawn, within its processor
+// time budget and a small margin, whatever one record costs, while the
+// interface thread's timers keep running.
+TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
+{
+    std::mt19937 random(70);
+    std::vector<QPoint> scattered(1'000'000);
+    for (QPoint &p : scattered)
+        p = QPoint(int(random() % 100), int(random() % 100));
+    const QByteArray million = points16(scattered);
+    const auto shapes = [&](uint32_t type) {
+        const QByteArray shape = rec(type, {0, 0, 99, 99, int32_t(scattered.size())}, million);
+        return emf(100, 100, {shape, shape});
+    };
+    // 65,536 characters from many scripts, each run drawn four times.
+    QByteArray chars(65536 * 2, '\0');
+    for (int i = 0; i < 65536; ++i)
+        qToLittleEndian<quint16>(quint16(0x100 + (i * 7919) % 0xCF00), chars.data() + i * 2);
+    const QByteArray text = rec(84, {0, 0, 99, 99, 1, 0, 0, 0, 50, 65536, 76, 0, 0, 0, 99, 99, 0}, chars);
+    // A 1-bit bitmap of 8000 x 8000 pixels (black and white), its top half
+    // black, drawn onto 100 x 100.
+    QByteArray halves = patternDib(8, 8000, 1, false, [](int, int) { return 0u; }).left(48);
+    qToLittleEndian<qint32>(8000, halves.data() + 4);
+    halves += QByteArray(1000 * 4000, '\xFF') + QByteArray(1000 * 4000, '\0'); // rows bottom-up
+    const QByteArray bitmap = stretchDib(halves, 1, QRect(0, 0, 100, 100), QRect(0, 0, 8000, 8000));
+
+    enum Outcome { Refused, Drawn, Either };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Outcome outcome;
+    } cases[] = {
+        {"polygons of a million points", shapes(86), Refused}, // more edges than the picture shows
+        {"polylines of a million points", shapes(87), Refused},
+        {"bezier curves of a million points", shapes(85), Refused},
+        {"text in many scripts", emf(100, 100, {text, text, text, text}), Either},
+        {"a bitmap of 64 million pixels drawn small", emf(100, 100, {bitmap}), Drawn},
+    };
+    const BudgetForTest budget(DecodeBudget{300, 8000});
+    // A small margin: the longest a piece of drawing runs between two
+    // readings of the clock (the first text in many scripts on a thread
+    // loads the fallback fonts, far slower under a sanitizer).
+    const qint64 allowed = decodeMilliseconds(100 * 100) + (kSanitized ? 1200 : 400);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The interface thread's timer, and the longest time it did not run.
+        QElapsedTimer clock;
+        qint64 lastTick = 0, longestGap = 0;
+        QTimer ping;
+        ping.setInterval(10);
+        QObject::connect(&ping, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        ping.start();
+        clock.start();
+        const qint64 cpuBefore = processMilliseconds();
+        QString error;
+        const QImage img = decodePicture(c.bytes, PictureFormat::Emf, &error);
+        const qint64 cpu = processMilliseconds() - cpuBefore;
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        std::cout << c.name << ": " << (img.isNull() ? error.toStdString() : std::string("drawn")) << ", " << cpu
+                  << " ms of processor time in " << clock.elapsed() << " ms, the timer waited at most "
+                  << longestGap << " ms\n";
+        EXPECT_LE(cpu, allowed) << "milliseconds of processor time";
+        EXPECT_LE(longestGap, 250) << "milliseconds without the interface thread's timer";
+        if (c.outcome == Refused) {
+            EXPECT_EQ(error, QStringLiteral("Picture took too long to decode"));
+        } else if (c.outcome == Drawn) {
+            ASSERT_FALSE(img.isNull()) << error.toStdString();
+            EXPECT_EQ(img.pixel(50, 10), qRgb(0, 0, 0));
+            EXPECT_EQ(img.pixel(50, 90), qRgb(255, 255, 255));
+        }
+    }
+}
+
+// Large shapes and bitmaps of ordinary files draw as they always did: a
+// filled circle of 200,000 points, a plot of a million samples, text longer
+// than one piece, and bitmaps larger than their target, read only as far
+// as they show, against Qt drawing the same whole.
+TEST(Metafile, LargeShapesAndBitmapsDrawAsBefore)
+{
+    std::vector<QPoint> circle(200'000), plot(1'000'000);
+    for (size_t i = 0; i < circle.size(); ++i) {
+        const double a = 2 * M_PI * double(i) / double(circle.size());
+        circle[i] = QPoint(int(std::lround(2000 + 1500 * std::cos(a))), int(std::lround(2000 + 1500 * std::sin(a))));
+    }
+    for (size_t i = 0; i < plot.size(); ++i)
+        plot[i] = QPoint(int(i * 1000 / plot.size()), int(std::lround(150 + 100 * std::sin(double(i) / 20000))));
+    // The circle's points in tenths of a device pixel.
+    const QByteArray tenths = rec(17, {8}) + rec(9, {10, 10}) + rec(11, {1, 1});
+    const QByteArray circleRecords = rec(39, {1, 0, 0x0000FF, 0}) + rec(37, {1}) + rec(38, {2, 0, 1, 0, 0xFF0000}) +
+                                     rec(37, {2}) + tenths +
+                                     rec(86, {0, 0, 399, 399, int32_t(circle.size())}, points16(circle));
+    const QByteArray plotRecord = rec(87, {0, 0, 999, 299, int32_t(plot.size())}, points16(plot));
+    QString digits;
+    for (int i = 0; i < 600; ++i)
+        digits += QChar(u'0' + i % 10);
+    QByteArray wide(digits.size() * 2, '\0');
+    std::memcpy(wide.data(), digits.utf16(), size_t(wide.size()));
+    const QByteArray textRecord =
+        rec(84, {0, 0, 999, 29, 1, 0, 0, 2, 2, int32_t(digits.size()), 76, 0, 0, 0, 999, 29, 0}, wide);
+    const auto blocks = [](int x, int y) { return uint32_t(x / 20 * 7 + y / 20 * 13); };
+
+    // What Qt draws of the same, whole.
+    const auto reference = [](QSize size, const std::function<void(QPainter &)> &draw) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        draw(p);
+        return img;
+    };
+    const auto polygonOf = [](const std::vector<QPoint> &points, double scale) {
+        QPolygonF poly;
+        for (const QPoint &p : points)
+            poly << QPointF(p) * scale;
+        return poly;
+    };
+    const auto bitmapCase = [&](int bpp, bool topDown, QRect source, QSize size) {
+        const QByteArray dib = patternDib(3000, 2000, bpp, topDown, blocks);
+        const int info = 40 + (bpp <= 8 ? 4 << bpp : 0);
+        const QImage whole = readPackedDib(dib.left(info), dib.mid(info)).toImage();
+        // The record counts a bottom-up bitmap's source rows from its bottom.
+        const QRect counted =
+            topDown ? source : QRect(source.x(), 2000 - source.bottom() - 1, source.width(), source.height());
+        return std::make_pair(
+            emf(size.width(), size.height(), {stretchDib(dib, bpp, QRect(QPoint(), size), counted)}),
+            reference(size, [&](QPainter &p) { p.drawImage(QRectF(QPoint(), size), whole, source); }));
+    };
+    const struct {
+        const char *name;
+        std::pair<QByteArray, QImage> fileAndReference;
+        int differing; // pixels, at most
+    } cases[] = {
+        {"filled circle of 200,000 points", {emf(400, 400, {circleRecords}), reference({400, 400}, [&](QPainter &p) {
+             p.setBrush(Qt::red);
+             p.setPen(QPen(Qt::blue, 0));
+             p.drawPolygon(polygonOf(circle, 0.1));
+         })},
+         1000}, // the outline's pixels may move by one
+        {"plot of a million samples", {emf(1000, 300, {plotRecord}), reference({1000, 300}, [&](QPainter &p) {
+             p.setPen(QPen(Qt::black, 0));
+             p.drawPolyline(polygonOf(plot, 1));
+         })},
+         3000},
+        {"600 digits", {emf(1000, 30, {textRecord}), reference({1000, 30}, [&](QPainter &p) {
+             const QFontMetricsF m(QFont(), p.device());
+             p.fillRect(QRectF(2, 2, m.horizontalAdvance(digits), m.height()), Qt::white);
+             p.drawText(QPointF(2, 2 + m.ascent()), digits);
+         })},
+         300},
+        {"1-bit bitmap shrunk", bitmapCase(1, false, QRect(0, 0, 3000, 2000), {150, 100}), 0},
+        {"4-bit bitmap, part of it", bitmapCase(4, true, QRect(400, 200, 2000, 1600), {100, 80}), 0},
+        {"24-bit bitmap, part of it", bitmapCase(24, false, QRect(600, 400, 2000, 1200), {100, 60}), 0},
+        {"32-bit bitmap, a small part enlarged", bitmapCase(32, true, QRect(1000, 600, 100, 100), {150, 100}), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QImage img = decodeEmf(c.fileAndReference.first, &error);
+        ASSERT_FALSE(img.isNull()) << error.toStdString();
+        const QImage &want = c.fileAndReference.second;
+        ASSERT_EQ(img.size(), want.size());
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                differing += img.pixel(x, y) != want.pixel(x, y);
+                drawn += want.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(drawn, 100);
+        EXPECT_LE(differing, c.differing);
     }
 }

@@ -73,15 +73,6 @@ QImage sepiaOf(const QImage &source)
 
 void press(Form1 &f, short button) { emit f.PS1->MouseDown(button, 0, 5, 5); }
 
-// What the editor leaves when it hands a picture back: the picture in
-// temp.bmp, "WinState" at 1 and the picture on the clipboard.
-void handBack(const QImage &picture)
-{
-    EXPECT_TRUE(codecs::writePictureFile(picture, FilterHandOver::tempBmpPath(), codecs::PictureFormat::Bmp));
-    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
-    EXPECT_TRUE(clipboard::setImage(picture));
-}
-
 // What the editor runs for a start-up row, by the name it shows: the filter
 // browser's filter, or the menu row of a command it runs at once.
 QString editorRuns(const StartupTable::Row &row)

@@ -216,8 +216,7 @@ TEST_F(SteppingTest, SaveAsStartsInTheShownPicturesFolder)
          [&] {
              f.Xiala->setEditText(pic('b'));
              f.OpenAddressPath();
-             ASSERT_TRUE(config::WriteConfigValue("1", "WinState"));
-             ASSERT_TRUE(clipboard::setImage(img));
+             handBack(img);
              emit f.PS1->MouseDown(1, 0, 5, 5);
              ASSERT_EQ(f.Xiala->currentText(), FilterHandOver::tempBmpPath());
          },
@@ -241,8 +240,7 @@ TEST_F(SteppingTest, AReturnedPictureIsNamedAsTheFileShown)
     ASSERT_EQ(strip.MarkedFile(), pic('b'));
     QImage back(7, 5, QImage::Format_RGB32);
     back.fill(Qt::green);
-    ASSERT_TRUE(config::WriteConfigValue("1", "WinState"));
-    ASSERT_TRUE(clipboard::setImage(back));
+    handBack(back);
     emit f.PS1->MouseDown(1, 0, 5, 5);
     const QString temp = FilterHandOver::tempBmpPath();
     ASSERT_EQ(f.Xiala->currentText(), temp);

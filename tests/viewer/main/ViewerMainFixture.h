@@ -3,6 +3,8 @@
 #include "viewer/main/Form1.h"
 #include "platform/forms/FileListBox.h"
 #include "viewer/main/Startup.h"
+#include "viewer/main/FilterHandOver.h"
+#include "platform/codecs/PictureCodec.h"
 #include "tests/support/TestSupport.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/clipboard/Clipboard.h"
@@ -14,6 +16,15 @@
 #include <QMap>
 #include <gtest/gtest.h>
 #include <memory>
+
+// What the editor leaves when it hands a picture back: the picture in
+// temp.bmp, "WinState" at 1 and the picture on the clipboard.
+inline void handBack(const QImage &picture)
+{
+    EXPECT_TRUE(codecs::writePictureFile(picture, FilterHandOver::tempBmpPath(), codecs::PictureFormat::Bmp));
+    EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("WinState")));
+    EXPECT_TRUE(clipboard::setImage(picture));
+}
 
 // A main window that counts the calls it makes into other parts.
 class ProbeForm : public Form1 {
