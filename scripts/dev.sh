@@ -127,7 +127,7 @@ fuzz() {
 # memory operations they make themselves are passed over.
 TSAN_TARGETS=(platform_threads_tests viewer_thumbnails_tests viewer_dialogs_tests platform_clipboard_tests clipboard_tool
               codecs_tests platform_picture_tests platform_dde_tests gif_tests thumbs_bench basket_bench thumb_icons assets)
-TSAN_TESTS='^((Thread|DiskShares|DecodeFolder|ThumbFixture|ThumbHover|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|PngWriter|JpegFile|Dde|Animate)[.]|Metafile[.]EmfFixtures$)'
+TSAN_TESTS='^((Thread|DiskShares|DecodeFolder|ThumbFixture|ThumbHover|ThumbChanges|ThumbLoader|ThumbNailListProperties|GalleryFixture|SheetFixture|HtmlGalleryPages|BasketTest|AlbumTest|Clipboard|BmpFile|StdPicture|PixelPrefault|PngWriter|JpegFile|Dde|Animate)[.]|Metafile[.]EmfFixtures$)'
 tsan() {
   # The build runs programs of its own (the pictures it draws): they too.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"

@@ -63,10 +63,13 @@ void DiskShares::grant()
         granted_.notify_all();
 }
 
+// Never destroyed: decodes still waiting for a share when the program ends
+// (on threads it no longer waits for) must not hold up its exit.
 DiskShares &DiskShares::ofDecodes()
 {
-    static DiskShares shares(kDecodeDiskBytes, 4 * kDecodeDiskLeast, std::chrono::milliseconds(decodeMilliseconds(0)));
-    return shares;
+    static DiskShares *shares =
+        new DiskShares(kDecodeDiskBytes, 4 * kDecodeDiskLeast, std::chrono::milliseconds(decodeMilliseconds(0)));
+    return *shares;
 }
 
 } // namespace codecs

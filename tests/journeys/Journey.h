@@ -132,7 +132,10 @@ protected:
         return names.join(", ");
     }
     // Rests the pointer in the middle of a window: twm gives the keyboard to
-    // the window under the pointer, as it does for a person. True once the
+    // the window under the pointer, as it does for a person. A dialog twm
+    // leaves unframed gets only the keys then, not the focus (the pointer
+    // leaving a framed window hands the keyboard to the root), so the
+    // dialog's Alt shortcuts go nowhere: see waitForKeyboard. True once the
     // pointer is over it.
     bool pointInto(const QString &id) const
     {
@@ -140,6 +143,13 @@ protected:
         xdo({"mousemove", "--sync", QString::number(r.center().x()), QString::number(r.center().y())});
         return testsupport::waitFor(
             [&] { return tool("xdotool", {"getmouselocation", "--shell"}).contains("WINDOW=" + id + "\n"); }, kPatience);
+    }
+    // True once the window holds the keyboard focus, as a modal dialog takes
+    // it when it shows: then its Alt shortcuts work too.
+    bool waitForKeyboard(const QString &id) const
+    {
+        return testsupport::waitFor([&] { return tool("xdotool", {"getwindowfocus", "-f"}).trimmed() == id; },
+                                    kPatience);
     }
     // Takes the viewer another program started as the journey's viewer.
     bool attachViewer()

@@ -63,7 +63,9 @@ TEST_P(PrintJourney, ThePrintedPageHoldsTheWholePictureWhereChosen)
     keys({"ctrl+p"});
     const QString dialog = waitForWindow("Print...");
     ASSERT_FALSE(dialog.isEmpty()) << "no print dialog";
-    ASSERT_TRUE(pointInto(dialog));
+    // The dialog takes the keyboard as it shows; the pointer stays put, as
+    // moving it out of the main window would hand the keyboard to the root.
+    ASSERT_TRUE(waitForKeyboard(dialog)) << "the print dialog has not the keyboard";
     // The orientation's option, then the place list after it, then Print.
     keys({c.orientationKey, "Tab", c.placeKey});
     grab(shot + "-dialog.png");

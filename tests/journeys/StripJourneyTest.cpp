@@ -1,22 +1,31 @@
 // The thumbnail strip shows the folder the user is in: from the start with a
 // picture handed over, and after the file commands that change that folder.
 #include "tests/journeys/Journey.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 #include "controls/qrxPicViewer.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
-// The red, green and blue runs a thumbnail row crosses.
+// The runs of a colour, at least 3 pixels wide, a thumbnail row crosses
+// (the box round the marked thumbnail is 1 pixel wide).
 int runs(const QImage &shot, const QRect &strip, int y, const std::function<bool(QColor)> &match)
 {
-    int count = 0;
-    bool in = false;
-    for (int x = strip.left(); x <= strip.right() && x < shot.width(); ++x) {
-        const bool now = match(shot.pixelColor(x, y));
-        count += now && !in;
-        in = now;
+    int count = 0, width = 0;
+    for (int x = strip.left(); x <= strip.right() + 1 && x <= shot.width(); ++x) {
+        const bool now = x <= strip.right() && x < shot.width() && match(shot.pixelColor(x, y));
+        if (now) {
+            ++width;
+        } else {
+            count += width >= 3;
+            width = 0;
+        }
     }
     return count;
 }
@@ -39,10 +48,13 @@ protected:
         red = picture("b.png", Qt::red);
         picture("a.png", Qt::blue);
         picture("c.png", Qt::blue);
+        ASSERT_NO_FATAL_FAILURE(addFiles());
         writeKeys({{"ass", "1"}, {"atob", red}});
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
+    // More files in the folder before the viewer starts.
+    virtual void addFiles() {}
     QString picture(const QString &name, Qt::GlobalColor colour) const { return colourPicture(pics + "/" + name, colour); }
     QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
@@ -60,22 +72,33 @@ protected:
         const QPoint p = paneMiddle();
         xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
     }
-    // Waits until the strip's row of thumbnails holds reds red and blues
-    // blue ones; says what it last saw.
-    void expectThumbs(int reds, int blues, const QString &shot)
+    // Waits until the strip's row of thumbnails holds reds red, blues blue
+    // and greens green ones; says what it last saw.
+    void expectThumbs(int reds, int blues, const QString &shot, int greens = 0)
     {
         const QRect strip = stripRect();
-        int r = -1, b = -1;
+        int r = -1, b = -1, g = -1;
         const bool seen = waitForScreen(shot, [&](const QImage &s) {
             const QPoint at = find(s, strip, isBlue);
             if (at.isNull())
                 return false;
             r = runs(s, strip, at.y(), isRed);
             b = runs(s, strip, at.y(), isBlue);
-            return r == reds && b == blues;
+            g = runs(s, strip, at.y(), isGreen);
+            return r == reds && b == blues && g == greens;
         });
-        EXPECT_TRUE(seen) << shot.toStdString() << ": the strip showed " << r << " red and " << b
-                          << " blue thumbnails, not " << reds << " and " << blues;
+        EXPECT_TRUE(seen) << shot.toStdString() << ": the strip showed " << r << " red, " << b << " blue and " << g
+                          << " green thumbnails, not " << reds << ", " << blues << " and " << greens;
+    }
+    // A picture of one colour written over an existing file, in place, as
+    // `cp` or a program saving over it writes it.
+    void writeInPlace(const QString &path, QColor colour) const
+    {
+        QImage img(640, 480, QImage::Format_RGB32);
+        img.fill(colour);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(img.save(&f, "PNG"));
     }
 };
 
@@ -130,4 +153,137 @@ TEST_F(StripJourney, SaveAsAndDeleteChangeTheStrip)
     EXPECT_TRUE(waitForScreen("journey-strip-deleted-pane.png",
                               [&](const QImage &s) { return !isRed(s.pixelColor(middle)); }))
         << "the deleted picture is still shown";
+}
+
+// A picture written again in place shows its new thumbnail; a new picture
+// copied in shows while another picture of the folder is touched every
+// 0.1 s.
+TEST_F(StripJourney, TheStripFollowsWritesIntoABusyFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-busy-before.png"));
+    ASSERT_NO_FATAL_FAILURE(writeInPlace(pics + "/c.png", Qt::green));
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 1, "journey-strip-rewritten.png", 1));
+
+    QTimer touch;
+    int touched = 0;
+    QObject::connect(&touch, &QTimer::timeout, [&] {
+        QFile f(pics + "/a.png");
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(QDateTime::currentDateTime().addMSecs(++touched), QFileDevice::FileModificationTime);
+    });
+    touch.start(100);
+    ASSERT_TRUE(QFile::copy(red, pics + "/d.png"));
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(2, 1, "journey-strip-busy-joined.png", 1));
+    EXPECT_TRUE(touch.isActive());
+    EXPECT_GT(touched, 0);
+}
+
+// Twenty thousand small pictures: the strip's too-many-pages box comes once,
+// and not again as files are copied into the folder.
+class BigFolderJourney : public StripJourney {
+protected:
+    void addFiles() override
+    {
+        const QByteArray bytes = [] {
+            QImage img(4, 4, QImage::Format_RGB32);
+            img.fill(Qt::gray);
+            QByteArray b;
+            QBuffer buffer(&b);
+            buffer.open(QIODevice::WriteOnly);
+            img.save(&buffer, "PNG");
+            return b;
+        }();
+        for (int i = 0; i < 20000; ++i) {
+            QFile f(pics + QStringLiteral("/p%1.png").arg(i, 5, 10, QChar(u'0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
+    int boxesShown() const
+    {
+        return int(tool("xdotool", {"search", "--onlyvisible", "--name", "^To mutch pages to generate$"})
+                       .split('\n', Qt::SkipEmptyParts)
+                       .size());
+    }
+};
+
+TEST_F(BigFolderJourney, AChangingBigFolderAsksOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    const QString box = waitForWindow("To mutch pages to generate");
+    ASSERT_FALSE(box.isEmpty()) << "no box for 20,000 pictures";
+    EXPECT_EQ(boxesShown(), 1);
+    ASSERT_TRUE(pointInto(box));
+    keys({"Return"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return boxesShown() == 0; }, kPatience));
+    // Five pictures copied in a second apart, and a few seconds more: no box.
+    int most = 0;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(QFile::copy(red, pics + QStringLiteral("/new%1.png").arg(i)));
+        testsupport::waitFor([&] {
+            most = std::max(most, boxesShown());
+            return false;
+        }, 1000);
+    }
+    testsupport::waitFor([&] {
+        most = std::max(most, boxesShown());
+        return false;
+    }, 3 * 2000);
+    EXPECT_EQ(most, 0) << "a box came for a change of the folder";
+    EXPECT_EQ(viewer.state(), QProcess::Running);
+}
+
+// Beside pictures that each take a decoder's whole processor time (large
+// metafiles), a start with a picture answers a menu key and a second start's
+// hand-over while the strip builds, and ends normally on a termination
+// signal: its settings written, its decoders' folders gone.
+class SlowStripJourney : public StripJourney {
+protected:
+    void addFiles() override
+    {
+        const QByteArray slow = fixtures::fourThousandRectanglesWmf();
+        for (int i = 0; i < 24; ++i) {
+            QFile f(pics + QStringLiteral("/s%1.wmf").arg(i, 2, 10, QChar(u'0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(slow);
+        }
+    }
+};
+
+TEST_F(SlowStripJourney, AStartBesideSlowPicturesAnswersAndEndsOnTermination)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    // The pictures before the metafiles are drawn; the metafiles keep the
+    // readers busy.
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-slow.png"));
+
+    // A menu key: Edit > Delete asks, long before one metafile could have
+    // been read on the window's own thread.
+    restOnPane();
+    QElapsedTimer asked;
+    asked.start();
+    keys({"alt+e", "d"});
+    const QString confirm = waitForWindow("Confirm File Delete");
+    ASSERT_FALSE(confirm.isEmpty()) << "the menu key was not answered";
+    EXPECT_LT(asked.elapsed(), 10000) << "the window waited for a thumbnail";
+    ASSERT_TRUE(pointInto(confirm));
+    keys({"Escape"});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Confirm File Delete$"}).trimmed().isEmpty(); },
+        kPatience));
+    EXPECT_TRUE(QFileInfo::exists(red));
+
+    // A second start's hand-over, answered within the time it waits.
+    EXPECT_EQ(dde::execute("Zq1", "FormDDE", red, Form1::kLinkTimeoutMs), dde::ExecResult::Accepted);
+
+    const qint64 pid = viewer.processId();
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(viewer.waitForFinished(kPatience));
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_NE(key("slideshow"), "ERROR") << "the settings were not written";
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("vistrel-decode-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden),
+              QStringList())
+        << "decoders' folders left";
 }

@@ -1,8 +1,11 @@
 #include "viewer/main/FolderFileList.h"
+#include "viewer/main/FileOpener.h"
+#include "viewer/main/FolderWatch.h"
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
 #include "viewer/main/ImageBox.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Responder.h"
 #include "controls/qrxPicViewer.h"
@@ -13,10 +16,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QFileSystemWatcher>
-#include <QTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 const QString FolderFileList::kPattern = QStringLiteral(
     "*.bmp;*.dib;*.emf;*.gif;*.icb;*.ico;*.jpg;*.jpeg;*.pbm;*.pcd;*.pcx;*.pgm;*.png;*.ppm;*.psd;*.psp;*.rle;*.tga;"
@@ -34,80 +37,84 @@ template <class F> bool attempt(F &&f)
         return false;
     }
 }
-// The files of folder the list shows, with their sizes and times.
-QStringList listing(const QString &folder)
+
+// Whether the list shows a file of this name: its extension is one of the
+// pattern's (case ignored).
+bool listed(const QString &name)
 {
-    QDir dir(folder);
-    dir.setNameFilters(FolderFileList::kPattern.split(u';'));
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name);
-    QStringList rows;
-    for (const QFileInfo &fi : dir.entryInfoList())
-        rows << QStringLiteral("%1/%2/%3").arg(fi.fileName(), QString::number(fi.size()),
-                                              QString::number(fi.lastModified().toMSecsSinceEpoch()));
-    return rows;
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const QString &p : FolderFileList::kPattern.split(u';', Qt::SkipEmptyParts))
+            set.insert(p.mid(p.lastIndexOf(u'.') + 1).toLower());
+        return set;
+    }();
+    const int dot = name.lastIndexOf(u'.');
+    return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
 }
 
 } // namespace
 
+const int FolderFileList::kSettleMs = FolderWatch::kSettleMs;
+const int FolderFileList::kMaxDelayMs = FolderWatch::kMaxDelayMs;
+
 FolderFileList::FolderFileList(Form1 &form)
-    : f_(form), watcher_(std::make_unique<QFileSystemWatcher>()), settle_(std::make_unique<QTimer>())
+    : f_(form), watch_(std::make_unique<FolderWatch>(listed, [this] { takeChangeLater(); }))
 {
-    settle_->setSingleShot(true);
-    settle_->setInterval(kSettleMs);
-    // A burst of changes (a copy, a save through a temporary file) is taken
-    // once it is over.
-    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, settle_.get(),
-                     [t = settle_.get()] { t->start(); });
-    QObject::connect(settle_.get(), &QTimer::timeout, settle_.get(), [this] { FolderChanged(); });
 }
 
 FolderFileList::~FolderFileList() = default;
 
-void FolderFileList::watch(const QString &folder)
+void FolderFileList::takeChangeLater()
 {
-    const QStringList was = watcher_->directories();
-    if (was != QStringList{folder}) {
-        if (!was.isEmpty())
-            watcher_->removePaths(was);
-        if (!folder.isEmpty())
-            watcher_->addPath(folder);
-    }
-    listed_ = listing(folder);
+    if (changeQueued_)
+        return;
+    changeQueued_ = true;
+    forms::whenOutermost([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired())
+            return;
+        changeQueued_ = false;
+        FolderChanged();
+    });
 }
 
 void FolderFileList::FolderChanged()
 {
     forms::FileListBox &list = *f_.File1;
     const QString folder = list.Path();
-    auto *strip = qobject_cast<ThumbNailList *>(f_.ThumBottom.widget());
+    ThumbNailList *strip = f_.stripList();
     // A strip taken off the folder (as at shutdown) stays off it.
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !strip ||
-        QDir::cleanPath(strip->path()) != QDir::cleanPath(folder))
+    if (folder.isEmpty() || !strip || QDir::cleanPath(strip->path()) != QDir::cleanPath(folder))
         return;
-    const QStringList was = listed_;
-    watch(folder);
-    if (listed_ == was)
-        return; // nothing the list shows changed
     QStringList names;
+    names.reserve(list.ListCount());
     for (int i = 0; i < list.ListCount(); ++i)
         names << list.List(i);
     const int at = list.ListIndex();
     attempt([&] { list.Refresh(); });
-    // The file stood on, or the one before it when it went, so that the
-    // next step opens the file after it.
-    int index = -1;
-    for (int i = at; i >= 0 && index < 0; --i) {
-        for (int j = 0; j < list.ListCount() && index < 0; ++j)
-            if (list.List(j) == names.value(i))
-                index = j;
-    }
-    attempt([&] { list.setListIndex(index); });
+    QHash<QString, int> now;
+    now.reserve(list.ListCount());
+    for (int j = 0; j < list.ListCount(); ++j)
+        now.insert(list.List(j), j);
+    // The file at old position i when it is still there, or the one before
+    // it that is: the next step opens the file after it.
+    const auto standing = [&](int i) {
+        for (; i >= 0; --i)
+            if (const auto it = now.constFind(names.value(i)); it != now.cend())
+                return *it;
+        return -1;
+    };
+    // The shown picture left the folder (deleted, or moved away by another
+    // program): it is shown no more, and stepping goes on from where it stood.
+    const QString shown = strip->MarkedFile();
+    const QFileInfo shownInfo(shown);
+    if (!shown.isEmpty() && QDir::cleanPath(shownInfo.absolutePath()) == QDir::cleanPath(folder) &&
+        !now.contains(shownInfo.fileName()) && !shownInfo.exists())
+        attempt([&] { f_.fileOpener().ShownFileGone(); });
+    attempt([&] { standOn(standing_, at >= 0 ? standing(at) : -1); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
-    // Last: the strip's build lets events run.
     try {
-        strip->setpath(folder);
-    } catch (const forms::Error &e) {
+        strip->FolderChanged();
+    } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
     }
 }
@@ -115,7 +122,7 @@ void FolderFileList::FolderChanged()
 void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
-    watch(f_.File1->Path());
+    watch_->watch(f_.File1->Path());
     // The position comes back to the file shown when the new folder holds it.
     attempt([&] { standOn(standing_); });
     if (f_.imageBox().BasketShowing)

@@ -6,8 +6,7 @@
 #include <optional>
 
 class Form1;
-class QFileSystemWatcher;
-class QTimer;
+class FolderWatch;
 
 // The current folder's files as the hidden file list holds them, stepping
 // forward and back through them (or through the open dialog's last
@@ -45,11 +44,15 @@ public:
     static int16_t CountFolderFiles(const QString &folder);
     static QString BrowseForFolder();
     // The folder's files changed on disk (deleted, renamed, moved, copied or
-    // saved there): the list and the strip take them again; stepping goes on
-    // from the file it stood on.
+    // saved there): the list takes them again and the strip takes in what
+    // changed; stepping goes on from the file it stood on. A shown picture
+    // that left the folder is shown no more, and stepping goes on from where
+    // it stood.
     void FolderChanged();
-    // How long the folder stays still before its files are taken again.
-    static constexpr int kSettleMs = 300;
+    // How long the folder stays still before its files are taken again, and
+    // the longest a change waits however busy the folder is.
+    static const int kSettleMs;
+    static const int kMaxDelayMs;
 
     bool MultiSelectActive = false;
     QStringList MultiSelectFiles; // item 0 stays empty
@@ -60,16 +63,17 @@ public:
     int16_t SlideCount = 0;
 
 private:
-    void watch(const QString &folder);
+    // A change is taken in from the outermost event loop, never inside a
+    // box or other nested loop; one at a time.
+    void takeChangeLater();
     // The position a step forward or back goes on from: the standing
     // file's, or for one that has gone, beside where it stood.
     int stepBase(bool forward) const;
     // The list's selected file as a path; empty when none is selected.
     QString selectedPath() const;
     Form1 &f_;
-    std::unique_ptr<QFileSystemWatcher> watcher_;
-    std::unique_ptr<QTimer> settle_;
-    // The listed files with their sizes and times, as last taken.
-    QStringList listed_;
+    std::unique_ptr<FolderWatch> watch_;
+    bool changeQueued_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QString standing_;
 };

@@ -68,6 +68,8 @@ public:
     void SetLoad();
     // Saves the settings and takes everything down; never cancels.
     void QueryUnload();
+    // The window has closed (its settings are written).
+    bool isUnloaded() const { return unloaded_; }
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
     // (true = refused).
     bool LinkExecute(const QString &CmdStr);

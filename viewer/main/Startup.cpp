@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 bool BrowseToggleHides = true;
 bool FirstActivation = false;
@@ -43,7 +44,13 @@ int Main()
         return 0;
     }
     form->SetLoad();
-    InitFolderTree(*form);
+    // The folder tree chooses the start folder, and the strip builds for
+    // it, once the window answers; not for a window a termination request
+    // has closed meanwhile.
+    QTimer::singleShot(0, form, [form] {
+        if (!form->isUnloaded())
+            InitFolderTree(*form);
+    });
 
     const int rc = QApplication::exec();
     delete form;

@@ -5,15 +5,19 @@
 #include "platform/forms/Numbers.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/shell/PathText.h"
+#include "platform/threads/Thread.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QCoreApplication>
+#include <QHash>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace thumbs {
@@ -162,91 +166,285 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
     return t;
 }
 
-// ---- Reading ahead ---------------------------------------------------------
+// ---- Reading on the program's reader threads -----------------------------------
 
-// Every hand-over between the build and the readers goes through `mutex`:
-// a reader takes its file's index and path (its own copy, read with at())
-// under it, reads without it, and puts the result back under it.
+// Every hand-over between the lists and the readers goes through the pool's
+// mutex: a reader takes a job (its own copy of key and path) under it, reads
+// without it, and puts the thumbnail back under it.
 struct ThumbLoader::State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    QStringList paths;
-    QString icons; // read once here: readers never resolve the program folder
     int cellW = 0, cellH = 0, margin = 0;
-    std::vector<std::optional<Thumb>> done;
-    int next = 0;    // first file not yet started
-    int taken = 0;   // files handed out
+    QString icons; // read once here: readers never resolve the program folder
+    std::function<void()> arrived;
+    bool told = false; // arrived() was called and the list has not taken since
     bool cancelled = false;
-    int window = 2;  // files read ahead of the one drawn
+    std::deque<Job> wanted;
+    QHash<QString, int> wantedCount; // a key twice: two names of one file
+    QHash<QString, int> reading;
+    QHash<QString, Thumb> done;
 };
 
-ThumbLoader::ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int margin)
-    : state_(std::make_shared<State>())
+namespace {
+
+using State = ThumbLoader::State;
+
+// The reader threads, one a core, shared by every list: started at the
+// first files wanted, they wait for more for the rest of the process. The
+// pool lives as long as the process: a reader still reading for a list that
+// is gone is never waited for.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake; // a job may be startable, or a read ended
+    std::vector<std::shared_ptr<State>> loaders;
+    std::vector<threads::Thread> readers; // started on the interface thread only
+    std::vector<char> taken; // a reader was started on the slot and has not returned
+    int live = 0;            // readers running on threads of their own
+    int busy = 0;     // jobs being read
+    int window = 2;   // jobs a list may have read ahead of the one it waits for
+    bool counting = false;
+    QHash<QString, int> reads;
+    bool held = false;
+};
+
+Pool &pool()
 {
-    state_->paths = fullPaths;
-    state_->icons = iconFolder();
+    static Pool *p = [] {
+        auto *made = new Pool;
+        const int cores = std::max(1, QThread::idealThreadCount());
+        made->window = std::max(2, 2 * cores);
+        made->readers.resize(size_t(cores));
+        made->taken.resize(size_t(cores), 0);
+        return made;
+    }();
+    return *p;
+}
+
+// Nobody reads the job's file, nor has read it.
+bool unstarted(const State &st, const ThumbLoader::Job &job)
+{
+    return !st.reading.contains(job.key) && !st.done.contains(job.key);
+}
+
+// The first unstarted job among the first `window` st wants; nullptr when
+// there is none.
+const ThumbLoader::Job *startable(const State &st, size_t window)
+{
+    for (size_t j = 0; j < std::min(window, st.wanted.size()); ++j)
+        if (unstarted(st, st.wanted[j]))
+            return &st.wanted[j];
+    return nullptr;
+}
+
+// Marks a job as being read and counts it; under the mutex.
+void begin(Pool &p, State &st, const QString &key, const QString &path)
+{
+    ++st.reading[key];
+    ++p.busy;
+    if (p.counting)
+        ++p.reads[path];
+}
+
+// Puts a read thumbnail back; under the mutex.
+void finish(Pool &p, State &st, const QString &key, Thumb &&t, bool tell)
+{
+    --p.busy;
+    if (--st.reading[key] <= 0)
+        st.reading.remove(key);
+    if (!st.cancelled && st.wantedCount.contains(key)) {
+        st.done.insert(key, std::move(t));
+        if (tell && !st.told && st.arrived) {
+            st.told = true;
+            st.arrived();
+        }
+    }
+    p.wake.notify_all();
+}
+
+void readerLoop(size_t slot)
+{
+    Pool &p = pool();
+    std::unique_lock lock(p.mutex);
+    // Run on the caller (no thread could be had): the list reads by itself,
+    // and the slot is free for a later start.
+    if (threads::runningOnCaller()) {
+        p.taken[slot] = 0;
+        return;
+    }
+    ++p.live;
+    for (;;) {
+        std::shared_ptr<State> st;
+        const ThumbLoader::Job *job = nullptr;
+        for (const auto &s : p.loaders)
+            if (!p.held && (job = startable(*s, size_t(p.window)))) {
+                st = s;
+                break;
+            }
+        if (!job) {
+            p.wake.wait(lock);
+            continue;
+        }
+        const QString key = job->key, path = job->path, icons = st->icons;
+        const int cellW = st->cellW, cellH = st->cellH, margin = st->margin;
+        begin(p, *st, key, path);
+        lock.unlock();
+        Thumb t = loadThumb(path, cellW, cellH, margin, icons);
+        lock.lock();
+        finish(p, *st, key, std::move(t), true);
+    }
+}
+
+// Starts the readers the pool lacks; not under the mutex (a reader that
+// cannot have a thread of its own runs here, and returns at once).
+void startReaders()
+{
+    Pool &p = pool();
+    std::vector<size_t> free;
+    {
+        std::lock_guard lock(p.mutex);
+        for (size_t i = 0; i < p.taken.size(); ++i)
+            if (!p.taken[i]) {
+                p.taken[i] = 1;
+                free.push_back(i);
+            }
+    }
+    for (size_t i : free)
+        p.readers[i].start([i] { readerLoop(i); });
+}
+
+void unregister(Pool &p, const State *st)
+{
+    std::erase_if(p.loaders, [st](const std::shared_ptr<State> &s) { return s.get() == st; });
+}
+
+} // namespace
+
+ThumbLoader::ThumbLoader(int cellW, int cellH, int margin, std::function<void()> arrived)
+    : cellW_(cellW), cellH_(cellH), margin_(margin), state_(std::make_shared<State>())
+{
     state_->cellW = cellW;
     state_->cellH = cellH;
     state_->margin = margin;
-    state_->done.resize(size_t(fullPaths.size()));
-    const int cores = std::max(1, QThread::idealThreadCount());
-    state_->window = std::max(2, 2 * cores);
-    const int readers = std::min<qsizetype>(cores, fullPaths.size());
-    readers_.reserve(size_t(readers));
-    for (int i = 0; i < readers; ++i)
-        readers_.emplace_back([st = state_] { read(*st); });
+    state_->icons = iconFolder();
+    state_->arrived = std::move(arrived);
+    // Files still being read when the program ends are given a moment.
+    static const bool hooked = [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { waitForReaders(2000); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
 }
 
 ThumbLoader::~ThumbLoader()
 {
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    state_->cancelled = true;
+    state_->arrived = nullptr;
+    state_->wanted.clear();
+    state_->wantedCount.clear();
+    state_->done.clear();
+    unregister(p, state_.get());
+    p.wake.notify_all();
+}
+
+void ThumbLoader::want(std::vector<Job> ordered)
+{
+    Pool &p = pool();
+    const bool any = !ordered.empty();
     {
-        std::lock_guard lock(state_->mutex);
-        state_->cancelled = true;
+        std::lock_guard lock(p.mutex);
+        State &st = *state_;
+        st.wanted.assign(std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+        st.wantedCount.clear();
+        for (const Job &job : st.wanted)
+            ++st.wantedCount[job.key];
+        for (auto it = st.done.begin(); it != st.done.end();)
+            it = st.wantedCount.contains(it.key()) ? std::next(it) : st.done.erase(it);
+        unregister(p, &st);
+        if (!st.wanted.empty())
+            p.loaders.push_back(state_);
+        p.wake.notify_all();
     }
-    state_->changed.notify_all();
-    readers_.clear();
+    if (any)
+        startReaders();
 }
 
-void ThumbLoader::read(State &st)
+std::optional<Thumb> ThumbLoader::take(const QString &key)
 {
-    std::unique_lock lock(st.mutex);
-    const auto startable = [&] { return st.next < st.paths.size() && st.next < st.taken + st.window; };
-    for (;;) {
-        // A reader that got no thread of its own reads ahead what it may now
-        // and leaves the rest to take().
-        if (threads::runningOnCaller() && !startable())
-            return;
-        st.changed.wait(lock, [&] { return st.cancelled || startable(); });
-        if (st.cancelled)
-            return;
-        const int i = st.next++;
-        const QString path = st.paths.at(i);
-        const int cellW = st.cellW, cellH = st.cellH, margin = st.margin;
-        const QString icons = st.icons;
-        lock.unlock();
-        Thumb t = loadThumb(path, cellW, cellH, margin, icons);
-        lock.lock();
-        st.done[size_t(i)] = std::move(t);
-        st.changed.notify_all();
-    }
-}
-
-Thumb ThumbLoader::take(int index)
-{
-    std::unique_lock lock(state_->mutex);
-    if (index < 0 || index >= state_->paths.size())
-        return {};
-    state_->taken = std::max(state_->taken, index + 1);
-    state_->changed.notify_all();
-    if (index >= state_->next) { // skipped ahead (or no reader): read it here
-        const QString path = state_->paths.at(index);
-        lock.unlock();
-        return loadThumb(path, state_->cellW, state_->cellH, state_->margin, state_->icons);
-    }
-    state_->changed.wait(lock, [&] { return state_->done[size_t(index)].has_value(); });
-    Thumb t = std::move(*state_->done[size_t(index)]);
-    state_->done[size_t(index)].reset();
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    State &st = *state_;
+    st.told = false;
+    const auto it = st.done.find(key);
+    if (it == st.done.end())
+        return std::nullopt;
+    Thumb t = std::move(*it);
+    st.done.erase(it);
+    for (auto w = st.wanted.begin(); w != st.wanted.end(); ++w)
+        if (w->key == key) {
+            st.wanted.erase(w);
+            break;
+        }
+    if (--st.wantedCount[key] <= 0)
+        st.wantedCount.remove(key);
+    if (st.wanted.empty())
+        unregister(p, &st);
+    p.wake.notify_all(); // the window moved on
     return t;
+}
+
+bool ThumbLoader::hasReaders() const
+{
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    return p.live > 0;
+}
+
+bool ThumbLoader::readOneHere()
+{
+    Pool &p = pool();
+    std::unique_lock lock(p.mutex);
+    State &st = *state_;
+    const Job *job = p.held ? nullptr : startable(st, st.wanted.size());
+    if (!job)
+        return false;
+    const QString key = job->key, path = job->path;
+    begin(p, st, key, path);
+    lock.unlock();
+    Thumb t = loadThumb(path, st.cellW, st.cellH, st.margin, st.icons);
+    lock.lock();
+    finish(p, st, key, std::move(t), false);
+    return true;
+}
+
+void ThumbLoader::countReads(bool on)
+{
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    p.counting = on;
+    p.reads.clear();
+}
+
+int ThumbLoader::reads(const QString &path)
+{
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    return p.reads.value(path);
+}
+
+void ThumbLoader::holdReads(bool held)
+{
+    Pool &p = pool();
+    std::lock_guard lock(p.mutex);
+    p.held = held;
+    p.wake.notify_all();
+}
+
+bool ThumbLoader::waitForReaders(int ms)
+{
+    Pool &p = pool();
+    std::unique_lock lock(p.mutex);
+    return p.wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return p.busy == 0; });
 }
 
 } // namespace thumbs

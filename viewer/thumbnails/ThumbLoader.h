@@ -1,16 +1,16 @@
 #pragma once
-#include "platform/threads/Thread.h"
-
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What the page build shows for one file: its picture (or a placeholder
-// icon) at the size it takes in its cell. The files of a build are decoded
-// ahead, on the machine's cores, while the build draws them in list order.
+// icon) at the size it takes in its cell. The files are decoded on reader
+// threads shared by the program and handed back to the interface thread,
+// which never waits for them.
 namespace thumbs {
 
 // Largest "jpg" or "gif" file that is decoded; larger ones show bigimage.ico.
@@ -43,25 +43,54 @@ QString iconFolder();
 // from iconFolder.
 Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const QString &icons);
 
-// Loads the thumbnails of a list of files ahead of the build, a few at a
-// time, on reader threads of its own (one per core); take(i) returns file
-// i's once it is ready. Without threads the constructor reads the first few
-// and take() the rest. Going out of scope drops what was not taken and waits
-// for the files being read.
+// Reads the thumbnails one list wants, a few ahead of the one it waits for,
+// on the program's reader threads (one a core, started at the first files
+// wanted and kept for the rest of the process). The list names each file by
+// a key of its own choosing (a file renamed keeps its key, so nothing is
+// read again) and takes each thumbnail once it is there; `arrived` is called
+// on a reader thread when one came in that the list has not yet been told
+// of. Without reader threads the list reads with readOneHere(). Going out of
+// scope never waits: a file being read is dropped when it is done.
 class ThumbLoader {
 public:
-    ThumbLoader(const QStringList &fullPaths, int cellW, int cellH, int margin);
+    struct Job {
+        QString key, path;
+    };
+    ThumbLoader(int cellW, int cellH, int margin, std::function<void()> arrived);
     ~ThumbLoader();
     ThumbLoader(const ThumbLoader &) = delete;
     ThumbLoader &operator=(const ThumbLoader &) = delete;
 
-    Thumb take(int index);
+    int cellWidth() const { return cellW_; }
+    int cellHeight() const { return cellH_; }
+    int margin() const { return margin_; }
+
+    // The files the list waits for, first the one it wants first. What was
+    // read for a key no longer wanted is dropped.
+    void want(std::vector<Job> ordered);
+    // The thumbnail of a wanted key once it is read (it is then no longer
+    // wanted); nothing while it is not.
+    std::optional<Thumb> take(const QString &key);
+    // True when reader threads serve the loader; else the list calls
+    // readOneHere() and lets events run between the calls.
+    bool hasReaders() const;
+    // Reads the first wanted file nobody reads, here; false when there is none.
+    bool readOneHere();
+
+    // Tests: counts each file read, by its path, while on (set anew);
+    // while held, no reader starts a file.
+    static void countReads(bool on);
+    static int reads(const QString &path);
+    static void holdReads(bool held);
+    // At the program's end: waits up to ms for files still being read for
+    // loaders gone; true when none is left.
+    static bool waitForReaders(int ms);
+
+    struct State;
 
 private:
-    struct State;
-    static void read(State &st);
+    int cellW_, cellH_, margin_;
     std::shared_ptr<State> state_;
-    std::vector<threads::Thread> readers_;
 };
 
 } // namespace thumbs

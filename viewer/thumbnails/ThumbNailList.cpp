@@ -9,13 +9,17 @@
 #include "platform/forms/SystemColors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,8 @@ ThumbNailList::ThumbNailList(QWidget *parent) : QWidget(parent)
 ThumbNailList::~ThumbNailList()
 {
     StopLoading = true;
+    // No reader reports to the list from now on.
+    loader_.reset();
 }
 
 ThumbPage *ThumbNailList::page(int index) const
@@ -183,15 +189,15 @@ void ThumbNailList::Layout()
     step([&] { V_Scroll->setGeometry(ThumbOuterFrame->width(), ThumbOuterFrame->y(), scrollW, ThumbOuterFrame->height()); });
     if (!userMode_) {
         Makegallery();
-    } else if (lackedRoom_ && !Loading) {
-        // Built from the event loop, not inside the resize that gave it
-        // room: the build lets pending events run, and whatever resized the
-        // list may still be on its way.
+    } else if (cellsLive_ && !relayoutQueued_) {
+        // The cells follow the new size from the event loop, once the
+        // resizes of this turn are over.
+        relayoutQueued_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (lackedRoom_ && !Loading)
-                    Makegallery();
+                relayoutQueued_ = false;
+                relayout();
             },
             Qt::QueuedConnection);
     }
@@ -218,16 +224,18 @@ void ThumbNailList::LoadThumbPage(int Index, int Left, int Top, int Width, int H
         if (!p)
             return;
         p->setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
+        p->fitSurface();
         p->Cls();
         p->show();
     });
     ++PagesLoaded;
 }
 
-void ThumbNailList::UnloadThumbPages()
+void ThumbNailList::trimPages(int last)
 {
+    pagesReady_ = std::min(pagesReady_, std::max(1, last + 1));
     // A page may be the sender of the event being handled: it goes later.
-    while (ThumbPage_.size() > 1) {
+    while (ThumbPage_.size() > std::max(1, last + 1)) {
         ThumbPage *p = ThumbPage_.takeLast();
         p->hide();
         p->deleteLater();
@@ -243,6 +251,7 @@ void ThumbNailList::ResetLoading()
         StopLoading = true;
     UnloadThumbPages();
     UnloadInnerFrames();
+    dropCells();
     Loading = true;
     StopLoading = false;
 }
@@ -274,11 +283,48 @@ int ThumbNailList::ThumbnailPagesNeeded() const
 
 void ThumbNailList::listFiles()
 {
-    QDir dir(File1Path);
-    dir.setNameFilters(FilePattern());
-    dir.setFilter(QDir::Files | QDir::Readable);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    File1 = dir.entryList();
+    // The readable plain files the pattern shows, by name without regard to
+    // case. Listed unsorted, matched by extension and sorted here: a folder
+    // of many thousand files takes a fraction of the time a sorted and
+    // filtered listing does.
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const QString &p : FilePattern())
+            set.insert(p.mid(p.lastIndexOf(u'.') + 1).toLower());
+        return set;
+    }();
+    struct Entry {
+        QString order, name;
+        FileStamp stamp;
+    };
+    std::vector<Entry> entries;
+    const QString folder = File1Path.endsWith(u'/') ? File1Path : File1Path + u'/';
+    for (const QString &name : QDir(File1Path).entryList(QDir::Files, QDir::Unsorted)) {
+        const int dot = name.lastIndexOf(u'.');
+        if (dot < 0 || !extensions.contains(name.mid(dot + 1).toLower()))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + name);
+        struct stat st{};
+        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if ((st.st_mode & 0444) != 0444 && ::access(path.constData(), R_OK) != 0)
+            continue;
+        entries.push_back({name.toLower(), name,
+                           FileStamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                                     qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec}});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int r = a.order.compare(b.order);
+        return r != 0 ? r < 0 : a.name < b.name;
+    });
+    File1.clear();
+    File1.reserve(qsizetype(entries.size()));
+    File1Stamps_.clear();
+    File1Stamps_.reserve(qsizetype(entries.size()));
+    for (const Entry &e : entries) {
+        File1.append(e.name);
+        File1Stamps_.append(e.stamp);
+    }
 }
 
 void ThumbNailList::setFolder(const QString &folder)
@@ -306,7 +352,7 @@ void ThumbNailList::setpath(const QString &folder)
 
 int ThumbNailList::hitTest(int pageIndex, double x, double y) const
 {
-    const int n = std::min(int(File1.size()), int(CellTable.size()));
+    const int n = int(CellTable.size());
     for (int j = 0; j < n; ++j) {
         const Cell &c = CellTable[j];
         if (c.drawn && c.page == pageIndex && c.left <= x && x <= c.right && c.top <= y && y <= c.bottom)
@@ -331,7 +377,7 @@ void ThumbNailList::clearBox()
     drawBox(BoxIndex, BoxPage, borderColor_);
 }
 
-void ThumbNailList::showMark(int row, int pageIndex)
+void ThumbNailList::showMark(int row, int pageIndex, bool scroll)
 {
     clearBox();
     BoxIndex = row;
@@ -339,7 +385,7 @@ void ThumbNailList::showMark(int row, int pageIndex)
     drawBox(row, pageIndex, selectColor_);
     // Its page in view: the frame shows one page at a time.
     const ThumbPage *p = page(pageIndex);
-    if (!p || V_Scroll->isHidden())
+    if (!scroll || !p || V_Scroll->isHidden())
         return;
     const int top = V_Scroll->value(), bottom = top + ThumbOuterFrame->height();
     if (p->y() < top || p->y() + p->height() > bottom)
@@ -349,14 +395,17 @@ void ThumbNailList::showMark(int row, int pageIndex)
 void ThumbNailList::MarkFile(const QString &file)
 {
     markedFile_ = file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    const int n = std::min(int(File1.size()), int(CellTable.size()));
+    const int n = int(CellTable.size());
     for (int j = 0; j < n && !markedFile_.isEmpty(); ++j) {
         if (CellTable[j].drawn && CellTable[j].path == markedFile_) {
             showMark(j, CellTable[j].page);
+            scrollToMark_ = false;
             return;
         }
     }
     clearBox();
+    // Its page comes into view once a build draws it.
+    scrollToMark_ = !markedFile_.isEmpty();
 }
 
 // The cell under the pointer becomes the current one and carries the box;

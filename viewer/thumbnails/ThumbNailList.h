@@ -10,12 +10,17 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
 struct PersistedProperty;
 class QScrollBar;
 class ThumbPage;
+namespace thumbs {
+class ThumbLoader;
+struct Thumb;
+}
 
 // The thumbnail list: the picture and media files of one folder as pages of
 // thumbnails stacked in a frame that scrolls up and down, with an info bar
@@ -161,7 +166,15 @@ public:
     static QString Convert_Decimal_To_Hex(int32_t Number, bool IsHtmlHex);
     static int16_t SystemResources();
     void ResetLoading();
+    // Starts the build of the cells for the file list and returns: the
+    // cells are drawn from the event loop as the files are read, in list
+    // order (Loading is set until the last one is drawn).
     void Makegallery();
+    // The files of the folder the cells show changed on disk: a file that
+    // joins is read, one that leaves loses its cell, one renamed keeps its
+    // picture, one written again is read again; the page in view and the
+    // mark stay, and no box comes. A build still running takes the change in.
+    void FolderChanged();
     int ThumbnailPagesNeeded() const;
     int ThumbnailsPerPage() const;
 
@@ -187,7 +200,9 @@ public:
     // W, H: the work surface's size shrunk into the box (see thumbs::fitInBox).
     void FitInBox(int MaxWidth, int MaxHeight, int &W, int &H, int Margin) const;
     void LoadThumbPage(int Index, int Left, int Top, int Width, int Height);
-    void UnloadThumbPages();
+    void UnloadThumbPages() { trimPages(0); }
+    // Pages after page `last` go.
+    void trimPages(int last);
     void UnloadInnerFrames() {} // only element 0 of the inner frame exists
     // The file the host shows: its thumbnail carries the box, now or once a
     // build draws it, with its page scrolled into view. Empty marks none.
@@ -222,6 +237,7 @@ public:
         int left = 0, top = 0, right = 0, bottom = 0;
         QString path;
         int page = 0;
+        bool waiting = false; // its file is still to be read (not drawn)
     };
     QVector<Cell> CellTable; // rows 0 to file count
     int PagesLoaded = 0;
@@ -275,13 +291,52 @@ private:
     int selectCell(int page, double x, double y);
     void drawBox(int row, int page, uint32_t color);
     void clearBox();
-    void showMark(int row, int page);
+    void showMark(int row, int page, bool scroll = true);
     void V_Scroll_Change();
     void CheckPageCount(int pagesNeeded, int maxPages, int cellsPerPage, int size, const QString &pageSizeText);
     // The inner frame grows to hold a new last page (and the scroll bar
     // shows) or keeps the viewport's height; true when it scrolls.
     bool fitFrameToPage(ThumbPage *last);
     void endBuild(); // steps 10 and 11 of a build
+
+    // ---- The cells and the files they wait for (ThumbNailListBuild.cpp) ----
+    // What identifies a file's content: a renamed file keeps it, a file
+    // written again does not.
+    struct FileStamp {
+        qint64 dev = 0, ino = 0, size = 0, mtime = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    QVector<FileStamp> File1Stamps_; // of File1, as listed
+    QString readKey(int cell) const;
+    // What a cell is drawn from when the cells are arranged anew.
+    struct Source {
+        enum Kind { Read, Image, Empty } kind = Read;
+        // Image: the cell's inside as it was drawn, in its page's drawing
+        // (shared with the page until the page is drawn on).
+        QImage page;
+        QRect inside;
+    };
+    Source carry(int cell) const;
+    enum class Arrange { Build, Change, Resize };
+    // Steps 2 to 6 of a build: the frames, page 0 and the grid; the cell
+    // size is taken anew only for a build.
+    void layOutPageZero(bool newCellSize);
+    // Places every cell of cellNames_ from its source, but the first kept
+    // (a change: they stay as drawn); the files to read go to the loader,
+    // in list order.
+    void arrange(std::vector<Source> sources, Arrange how, int kept = 0);
+    void ensurePage(int page);
+    QRect cellRect(int cell) const;
+    void recordCell(int cell, const QRect &r, const QString &path);
+    void drawCell(int cell, const thumbs::Thumb &t, const QString &path);
+    void placeCell(int cell, const Source &from, const QString &path);
+    // Draws the cells whose thumbnails came in, in list order. Invoked by
+    // name from the reader threads, so that Qt makes the queued call.
+    Q_INVOKABLE void pumpCells();
+    void dropCells();
+    void relayout(); // the list's size changed
+    // Room for a cell at the list's size now, with the cells' size.
+    bool hasRoom() const;
     void finishFlags();
     ThumbPage *page(int index) const;
     void connectPage(ThumbPage *page);
@@ -293,6 +348,22 @@ private:
     forms::PropertyBag store_;
     int buildSerial_ = 0;
     bool lackedRoom_ = false; // the last build found no room for a page
+    // What the cells show: the folder, its files and their stamps.
+    QString cellFolder_;
+    QStringList cellNames_;
+    QVector<FileStamp> cellStamps_;
+    bool cellsLive_ = false;   // the cells follow cellFolder_ (a build ran, no sheets since)
+    bool warnPending_ = false; // the build's page check waits for room
+    bool scrollToMark_ = false; // the mark's page comes into view once drawn
+    std::vector<int> waiting_; // cells to draw, in list order, from waitingHead_
+    size_t waitingHead_ = 0;
+    std::unique_ptr<thumbs::ThumbLoader> loader_;
+    bool relayoutQueued_ = false;
+    int pagesReady_ = 1; // pages laid out for the cells (the rest waits to be reused or goes)
+    bool changePending_ = false; // a change came while the list had no room
+    QSize arrangedFor_; // the viewport the cells were last arranged for
+    int rows_ = 0, leftOffset_ = 0, topOffset_ = 0, pitchX_ = 0, pitchY_ = 0;
+    int statusFiles_ = -1, statusPerPage_ = -1; // the last ThumbPageStatus
     bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
     QString markedFile_;

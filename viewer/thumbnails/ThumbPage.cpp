@@ -21,6 +21,9 @@ void ThumbPage::setBackColor(uint32_t color)
 
 void ThumbPage::Cls()
 {
+    // A drawing still shared (cells being moved from it) is not copied first.
+    if (!surface_.isDetached())
+        surface_ = QImage(surface_.size(), surface_.format());
     surface_.fill(forms::toQColor(backColor_));
     update();
 }
@@ -52,6 +55,18 @@ void ThumbPage::drawPicture(const QImage &picture, int x, int y)
     update(QRect(x, y, picture.width(), picture.height()));
 }
 
+void ThumbPage::drawCell(const QRect &inside, uint32_t border, std::optional<uint32_t> fill, const QImage &picture,
+                         QPoint at, const QRect &from)
+{
+    const QRect framed = inside.adjusted(-1, -1, 1, 1);
+    QPainter p(&surface_);
+    p.fillRect(framed, forms::toQColor(border));
+    if (fill)
+        p.fillRect(inside, forms::toQColor(*fill));
+    p.drawImage(at, picture, from.isNull() ? picture.rect() : from);
+    update(framed);
+}
+
 void ThumbPage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
@@ -60,8 +75,13 @@ void ThumbPage::paintEvent(QPaintEvent *event)
     p.drawImage(r.topLeft(), surface_, r);
 }
 
-// The drawing keeps its place; new area shows the back colour.
 void ThumbPage::resizeEvent(QResizeEvent *)
+{
+    fitSurface();
+}
+
+// The drawing keeps its place; new area shows the back colour.
+void ThumbPage::fitSurface()
 {
     if (surface_.size() == size() || width() <= 0 || height() <= 0)
         return;

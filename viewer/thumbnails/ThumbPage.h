@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 // One page of the thumbnail list: a picture box that keeps what is drawn on
 // it (a backing image the size of the page) and reports its mouse events
@@ -16,6 +17,9 @@ public:
     void setBackColor(uint32_t color);
     // Fills the page with its back colour.
     void Cls();
+    // The surface takes the page's size now, not only when a hidden page
+    // is shown; the drawing keeps its place.
+    void fitSurface();
     // The drawing surface; call update() after drawing on it.
     QImage &surface() { return surface_; }
     const QImage &surface() const { return surface_; }
@@ -26,6 +30,11 @@ public:
     void outlineBox(int x1, int y1, int x2, int y2, uint32_t color);
     // A picture drawn at (x, y) in its own size, blended over the page.
     void drawPicture(const QImage &picture, int x, int y);
+    // A thumbnail cell: its inside framed one pixel wide in border and
+    // filled with fill (no fill: the picture covers it), the picture (or the
+    // part `from` of it) drawn at `at`.
+    void drawCell(const QRect &inside, uint32_t border, std::optional<uint32_t> fill, const QImage &picture,
+                  QPoint at, const QRect &from = QRect());
 
 signals:
     // Button: 1 left, 2 right, 4 middle. Positions in page pixels.

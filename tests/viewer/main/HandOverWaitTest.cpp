@@ -103,11 +103,10 @@ TEST(HandOverWait, AFolderAnyDepthIsAnsweredWithinTheSecondStartsWait)
     EXPECT_EQ(viewer.terminate(), 0);
 }
 
-// SIGTERM while the viewer carries out a hand-over and builds the strip of
-// the picture's folder (a nested wait that lets pending events run): it
-// ends through its normal close, with status 0 and its settings written
-// whole.
-TEST(HandOverWait, TerminationDuringAHandOversWaitClosesNormally)
+// A hand-over into a folder whose strip takes a while is answered at once;
+// SIGTERM while the strip builds ends the viewer through its normal close,
+// with status 0 and its settings written whole.
+TEST(HandOverWait, TerminationWhileAHandedOverFolderBuildsClosesNormally)
 {
     QTemporaryDir pictures(scratchTemplate(QStringLiteral("strip")));
     ASSERT_TRUE(pictures.isValid());
@@ -146,15 +145,15 @@ TEST(HandOverWait, TerminationDuringAHandOversWaitClosesNormally)
         answered = true;
     });
     // The strip's build starts by pointing it at the program folder's empty
-    // "temp" folder; the signal comes while the build lets events run.
+    // "temp" folder; the hand-over's answer does not wait for the build.
     const bool building = testsupport::waitFor([&] { return QFileInfo(folder.file(QStringLiteral("temp"))).isDir(); }, 30000);
+    const bool answeredAtOnce = testsupport::waitFor([&] { return answered.load(); }, 10000);
     // Into the build, past its first pictures.
     testsupport::waitFor([] { return false; }, 300);
-    const bool answeredBefore = answered.load();
     const int status = viewer.terminate(30000);
     client.join();
     ASSERT_TRUE(building) << "the viewer never took the hand-over";
-    EXPECT_FALSE(answeredBefore) << "the hand-over was answered before the signal: no wait was interrupted";
+    EXPECT_TRUE(answeredAtOnce) << "the hand-over waited for the strip";
     EXPECT_EQ(status, 0);
     expectWholeSettings(folder);
     for (auto it = stored.begin(); it != stored.end(); ++it)

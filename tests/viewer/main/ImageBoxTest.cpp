@@ -167,8 +167,9 @@ TEST_F(ImageBoxTest, RefreshRebuildsTheStripShown)
         QFile::copy(pics() + QStringLiteral("/a.png"), basket(QString::fromLatin1(n)));
     f.Menus->run(QStringLiteral("optBottomMenu"), 0);
     EXPECT_EQ(strip(f.ThumBasket)->File1, (QStringList{QStringLiteral("x.png"), QStringLiteral("y.png")}));
+    // Once the build has drawn its cells.
     for (chameleonButton *b : box.BasketMenu)
-        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(testsupport::waitFor([&] { return b->isEnabled(); }));
     EXPECT_EQ(box.BasketMenu[0]->objectName(), QStringLiteral("BasketMenu_0"));
 }
 

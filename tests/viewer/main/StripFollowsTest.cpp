@@ -9,6 +9,7 @@
 #include "viewer/thumbnails/ThumbNailList.h"
 #include "viewer/thumbnails/ThumbPage.h"
 #include "controls/qrxPicViewer.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 
 #include <QDir>
@@ -270,4 +271,80 @@ TEST_F(StripFollowsTest, AClosedWindowsStripStaysOffItsFolder)
     testsupport::waitFor([] { return false; }, 3 * FolderFileList::kSettleMs);
     EXPECT_EQ(strip(f).path(), off);
     EXPECT_FALSE(strip(f).Loading);
+}
+
+// The shown picture deleted or moved away by another program leaves the
+// pane, the address box and the status bar as Edit > Delete does; the next
+// step opens the file after it.
+TEST_F(StripFollowsTest, APictureAnotherProgramTakesAwayIsShownNoMore)
+{
+    const QString pics = makeDir(folder, "pics");
+    const QString other = makeDir(folder, "other");
+    const struct {
+        const char *what;
+        std::function<bool(const QString &)> takeAway;
+    } cases[] = {
+        {"deleted", [](const QString &p) { return QFile::remove(p); }},
+        {"moved away", [&](const QString &p) { return QFile::rename(p, other + "/b.png"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(other + "/b.png");
+        for (const char *n : {"a.png", "b.png", "c.png"})
+            picture(pics, QString::fromLatin1(n));
+        Form1 &f = startReal({{"atob", pics + "/b.png"}});
+        expectStrip("a.png b.png c.png", "at the start");
+        ASSERT_EQ(marked(strip(f)), "b.png");
+        ASSERT_TRUE(c.takeAway(pics + "/b.png"));
+        expectStrip("a.png c.png", c.what);
+        EXPECT_EQ(f.Xiala->currentText(), QString());
+        EXPECT_EQ(f.StateBar[1]->text(), QString());
+        EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
+        EXPECT_EQ(marked(strip(f)), "");
+        f.nextpic();
+        EXPECT_EQ(f.Xiala->currentText(), pics + "/c.png");
+        EXPECT_EQ(marked(strip(f)), "c.png");
+        stop();
+    }
+}
+
+// No change of the folder is taken in while a box (or any nested event
+// loop) is open: it comes once the box is gone. The too-many-pages box comes
+// once for the folder chosen, not again for its changes; choosing the folder
+// again asks again.
+TEST_F(StripFollowsTest, ChangesWaitForTheBoxAndRaiseNoBoxOfTheirOwn)
+{
+    const QString pics = makeDir(folder, "pics");
+    for (int i = 0; i < 30; ++i)
+        picture(pics, QStringLiteral("p%1.png").arg(i, 2, 10, QChar(u'0')));
+    Form1 &f = startReal({{"atob", pics + "/p00.png"}});
+    ThumbNailList &s = strip(f);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !s.Loading && s.CellTable.value(29).drawn; }, 30000));
+    {
+        forms::NestedLoop box;
+        picture(pics, "p30.png");
+        testsupport::waitFor([] { return false; }, FolderFileList::kMaxDelayMs + 3 * FolderFileList::kSettleMs);
+        EXPECT_EQ(s.File1.size(), 30) << "a change was taken in inside a nested loop";
+        EXPECT_EQ(f.File1->ListCount(), 30);
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] { return s.File1.size() == 31 && f.File1->ListCount() == 31; }, 10000));
+
+    // A folder that needs more pages than allowed.
+    s.setMaxThumbnailpages(0);
+    ASSERT_GT(s.CellsPerPage, 0);
+    ASSERT_GE(31 / s.CellsPerPage, 1);
+    responder->prompts.clear();
+    // Chosen again, as from another folder.
+    f.setFile1Path(Form1::emptyTempFolder());
+    f.setFile1Path(pics);
+    EXPECT_EQ(responder->prompts.size(), 1);
+    for (int i = 31; i < 34; ++i) {
+        picture(pics, QStringLiteral("p%1.png").arg(i));
+        EXPECT_TRUE(testsupport::waitFor([&] { return s.File1.size() == i + 1; }, 10000)) << i;
+    }
+    EXPECT_EQ(responder->prompts.size(), 1) << "a change of the folder asked again";
+    EXPECT_FALSE(s.CellTable.value(0).drawn);
+    // A hand-over into it: its box comes after the answer.
+    EXPECT_FALSE(f.LinkExecute(pics + "/p00.png"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return responder->prompts.size() == 2; })) << "the folder chosen again";
 }

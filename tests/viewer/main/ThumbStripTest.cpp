@@ -51,7 +51,8 @@ TEST_F(ViewerMainTest, FolderShowsInTheStripAndAClickOpens)
     auto *strip = qobject_cast<ThumbNailList *>(f.ThumBottom.widget());
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->path(), pics.path());
-    ASSERT_TRUE(strip->CellTable.value(1).drawn) << "strip " << strip->width() << "x" << strip->height();
+    ASSERT_TRUE(testsupport::waitFor([&] { return strip->CellTable.value(1).drawn; }))
+        << "strip " << strip->width() << "x" << strip->height();
 
     const auto &b = strip->CellTable[1];
     press(strip->ThumbPage_[0], QPoint(b.left + 2, b.top + 2), Qt::RightButton);
@@ -80,7 +81,7 @@ TEST_F(ViewerMainTest, FirstStartStripHoldsARowOfThumbnails)
     ASSERT_TRUE(strip);
     EXPECT_GE(strip->CellsPerPage, 2) << "strip " << strip->width() << "x" << strip->height() << " in a window "
                                       << f.width() << "x" << f.height();
-    EXPECT_TRUE(strip->CellTable.value(1).drawn);
+    EXPECT_TRUE(testsupport::waitFor([&] { return strip->CellTable.value(1).drawn; }));
 }
 
 // A folder chosen while the strip is collapsed (as at a first start) fills
@@ -102,5 +103,6 @@ TEST_F(ViewerMainTest, FolderChosenWhileCollapsedShowsWhenTheStripOpens)
     settle();
     auto *strip = qobject_cast<ThumbNailList *>(f.ThumBottom.widget());
     ASSERT_TRUE(strip);
-    EXPECT_TRUE(strip->CellTable.value(1).drawn) << "strip " << strip->width() << "x" << strip->height();
+    EXPECT_TRUE(testsupport::waitFor([&] { return strip->CellTable.value(1).drawn; }))
+        << "strip " << strip->width() << "x" << strip->height();
 }

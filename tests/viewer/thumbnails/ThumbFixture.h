@@ -28,6 +28,18 @@ protected:
         list->show();
     }
 
+    // Builds the cells and waits until the last one is drawn: the files
+    // are read on other threads and drawn from the event loop.
+    void build()
+    {
+        list->Makegallery();
+        waitBuilt();
+    }
+    void waitBuilt() const
+    {
+        EXPECT_TRUE(testsupport::waitFor([&] { return !list->Loading; }, 30000)) << "the build did not end";
+    }
+
     QString folder() const { return pics.path(); }
     QString pic(const QString &name) const { return pics.filePath(name); }
 

@@ -34,7 +34,7 @@ TEST_F(ThumbFixture, TheMarkedFileCarriesTheBoxInView)
     // Marked first: the build draws the box when it reaches the cell.
     list->MarkFile(pic("p8.png"));
     list->setpath(folder());
-    list->Makegallery();
+    build();
     ASSERT_EQ(list->CellTable.value(8).page, 2);
     EXPECT_EQ(boxed(*list, box), QList<int>{8});
     const auto inView = [&](int page) {

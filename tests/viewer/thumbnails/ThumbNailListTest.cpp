@@ -5,6 +5,7 @@
 #include "platform/threads/Thread.h"
 
 #include <Magick++.h>
+#include <atomic>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ TEST_F(ThumbFixture, BuildFollowsTheLayoutExample)
     Spy status;
     QObject::connect(list.get(), &ThumbNailList::ThumbPageStatus, status.recorder<QVariant, QVariant, QVariant, QVariant>());
     list->setpath(folder());
-    list->Makegallery();
+    build();
 
     ASSERT_EQ(status.size(), 1);
     EXPECT_EQ(status[0][0].toInt(), 60);
@@ -111,7 +112,7 @@ TEST_F(ThumbFixture, InnerFrameGrowsWithEachPage)
         for (; written < c.files; ++written)
             writeSolid(QStringLiteral("p%1.png").arg(written), 8, 8, Qt::red);
         list->setpath(folder());
-        list->Makegallery();
+        build();
         EXPECT_EQ(list->ThumbInnerframe->height(), c.inner) << c.files;
         EXPECT_EQ(list->V_Scroll->maximum(), c.maximum) << c.files;
         EXPECT_EQ(list->V_Scroll->isVisible(), c.scrolls) << c.files;
@@ -126,7 +127,7 @@ TEST_F(ThumbFixture, PageShowsItsColours)
     list->setThumbNailColor(forms::RGB(0x80, 0x80, 0x80));
     list->setThumbNailBorderColor(forms::RGB(0xFF, 0xFF, 0));
     list->setpath(folder());
-    list->Makegallery();
+    build();
     // Size 60: cell 63 x 63, pitch 74, 5 columns, 1 row; offsets 10 and 28.
     const auto &c = list->CellTable[0];
     ASSERT_TRUE(c.drawn);
@@ -144,22 +145,14 @@ TEST_F(ThumbFixture, PageShowsItsColours)
     EXPECT_EQ(list->ThumbOuterFrame->grab().toImage().pixel(2, 2), qRgb(0, 0, 0));
 }
 
-TEST_F(ThumbFixture, InfoBarMovesTheViewportAndResizeKeepsPages)
+TEST_F(ThumbFixture, InfoBarMovesTheViewport)
 {
     list->setInfobarVisible(true);
     EXPECT_EQ(list->ThumbOuterFrame->geometry(), QRect(0, ThumbNailList::kInfoHeight, 400, 150 - ThumbNailList::kInfoHeight));
     list->setInfobarVisible(false);
     EXPECT_EQ(list->ThumbOuterFrame->geometry(), QRect(0, 0, 400, 150));
 
-    for (int i = 0; i < 12; ++i)
-        writeSolid(QStringLiteral("p%1.png").arg(i), 8, 8, Qt::green);
-    list->setpath(folder());
-    list->Makegallery();
-    const QRect page0 = list->ThumbPage_[0]->geometry();
-    const int inner = list->ThumbInnerframe->height();
     list->resize(300, 100);
-    EXPECT_EQ(list->ThumbPage_[0]->geometry(), page0);
-    EXPECT_EQ(list->ThumbInnerframe->height(), inner); // never lowered
     EXPECT_EQ(list->V_Scroll->x(), 300 - ThumbNailList::kScrollWidth);
 }
 
@@ -186,7 +179,7 @@ TEST_F(ThumbFixture, BrokenMediaAndPsdFilesAllGetCells)
     writeSolid(QStringLiteral("f-last.gif"), 30, 30, Qt::red, "PNG"); // a PNG named gif
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
     list->setpath(folder());
-    list->Makegallery();
+    build();
     // The PSD is decoded without a trip through the clipboard.
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
     ASSERT_EQ(list->File1.size(), 6);
@@ -266,7 +259,7 @@ TEST_F(ThumbFixture, BigPicturesShowThePlaceholder)
         }
     }
     list->setpath(folder());
-    list->Makegallery();
+    build();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &cell = list->CellTable[static_cast<int>(i)];
         ASSERT_TRUE(cell.drawn) << cases[i].name;
@@ -291,32 +284,56 @@ TEST(ThumbLoader, FitInBox)
             << c.w << "x" << c.h;
 }
 
-// The loader hands each file's thumbnail back in list order, also after a
-// skip ahead; with no thread to be had its constructor reads the first few
-// and take() the rest.
-TEST_F(ThumbFixture, LoaderHandsFilesBackInListOrderWithOrWithoutThreads)
+// The loader hands back each thumbnail a list wants, whatever the order it
+// asks in, drops what is no longer wanted, and reads each file once; with no
+// thread to be had (before any reader of the process started) the list reads
+// them itself.
+TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
 {
-    QStringList paths;
+    std::vector<thumbs::ThumbLoader::Job> jobs;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0'));
         writeSolid(name, 10 + i, 7, Qt::red);
-        paths << pic(name);
+        jobs.push_back({name, pic(name)});
     }
-    QList<int> order;
-    for (int i = 0; i < 10; ++i)
-        order << i;
-    order << 30;
-    for (int i = 10; i < 40; ++i)
-        order << i;
-    for (bool refused : {false, true}) {
+    for (bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "no threads" : "threads");
         threads::refuseThreadsForTests(refused);
-        thumbs::ThumbLoader loader(paths, 60, 60, 3);
-        for (int i : order) {
-            const thumbs::Thumb t = loader.take(i);
-            EXPECT_EQ(t.width, 10 + i) << i;
-            EXPECT_FALSE(t.unreadable) << i;
-        }
+        thumbs::ThumbLoader::countReads(true);
+        std::atomic<int> told{0};
+        thumbs::ThumbLoader loader(60, 60, 3, [&] { ++told; });
+        // Readers an earlier test of this process started serve it all the same.
+        const bool readersBefore = loader.hasReaders();
+        // Wanted in list order, then the last ten first and the first ten
+        // no more.
+        loader.want(jobs);
+        std::vector<thumbs::ThumbLoader::Job> later(jobs.begin() + 30, jobs.end());
+        later.insert(later.end(), jobs.begin() + 10, jobs.begin() + 30);
+        const auto takeAll = [&](const std::vector<thumbs::ThumbLoader::Job> &order) {
+            for (const auto &job : order) {
+                std::optional<thumbs::Thumb> t;
+                const bool came = testsupport::waitFor([&] {
+                    if (!loader.hasReaders())
+                        loader.readOneHere();
+                    return bool(t = loader.take(job.key));
+                });
+                ASSERT_TRUE(came) << job.key.toStdString();
+                EXPECT_EQ(t->width, 10 + job.key.mid(1, 2).toInt()) << job.key.toStdString();
+                EXPECT_FALSE(t->unreadable) << job.key.toStdString();
+                EXPECT_FALSE(loader.take(job.key)) << "taken twice: " << job.key.toStdString();
+            }
+        };
+        takeAll({jobs.begin(), jobs.begin() + 5});
+        loader.want(later);
+        takeAll(later);
+        EXPECT_EQ(told > 0, !refused || readersBefore) << "readers tell the list";
+        EXPECT_EQ(loader.hasReaders(), !refused || readersBefore);
+        // Each file was read at most once.
+        for (const auto &job : jobs)
+            EXPECT_LE(thumbs::ThumbLoader::reads(job.path), 1) << job.key.toStdString();
+        EXPECT_FALSE(loader.take(jobs[7].key)) << "a file no longer wanted is handed back";
+        EXPECT_FALSE(loader.readOneHere()) << "nothing is left to read";
+        thumbs::ThumbLoader::countReads(false);
         threads::refuseThreadsForTests(false);
     }
 }
@@ -334,19 +351,19 @@ TEST_F(ThumbFixture, TooManyPagesWarnsAndBuildsNothing)
     Spy status;
     QObject::connect(list.get(), &ThumbNailList::ThumbPageStatus, status.recorder<QVariant, QVariant, QVariant, QVariant>());
     list->setpath(folder());
-    list->Makegallery();
+    build();
     EXPECT_EQ(status.size(), 0);
     EXPECT_EQ(answers->prompts.size(), 1);
     EXPECT_EQ(list->ThumbPage_.size(), 1);
     EXPECT_FALSE(list->Loading);
     list->setMaxThumbnailpages(1);
-    list->Makegallery();
+    build();
     EXPECT_EQ(status.size(), 1);
     EXPECT_EQ(list->ThumbPage_.size(), 2);
     // Language 2 shows nothing.
     list->setMaxThumbnailpages(0);
     list->setLanguage(2);
-    list->Makegallery();
+    build();
     EXPECT_EQ(answers->prompts.size(), 1);
 }
 
@@ -374,9 +391,9 @@ TEST_F(ThumbFixture, PathChangeComesBeforeTheBuild)
     EXPECT_EQ(order.size(), 2);
 }
 
-// A folder change handled between two files starts a new build; the first
-// one draws nothing more.
-TEST_F(ThumbFixture, BuildStartedInThePauseEndsTheFirst)
+// A build started while one runs (from an event between two files) takes
+// the cells: the first one draws nothing more.
+TEST_F(ThumbFixture, ABuildStartedMeanwhileReplacesTheFirst)
 {
     for (int i = 0; i < 8; ++i)
         writeSolid(QStringLiteral("p%1.png").arg(i), 8, 8, Qt::green);
@@ -393,7 +410,7 @@ TEST_F(ThumbFixture, BuildStartedInThePauseEndsTheFirst)
         }
     });
     list->setpath(folder());
-    EXPECT_EQ(list->path(), other.path());
+    EXPECT_TRUE(testsupport::waitFor([&] { return list->path() == other.path() && !list->Loading; }));
     EXPECT_TRUE(list->CellTable[0].drawn);
     EXPECT_EQ(list->CellTable[0].path, other.filePath(QStringLiteral("x.png")));
     EXPECT_EQ(list->CellTable.size(), 2);
@@ -405,13 +422,13 @@ TEST_F(ThumbFixture, BasketButtonsFollowTheFileCount)
     std::vector<bool> calls;
     ThumbNailList::setBasketMenuHook([&](bool on) { calls.push_back(on); });
     list->setpath(folder());
-    list->Makegallery();
+    build();
     writeSolid(QStringLiteral("a.png"), 8, 8, Qt::green);
     list->setpath(folder());
-    list->Makegallery();
+    build();
     writeSolid(QStringLiteral("b.png"), 8, 8, Qt::green);
     list->setpath(folder());
-    list->Makegallery();
+    build();
     ThumbNailList::setBasketMenuHook(nullptr);
     EXPECT_EQ(calls, (std::vector<bool>{false, false, true}));
 }
@@ -428,7 +445,7 @@ protected:
         list->setThumbNailSelectColor(forms::RGB(0, 0xFF, 0));
         list->setThumbNailBorderColor(forms::RGB(0, 0, 0xFF));
         list->setpath(folder());
-        list->Makegallery();
+        build();
         page = list->ThumbPage_[0];
     }
     QRgb boxAt(int row) const

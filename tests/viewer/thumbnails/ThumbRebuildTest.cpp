@@ -60,16 +60,16 @@ TEST_F(ThumbFixture, TenRebuildsGiveIdenticalCells)
     ASSERT_TRUE(mono.save(pic(QStringLiteral("c-mono.bmp")), "BMP"));
 
     list->setpath(folder());
-    list->Makegallery();
+    build();
     const std::vector<QImage> first = cellPictures(*list);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(list->UnreadableFiles, 0);
-    for (int build = 1; build < 10; ++build) {
-        list->Makegallery();
+    for (int round = 1; round < 10; ++round) {
+        build();
         const std::vector<QImage> again = cellPictures(*list);
-        ASSERT_EQ(again.size(), first.size()) << build;
+        ASSERT_EQ(again.size(), first.size()) << round;
         for (size_t i = 0; i < first.size(); ++i)
-            EXPECT_EQ(again[i], first[i]) << "build " << build << ", cell " << i;
+            EXPECT_EQ(again[i], first[i]) << "build " << round << ", cell " << i;
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(ThumbFixture, ACollapsedStripBuildsItsPagesWhenShown)
     writeSolid(QStringLiteral("b.png"), 40, 30, Qt::blue);
     list->resize(400 + ThumbNailList::kScrollWidth, 0);
     list->setpath(folder());
-    list->Makegallery();
+    build();
     EXPECT_TRUE(cellPictures(*list).empty());
     list->resize(400 + ThumbNailList::kScrollWidth, 150);
     // Built from the event loop once the resize is over.
