@@ -6,9 +6,11 @@
 #include "platform/media/MediaPlayer.h"
 #include "controls/qrxPicViewer.h"
 
+#include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/dde/Dde.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/profile/ConfigFile.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScrollBar>
@@ -48,6 +51,8 @@ constexpr int kStripHeight = 495;
 constexpr int kPageWidth = 1095, kPageHeight = 255;
 constexpr int kFitWidth = 1095;
 constexpr int kPageGap = 30;
+// The page labels' top in the strip, and how far a press sinks them.
+constexpr int kPageTop = 120, kPageSink = 10;
 // The least the path box and the picture keep, in twips.
 constexpr int kPathMinWidth = 1500, kPaneMinHeight = 1500;
 
@@ -264,7 +269,7 @@ void Form1::loadPic(const QString &path)
     showWhileDecoding(path);
     // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
     std::optional<gdi::StdPicture> early = preload_ ? preload_->take(path) : std::nullopt;
-    auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : codecs::loadBitmapPicture(path));
+    auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : readPicture(path));
     if (picture->isNull()) {
         // A start without a file shows nothing and says nothing.
         if (!path.isEmpty())
@@ -279,6 +284,23 @@ void Form1::loadPic(const QString &path)
     qrxPicViewer1->raise();
     qrxPicViewer1->show();
     shownFile_ = path;
+}
+
+gdi::StdPicture Form1::readPicture(const QString &path) const
+{
+    // A JPEG has no transparent parts: the streaming reader takes it.
+    if (PicturePreload::isJpegFile(path))
+        return codecs::loadBitmapPicture(path);
+    const QImage read = codecs::readPictureFile(path);
+    if (read.isNull() || !read.hasAlphaChannel())
+        return gdi::StdPicture::fromImage(read, 32);
+    // Transparent parts show the pane's colour, as around the picture.
+    QImage flat(read.size(), QImage::Format_RGB32);
+    flat.fill(forms::toQColor(qrxPicViewer1->BackColor()));
+    QPainter p(&flat);
+    p.drawImage(0, 0, read);
+    p.end();
+    return gdi::StdPicture::fromImage(flat, 32);
 }
 
 // The window is on screen and painted, its surfaces made, before the
@@ -468,17 +490,21 @@ void Form1::FitButton_Click()
     qrxPicViewer1->setBestFitMode(FitButton->isChecked());
 }
 
-// The page labels act as flat buttons: they sink 10 twips while pressed.
+// The page labels act as flat buttons: a press (a double click's second
+// press too) sinks a label to a fixed place below its own and any release
+// puts it back, so presses and releases that do not pair up never move it
+// away.
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     for (int i = 0; i < int(PageButton.size()); ++i) {
         if (watched != PageButton[i])
             continue;
         QLabel *l = PageButton[i];
-        if (event->type() == QEvent::MouseButtonPress) {
-            l->move(l->x(), l->y() + py(10));
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            l->move(l->x(), l->y() - py(10));
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            l->move(l->x(), py(kPageTop) + py(kPageSink));
+        } else if (type == QEvent::MouseButtonRelease) {
+            l->move(l->x(), py(kPageTop));
             auto *me = static_cast<QMouseEvent *>(event);
             if (me->button() == Qt::LeftButton && l->rect().contains(me->position().toPoint()))
                 PageButton_Click(i);
@@ -502,7 +528,7 @@ void Form1::layoutForm()
     for (QWidget *pane : {static_cast<QWidget *>(qrxPicViewer1), static_cast<QWidget *>(ShockwaveFlash1),
                           static_cast<QWidget *>(MediaPlayer1), static_cast<QWidget *>(lblUnreadable)})
         pane->setGeometry(px(10), py(10), w - px(10), h - strip - py(10));
-    const int bw = px(kPageWidth), gap = px(kPageGap), top = py(120);
+    const int bw = px(kPageWidth), gap = px(kPageGap), top = py(kPageTop);
     // The last button ends at the strip's right edge.
     PageButton[1]->move(w - 3 * bw - 2 * gap, top);
     PageButton[0]->move(PageButton[1]->x() + bw + gap, top);

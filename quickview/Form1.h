@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/gdi/StdPicture.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -113,6 +115,8 @@ private:
     void openCommandLine(const QString &path);
     void setFolder(const QString &path);
     void showPosition();
+    // A picture file as the pane shows it; empty when it cannot be read.
+    gdi::StdPicture readPicture(const QString &path) const;
     // Shows the window while path's picture is still being decoded.
     void showWhileDecoding(const QString &path);
     // Clears the picture and says that path could not be read; with an

@@ -4,6 +4,7 @@
 #include "platform/codecs/PictureLoader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tarvo {
 
@@ -14,9 +15,7 @@ PicturePreload::PicturePreload(const QString &path) : path_(path)
     // Only JPEG files, which our own reader decodes: other formats go through
     // the toolkit's plugins, which are not to be loaded while the application
     // object is still being made.
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly)
-        || codecs::formatFromContent(f.read(codecs::kSniffBytes)) != codecs::PictureFormat::Jpeg)
+    if (!isJpegFile(path_))
         return;
     // The worker gets its own copy of the path and hands the picture back
     // through the future.
@@ -43,6 +42,16 @@ bool PicturePreload::busyWith(const QString &path) const
 void PicturePreload::waitFor(std::chrono::milliseconds time) const
 {
     result_.waitFor(time);
+}
+
+bool PicturePreload::isJpegFile(const QString &path)
+{
+    // A pipe or a device is never opened: its reading may not end.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) &&
+           codecs::formatFromContent(f.read(codecs::kSniffBytes)) == codecs::PictureFormat::Jpeg;
 }
 
 } // namespace tarvo

@@ -32,6 +32,9 @@ public:
     // Waits at most the given time for the worker to end.
     void waitFor(std::chrono::milliseconds time) const;
 
+    // Whether path is a plain file whose first bytes prove a JPEG.
+    static bool isJpegFile(const QString &path);
+
 private:
     QString path_;
     threads::Future<gdi::StdPicture> result_;

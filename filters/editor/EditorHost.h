@@ -39,8 +39,9 @@ public:
     virtual void Undo() = 0;
     virtual void Redo() = 0;
     virtual void CheckUndoRedoState() = 0;
-    // Saves temp.bmp; true when the picture was written.
-    virtual bool Save() = 0;
+    // Hands the picture back: writes temp.bmp (when asked), then sets
+    // "WinState"; true when the picture is back (else the user was told).
+    virtual bool handBack(bool save) = 0;
     // Ends the editor.
     virtual void Unload() = 0;
     // Runs a command of the menus.

@@ -10,12 +10,9 @@
 #include "engine/cDIBFilter.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
-#include "platform/forms/Log.h"
-#include "platform/forms/ResumeNext.h"
 #include "platform/forms/SystemColors.h"
 #include "platform/forms/Twips.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/profile/ConfigFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -476,20 +473,25 @@ void fFilter::cmdApply_Click()
     main_.DIBFilter_ProgressEnd(); // the snapshot of the applied picture
     previewShown_ = false;
     cmdApply->setEnabled(false);
-    // The picture is in temp.bmp before "WinState" tells the viewer so.
-    main_.Save();
-    bool written = false;
-    forms::ResumeNext<std::exception>{lcFilters}(
-        [&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
-    if (!written)
-        config::ReportUnwritten(QStringLiteral("The picture could not be handed back"));
     if (chkNoClose->isChecked()) {
+        // No file is written: "WinState" alone marks the picture, which
+        // stays here for the next filter and goes back when the editor ends.
+        main_.handBack(false);
         copyMainIntoBefore();
         iBfrCanvas->Repaint();
         rxSetupParams(false);
         cmdPreview->setEnabled(m_FilterID >= 1);
         return;
     }
+    // The picture is in temp.bmp before "WinState" tells the viewer so; the
+    // editor ends. A hand-back that failed (the user was told) keeps the
+    // browser, and Apply can be tried again.
+    if (!main_.handBack(true)) {
+        if (loaded_)
+            cmdApply->setEnabled(true);
+        return;
+    }
+    endsEditor_ = true;
     Unload();
 }
 
@@ -644,4 +646,9 @@ void fFilter::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     forms::setHourglass(false);
+    // The keys go to the filter list from the start, also before the window
+    // manager activates the window, or where it never does (a pointer that
+    // rests where the window comes up, with the keyboard following it).
+    if (!e->spontaneous())
+        cbFilter->setFocus(Qt::OtherFocusReason);
 }

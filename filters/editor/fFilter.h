@@ -31,7 +31,8 @@ public:
     // Copies the main picture in and selects the filter (0 ... 27).
     void Initialize(int32_t FilterID);
     // Whether closing the browser ends the editor: set when the browser is
-    // the start-up operation, with the main window hidden.
+    // the start-up operation, with the main window hidden, and by an Apply
+    // that hands the picture back.
     void setEndsEditor(bool ends) { endsEditor_ = ends; }
     bool endsEditor() const { return endsEditor_; }
 

@@ -91,7 +91,7 @@ fMain::fMain(QWidget *parent) : QMainWindow(parent)
     Info->setObjectName(QStringLiteral("Info"));
     statusBar()->addPermanentWidget(Info, 1);
     statusBar()->setSizeGripEnabled(false); // the panel has its own grip
-    connect(Info, &ucInfo::Resized, this, [this] { setFileText(); });
+    connect(Info, &ucInfo::Resized, this, [this] { setFileText(paneFile_); });
 
     connect(Canvas, &ucCanvas::DIBProgress, this, [this](int p) {
         int32_t v = p;
@@ -208,19 +208,40 @@ bool fMain::writeWinState()
         return false;
     bool written = false;
     ignoringErrors([&] { written = config::WriteConfigValue(QStringLiteral("1"), config::keys::WinState); });
+    pictureWaits_ = pictureWaits_ || written;
     return written;
+}
+
+bool fMain::writeBmp(const QString &file)
+{
+    forms::DoEvents();
+    if (unloaded_)
+        return false; // closed meanwhile: its pictures are released
+    if (!DIBSave)
+        DIBSave = std::make_unique<cDIBSave>();
+    try {
+        DIBSave->Save_BMP(file, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+    } catch (const std::exception &) {
+        forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(file),
+                      forms::vbExclamation | forms::vbOKOnly);
+        return false;
+    }
+    return true;
 }
 
 bool fMain::handBack(bool save)
 {
-    // A failed save has told the user already.
-    const bool saved = !save || Save();
+    // The picture goes back in temp.bmp, never in a file the user named. A
+    // failed save has told the user already.
+    const bool saved = !save || (hasPicture() && writeBmp(startupFile()));
     // Closed while pending events ran: nothing more happens, nothing to tell.
     if (unloaded_ || !saved)
         return false;
     // "WinState" tells the viewer the picture is back: only when it is.
-    if (writeWinState())
+    if (writeWinState()) {
+        tempBmpCurrent_ = save;
         return true;
+    }
     config::ReportUnwritten(QStringLiteral("The picture could not be handed back"));
     return false;
 }
@@ -245,6 +266,15 @@ void fMain::Unload()
         return;
     unloading_ = true;
     forms::Hourglass hourglass;
+    // The viewer takes a waiting picture from the clipboard only when
+    // temp.bmp holds it too: a hand-back that wrote no temp.bmp (Import,
+    // an Apply that kept the browser open) writes it now.
+    if (pictureWaits_ && !tempBmpCurrent_ && hasPicture())
+        ignoringErrors([this] {
+            if (!DIBSave)
+                DIBSave = std::make_unique<cDIBSave>();
+            DIBSave->Save_BMP(startupFile(), Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+        });
     ignoringErrors([this] {
         runCommand(MenuTable::command(MenuTable::EditCommand::Copy));
     });
@@ -279,6 +309,9 @@ void fMain::Unload()
     DIBSave.reset();
     unloaded_ = true;
     unloading_ = false;
+    // A window on the screen goes with its unload, which ends the program.
+    if (isVisible())
+        close();
 }
 
 // ---- the window's view --------------------------------------------------
@@ -600,12 +633,13 @@ void fMain::setInfoText()
     Proper();
 }
 
-void fMain::setFileText()
+void fMain::setFileText(const QString &file)
 {
-    if (LastFilename_ == QLatin1String("[Unnamed]"))
-        Info->setTextFile(LastFilename_);
+    paneFile_ = file;
+    if (file == QLatin1String("[Unnamed]"))
+        Info->setTextFile(file);
     else
-        Info->setTextFile(mMisc::CompactPath(font(), LastFilename_, Info->TextFileWidth()));
+        Info->setTextFile(mMisc::CompactPath(font(), file, Info->TextFileWidth()));
 }
 
 void fMain::Proper()
@@ -805,21 +839,11 @@ bool fMain::Save()
         runCommand(MenuTable::command(MenuTable::FileCommand::SaveAs));
         return pictureSaved_;
     }
-    forms::DoEvents();
-    if (unloaded_)
-        return false; // closed meanwhile: its pictures are released
-    if (!DIBSave)
-        DIBSave = std::make_unique<cDIBSave>();
-    try {
-        DIBSave->Save_BMP(n, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
-    } catch (const std::exception &) {
-        forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(n),
-                      forms::vbExclamation | forms::vbOKOnly);
+    if (!writeBmp(n))
         return false;
-    }
     pictureSaved_ = true;
     LastFilename_ = n;
-    setFileText();
+    setFileText(n);
     return true;
 }
 
@@ -855,7 +879,7 @@ void fMain::mnuFiles(int16_t &Index)
             undo_.clear();
             rxSaveUndoDIB();
             LastFilename_ = file;
-            setFileText();
+            setFileText(file);
         }
         break;
     }
@@ -949,7 +973,8 @@ void fMain::SaveAs()
     pictureSaved_ = true;
     if (FileExt_.compare(QLatin1String("*.bmp"), Qt::CaseInsensitive) == 0)
         LastFilename_ = name;
-    setFileText();
+    // The pane names the file just written, also one Save does not rewrite.
+    setFileText(name);
 }
 
 void fMain::Paste()
@@ -971,7 +996,7 @@ void fMain::Paste()
     undo_.clear();
     rxSaveUndoDIB();
     LastFilename_ = QStringLiteral("[Unnamed]");
-    setFileText();
+    setFileText(LastFilename_);
 }
 
 void fMain::mnuEdits(int16_t &Index)

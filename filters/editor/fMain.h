@@ -48,7 +48,8 @@ public:
     void Load();
     // True once the window has unloaded (any way back to the viewer).
     bool isUnloaded() const { return unloaded_; }
-    // The unload: clipboard copy, settings, undo files. Runs once.
+    // The unload: clipboard copy, settings, undo files; a shown window
+    // closes. Runs once.
     void Unload() override;
 
     // What the dialogs reach (EditorHost).
@@ -126,14 +127,20 @@ public:
     bool handBackFailed() const { return directRun_ && !handedBack_; }
 
     // Save (mnuFiles 1); true when the picture was written.
-    bool Save() override;
+    bool Save();
+    // Writes temp.bmp (when asked), whatever file the user named, then sets
+    // "WinState"; tells the user when either fails. True when the picture
+    // is back.
+    bool handBack(bool save) override;
 
     // The filter browser, loaded on first use.
     fFilter &FilterBrowser();
     bool filterBrowserLoaded() const;
     // Opens the browser modal on a filter and repaints the canvas after it.
     // As the start-up operation (main window hidden) closing it ends the
-    // editor; opened from the window it returns there.
+    // editor; opened from the window its Close returns there. Its Apply,
+    // unless the browser stays open, hands the picture back and ends the
+    // editor.
     void ShowFilterBrowser(int FilterID, bool startup = false);
     // True while a dialog previews on the main picture: no undo snapshot.
     bool dialogPreviewing() const;
@@ -219,13 +226,14 @@ private:
     void Paste();
     void buildMenus(QWidget *strip);
     void setInfoText();
-    void setFileText();
+    // The file pane names file.
+    void setFileText(const QString &file);
     // The picture became true colour (a filter or a canvas edit).
     void becameTrueColor();
     bool writeWinState();
-    // Saves temp.bmp (when asked) and sets "WinState"; tells the user when
-    // that fails. True when the picture is back.
-    bool handBack(bool save);
+    // Writes the picture to file as a BMP at its depth, after pending events
+    // ran; tells the user when it cannot.
+    bool writeBmp(const QString &file);
     bool hasPicture() const;
 
     std::unique_ptr<fFilter> fFilter_;
@@ -238,6 +246,8 @@ private:
     UndoFiles undo_;
     int16_t LastFilterID_ = 0;
     QString LastFilename_;
+    // The file the file pane names: the file last opened or written.
+    QString paneFile_;
     QString LastPath_;
     bool pictureSaved_ = false;
     bool directRun_ = false;
@@ -245,6 +255,9 @@ private:
     // step back through its pictures, so no snapshot is written.
     bool keepHistory_ = true;
     bool handedBack_ = false;
+    // "WinState" says a picture waits; temp.bmp holds it as it is now.
+    bool pictureWaits_ = false;
+    bool tempBmpCurrent_ = false;
     // The last snapshot could not be written (and the user was told).
     bool undoFailing_ = false;
     QString FileExt_;

@@ -99,11 +99,7 @@ protected:
         click(slider.topLeft() + QPoint(slider.width() * 9 / 10, slider.height() / 2));
         // Apply is offered once the preview is made: its caption turns dark.
         click(preview.center());
-        const auto enabled = [](const QImage &s, const QRect &button) {
-            return !find(s, button, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }, {1, 1})
-                        .isNull();
-        };
-        ASSERT_TRUE(waitForScreen(shot + "-preview.png", [&](const QImage &s) { return enabled(s, apply); }))
+        ASSERT_TRUE(waitForScreen(shot + "-preview.png", [&](const QImage &s) { return buttonEnabled(s, apply); }))
             << "Apply is not offered after the preview";
         click(apply.center());
         ASSERT_TRUE(testsupport::waitFor([&] { return key("WinState") == "1"; }, 60000))

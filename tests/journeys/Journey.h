@@ -255,7 +255,10 @@ protected:
 
     void click(QPoint p, int times = 1) const
     {
-        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        // A move to where the pointer is already would wait for a motion
+        // that never comes.
+        if (!tool("xdotool", {"getmouselocation"}).startsWith(QStringLiteral("x:%1 y:%2 ").arg(p.x()).arg(p.y())))
+            xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
         xdo({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
     }
     void keys(const QStringList &names) const
@@ -322,6 +325,13 @@ protected:
         QDir().mkpath(documents());
         EXPECT_TRUE(testsupport::writeFile(folder->root() + "/config/user-dirs.dirs",
                                            "XDG_DOCUMENTS_DIR=\"" + documents().toUtf8() + "\"\n"));
+    }
+    // An enabled button's caption is drawn in dark pixels, a disabled one's
+    // in grey.
+    static bool buttonEnabled(const QImage &shot, const QRect &button)
+    {
+        return !find(shot, button, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }, {1, 1})
+                    .isNull();
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
     static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }

@@ -476,6 +476,12 @@ TEST_F(ViewerJourney, SecondStartWithAnUnreadablePictureShowsTheBoxAfterwards)
 TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
 {
     ASSERT_NO_FATAL_FAILURE(openAddress(picture, "journey-filter-list-before.png"));
+    // The pointer rests in the middle of the screen, where the browser comes
+    // up: the keyboard follows the pointer into the browser before the
+    // browser asks the window manager for it.
+    const QStringList screen = tool("xdotool", {"getdisplaygeometry"}).split(' ');
+    ASSERT_EQ(screen.size(), 2);
+    xdo({"mousemove", "--sync", QString::number(screen[0].toInt() / 2), QString::number(screen[1].toInt() / 2)});
     keys({"alt+l", "Right", "Return"}); // Blur, the list's second entry
     const QString browser = waitForWindow("Filter browser");
     ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";
@@ -487,14 +493,8 @@ TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
     // The open list covers the red before picture below the box.
     const QRect underList = place(130, 60, 20, 80);
     const auto open = [&](const QImage &s) { return find(s, underList, isRed, {1, 1}).isNull(); };
-    // An enabled button's caption is drawn in dark pixels, a disabled one's
-    // in grey.
-    const auto enabled = [](const QImage &s, const QRect &button) {
-        return !find(s, button, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }, {1, 1})
-                    .isNull();
-    };
     ASSERT_TRUE(waitForScreen("journey-filter-list-browser.png",
-                              [&](const QImage &s) { return !open(s) && enabled(s, preview); }));
+                              [&](const QImage &s) { return !open(s) && buttonEnabled(s, preview); }));
     // The list's box has the keyboard from the start. (A click opens the
     // list too, but under load its release may come late enough to pick the
     // entry under the pointer at once.)
@@ -513,10 +513,10 @@ TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
         picked = s;
         return !open(s) && s.copy(resetValues) != unticked;
     }));
-    EXPECT_TRUE(enabled(picked, preview)) << "Return in the list pressed Preview";
+    EXPECT_TRUE(buttonEnabled(picked, preview)) << "Return in the list pressed Preview";
 
     click(preview.center());
-    ASSERT_TRUE(waitForScreen("journey-filter-list-preview.png", [&](const QImage &s) { return !enabled(s, preview); }));
+    ASSERT_TRUE(waitForScreen("journey-filter-list-preview.png", [&](const QImage &s) { return !buttonEnabled(s, preview); }));
     click(place(350, 390, 78, 26).center()); // Apply
     ASSERT_TRUE(testsupport::waitFor([&] { return key("WinState") == "1"; }, 60000)) << "the editor handed nothing back";
     click(paneMiddle());

@@ -111,3 +111,45 @@ TEST_F(TarvoJourney, StepOntoAFileThatCannotBeRead)
     EXPECT_TRUE(tool("xdotool", {"search", "--onlyvisible", "--name", "^Vistrel 1.0$"}).trimmed().isEmpty())
         << "the viewer came for a file that could not be read";
 }
+
+// Quick double clicks on "Next >>" (a press, a release, a double click and
+// a release each) step two files each; the single clicks after them step
+// one file each, and the caption is where it was at the start.
+TEST_F(TarvoJourney, QuickDoubleClicksLeaveNextWhereItWas)
+{
+    constexpr int doubles = 12, singles = 3, files = 2 * doubles + singles + 1;
+    const QString pics = folder->root() + "/many/";
+    const auto colourOf = [](int i) { return QColor::fromHsv(i * 359 / files, 255, 230); };
+    for (int i = 0; i < files; ++i)
+        colourPicture(pics + QStringLiteral("f%1.png").arg(i, 2, 10, QChar(u'0')), colourOf(i), {800, 600});
+    writeKeys({{"ass", "1"}});
+    ASSERT_TRUE(startProgram(other, "Tarvo", {pics + "f00.png"}, "Tarvo"));
+    tarvoId = waitForWindow("Tarvo");
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
+    const QPoint middle = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; }).center();
+    const QRect next = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.PageButton[0]; });
+    // The pane shows file i (stepping starts before the first file).
+    const auto showsFile = [&](int i, const QString &shot) {
+        return shows(middle, shot, [&](QColor c) {
+            const QColor want = colourOf(i);
+            return std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                       std::abs(c.blue() - want.blue()) < 6;
+        });
+    };
+    ASSERT_TRUE(showsFile(0, "journey-tarvo-double-start.png"));
+    // The label and the strip around it: a caption moved up or down shows.
+    const auto captionOn = [&next](const QImage &shot) {
+        return shot.copy(next.adjusted(0, -7, 0, 12)).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage caption = captionOn(grab("journey-tarvo-double-start.png"));
+
+    for (int i = 0; i < doubles; ++i)
+        click(next.center(), 2);
+    ASSERT_TRUE(showsFile(2 * doubles - 1, "journey-tarvo-doubled.png")) << "not every click stepped";
+    for (int i = 1; i <= singles; ++i) {
+        click(next.center());
+        ASSERT_TRUE(showsFile(2 * doubles - 1 + i, QStringLiteral("journey-tarvo-single-%1.png").arg(i)))
+            << "click " << i << " after the double clicks did not step one file";
+    }
+    EXPECT_EQ(captionOn(grab("journey-tarvo-double-end.png")), caption) << "the caption moved";
+}

@@ -10,6 +10,7 @@
 #include "controls/qrxPicViewer.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/codecs/PictureLoader.h"
+#include "platform/forms/SystemColors.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <thread>
 #include <unistd.h>
 #include <memory>
+#include <vector>
 
 using tarvo::Form1;
 
@@ -259,21 +261,97 @@ TEST_F(TarvoTest, SmallestWindowKeepsTheStripWhole)
     f.grab().save(testsupport::shotPath(QStringLiteral("tarvo-smallest.png")));
 }
 
-TEST_F(TarvoTest, PageLabelsAreButtons)
+// The page labels are buttons that sink while pressed. Whatever the order
+// of presses, releases and double clicks, the caption is back in its place
+// after every release, so the next click still lands on it; every release
+// of the left button over the label is a click (a double click steps
+// twice).
+TEST_F(TarvoTest, PageLabelsSinkWhilePressedAndComeBackOnEveryRelease)
 {
-    Form1 &f = load(pics + "b.jpg");
-    QLabel *next = f.PageButton[0];
-    const int y = next->y();
-    const QPoint mid(5, 5);
-    QMouseEvent down(QEvent::MouseButtonPress, mid, next->mapToGlobal(mid), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(next, &down);
-    EXPECT_GT(next->y(), y);
-    QMouseEvent up(QEvent::MouseButtonRelease, mid, next->mapToGlobal(mid), Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(next, &up);
-    EXPECT_EQ(next->y(), y);
-    EXPECT_EQ(f.position(), 1);
+    enum Kind { Press, Release, DoubleClick };
+    struct Event {
+        Kind kind;
+        Qt::MouseButton button = Qt::LeftButton;
+        bool over = true; // else released away from the label
+    };
+    const Event press{Press}, release{Release}, dbl{DoubleClick};
+    const struct Case {
+        const char *name;
+        std::vector<Event> events;
+        int steps;
+    } cases[] = {
+        {"click", {press, release}, 1},
+        {"double click", {press, release, dbl, release}, 2},
+        {"three double clicks",
+         {press, release, dbl, release, press, release, dbl, release, press, release, dbl, release},
+         6},
+        {"double click, then a click", {press, release, dbl, release, press, release}, 3},
+        {"release away from the label", {press, {Release, Qt::LeftButton, false}}, 0},
+        {"right button", {{Press, Qt::RightButton}, {Release, Qt::RightButton}}, 0},
+        {"two buttons down, two releases", {press, {Press, Qt::RightButton}, {Release, Qt::RightButton}, release}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1 &f = load(pics + "b.jpg");
+        QLabel *next = f.PageButton[0];
+        const int top = next->y();
+        for (size_t k = 0; k < c.events.size(); ++k) {
+            const Event &e = c.events[k];
+            const QPoint at = e.over ? QPoint(5, 5) : QPoint(5, next->height() + 40);
+            const QEvent::Type type = e.kind == Press         ? QEvent::MouseButtonPress
+                                      : e.kind == DoubleClick ? QEvent::MouseButtonDblClick
+                                                              : QEvent::MouseButtonRelease;
+            QMouseEvent me(type, at, next->mapToGlobal(at), e.button, e.kind == Release ? Qt::NoButton : e.button,
+                           Qt::NoModifier);
+            QApplication::sendEvent(next, &me);
+            if (e.kind == Release)
+                EXPECT_EQ(next->y(), top) << "after event " << k;
+            else
+                EXPECT_GT(next->y(), top) << "after event " << k;
+        }
+        EXPECT_EQ(f.position(), c.steps);
+    }
+}
+
+// A PNG's transparent and half-transparent parts show over the pane's own
+// colour, the colour around the picture, not over black.
+TEST_F(TarvoTest, TransparentPartsShowOverThePanesColour)
+{
+    for (const int alpha : {0, 128, 255}) {
+        SCOPED_TRACE(alpha);
+        const QString path = folder.root() + QStringLiteral("/alpha/blue.png");
+        QDir().mkpath(folder.root() + QStringLiteral("/alpha"));
+        QImage png(40, 30, QImage::Format_ARGB32);
+        png.fill(QColor(0, 0, 255, alpha));
+        ASSERT_TRUE(png.save(path));
+        form.reset();
+        Form1 &f = load(path);
+        f.resize(640, 480);
+        QApplication::processEvents();
+        const QColor back = forms::toQColor(f.qrxPicViewer1->BackColor());
+        const auto blend = [alpha](int c, int b) { return (c * alpha + b * (255 - alpha) + 127) / 255; };
+        const QColor want(blend(0, back.red()), blend(0, back.green()), blend(255, back.blue()));
+        const QColor onBlack(0, 0, blend(255, 0));
+        // Drawn as on the screen, which keeps no alpha.
+        QImage shown(f.qrxPicViewer1->size(), QImage::Format_RGB32);
+        f.qrxPicViewer1->render(&shown);
+        int matching = 0, background = 0, overBlack = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                const auto near = [&c](QColor w) {
+                    return std::abs(c.red() - w.red()) <= 2 && std::abs(c.green() - w.green()) <= 2 &&
+                           std::abs(c.blue() - w.blue()) <= 2;
+                };
+                matching += near(want);
+                background += near(back);
+                overBlack += near(onBlack);
+            }
+        EXPECT_GE(matching, 40 * 30);
+        if (alpha != 255)
+            EXPECT_EQ(overBlack, 0) << "drawn over black";
+        EXPECT_GT(background, 0) << "no pane colour around the picture";
+    }
 }
 
 // The running instance takes a second start's file; the second one ends.

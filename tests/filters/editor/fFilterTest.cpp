@@ -10,6 +10,7 @@
 
 #include "engine/cDIBFilter.h"
 #include "engine/cDIBSave.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/BmpFile.h"
 #include "platform/forms/Random.h"
 
@@ -171,19 +172,71 @@ TEST(fFilterMenu, CloseReturnsToTheWindowWithoutThePreview)
     EXPECT_EQ(l.w.undoFiles().undoPos(), 1);
 }
 
-// Apply from the window keeps the result with one snapshot and returns.
-TEST(fFilterMenu, ApplyKeepsTheResultAndReturns)
+// Apply after a Save As: the file the user named keeps what was saved
+// there. Without "Don't close" the picture goes back in temp.bmp and the
+// editor ends; with it, nothing is written and the browser stays.
+TEST(fFilterApply, HandsBackInTempBmpAndNeverWritesTheUsersFile)
+{
+    for (const bool noClose : {false, true}) {
+        SCOPED_TRACE(noClose ? "don't close" : "close");
+        const QByteArray source = gradientBmp();
+        Loaded l(source);
+        const QString mine = l.e.folder.file("mine.bmp");
+        l.e.responder->saveAnswers = {mine};
+        l.e.responder->filterAnswers = {0};
+        int16_t saveAs = 2;
+        l.w.mnuFiles(saveAs);
+        const QByteArray saved = l.e.folder.read("mine.bmp");
+        ASSERT_FALSE(saved.isEmpty());
+        bool stays = false;
+        whenBrowserOpens(l.w, [&](fFilter &b) {
+            b.chkNoClose->setChecked(noClose);
+            b.cmdPreview->click();
+            b.cmdApply->click();
+            stays = b.isLoaded();
+            if (stays)
+                b.cmdClose->click();
+        });
+        l.w.ShowFilterBrowser(13);
+        EXPECT_EQ(stays, noClose);
+        EXPECT_EQ(l.w.isUnloaded(), !noClose);
+        EXPECT_EQ(l.e.config("WinState"), "1");
+        EXPECT_EQ(l.e.folder.read("mine.bmp"), saved);
+        const QByteArray negative = engineFile(source, [](cDIBFilter &f, cDIB &p) { f.Negative(p); });
+        EXPECT_EQ(l.e.folder.read("temp.bmp"), noClose ? source : negative);
+        if (noClose) {
+            EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(source, [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
+            EXPECT_EQ(l.w.undoFiles().undoPos(), 2);
+            // The picture said to wait goes to temp.bmp when the window
+            // closes, where the viewer checks the clipboard's against it.
+            l.w.close();
+            EXPECT_EQ(l.e.folder.read("temp.bmp"), negative);
+            EXPECT_EQ(l.e.folder.read("mine.bmp"), saved);
+        }
+        const auto clip = clipboard::image();
+        ASSERT_TRUE(clip.has_value());
+        EXPECT_EQ(clip->convertToFormat(QImage::Format_RGB32),
+                  codecs::readBmp(negative).toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// temp.bmp cannot be written: the user is told, nothing is handed back and
+// the browser stays with Apply offered again.
+TEST(fFilterApply, FailedHandBackKeepsTheBrowser)
 {
     Loaded l;
-    whenBrowserOpens(l.w, [](fFilter &b) {
-        b.cmdPreview->click();
-        b.cmdApply->click();
-    });
-    l.w.ShowFilterBrowser(13);
+    ASSERT_TRUE(QFile::remove(l.e.folder.file("temp.bmp")));
+    ASSERT_TRUE(QDir().mkdir(l.e.folder.file("temp.bmp")));
+    fFilter &b = l.open(13);
+    b.cmdPreview->click();
+    b.cmdApply->click();
+    ASSERT_EQ(l.e.responder->prompts.size(), 1);
+    EXPECT_TRUE(l.e.responder->prompts[0].startsWith("Unable to save the picture as"));
+    EXPECT_TRUE(b.isLoaded());
+    EXPECT_TRUE(b.cmdApply->isEnabled());
     EXPECT_FALSE(l.w.isUnloaded());
-    EXPECT_EQ(pixelsOf(l.w.canvas().DIB), engineResult(gradientBmp(), [](cDIBFilter &f, cDIB &p) { f.Negative(p); }));
-    EXPECT_EQ(l.w.undoFiles().undoPos(), 2);
-    EXPECT_EQ(l.e.config("WinState"), "1");
+    EXPECT_EQ(l.e.config("WinState"), "0");
+    b.Unload();
 }
 
 // Preview at 40 then at 80 gives the result of 80 on the original picture.

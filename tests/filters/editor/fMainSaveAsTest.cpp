@@ -2,6 +2,7 @@
 // other file changes.
 #include "tests/filters/editor/EditorFixtures.h"
 #include "filters/editor/fMain.h"
+#include "filters/controls/ucInfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -121,22 +122,30 @@ TEST(fMainSaveAs, WritesTheFileItAsksAbout)
         }
 }
 
-// Only a Bitmap becomes the name that Save writes to again.
+// Only a Bitmap becomes the name that Save writes to again; the file pane
+// names the file just written, whatever its type.
 TEST(fMainSaveAs, OnlyABitmapBecomesTheFileName)
 {
     Editor e(picture64x48(), "");
     fMain w;
     w.Load();
+    w.show(); // the pane is wide enough for the names
+    const ucInfo *info = w.findChild<ucInfo *>();
+    ASSERT_NE(info, nullptr);
     QTemporaryDir d;
-    e.responder->saveAnswers = {d.filePath("a.png")};
-    e.responder->filterAnswers = {0};
     int16_t saveAs = 2;
-    w.mnuFiles(saveAs);
-    EXPECT_EQ(w.LastFilename(), fMain::startupFile());
+    for (const char *name : {"a.png", "c.jpg"}) {
+        e.responder->saveAnswers = {d.filePath(name)};
+        e.responder->filterAnswers = {0};
+        w.mnuFiles(saveAs);
+        EXPECT_EQ(w.LastFilename(), fMain::startupFile());
+        EXPECT_TRUE(info->TextFile().endsWith(QLatin1String(name))) << info->TextFile().toStdString();
+    }
     e.responder->saveAnswers = {d.filePath("b.bmp")};
     e.responder->filterAnswers = {3};
     w.mnuFiles(saveAs);
     EXPECT_EQ(w.LastFilename(), d.filePath("b.bmp"));
+    EXPECT_TRUE(info->TextFile().endsWith(QLatin1String("b.bmp"))) << info->TextFile().toStdString();
 }
 
 // The dialog itself does not ask about an existing name: the one question

@@ -159,11 +159,20 @@ TEST(fMainColours, OptimalPaletteOfALongThinPicture)
     }
 }
 
+// The return button hands the picture back in temp.bmp, also after a Save
+// As: the file the user named keeps what was saved there.
 TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
 {
     Editor e(fixtureBmp(24), "");
     fMain w;
     w.Load();
+    const QString mine = e.folder.file("mine.bmp");
+    e.responder->saveAnswers = {mine};
+    e.responder->filterAnswers = {0};
+    int16_t saveAs = 2;
+    w.mnuFiles(saveAs);
+    const QByteArray saved = e.folder.read("mine.bmp");
+    ASSERT_FALSE(saved.isEmpty());
     int16_t greys = 2;
     w.mnuColorsz(greys);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
@@ -172,6 +181,7 @@ TEST(fMainReturn, ReturnButtonSavesAndHandsBack)
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(e.config("WinState"), "1");
     EXPECT_EQ(codecs::readBmp(e.folder.read("temp.bmp")).sourceBpp(), 8);
+    EXPECT_EQ(e.folder.read("mine.bmp"), saved);
     EXPECT_TRUE(e.undoFiles().isEmpty());
     const auto clip = clipboard::image();
     ASSERT_TRUE(clip.has_value());
@@ -204,7 +214,9 @@ TEST(fMainReturn, FailedHandBackIsToldAndKeepsTheWindow)
     }
 }
 
-TEST(fMainReturn, ImportHandsBackWithoutSaving)
+// Import saves no file of the user's; temp.bmp takes the picture the
+// clipboard holds, as the viewer takes only that one.
+TEST(fMainReturn, ImportHandsBackTheShownPictureInTempBmp)
 {
     const QByteArray source = fixtureBmp(24);
     Editor e(source, "");
@@ -216,10 +228,10 @@ TEST(fMainReturn, ImportHandsBackWithoutSaving)
     w.menu->trigger();
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_EQ(e.config("WinState"), "1");
-    EXPECT_EQ(e.folder.read("temp.bmp"), source);
     const auto clip = clipboard::image();
     ASSERT_TRUE(clip.has_value());
     EXPECT_TRUE(samePixels(*clip, reduced));
+    EXPECT_TRUE(samePixels(pictureOf(e.folder.read("temp.bmp")), reduced));
 }
 
 // The window can close (close box, SIGTERM) while the load or a save lets
