@@ -65,7 +65,7 @@ FolderTree::FolderTree(QWidget *parent)
     header()->hide();
     setRootIndex(model_->index(QDir::rootPath()).parent());
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &cur, const QModelIndex &) { selectionChanged(cur); });
+            [this](const QModelIndex &cur, const QModelIndex &) { currentFolderChanged(cur); });
     connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::directoryLoaded);
 }
 
@@ -76,7 +76,7 @@ FolderTree::~FolderTree()
 }
 
 // The selection moved in the tree.
-void FolderTree::selectionChanged(const QModelIndex &current)
+void FolderTree::currentFolderChanged(const QModelIndex &current)
 {
     if (!current.isValid())
         return;

@@ -32,7 +32,7 @@ public:
     void scrollToCurrent();
 
 private:
-    void selectionChanged(const QModelIndex &current);
+    void currentFolderChanged(const QModelIndex &current);
     void select(const QModelIndex &idx);
     QModelIndex childNamed(const QModelIndex &parent, const QString &name) const;
     void descend();

@@ -226,8 +226,8 @@ public:
     ThumbNailList *stripList() override;
     void Sendmailfrm();
     void Scrollshow();
-    void W_menu(int kind);
-    void W_switchMenu(int kind);
+    void W_menu(int kind) override;
+    void W_switchMenu(int kind) override;
     // ---- Undo store (UndoStore) -------------------------------------------
     virtual void ResetUndo();
     void SaveUndoPicture() override;
