@@ -307,6 +307,11 @@ TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
         // Wanted in list order, then the last ten first and the first ten
         // no more.
         loader.want(jobs);
+        // Readers started now count once they run (on a busy machine the
+        // list could read every file itself before then).
+        if (!refused) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return loader.hasReaders(); }));
+        }
         std::vector<thumbs::ThumbLoader::Job> later(jobs.begin() + 30, jobs.end());
         later.insert(later.end(), jobs.begin() + 10, jobs.begin() + 30);
         const auto takeAll = [&](const std::vector<thumbs::ThumbLoader::Job> &order) {
