@@ -20,6 +20,14 @@ QString GetExtension(const QString &name)
     return dot > name.lastIndexOf(u'/') ? name.mid(dot + 1).toLower() : QString();
 }
 
+QSet<QString> PatternExtensions(const QStringList &patterns)
+{
+    QSet<QString> extensions;
+    for (const QString &p : patterns)
+        extensions.insert(p.mid(p.lastIndexOf(u'.') + 1).toLower());
+    return extensions;
+}
+
 QString ColorToHtml(uint32_t color)
 {
     const uint32_t c = forms::translateColor(color) & 0xFFFFFF;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Text helpers for paths and colours.
@@ -14,6 +16,8 @@ QString FolderOfPath(const QString &path);
 // The characters after the file name's last dot, lower-cased; "" when there
 // is no dot after the last separator.
 QString GetExtension(const QString &name);
+// The extensions of name patterns such as "*.png", lower-cased ("png").
+QSet<QString> PatternExtensions(const QStringList &patterns);
 // A colour (0x00BBGGRR, or a system colour) as "#RRGGBB".
 QString ColorToHtml(uint32_t color);
 

@@ -6,6 +6,7 @@
 #include "viewer/main/ImageBox.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/shell/PathText.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Responder.h"
 #include "controls/qrxPicViewer.h"
@@ -42,14 +43,9 @@ template <class F> bool attempt(F &&f)
 // pattern's (case ignored).
 bool listed(const QString &name)
 {
-    static const QSet<QString> extensions = [] {
-        QSet<QString> set;
-        for (const QString &p : FolderFileList::kPattern.split(u';', Qt::SkipEmptyParts))
-            set.insert(p.mid(p.lastIndexOf(u'.') + 1).toLower());
-        return set;
-    }();
-    const int dot = name.lastIndexOf(u'.');
-    return dot >= 0 && extensions.contains(name.mid(dot + 1).toLower());
+    static const QSet<QString> extensions =
+        shell::PatternExtensions(FolderFileList::kPattern.split(u';', Qt::SkipEmptyParts));
+    return extensions.contains(shell::GetExtension(name));
 }
 
 } // namespace

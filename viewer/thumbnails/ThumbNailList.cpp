@@ -5,6 +5,7 @@
 #include "platform/forms/Error.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/ResumeNext.h"
+#include "platform/shell/PathText.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/SystemColors.h"
 
@@ -287,12 +288,7 @@ void ThumbNailList::listFiles()
     // case. Listed unsorted, matched by extension and sorted here: a folder
     // of many thousand files takes a fraction of the time a sorted and
     // filtered listing does.
-    static const QSet<QString> extensions = [] {
-        QSet<QString> set;
-        for (const QString &p : FilePattern())
-            set.insert(p.mid(p.lastIndexOf(u'.') + 1).toLower());
-        return set;
-    }();
+    static const QSet<QString> extensions = shell::PatternExtensions(FilePattern());
     struct Entry {
         QString order, name;
         FileStamp stamp;
@@ -300,8 +296,7 @@ void ThumbNailList::listFiles()
     std::vector<Entry> entries;
     const QString folder = File1Path.endsWith(u'/') ? File1Path : File1Path + u'/';
     for (const QString &name : QDir(File1Path).entryList(QDir::Files, QDir::Unsorted)) {
-        const int dot = name.lastIndexOf(u'.');
-        if (dot < 0 || !extensions.contains(name.mid(dot + 1).toLower()))
+        if (!extensions.contains(shell::GetExtension(name)))
             continue;
         const QByteArray path = QFile::encodeName(folder + name);
         struct stat st{};
