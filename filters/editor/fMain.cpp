@@ -212,15 +212,20 @@ bool fMain::writeWinState()
     return written;
 }
 
+void fMain::saveBmp(const QString &file, SafeFile::Durability durability)
+{
+    if (!DIBSave)
+        DIBSave = std::make_unique<cDIBSave>();
+    DIBSave->Save_BMP(file, Canvas->DIB, DIBPal, *DIBDither, DIBbpp, durability);
+}
+
 bool fMain::writeBmp(const QString &file)
 {
     forms::DoEvents();
     if (unloaded_)
         return false; // closed meanwhile: its pictures are released
-    if (!DIBSave)
-        DIBSave = std::make_unique<cDIBSave>();
     try {
-        DIBSave->Save_BMP(file, Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
+        saveBmp(file);
     } catch (const std::exception &) {
         forms::MsgBox(QStringLiteral("Unable to save the picture as \"%1\".").arg(file),
                       forms::vbExclamation | forms::vbOKOnly);
@@ -270,11 +275,7 @@ void fMain::Unload()
     // temp.bmp holds it too: a hand-back that wrote no temp.bmp (Import,
     // an Apply that kept the browser open) writes it now.
     if (pictureWaits_ && !tempBmpCurrent_ && hasPicture())
-        ignoringErrors([this] {
-            if (!DIBSave)
-                DIBSave = std::make_unique<cDIBSave>();
-            DIBSave->Save_BMP(startupFile(), Canvas->DIB, DIBPal, *DIBDither, DIBbpp);
-        });
+        ignoringErrors([this] { saveBmp(startupFile()); });
     ignoringErrors([this] {
         runCommand(MenuTable::command(MenuTable::EditCommand::Copy));
     });
@@ -722,10 +723,8 @@ void fMain::rxSaveUndoDIB()
         CheckUndoRedoState();
         return;
     }
-    if (!DIBSave)
-        DIBSave = std::make_unique<cDIBSave>();
     const bool saved = undo_.save([this](const QString &name) {
-        DIBSave->Save_BMP(name, Canvas->DIB, DIBPal, *DIBDither, DIBbpp, SafeFile::Durability::Unsynced);
+        saveBmp(name, SafeFile::Durability::Unsynced);
         return QFileInfo::exists(name);
     });
     // The picture changed whether or not its snapshot was kept.
@@ -950,9 +949,7 @@ void fMain::SaveAs()
         const QString type = FileExt_.toLower();
         cDIB &p = Canvas->DIB;
         if (type == QLatin1String("*.bmp")) {
-            if (!DIBSave)
-                DIBSave = std::make_unique<cDIBSave>();
-            DIBSave->Save_BMP(name, p, DIBPal, *DIBDither, DIBbpp);
+            saveBmp(name);
             written = true;
         } else if (type == QLatin1String("*.gif")) {
             written = mGDIpEx::SavePictureGdip(p, name, 0, 90);

@@ -231,6 +231,9 @@ private:
     // The picture became true colour (a filter or a canvas edit).
     void becameTrueColor();
     bool writeWinState();
+    // Writes the picture to file as a BMP at its depth; throws what the
+    // writer throws.
+    void saveBmp(const QString &file, SafeFile::Durability durability = SafeFile::Durability::Synced);
     // Writes the picture to file as a BMP at its depth, after pending events
     // ran; tells the user when it cannot.
     bool writeBmp(const QString &file);
