@@ -4,15 +4,55 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
+#include <deque>
 #include <utility>
 
 namespace forms {
 namespace {
 int nested = 0;
 bool endingNow = false;
-std::vector<std::function<void()>> afterNested;
+
+struct Waiting {
+    QString kind;
+    std::function<void()> work;
+};
+std::deque<Waiting> waiting;
+bool running = false; // the waiting work runs
+bool posted = false;  // a run is queued on the event loop
+
+void runWaiting();
+
+void postRun()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (posted || !app)
+        return;
+    posted = true;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            posted = false;
+            runWaiting();
+        },
+        Qt::QueuedConnection);
+}
+
+// The waiting work, oldest first; what comes meanwhile (also inside a
+// nested loop one of them runs) waits behind it.
+void runWaiting()
+{
+    if (nested > 0 || running)
+        return;
+    const QScopedValueRollback busy(running, true);
+    while (!waiting.empty()) {
+        const std::function<void()> work = std::move(waiting.front().work);
+        waiting.pop_front();
+        work();
+    }
+}
 } // namespace
 
 void DoEvents()
@@ -25,26 +65,25 @@ NestedLoop::NestedLoop() { ++nested; }
 
 NestedLoop::~NestedLoop()
 {
-    if (--nested > 0 || afterNested.empty())
-        return;
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app,
-            [work = std::exchange(afterNested, {})] {
-                for (const auto &w : work)
-                    whenOutermost(w);
-            },
-            Qt::QueuedConnection);
+    if (--nested == 0 && !waiting.empty())
+        postRun();
 }
 
 bool inNestedLoop() { return nested > 0; }
 
-void whenOutermost(std::function<void()> work)
+void whenOutermost(std::function<void()> work) { whenOutermost(QString(), std::move(work)); }
+
+void whenOutermost(const QString &kind, std::function<void()> work)
 {
-    if (nested > 0)
-        afterNested.push_back(std::move(work));
-    else
+    if (nested == 0 && !running && waiting.empty()) {
         work();
+        return;
+    }
+    if (!kind.isEmpty())
+        std::erase_if(waiting, [&](const Waiting &w) { return w.kind == kind; });
+    waiting.push_back({kind, std::move(work)});
+    if (nested == 0)
+        postRun();
 }
 
 void endNestedLoops()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <initializer_list>
@@ -25,9 +26,14 @@ public:
 };
 bool inNestedLoop();
 
-// Runs work now when no nested event loop runs, else from the event loop
-// once the outermost nested one has returned.
+// Runs work now when no nested event loop runs and no work waits; else it
+// waits, and runs from the event loop once the outermost nested loop has
+// returned, after the work that came before it.
 void whenOutermost(std::function<void()> work);
+// The same for work of which only the latest asked for counts (a picture to
+// show): a work of the same kind still waiting is dropped, and this one
+// waits in its own place, behind everything that came before it.
+void whenOutermost(const QString &kind, std::function<void()> work);
 
 // The program is ending: every LoopGuard stops standing, so long work ends
 // at its next pause, and the modal boxes open now are closed.

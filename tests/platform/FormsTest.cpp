@@ -8,6 +8,7 @@
 #include "platform/forms/Twips.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPalette>
 #include <gtest/gtest.h>
 #include <new>
@@ -130,6 +131,72 @@ TEST(Forms, ReentryGuard)
     EXPECT_FALSE(busy);
     EXPECT_EQ(timerInterval(1), 16);
     EXPECT_EQ(timerInterval(5000), 5000);
+}
+
+// What arrives while a nested loop runs (a picture loading) waits for the
+// outermost loop and then runs in the order it came, also behind work that
+// comes once the loop has returned; of a kind, only the latest runs.
+TEST(Forms, WorkFromOutsideWaitsForTheOutermostLoopInArrivalOrder)
+{
+    QStringList ran;
+    const auto work = [&ran](const QString &name) { return [&ran, name] { ran << name; }; };
+    const auto drain = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> steps;
+        QStringList during, after;
+    } cases[] = {
+        {"no loop runs", [&] { whenOutermost(work("a")); }, {"a"}, {"a"}},
+        {"inside a loop",
+         [&] {
+             NestedLoop loading;
+             whenOutermost(work("a"));
+             whenOutermost(work("b"));
+             QCoreApplication::processEvents();
+         },
+         {}, {"a", "b"}},
+        {"behind work waiting when the loop has returned",
+         [&] {
+             {
+                 NestedLoop loading;
+                 whenOutermost(work("a"));
+             }
+             whenOutermost(work("b"));
+         },
+         {}, {"a", "b"}},
+        {"the latest of a kind, in its own place",
+         [&] {
+             NestedLoop loading;
+             whenOutermost("picture", work("a"));
+             whenOutermost(work("b"));
+             whenOutermost("picture", work("c"));
+         },
+         {}, {"b", "c"}},
+        {"what comes while waiting work loads waits behind the rest",
+         [&] {
+             NestedLoop loading;
+             whenOutermost([&] {
+                 ran << "a";
+                 NestedLoop again;
+                 whenOutermost(work("d"));
+                 QCoreApplication::processEvents();
+                 ran << "a done";
+             });
+             whenOutermost(work("b"));
+         },
+         {}, {"a", "a done", "b", "d"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ran.clear();
+        c.steps();
+        EXPECT_EQ(ran, c.during);
+        drain();
+        EXPECT_EQ(ran, c.after);
+    }
 }
 
 TEST(Forms, ScriptedResponderAnswersMessageBoxes)
