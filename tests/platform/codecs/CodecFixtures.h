@@ -2,8 +2,11 @@
 // Files the codec tests make at run time: hostile ones of a few kilobytes,
 // and pictures large enough to take the decoders a while.
 #include <QByteArray>
+#include <QPoint>
+#include <QtEndian>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,49 @@ inline QByteArray fourThousandRectanglesWmf()
     for (int i = 0; i < 4000; ++i)
         records.push_back({0x041B, {8000, 8000, 0, 0}});
     return wmf(8000, 8000, records);
+}
+
+// EMF records: type, then 32-bit values; the size is filled in.
+inline QByteArray rec(uint32_t type, const std::vector<int32_t> &values, const QByteArray &tail = {})
+{
+    QByteArray r;
+    auto put = [&r](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            r.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+    };
+    put(int32_t(type));
+    put(0);
+    for (int32_t v : values)
+        put(v);
+    r += tail;
+    while (r.size() % 4)
+        r.append('\0');
+    qToLittleEndian<quint32>(quint32(r.size()), r.data() + 4);
+    return r;
+}
+
+// A metafile of width x height device pixels holding `records`, then EOF.
+inline QByteArray emf(int w, int h, const std::vector<QByteArray> &records, int handles = 4)
+{
+    QByteArray body;
+    for (const QByteArray &r : records)
+        body += r;
+    body += rec(14, {0, 16, 20});
+    QByteArray head = rec(1, {0, 0, w - 1, h - 1, 0, 0, w * 26, h * 26, 0x464D4520, 0x10000, 0,
+                              int32_t(records.size() + 2), handles, 0, 0, 0, 960, 960, 254, 254});
+    qToLittleEndian<quint32>(quint32(head.size() + body.size()), head.data() + 48);
+    return head + body;
+}
+
+// 16-bit points (x, y) as records carry them.
+inline QByteArray points16(const std::vector<QPoint> &points)
+{
+    QByteArray b(qsizetype(points.size()) * 4, '\0');
+    for (size_t i = 0; i < points.size(); ++i) {
+        qToLittleEndian<qint16>(qint16(points[i].x()), b.data() + i * 4);
+        qToLittleEndian<qint16>(qint16(points[i].y()), b.data() + i * 4 + 2);
+    }
+    return b;
 }
 
 // The header of an RGB PSD of w x h at `depth` bits a channel, through its
@@ -154,6 +200,27 @@ inline QByteArray bandedPcx(int w, int h)
                 b.append(shade(x, y, c, run));
             }
     return b;
+}
+
+// A 4000 x 4000 metafile of one colour (0x00BBGGRR) that takes a second or
+// more to draw: the picture filled, then three polylines of a million
+// points each, in short steps across it.
+inline QByteArray oneColourSlowEmf(uint32_t colour)
+{
+    constexpr int side = 4000, points = 1'000'000;
+    std::vector<QPoint> zigzag(points);
+    for (int i = 0; i < points; ++i)
+        zigzag[size_t(i)] = QPoint(2 + (i * 7) % (side - 4), 2 + (i / 571 * 3) % (side - 4));
+    const QByteArray line = rec(87, {0, 0, side - 1, side - 1, points}, points16(zigzag));
+    std::vector<QByteArray> records = {
+        rec(38, {1, 0, 1, 1, int32_t(colour)}), // pen
+        rec(37, {1}),
+        rec(39, {2, 0, int32_t(colour), 0}), // brush
+        rec(37, {2}),
+        rec(43, {0, 0, side, side}),
+    };
+    records.insert(records.end(), 3, line);
+    return emf(side, side, records);
 }
 
 } // namespace fixtures

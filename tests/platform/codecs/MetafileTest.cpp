@@ -25,6 +25,9 @@
 #include <thread>
 
 using namespace codecs;
+using fixtures::emf;
+using fixtures::points16;
+using fixtures::rec;
 
 namespace {
 
@@ -39,38 +42,6 @@ QImage testPicture(int w, int h)
 
 uint32_t u32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 int32_t i32(const QByteArray &b, int at) { return qFromLittleEndian<qint32>(b.constData() + at); }
-
-// Builds records: type, then 32-bit values; the size is filled in.
-QByteArray rec(uint32_t type, const std::vector<int32_t> &values, const QByteArray &tail = {})
-{
-    QByteArray r;
-    auto put = [&r](int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            r.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
-    };
-    put(int32_t(type));
-    put(0);
-    for (int32_t v : values)
-        put(v);
-    r += tail;
-    while (r.size() % 4)
-        r.append('\0');
-    qToLittleEndian<quint32>(quint32(r.size()), r.data() + 4);
-    return r;
-}
-
-// A metafile of width x height device pixels holding `records`, then EOF.
-QByteArray emf(int w, int h, const std::vector<QByteArray> &records, int handles = 4)
-{
-    QByteArray body;
-    for (const QByteArray &r : records)
-        body += r;
-    body += rec(14, {0, 16, 20});
-    QByteArray head = rec(1, {0, 0, w - 1, h - 1, 0, 0, w * 26, h * 26, 0x464D4520, 0x10000, 0,
-                              int32_t(records.size() + 2), handles, 0, 0, 0, 960, 960, 254, 254});
-    qToLittleEndian<quint32>(quint32(head.size() + body.size()), head.data() + 48);
-    return head + body;
-}
 
 // A packed 2 x 2 24-bit DIB: bottom row blue, green; top row red, white.
 QByteArray dib2x2()
@@ -107,17 +78,6 @@ QByteArray redRectangleEmf(uint32_t handleField, int32_t slot, int fileBytes = 0
 QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// 16-bit points (x, y) as records carry them.
-QByteArray points16(const std::vector<QPoint> &points)
-{
-    QByteArray b(qsizetype(points.size()) * 4, '\0');
-    for (size_t i = 0; i < points.size(); ++i) {
-        qToLittleEndian<qint16>(qint16(points[i].x()), b.data() + i * 4);
-        qToLittleEndian<qint16>(qint16(points[i].y()), b.data() + i * 4 + 2);
-    }
-    return b;
 }
 
 // A packed DIB of w x h pixels at bpp bits (a grey palette up to 8 bits),
