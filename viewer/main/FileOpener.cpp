@@ -154,13 +154,14 @@ void FileOpener::showInPane()
     f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(f_.zendoPicopen->Picture()));
 }
 
-void FileOpener::OpenAddressPath()
+void FileOpener::OpenAddressPath() { openPath(f_.Xiala->currentText()); }
+
+void FileOpener::openPath(const QString &path)
 {
     forms::ReentryGuard guard(busy_);
     if (guard.alreadyRunning())
         return;
     forms::Hourglass hourglass;
-    const QString path = f_.Xiala->currentText();
     const QString ext = shell::GetExtension(path);
     try {
         if (ext == QStringLiteral("gif")) {
@@ -353,6 +354,8 @@ void FileOpener::PS1_Zoom()
 
 void FileOpener::standOn(const QString &path)
 {
+    if (f_.Xiala->currentText() != path)
+        f_.Xiala->setEditText(path);
     markInStrip(path);
     f_.folderFileList().standOn(path);
 }

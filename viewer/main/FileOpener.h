@@ -15,6 +15,9 @@ public:
 
     // The address box's path, by the not-a-picture list.
     void OpenAddressPath();
+    // A path opened as the address box's is; the box names it once it is
+    // shown.
+    void openPath(const QString &path);
     // A file chosen from the file list, the strip, a drop or a dialog.
     void fileOpen(int Index, const QString &FileName);
     // By the media routing table; raises when nothing could be shown.
@@ -43,7 +46,8 @@ public:
     static const QStringList kWebPages;
 
 private:
-    // A file is shown: the strip marks it and stepping goes on from it.
+    // A file is shown: the address box names it, the strip marks it and
+    // stepping goes on from it.
     void standOn(const QString &path);
     // A picture file could not be shown: names it when it is a file at all.
     void reportLoadFailure(const QString &path) const;

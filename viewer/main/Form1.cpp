@@ -68,6 +68,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -170,7 +172,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent), outer_(new forms::OuterGeom
     setDialogHost(this);
     DdeSource = new dde::Source(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), this);
     connect(DdeSource, &dde::Source::LinkExecute, this, [this](const QString &cmd, bool *cancel) {
-        *cancel = LinkExecute(cmd);
+        *cancel = LinkExecuteWhenOutermost(cmd);
     });
 }
 
@@ -536,6 +538,15 @@ void Form1::LinkAndSendPath(const QString &path)
     dde::execute(DdeSource->application(), DdeSource->topic(), path, kLinkTimeoutMs);
 }
 
+bool Form1::LinkExecuteWhenOutermost(const QString &CmdStr)
+{
+    auto cancel = std::make_shared<std::optional<bool>>();
+    forms::whenOutermost(QStringLiteral("Form1.LinkExecute"), [this, CmdStr, cancel, guard = forms::LoopGuard{this}] {
+        *cancel = !guard.stands() || LinkExecute(CmdStr);
+    });
+    return cancel->value_or(CmdStr.isEmpty() || !QFileInfo(folderOfPath(CmdStr)).isDir());
+}
+
 bool Form1::LinkExecute(const QString &CmdStr)
 {
     // A box (a picture that cannot be read) comes up once the second start
@@ -549,6 +560,8 @@ bool Form1::LinkExecute(const QString &CmdStr)
     // An error ends the link with Cancel (true).
     const bool ran = step([&] {
         if (!CmdStr.isEmpty()) {
+            if (tim_nextpic->isActive())
+                StopSlideAll();
             Xiala->setEditText(CmdStr);
             OpenAddressPath();
             if (!guard.stands())
@@ -974,6 +987,12 @@ void Form1::PS1_Zoom() { opener_->PS1_Zoom(); }
 void Form1::Xiala_Click()
 {
     OpenAddressPath();
+    SelectFolderTreePath(folderOfPath(Xiala->currentText()));
+}
+
+void Form1::openAddress(const QString &path)
+{
+    opener_->openPath(path);
     SelectFolderTreePath(folderOfPath(Xiala->currentText()));
 }
 

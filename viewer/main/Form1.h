@@ -71,8 +71,14 @@ public:
     // The window has closed (its settings are written).
     bool isUnloaded() const { return unloaded_; }
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
-    // (true = refused).
+    // (true = refused). A running slide show ends: the picture handed over
+    // stays shown.
     bool LinkExecute(const QString &CmdStr);
+    // How an execute arrives: while a picture loads (or any nested event
+    // loop runs) it is carried out after it, the latest of them only. It is
+    // answered at once, as its run would answer: refused for no path or a
+    // folder that does not exist.
+    bool LinkExecuteWhenOutermost(const QString &CmdStr);
     // Maximized as the screen shows it, not only as asked for.
     bool isReallyMaximized() const;
 
@@ -188,6 +194,9 @@ public:
     void PS1_Zoom();
     // The address box's click: opens its path and selects its folder.
     void Xiala_Click();
+    // The same for path, which the address box names once it is shown: a
+    // slide still loading leaves the box naming the picture in the pane.
+    void openAddress(const QString &path);
     // The keys go to the picture: to the pane while it shows one, else to
     // the window, whose key table then runs.
     void focusPicture();

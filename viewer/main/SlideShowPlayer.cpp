@@ -258,17 +258,16 @@ void SlideShowPlayer::stop_slideshow()
 
 // Shows the slide the call before chose (the first call of a show opens
 // what the address box holds), then chooses the next one. The address box
-// names the slide shown. A slide that cannot be read is passed over without
-// a box.
+// names the slide shown, also while the next one loads. A slide that cannot
+// be read is passed over without a box.
 void SlideShowPlayer::display_pic(bool)
 {
     try {
-        if (!nextSlide_.isEmpty())
-            form_.Xiala->setEditText(nextSlide_);
+        const QString slide = nextSlide_.isEmpty() ? form_.Xiala->currentText() : nextSlide_;
         nextSlide_.clear();
         {
             const QScopedValueRollback quiet(form_.fileOpener().passOverFailures, true);
-            form_.Xiala_Click();
+            form_.openAddress(slide);
         }
         CurrentFilePath = form_.Xiala->currentText();
         const forms::FileListBox &list = *form_.File1;
@@ -279,13 +278,30 @@ void SlideShowPlayer::display_pic(bool)
     }
 }
 
+// A tick while the slide loads is no step: the next one comes a whole
+// interval after it has loaded. One inside another nested loop (a box) steps
+// once that has returned.
 void SlideShowPlayer::tim_nextpic_Timer()
 {
-    if (form_.isMinimized())
+    if (loading_ || form_.isMinimized())
         return;
-    followList();
-    SlideNext();
-    display_pic(false);
+    forms::whenOutermost(QStringLiteral("SlideShowPlayer.tick"), [this, guard = forms::LoopGuard{this}] {
+        if (guard.stands() && form_.tim_nextpic->isActive() && !form_.isMinimized())
+            showNext();
+    });
+}
+
+void SlideShowPlayer::showNext()
+{
+    {
+        const QScopedValueRollback loading(loading_, true);
+        followList();
+        SlideNext();
+        display_pic(false);
+    }
+    QTimer *t = form_.tim_nextpic;
+    if (t->isActive())
+        t->start();
 }
 
 void SlideShowPlayer::followList()

@@ -71,12 +71,15 @@ private:
     // SlideIndex follows the next slide as the folder's files come and go;
     // one that has gone gives its place to the file after it.
     void followList();
+    // The next slide: the step of a tick.
+    void showNext();
     void setSlideButtonPicture(const QString &file);
     void placePanel();
     bool eventFilter(QObject *watched, QEvent *e) override;
 
     Form1 &form_;
     QString nextSlide_;
+    bool loading_ = false; // a slide of the show loads
     int16_t panStep_ = 1;
     QSize panelSize_;
 };

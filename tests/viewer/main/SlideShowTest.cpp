@@ -9,12 +9,16 @@
 #include "platform/forms/Numbers.h"
 #include "controls/qrxPicViewer.h"
 #include "controls/qrxSlider.h"
+#include "platform/forms/Events.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -394,4 +398,68 @@ TEST_F(SlideShowRunTest, DialogsReachStopSlideAll)
     dialogHost()->StopSlideAll();
     EXPECT_FALSE(form->tim_nextpic->isActive());
     EXPECT_FALSE(form->Slides->SlideShowOn);
+}
+
+// What arrives while a nested loop runs (a box, a picture loading) waits for
+// it: a tick steps once it has returned; a hand-over is answered at once as
+// its run would answer, and of several only the last is carried out. It ends
+// the show, and its picture stays shown.
+TEST_F(SlideShowRunTest, TicksAndHandOversInsideANestedLoopComeAfterIt)
+{
+    Form1 &f = *form;
+    f.tim_nextpic->setInterval(3600 * 1000); // the test ticks
+    f.Cmdslide_Click(0);
+    const QString p30 = dir + QStringLiteral("/p30.png");
+    {
+        forms::NestedLoop box;
+        f.Slides->tim_nextpic_Timer();
+        EXPECT_FALSE(f.LinkExecuteWhenOutermost(dir + QStringLiteral("/p20.png")));
+        EXPECT_TRUE(f.LinkExecuteWhenOutermost(QString()));
+        EXPECT_TRUE(f.LinkExecuteWhenOutermost(folder.root() + QStringLiteral("/gone/p.png")));
+        EXPECT_FALSE(f.LinkExecuteWhenOutermost(p30));
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), 10);
+        EXPECT_TRUE(f.tim_nextpic->isActive());
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] { return shown() == 30; }));
+    EXPECT_EQ(f.Xiala->currentText(), p30);
+    EXPECT_EQ(f.StateBar[1]->text(), p30);
+    EXPECT_FALSE(f.tim_nextpic->isActive());
+    EXPECT_FALSE(f.Slides->SlideShowOn);
+    EXPECT_EQ(tick(), 30);
+}
+
+// A slide that takes a while to load: the ticks meanwhile are no steps, and
+// the next slide comes a whole interval after it has loaded. The address box
+// names the slide shown while the next one loads.
+TEST_F(SlideShowRunTest, TheNextSlideComesAnIntervalAfterASlowOneHasLoaded)
+{
+    Form1 &f = *form;
+    const QString slow = dir + QStringLiteral("/p15.emf");
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::oneColourSlowEmf(0x00FF00FF)));
+    f.setFile1Path(Form1::emptyTempFolder());
+    f.setFile1Path(dir);
+    f.tim_nextpic->setInterval(300);
+    // What the address box names beside the width of the picture shown,
+    // also while a slide loads.
+    QStringList named;
+    QTimer watch;
+    watch.setInterval(20);
+    const auto look = [&] {
+        const QString now = QStringLiteral("%1 %2").arg(QFileInfo(f.Xiala->currentText()).fileName()).arg(shown());
+        if (named.isEmpty() || named.last() != now)
+            named << now;
+    };
+    QObject::connect(&watch, &QTimer::timeout, look);
+    watch.start();
+    f.Cmdslide_Click(0);
+    QElapsedTimer sinceSlow;
+    ASSERT_TRUE(testsupport::waitFor([&] { return shown() == 4000; }, 60000));
+    sinceSlow.start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return shown() != 4000; }, 60000));
+    EXPECT_GE(sinceSlow.elapsed(), 250) << "the next slide came before an interval had passed";
+    EXPECT_EQ(shown(), 20) << "a slide was skipped";
+    f.Cmdslide_Click(0);
+    look();
+    EXPECT_EQ(named.join(", "), "p10.png 10, p15.emf 4000, p20.png 20");
 }
