@@ -6,9 +6,12 @@
 
 #include <Magick++.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -38,7 +42,7 @@ void initMagick()
         using namespace MagickCore;
         SetMagickResourceLimit(MemoryResource, 2048ull << 20);
         SetMagickResourceLimit(MapResource, 4096ull << 20);
-        SetMagickResourceLimit(DiskResource, 4096ull << 20);
+        SetMagickResourceLimit(DiskResource, MagickSizeType(kDecodeDiskBytes));
         SetMagickResourceLimit(AreaResource, MagickSizeType(kMaxPixels));
         SetMagickResourceLimit(WidthResource, MagickSizeType(kMaxSide));
         SetMagickResourceLimit(HeightResource, MagickSizeType(kMaxSide));
@@ -48,6 +52,13 @@ void initMagick()
         // few minutes would quit on its next picture. Each decode has its
         // own processor time limit instead (see magickDecode).
     });
+}
+
+qint64 magickDiskLimit()
+{
+    initMagick();
+    return qint64(std::min<MagickCore::MagickSizeType>(MagickCore::GetMagickResourceLimit(MagickCore::DiskResource),
+                                                       MagickCore::MagickSizeType(kDecodeDiskBytes)));
 }
 
 const char *magickReadCoder(PictureFormat f)
@@ -184,15 +195,17 @@ struct Backstop {
 };
 
 // Reads or writes n bytes through the socket fd, while the backstop (if any)
-// allows.
-bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr)
+// allows and nothing is readable on `recallFd` (if any).
+bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr, int recallFd = -1)
 {
     char *p = static_cast<char *>(data);
     while (n > 0) {
         if (backstop && backstop->expired())
             return false;
-        pollfd pfd{fd, short(reading ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&pfd, 1, 1000);
+        pollfd pfd[2] = {{fd, short(reading ? POLLIN : POLLOUT), 0}, {recallFd, POLLIN, 0}};
+        const int ready = ::poll(pfd, recallFd >= 0 ? 2 : 1, 1000);
+        if (ready > 0 && (pfd[1].revents & POLLIN))
+            return false;
         const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::send(fd, p, n, MSG_NOSIGNAL);
         if ((ready < 0 || k < 0) && errno == EINTR)
             continue;
@@ -261,8 +274,10 @@ QString pixelCount(qint64 pixels)
 // picture of w x h (0 x 0 when unknown) shows it went past, in a message;
 // empty when it passed none. Past its area or memory limit the library keeps
 // the picture's pixels in temporary files, so those count only when the
-// picture does not fit there either, or when memory was refused outright.
-QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked)
+// picture does not fit there either, or when memory was refused outright,
+// and only where the decode's share of temporary files was all the library
+// allows (`libraryDisk`), not less.
+QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked, qint64 libraryDisk)
 {
     using namespace MagickCore;
     const auto limit = [](ResourceType type) {
@@ -275,15 +290,16 @@ QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked)
         return std::strstr(what, GetLocaleExceptionMessage(type, tag)) != nullptr;
     };
     const bool sides = says(ImageError, "WidthOrHeightExceedsLimit") || w > width || h > height;
+    const bool ownDisk = disk >= libraryDisk; // not a smaller share of ours
     QString named;
     if (sides && (width < kMaxSide || height < kMaxSide))
         named = width == height ? QStringLiteral("%1 pixels a side").arg(width)
                                 : QStringLiteral("%1 pixels wide and %2 high").arg(width).arg(height);
-    else if (cacheBytes > disk && area < asked && w * h > area)
+    else if (ownDisk && cacheBytes > disk && area < asked && w * h > area)
         named = pixelCount(area);
-    else if ((says(ResourceLimitError, "MemoryAllocationFailed") || (cacheBytes > disk && cacheBytes > memory)) &&
-             memory < asked)
-        named = QStringLiteral("%1 MB of memory").arg(memory >> 20);
+    else if (ownDisk && memory < asked &&
+             (says(ResourceLimitError, "MemoryAllocationFailed") || (cacheBytes > disk && cacheBytes > memory)))
+        named = QStringLiteral("%1 MB of memory and %2 MB of temporary files").arg(memory >> 20).arg(disk >> 20);
     return named.isEmpty()
                ? QString()
                : QStringLiteral("Picture too large for the system's picture library (its limit: %1)").arg(named);
@@ -296,6 +312,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
 {
     using namespace MagickCore;
     SetMagickResourceLimit(ThreadResource, 1);
+    const qint64 libraryDisk = magickDiskLimit();
     ExceptionInfo *exception = AcquireExceptionInfo();
     SetImageRegistry(StringRegistryType, "temporary-path", folder.constData(), exception);
     DestroyExceptionInfo(exception);
@@ -360,38 +377,59 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         }
         return 0;
     } catch (const std::exception &e) {
-        const QString tooLarge = pastLibraryLimit(e.what(), w, h, qint64(allowed));
+        const QString tooLarge = pastLibraryLimit(e.what(), w, h, qint64(allowed), libraryDisk);
         return refuse(fd, tooLarge.isEmpty() ? QString::fromLocal8Bit(e.what()) : tooLarge);
     }
 }
 
-// The parent's side: a decoding child, its socket, and what it was granted.
-class DecodeChild
+// The parent's side: a decoding child, its socket, its folder, and what it
+// was granted. Its share yields where `yields`: recalled, the child is
+// ended and the decode is to be tried again.
+class DecodeChild final : public DiskShares::Holder
 {
 public:
-    DecodeChild(pid_t pid, int socket) : pid_(pid), socket_(socket) { backstop_.pid = pid; }
-    ~DecodeChild() { end(false); }
+    DecodeChild(pid_t pid, int socket, const QByteArray &folder, bool yields)
+        : pid_(pid), socket_(socket), folder_(folder),
+          recallFd_(yields ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1)
+    {
+        backstop_.pid = pid;
+    }
+    ~DecodeChild()
+    {
+        end(false);
+        if (recallFd_ >= 0)
+            ::close(recallFd_);
+    }
     DecodeChild(const DecodeChild &) = delete;
     DecodeChild &operator=(const DecodeChild &) = delete;
+
+    void recall() override
+    {
+        recalled_ = true;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(recallFd_, &one, sizeof one);
+    }
+    // The share was recalled before the picture was whole.
+    bool recalled() const { return recalled_; }
 
     // The child's picture, or null with *error set.
     QImage receivePicture(QString *error)
     {
         watch(decodeMilliseconds(0));
         ChildSays what{};
-        if (!transfer(socket_, &what, sizeof what, true, &backstop_))
+        if (!exchange(&what, sizeof what, true))
             return failed(error);
         if (what == ChildSays::DeclaredSize) {
             DeclaredSize declared{};
             if (!receive(declared))
                 return failed(error);
-            granted_ = DiskShares::ofDecodes().take(declared.diskBytes);
+            granted_ = DiskShares::ofDecodes().take(declared.diskBytes, holder());
             holdsShare_ = true;
             DiskGrant grant{granted_};
-            if (!transfer(socket_, &grant, sizeof grant, false))
+            if (!exchange(&grant, sizeof grant, false))
                 return failed(error);
             watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
-            if (!transfer(socket_, &what, sizeof what, true, &backstop_))
+            if (!exchange(&what, sizeof what, true))
                 return failed(error);
             if (what == ChildSays::PictureFollows)
                 return receiveRows(error);
@@ -403,7 +441,8 @@ public:
 
     // Ends the child, killed if it has not ended yet (after a failure it is
     // first given a moment to end by itself, so that how it ended is its
-    // own), and keeps how it ended.
+    // own, unless its share was recalled), keeps how it ended, and removes
+    // its files before its share goes back.
     void end(bool afterFailure)
     {
         if (socket_ >= 0)
@@ -411,7 +450,7 @@ public:
         socket_ = -1;
         if (pid_ > 0) {
             pid_t r = reap(WNOHANG);
-            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && i < 100; ++i) {
+            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && !recalled_ && i < 100; ++i) {
                 ::usleep(10'000);
                 r = reap(WNOHANG);
             }
@@ -424,17 +463,29 @@ public:
                 status_ = 0;
             pid_ = -1;
         }
+        if (!folder_.isEmpty())
+            QDir(QFile::decodeName(folder_)).removeRecursively();
+        folder_.clear();
         if (holdsShare_) {
-            DiskShares::ofDecodes().give(granted_);
+            DiskShares::ofDecodes().give(granted_, holder());
             holdsShare_ = false;
         }
     }
 
 private:
+    DiskShares::Holder *holder() { return recallFd_ >= 0 ? this : nullptr; }
+
     template<typename Message>
     bool receive(Message &m)
     {
-        return transfer(socket_, &m, sizeof m, true, &backstop_);
+        return exchange(&m, sizeof m, true);
+    }
+
+    // Through the socket, while the backstop allows and the share is not
+    // recalled.
+    bool exchange(void *data, size_t n, bool reading)
+    {
+        return transfer(socket_, data, n, reading, &backstop_, recallFd_);
     }
 
     // The processor time the child may use now, and the backstop for it.
@@ -467,7 +518,7 @@ private:
             setError(error, QStringLiteral("Out of memory"));
             return {};
         }
-        if (!transfer(socket_, out.bits(), size_t(out.sizeInBytes()), true, &backstop_))
+        if (!exchange(out.bits(), size_t(out.sizeInBytes()), true))
             return failed(error);
         return out;
     }
@@ -478,7 +529,7 @@ private:
         QByteArray text;
         if (receive(refusal)) {
             text.resize(std::clamp(refusal.textBytes, 0, 4096));
-            if (!transfer(socket_, text.data(), size_t(text.size()), true, &backstop_))
+            if (!exchange(text.data(), size_t(text.size()), true))
                 text.clear();
         }
         setError(error, text.isEmpty() ? kDamaged : QString::fromUtf8(text));
@@ -513,6 +564,9 @@ private:
 
     pid_t pid_;
     int socket_;
+    QByteArray folder_;
+    const int recallFd_;
+    std::atomic<bool> recalled_{false};
     bool holdsShare_ = false;
     qint64 granted_ = 0;
     qint64 budgetMs_ = 0;
@@ -522,16 +576,18 @@ private:
     rusage usage_{};
 };
 
-} // namespace
-
-QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
+// True on the thread that runs the program's windows.
+bool onInterfaceThread()
 {
-    const char *coder = magickReadCoder(f);
-    if (!coder || bytes.isEmpty()) {
-        setError(error, QStringLiteral("Unsupported picture format"));
-        return {};
-    }
-    initMagick();
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// One decode in a child process; *recalled when its share yielded to a
+// decode that goes first before the picture was whole.
+QImage decodeOnce(const QByteArray &bytes, PictureFormat f, const char *coder, bool yields, bool *recalled,
+                  QString *error)
+{
     QByteArray folder;
     // A decode folder removed just now is made again once.
     for (int attempt = 0; attempt < 2 && folder.isEmpty(); ++attempt) {
@@ -572,16 +628,41 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         ::_exit(decodeInChild(bytes, f, coder, folder, ends[1]));
     }
     ::close(ends[1]);
-    QImage out;
     if (pid < 0) {
         ::close(ends[0]);
+        QDir(QFile::decodeName(folder)).removeRecursively();
         setError(error, QStringLiteral("Cannot decode: no process"));
-    } else {
-        DecodeChild child(pid, ends[0]);
-        out = child.receivePicture(error);
-    } // the child has ended, or is killed
-    QDir(QFile::decodeName(folder)).removeRecursively();
+        return {};
+    }
+    DecodeChild child(pid, ends[0], folder, yields);
+    QImage out = child.receivePicture(error);
+    *recalled = out.isNull() && child.recalled();
     return out;
+}
+
+} // namespace
+
+QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
+{
+    const char *coder = magickReadCoder(f);
+    if (!coder || bytes.isEmpty()) {
+        setError(error, QStringLiteral("Unsupported picture format"));
+        return {};
+    }
+    initMagick();
+    // The interface thread's decodes go first; the others start again when
+    // they give their share to one.
+    const bool yields = !onInterfaceThread();
+    for (;;) {
+        bool recalled = false;
+        QString why;
+        QImage out = decodeOnce(bytes, f, coder, yields, &recalled, &why);
+        if (!recalled) {
+            if (out.isNull())
+                setError(error, why);
+            return out;
+        }
+    }
 }
 
 QByteArray magickEncode(const QImage &source, PictureFormat f, QString *error)

@@ -15,15 +15,20 @@
 // time without using any. There the library's area and memory limits are
 // set to twice the pixel cache of the declared picture; its temporary files
 // go to a folder of the decode's own inside the process's decode folder
-// (codecs/DecodeFolder), removed after it, up to a share of
-// kDecodeDiskBytes that all decodes of the process hold together
-// (codecs/DiskShares). A failed decode says why: a damaged file, too long,
-// the child stopped from outside, or a picture past the system library's
-// own limits (named).
+// (codecs/DecodeFolder), removed after it, up to a share of what all decodes
+// of the process hold together (codecs/DiskShares). A decode on the
+// interface thread takes its share first; a decode on another thread whose
+// share it needs gives it back, its child ended, and starts again after it.
+// A failed decode says why: a damaged file, too long, the child stopped
+// from outside, or a picture past the system library's own limits (named).
 namespace codecs {
 
 // Sets up Magick++ and its resource limits (once per process).
 void initMagick();
+
+// The temporary file bytes the system's picture library allows one decode:
+// its policy's, at most kDecodeDiskBytes.
+qint64 magickDiskLimit();
 
 // The coder for a format, or nullptr when Magick may not handle it. TIFF is
 // left to Qt alone: Magick's TIFF coder installs process-wide libtiff

@@ -58,10 +58,12 @@ inline qint64 decodeBackstopMilliseconds(qint64 budgetMilliseconds)
     return std::max<qint64>(detail::backstopMinimum, detail::backstopFactor * budgetMilliseconds);
 }
 
-// Most temporary file bytes the decodes of one process hold at once; a decode
-// waits for its share (codecs/DiskShares). The least share a decode asks for;
-// one decode leaves room for four such to the others.
-constexpr qint64 kDecodeDiskBytes = qint64(1) << 30;
+// Most temporary file bytes one decode may use, unless the system's picture
+// library allows less (its policy). The decodes of one process hold that
+// and a reserve at once; a decode waits for its share (codecs/DiskShares).
+// The least share a decode asks for; one decode leaves room for four such
+// to the others.
+constexpr qint64 kDecodeDiskBytes = qint64(4) << 30;
 constexpr qint64 kDecodeDiskLeast = qint64(16) << 20;
 
 } // namespace codecs

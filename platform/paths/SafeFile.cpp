@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 // How many bytes a synced file takes in before they are sent on to the disk.
@@ -46,8 +47,20 @@ void SafeFile::startWriteback()
     sent_ = written;
 }
 
+void SafeFile::keepMode()
+{
+    // QSaveFile's own copy of the mode goes through Qt's permission flags:
+    // it drops the set-id and sticky bits and, where the writer may write
+    // anyway (root), adds the owner's write bit.
+    struct stat target {};
+    if (::stat(QFile::encodeName(path_).constData(), &target) == 0 && S_ISREG(target.st_mode))
+        ::fchmod(device().handle(), target.st_mode & 07777);
+}
+
 bool SafeFile::commit()
 {
+    if (ok_ && device().isOpen())
+        keepMode();
     if (usingTemp_) {
         // Closed (and so flushed) before the rename; a failure removes it.
         const bool written = ok_ && temp_.isOpen() && temp_.flush();

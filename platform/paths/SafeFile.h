@@ -8,6 +8,7 @@
 // the final flush succeeded (a full disk or a file-size limit keeps the old
 // file). Where the folder is not writable but the file is, the file is
 // written in place; a failure then can leave it short, and is reported.
+// A file replaced keeps its mode.
 class SafeFile {
 public:
     // Synced: on the disk before it replaces the target. Unsynced: files for
@@ -23,6 +24,7 @@ public:
     // unless written in place) when anything failed.
     bool commit();
     QString errorString() const { return device().errorString(); }
+    // The permissions of a file made new; one replaced keeps its own.
     void setPermissions(QFileDevice::Permissions p) { device().setPermissions(p); }
 
     // The whole of `bytes` as the file at `path`.
@@ -32,6 +34,9 @@ private:
     // A file flushed at its commit has its bytes sent on to the disk every
     // few megabytes as they come, so that the commit waits only for the last.
     void startWriteback();
+    // Gives the file about to replace the target the target's mode, where
+    // there is one.
+    void keepMode();
     QFileDevice &device() { return usingTemp_ ? static_cast<QFileDevice &>(temp_) : file_; }
     const QFileDevice &device() const { return usingTemp_ ? static_cast<const QFileDevice &>(temp_) : file_; }
 

@@ -4,6 +4,7 @@
 #include "platform/forms/Log.h"
 #include "platform/paths/FolderLock.h"
 #include "platform/paths/ProgramFolder.h"
+#include "platform/paths/SafeFile.h"
 #include "platform/profile/ProfileFile.h"
 
 #include <QBuffer>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -58,10 +58,7 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes, const QString 
         return true;
     if (!makeFolderFor(path, record))
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return SafeFile::writeAll(path, bytes);
 }
 
 // Removes a file that was written here, then the folders noted as made for
@@ -149,9 +146,7 @@ void dropEmptySection(const QString &path)
         QFile::remove(path);
         return;
     }
-    QSaveFile s(path);
-    if (s.open(QIODevice::WriteOnly) && s.write(out) == out.size())
-        s.commit();
+    SafeFile::writeAll(path, out);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/paths/FolderLock.h"
+#include "platform/paths/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <vector>
@@ -224,12 +224,11 @@ template <typename F> bool update(F change)
     const QByteArray after = serialise(store);
     if (after == before)
         return true;
-    QSaveFile out(storePath());
-    if (!out.open(QIODevice::WriteOnly))
+    SafeFile out(storePath());
+    if (!out.open())
         return false;
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(after);
-    return out.commit();
+    return out.write(after) && out.commit();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/codecs/DecodeFolder.h"
+#include "platform/codecs/DiskShares.h"
 #include "platform/codecs/MagickIo.h"
 #include "platform/codecs/PictureCodec.h"
 #include "platform/codecs/PictureLimits.h"
@@ -289,7 +290,7 @@ TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines.value(i).startsWith(QStringLiteral("refused "))) << lines.value(i).toStdString();
     EXPECT_GT(peak, 64 << 20) << "the decodes wrote no temporary files: nothing was bounded";
-    EXPECT_LE(peak, kDecodeDiskBytes) << "bytes of temporary files at once";
+    EXPECT_LE(peak, DiskShares::ofDecodes().capacity()) << "bytes of temporary files at once";
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
 
@@ -566,7 +567,9 @@ TEST(DecodeBounds, HowTheDecoderEndedIsSaid)
 
 // A picture past a limit that the system's own picture library sets (its
 // policy, read at run time) is refused with that limit named, not with the
-// library's own words.
+// library's own words. Past its area limit the library keeps the pixels (8
+// bytes each) in temporary files: the picture is refused where they do not
+// fit there either.
 TEST(DecodeBounds, APicturePastTheSystemLibrarysLimitNamesTheLimit)
 {
     initMagick();
@@ -574,7 +577,7 @@ TEST(DecodeBounds, APicturePastTheSystemLibrarysLimitNamesTheLimit)
     const qint64 width = qint64(GetMagickResourceLimit(WidthResource));
     const qint64 area = qint64(std::min<MagickSizeType>(GetMagickResourceLimit(AreaResource), kMaxPixels));
     const auto beyond = [](qint64 n) { return int((n / 50 + 1) * 50); };
-    const int side = beyond(qint64(std::sqrt(double(area))));
+    const int side = beyond(qint64(std::sqrt(double(std::max(area, magickDiskLimit() / 8)))));
     const struct {
         const char *limit;
         bool set; // by the library's policy
@@ -598,4 +601,87 @@ TEST(DecodeBounds, APicturePastTheSystemLibrarysLimitNamesTheLimit)
             << error.toStdString();
         EXPECT_TRUE(error.contains(c.named)) << error.toStdString();
     }
+}
+
+// Large pictures decoded through the system's picture library, opened on
+// the interface thread (here the test's) while two readers on threads of
+// their own decode slow metafiles that want all the temporary files a
+// decode may have: each open takes the readers' share from them at once,
+// so no reader's decode ends while it runs; and each picture at the sizes
+// around the library's limits decodes, or, where the library itself
+// refuses it, names the library's limits. (TGA is ours to decode; a PhotoCD
+// file holds no picture near these sizes.)
+TEST(DecodeBounds, OpensBesideBusyReadersGoFirstAndDecodeWhatTheLibraryReads)
+{
+    using namespace MagickCore;
+    initMagick();
+    const qint64 memory = qint64(GetMagickResourceLimit(MemoryResource));
+    const bool memoryCapped = memory < (qint64(2048) << 20); // by the library's policy
+    const QString pastBoth = QStringLiteral("Picture too large for the system's picture library (its limit: %1 MB of "
+                                            "memory and %2 MB of temporary files)")
+                                 .arg(memory >> 20)
+                                 .arg(magickDiskLimit() >> 20);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        PictureFormat format;
+        int w, h;
+        bool refused; // by the library: more than its memory and temporary files
+    } cases[] = {
+        {"PCX of 56 million pixels", fixtures::bandedPcx(8000, 7000), PictureFormat::Pcx, 8000, 7000, false},
+        {"PSD of 56 million pixels", fixtures::bandedPsd(8000, 7000, 8), PictureFormat::Psd, 8000, 7000, false},
+        {"PSD of 16 bits a channel, 42 million pixels", fixtures::bandedPsd(7000, 6000, 16), PictureFormat::Psd, 7000,
+         6000, false},
+        {"PCX of 120 million pixels", fixtures::bandedPcx(12000, 10000), PictureFormat::Pcx, 12000, 10000,
+         memoryCapped},
+    };
+
+    const QByteArray slow = fixtures::fourThousandRectanglesWmf();
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.emplace_back([&] {
+            while (!stop) {
+                decodePicture(slow, PictureFormat::Wmf);
+                ++ended;
+            }
+        });
+    const DiskShares &shares = DiskShares::ofDecodes();
+    EXPECT_TRUE(testsupport::waitFor([&] { return shares.holding() == 1 && shares.waiting() == 1; }, 60000))
+        << "the readers did not both come to the shares";
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = ended;
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        const QImage picture = decodePicture(c.bytes, c.format, &error);
+        std::cout << c.what << ": " << timer.elapsed() << " ms, "
+                  << (picture.isNull() ? error.toStdString() : "decoded") << "\n";
+        EXPECT_EQ(ended, before) << "the open waited for a reader's decode to end";
+        if (c.refused) {
+            EXPECT_TRUE(picture.isNull());
+            EXPECT_EQ(error.toStdString(), pastBoth.toStdString());
+        } else {
+            EXPECT_EQ(picture.size(), QSize(c.w, c.h)) << error.toStdString();
+        }
+    }
+
+    // The readers' decodes are stopped as from outside.
+    stop = true;
+    std::atomic<int> joined{0};
+    std::thread join([&] {
+        for (std::thread &t : readers)
+            t.join();
+        joined = 1;
+    });
+    while (!joined) {
+        for (const qint64 child : childrenOf(::getpid()))
+            ::kill(pid_t(child), SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    join.join();
+    EXPECT_EQ(ended, 2) << "a reader's decode ended before it was stopped";
 }
