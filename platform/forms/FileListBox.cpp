@@ -1,8 +1,11 @@
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Error.h"
+#include "platform/shell/FolderListing.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -11,10 +14,7 @@ void FileListBox::setPath(const QString &path)
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.isDir())
         throw Error(76, QStringLiteral("FileListBox"), QStringLiteral("Path not found"));
-    const QString abs = fi.absoluteFilePath();
-    if (abs == path_)
-        return;
-    path_ = abs;
+    path_ = fi.absoluteFilePath();
     Refresh();
     if (PathChange)
         PathChange();
@@ -52,6 +52,10 @@ void FileListBox::Refresh()
     files_.clear();
     if (path_.isEmpty())
         return;
+    if (Lister) {
+        files_ = Lister(path_);
+        return;
+    }
     QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
     for (QString &p : patterns)
         p = p.trimmed();
@@ -59,8 +63,9 @@ void FileListBox::Refresh()
     QDir dir(path_);
     dir.setNameFilters(patterns);
     dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    dir.setSorting(QDir::Unsorted);
     files_ = dir.entryList();
+    std::sort(files_.begin(), files_.end(), shell::ListsBefore);
 }
 
 } // namespace forms

@@ -4,15 +4,17 @@
 #include <functional>
 
 // A file list box: the plain files of one folder whose names match a pattern
-// ("*.bmp;*.jpg", case ignored), sorted by name, and one selected position
-// (ListIndex, -1 for none). It is never shown; the viewer steps with it.
+// ("*.bmp;*.jpg", case ignored), in list order (shell::ListsBefore), and one
+// selected position (ListIndex, -1 for none). It is never shown; the viewer
+// steps with it.
 namespace forms {
 
 class FileListBox {
 public:
     QString Path() const { return path_; }
-    // Raises error 76 "Path not found" for what is no folder. A new folder
-    // is listed, the selection cleared and PathChange raised.
+    // Raises error 76 "Path not found" for what is no folder. The folder is
+    // listed (also when it is the one listed), the selection cleared and
+    // PathChange raised.
     void setPath(const QString &path);
     QString Pattern() const { return pattern_; }
     void setPattern(const QString &pattern);
@@ -28,6 +30,9 @@ public:
     void Refresh();
 
     std::function<void()> PathChange;
+    // Where set, lists a folder in place of the box's own listing (the
+    // pattern is then the lister's).
+    std::function<QStringList(const QString &folder)> Lister;
 
 private:
     QString path_;

@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -177,6 +180,61 @@ TEST_F(StripJourney, TheStripFollowsWritesIntoABusyFolder)
     ASSERT_NO_FATAL_FAILURE(expectThumbs(2, 1, "journey-strip-busy-joined.png", 1));
     EXPECT_TRUE(touch.isActive());
     EXPECT_GT(touched, 0);
+}
+
+// The shown picture's folder removed from outside: the picture leaves the
+// pane and the strip shows the folder above it (no pictures), not the folder
+// beside it. Made again with a picture copied in (a card put in again) and
+// chosen again in the tree, the strip shows that picture, and a picture
+// copied in next joins it.
+TEST_F(StripJourney, AFolderRemovedAndMadeAgainIsShownAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-folder-before.png"));
+    // Beside it, the next folder down the tree.
+    const QString green = colourPicture(folder->root() + "/pictures/green.png", Qt::green);
+    const QString blue = colourPicture(folder->root() + "/pictures/blue.png", Qt::blue);
+    const QRect strip = stripRect();
+    const QPoint middle = paneMiddle();
+    const auto stripHolds = [&](const QImage &s, const std::function<bool(QColor)> &match) {
+        return !find(s, strip, match).isNull();
+    };
+
+    ASSERT_TRUE(QDir(pics).removeRecursively());
+    EXPECT_TRUE(waitForScreen("journey-folder-removed.png", [&](const QImage &s) {
+        return !isRed(s.pixelColor(middle)) && !stripHolds(s, isRed) && !stripHolds(s, isBlue) &&
+               !stripHolds(s, isGreen);
+    })) << "the removed folder's picture, or the folder beside it, is still shown";
+
+    ASSERT_TRUE(QDir().mkpath(pics));
+    ASSERT_TRUE(QFile::copy(green, pics + "/d.png"));
+    // The folder above is the tree's chosen row: a click on it gives the
+    // tree the keys, and the folder's name typed chooses it.
+    const QRect tree = screenRect([](Form1 &f) { return f.folder.widget(); });
+    const QPalette palette = QApplication::palette();
+    const auto chosenRow = [&](QColor c) {
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            const QColor h = palette.color(g, QPalette::Highlight);
+            if (std::abs(c.red() - h.red()) + std::abs(c.green() - h.green()) + std::abs(c.blue() - h.blue()) < 24)
+                return true;
+        }
+        return false;
+    };
+    QPoint row;
+    ASSERT_TRUE(waitForScreen("journey-folder-tree.png", [&](const QImage &s) {
+        row = find(s, tree, chosenRow, {9, 5});
+        return !row.isNull();
+    })) << "no chosen row in the folder tree";
+    click(row);
+    type("pics");
+    EXPECT_TRUE(waitForScreen("journey-folder-chosen-again.png",
+                              [&](const QImage &s) { return stripHolds(s, isGreen) && !stripHolds(s, isBlue); }))
+        << "the picture copied into the folder made again is not shown";
+
+    ASSERT_TRUE(QFile::copy(blue, pics + "/e.png"));
+    EXPECT_TRUE(waitForScreen("journey-folder-watched.png",
+                              [&](const QImage &s) { return stripHolds(s, isGreen) && stripHolds(s, isBlue); }))
+        << "a picture copied in afterwards does not join the strip";
 }
 
 // Twenty thousand small pictures: the strip's too-many-pages box comes once,

@@ -6,6 +6,7 @@
 #include "viewer/main/ImageBox.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/shell/FolderListing.h"
 #include "platform/shell/PathText.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Responder.h"
@@ -39,13 +40,23 @@ template <class F> bool attempt(F &&f)
     }
 }
 
+// The extensions of the pattern (lower-cased).
+const QSet<QString> &extensions()
+{
+    static const QSet<QString> set = shell::PatternExtensions(FolderFileList::kPattern.split(u';', Qt::SkipEmptyParts));
+    return set;
+}
+
 // Whether the list shows a file of this name: its extension is one of the
 // pattern's (case ignored).
 bool listed(const QString &name)
 {
-    static const QSet<QString> extensions =
-        shell::PatternExtensions(FolderFileList::kPattern.split(u';', Qt::SkipEmptyParts));
-    return extensions.contains(shell::GetExtension(name));
+    return extensions().contains(shell::GetExtension(name));
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
 } // namespace
@@ -56,6 +67,11 @@ const int FolderFileList::kMaxDelayMs = FolderWatch::kMaxDelayMs;
 FolderFileList::FolderFileList(Form1 &form)
     : f_(form), watch_(std::make_unique<FolderWatch>(listed, [this] { takeChangeLater(); }))
 {
+    // One listing of a folder serves the list and the strip.
+    f_.File1->Lister = [this](const QString &folder) {
+        listing_ = shell::ListFolder(folder, extensions());
+        return listing_.names;
+    };
 }
 
 FolderFileList::~FolderFileList() = default;
@@ -79,8 +95,13 @@ void FolderFileList::FolderChanged()
     const QString folder = list.Path();
     ThumbNailList *strip = f_.stripList();
     // A strip taken off the folder (as at shutdown) stays off it.
-    if (folder.isEmpty() || !strip || QDir::cleanPath(strip->path()) != QDir::cleanPath(folder))
+    if (folder.isEmpty() || !strip || !sameFolder(strip->path(), folder))
         return;
+    const bool stands = QFileInfo(folder).isDir();
+    // A folder made again at its path is watched anew before it is listed:
+    // nothing copied into it in between is missed.
+    if (stands)
+        watch_->watch(folder);
     QStringList names;
     names.reserve(list.ListCount());
     for (int i = 0; i < list.ListCount(); ++i)
@@ -99,20 +120,38 @@ void FolderFileList::FolderChanged()
                 return *it;
         return -1;
     };
-    // The shown picture left the folder (deleted, or moved away by another
-    // program): it is shown no more, and stepping goes on from where it stood.
+    // The shown picture left the folder (deleted, moved away by another
+    // program, or gone with the folder): it is shown no more, and stepping
+    // goes on from where it stood.
     const QString shown = strip->MarkedFile();
     const QFileInfo shownInfo(shown);
-    if (!shown.isEmpty() && QDir::cleanPath(shownInfo.absolutePath()) == QDir::cleanPath(folder) &&
-        !now.contains(shownInfo.fileName()) && !shownInfo.exists())
+    if (!shown.isEmpty() && sameFolder(shownInfo.absolutePath(), folder) && !now.contains(shownInfo.fileName()) &&
+        !shownInfo.exists())
         attempt([&] { f_.fileOpener().ShownFileGone(); });
+    if (!stands) {
+        leaveGoneFolder(folder);
+        return;
+    }
     attempt([&] { standOn(standing_, at >= 0 ? standing(at) : -1); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
     try {
+        strip->takeListing(std::move(listing_));
         strip->FolderChanged();
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
     }
+}
+
+void FolderFileList::leaveGoneFolder(const QString &folder)
+{
+    QString up = QDir::cleanPath(folder);
+    while (!QFileInfo(up).isDir() && up != QDir::rootPath())
+        up = QFileInfo(up).absolutePath();
+    const forms::LoopGuard guard{&f_};
+    SelectFolderTreePath(up);
+    // A tree that stood on it already, or none, moves nothing.
+    if (guard.stands() && !sameFolder(f_.File1->Path(), up))
+        attempt([&] { f_.setFile1Path(up); });
 }
 
 void FolderFileList::File1_PathChange()
@@ -124,8 +163,10 @@ void FolderFileList::File1_PathChange()
     if (f_.imageBox().BasketShowing)
         f_.imageBox().ShowFolderStrip();
     // Through the empty folder first, so the strip rebuilds even for the
-    // folder it shows.
+    // folder it shows; it takes the list's listing of the folder.
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", Form1::emptyTempFolder()); });
+    if (ThumbNailList *strip = f_.stripList())
+        strip->takeListing(std::move(listing_));
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", f_.File1->Path()); });
     SlideCount = static_cast<int16_t>(qMin(f_.File1->ListCount(), 32767));
 }
@@ -198,7 +239,6 @@ std::optional<FolderFileList::Place> FolderFileList::placeOf(const QString &path
     const QFileInfo fi(path);
     if (QDir::cleanPath(fi.absolutePath()) != QDir::cleanPath(list.Path()))
         return std::nullopt;
-    // The list is sorted by name without regard to case.
     const QString name = fi.fileName();
     const int n = list.ListCount();
     int after = n;
@@ -206,7 +246,7 @@ std::optional<FolderFileList::Place> FolderFileList::placeOf(const QString &path
         const QString item = list.List(i);
         if (item == name)
             return Place{i, true};
-        if (after == n && QString::compare(item, name, Qt::CaseInsensitive) > 0)
+        if (after == n && shell::ListsBefore(name, item))
             after = i;
     }
     return Place{after, false};

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/shell/FolderListing.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -47,8 +49,13 @@ public:
     // saved there): the list takes them again and the strip takes in what
     // changed; stepping goes on from the file it stood on. A shown picture
     // that left the folder is shown no more, and stepping goes on from where
-    // it stood.
+    // it stood. A folder that went takes its shown picture with it, and the
+    // tree, the list and the strip go to the nearest folder above it that
+    // stands.
     void FolderChanged();
+    // The folder may have changed or gone: looked at from the outermost
+    // event loop, never inside a box or other nested loop; one at a time.
+    void takeChangeLater();
     // How long the folder stays still before its files are taken again, and
     // the longest a change waits however busy the folder is.
     static const int kSettleMs;
@@ -63,9 +70,7 @@ public:
     int16_t SlideCount = 0;
 
 private:
-    // A change is taken in from the outermost event loop, never inside a
-    // box or other nested loop; one at a time.
-    void takeChangeLater();
+    void leaveGoneFolder(const QString &folder);
     // The position a step forward or back goes on from: the standing
     // file's, or for one that has gone, beside where it stood.
     int stepBase(bool forward) const;
@@ -76,4 +81,6 @@ private:
     bool changeQueued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QString standing_;
+    // The list's last listing, for the strip to take.
+    shell::FolderListing listing_;
 };

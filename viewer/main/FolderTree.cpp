@@ -1,6 +1,8 @@
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
+#include "viewer/main/FolderFileList.h"
 #include "platform/forms/Error.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/NameIconProvider.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Twips.h"
@@ -17,6 +19,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <utility>
 
 QString CurrentFolderPath;
 
@@ -67,6 +70,10 @@ FolderTree::FolderTree(QWidget *parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) { currentFolderChanged(cur); });
     connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::directoryLoaded);
+    connect(model_, &QFileSystemModel::rowsRemoved, this, [this] {
+        if (std::exchange(losingCurrent_, false))
+            QMetaObject::invokeMethod(this, &FolderTree::currentRowGone, Qt::QueuedConnection);
+    });
 }
 
 FolderTree::~FolderTree()
@@ -78,13 +85,33 @@ FolderTree::~FolderTree()
 // The selection moved in the tree.
 void FolderTree::currentFolderChanged(const QModelIndex &current)
 {
-    if (!current.isValid())
+    if (!current.isValid() || losingCurrent_)
         return;
     const QString p = model_->filePath(current);
     if (p.isEmpty())
         return; // no file-system path: the list keeps its folder
     CurrentFolderPath = p;
     FolderTreePathChanged();
+}
+
+void FolderTree::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    for (QModelIndex i = currentIndex(); i.isValid() && !losingCurrent_; i = i.parent())
+        losingCurrent_ = i.parent() == parent && i.row() >= start && i.row() <= end;
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void FolderTree::currentRowGone()
+{
+    // What is shown changes from the outermost event loop only.
+    forms::whenOutermost([tree = QPointer<FolderTree>(this)] {
+        if (!tree || !host)
+            return;
+        if (QFileInfo(CurrentFolderPath).isDir())
+            tree->setSelection(CurrentFolderPath);
+        else
+            host->folderFileList().takeChangeLater();
+    });
 }
 
 void FolderTree::select(const QModelIndex &idx)

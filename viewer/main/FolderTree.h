@@ -31,7 +31,15 @@ public:
     // Brings the chosen folder's row into view again.
     void scrollToCurrent();
 
+protected:
+    // The chosen folder's row going (the folder removed or moved away)
+    // chooses no neighbour: once it has gone, a folder that stands again at
+    // its path is chosen again, else the file list leaves it for the nearest
+    // folder above it that stands.
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+
 private:
+    void currentRowGone();
     void currentFolderChanged(const QModelIndex &current);
     void select(const QModelIndex &idx);
     QModelIndex childNamed(const QModelIndex &parent, const QString &name) const;
@@ -48,6 +56,7 @@ private:
         QString awaited;
     };
     Descent descent_;
+    bool losingCurrent_ = false; // the chosen folder's row is being removed
 };
 
 // The current folder.

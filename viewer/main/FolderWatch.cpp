@@ -46,7 +46,7 @@ FolderWatch::~FolderWatch()
 
 void FolderWatch::watch(const QString &folder)
 {
-    if (folder == folder_)
+    if (folder == folder_ && (wd_ >= 0 || (fallback_ && !fallback_->directories().isEmpty())))
         return;
     folder_ = folder;
     settle_.stop();
@@ -83,6 +83,13 @@ void FolderWatch::readEvents()
                 continue;
             if (e->mask & kFolderEvents) {
                 relevant = true;
+                // The folder itself went: the watch, ended or following it
+                // elsewhere, no longer watches its path.
+                if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED) && e->wd == wd_) {
+                    if (!(e->mask & IN_IGNORED))
+                        ::inotify_rm_watch(fd_, wd_);
+                    wd_ = -1;
+                }
             } else if (e->len > 0 && !(e->mask & IN_ISDIR) && !relevant) {
                 const QString name = QFile::decodeName(e->name);
                 relevant = !shows_ || shows_(name);

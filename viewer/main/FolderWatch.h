@@ -22,7 +22,9 @@ public:
     FolderWatch(const FolderWatch &) = delete;
     FolderWatch &operator=(const FolderWatch &) = delete;
 
-    // Watches folder from now on; an empty text watches nothing.
+    // Watches folder from now on; an empty text watches nothing. A folder
+    // that went (removed, moved or unmounted) is watched anew, as it stands
+    // now at its path.
     void watch(const QString &folder);
     QString folder() const { return folder_; }
 

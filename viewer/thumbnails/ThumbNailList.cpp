@@ -10,7 +10,6 @@
 #include "platform/forms/SystemColors.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QLabel>
@@ -19,8 +18,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -284,49 +281,22 @@ int ThumbNailList::ThumbnailPagesNeeded() const
 
 void ThumbNailList::listFiles()
 {
-    // The readable plain files the pattern shows, by name without regard to
-    // case. Listed unsorted, matched by extension and sorted here: a folder
-    // of many thousand files takes a fraction of the time a sorted and
-    // filtered listing does.
     static const QSet<QString> extensions = shell::PatternExtensions(FilePattern());
-    struct Entry {
-        QString order, name;
-        FileStamp stamp;
-    };
-    std::vector<Entry> entries;
-    const QString folder = File1Path.endsWith(u'/') ? File1Path : File1Path + u'/';
-    for (const QString &name : QDir(File1Path).entryList(QDir::Files, QDir::Unsorted)) {
-        if (!extensions.contains(shell::GetExtension(name)))
-            continue;
-        const QByteArray path = QFile::encodeName(folder + name);
-        struct stat st{};
-        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if ((st.st_mode & 0444) != 0444 && ::access(path.constData(), R_OK) != 0)
-            continue;
-        entries.push_back({name.toLower(), name,
-                           FileStamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
-                                     qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec}});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int r = a.order.compare(b.order);
-        return r != 0 ? r < 0 : a.name < b.name;
-    });
-    File1.clear();
-    File1.reserve(qsizetype(entries.size()));
-    File1Stamps_.clear();
-    File1Stamps_.reserve(qsizetype(entries.size()));
-    for (const Entry &e : entries) {
-        File1.append(e.name);
-        File1Stamps_.append(e.stamp);
-    }
+    shell::FolderListing listing = std::move(offered_);
+    offered_ = {};
+    if (listing.extensions != extensions || QDir::cleanPath(listing.folder) != File1Path)
+        listing = shell::ListFolder(File1Path, extensions);
+    File1 = std::move(listing.names);
+    File1Stamps_ = std::move(listing.stamps);
 }
 
 void ThumbNailList::setFolder(const QString &folder)
 {
     const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir())
+    if (folder.isEmpty() || !info.isDir()) {
+        offered_ = {};
         throw forms::Error(76, QStringLiteral("ThumbNailList"), QStringLiteral("Path not found"));
+    }
     const QString next = QDir::cleanPath(info.absoluteFilePath());
     const bool changed = next != File1Path;
     File1Path = next;

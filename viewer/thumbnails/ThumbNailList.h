@@ -1,6 +1,7 @@
 #pragma once
 #include "viewer/thumbnails/HtmlGalleryPages.h"
 #include "platform/forms/PropertyBag.h"
+#include "platform/shell/FolderListing.h"
 
 #include <QImage>
 #include <QPointer>
@@ -147,6 +148,10 @@ public:
     // error 76; nothing changes then.
     QString path() const { return File1Path; }
     void setpath(const QString &folder);
+    // The next listing of the listing's folder, for a host that listed it
+    // already: taken in place of the list's own when it is of the list's
+    // pattern; any listing after the next is the list's own.
+    void takeListing(shell::FolderListing listing) { offered_ = std::move(listing); }
     int Language() const { return language_; }
     void setLanguage(int v);
     int ThumbPageColorPresets() const { return pagePresets_; }
@@ -300,12 +305,7 @@ private:
     void endBuild(); // steps 10 and 11 of a build
 
     // ---- The cells and the files they wait for (ThumbNailListBuild.cpp) ----
-    // What identifies a file's content: a renamed file keeps it, a file
-    // written again does not.
-    struct FileStamp {
-        qint64 dev = 0, ino = 0, size = 0, mtime = 0;
-        bool operator==(const FileStamp &) const = default;
-    };
+    using FileStamp = shell::FileStamp;
     QVector<FileStamp> File1Stamps_; // of File1, as listed
     QString readKey(int cell) const;
     // What a cell is drawn from when the cells are arranged anew.
@@ -367,6 +367,7 @@ private:
     bool exporting_ = false; // an album export runs (a second one is refused)
     QImage previewSample_;
     QString markedFile_;
+    shell::FolderListing offered_; // see takeListing
 
     uint32_t frameColor_ = 0, thumbColor_ = 0, pageColor_ = 0, selectColor_ = 0x00FF00, borderColor_ = 0;
     uint32_t infoBack_ = 0, infoFore_ = 0x008080;

@@ -105,3 +105,40 @@ TEST(FolderWatch, AFolderThatKeepsChangingIsReportedWhileItChanges)
     write(other.filePath("b.png"), Qt::red);
     EXPECT_TRUE(testsupport::waitFor([&] { return reports > 0; }, 10000));
 }
+
+// The folder removed, or moved away, and made again at its path: watched
+// again, the new folder's pictures are reported, and the old one's moved
+// elsewhere are not.
+TEST(FolderWatch, AFolderMadeAgainIsWatchedAnew)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("card"), away = root.filePath("away");
+    const struct {
+        const char *what;
+        std::function<bool()> takeAway;
+    } cases[] = {
+        {"removed", [&] { return QDir(path).removeRecursively(); }},
+        {"moved away", [&] { return QDir().rename(path, away); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(away).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(path));
+        int reports = 0;
+        FolderWatch watch(picture, [&] { ++reports; });
+        watch.watch(path);
+        ASSERT_TRUE(c.takeAway());
+        EXPECT_TRUE(testsupport::waitFor([&] { return reports > 0; }, 10000)) << "the folder's going";
+        ASSERT_TRUE(QDir().mkpath(path));
+        watch.watch(path);
+        reports = 0;
+        if (QDir(away).exists()) {
+            write(away + "/a.png", Qt::red);
+            testsupport::waitFor([] { return false; }, 3 * FolderWatch::kSettleMs);
+            EXPECT_EQ(reports, 0) << "the folder moved away is still watched";
+        }
+        write(path + "/b.png", Qt::red);
+        EXPECT_TRUE(testsupport::waitFor([&] { return reports > 0; }, 10000)) << "the folder made again";
+        QDir(path).removeRecursively();
+    }
+}

@@ -348,3 +348,87 @@ TEST_F(StripFollowsTest, ChangesWaitForTheBoxAndRaiseNoBoxOfTheirOwn)
     EXPECT_FALSE(f.LinkExecute(pics + "/p00.png"));
     EXPECT_TRUE(testsupport::waitFor([&] { return responder->prompts.size() == 2; })) << "the folder chosen again";
 }
+
+// Changes of the shown folder from outside and choosing it again: the file
+// list and the strip hold one listing in one order, stepping goes through
+// that order, and the folder shown afterwards is watched (a picture copied
+// in joins the strip).
+TEST_F(StripFollowsTest, FolderChangesKeepOneOrderAndTheWatch)
+{
+    const QString photos = makeDir(folder, "photos");
+    const QString pics = photos + "/pics";
+    picture(photos, "top.png");
+    const auto remake = [&](const QString &name) {
+        EXPECT_TRUE(QDir().mkpath(pics));
+        picture(pics, name, Qt::blue);
+    };
+    const struct Case {
+        const char *what;
+        QStringList files;
+        QString shown;
+        std::function<void(Form1 &)> change;
+        QString folderAfter, stripAfter;
+        bool shownAfter; // the shown picture is still shown
+        QString nextOpens;
+    } cases[] = {
+        {"the folder removed", {"a.png", "b.png"}, "b.png",
+         [&](Form1 &) { ASSERT_TRUE(QDir(pics).removeRecursively()); },
+         photos, "top.png", false, "top.png"},
+        {"removed, made again with a picture copied in, and chosen again", {"a.png", "b.png"}, "b.png",
+         [&](Form1 &f) {
+             ASSERT_TRUE(QDir(pics).removeRecursively());
+             EXPECT_TRUE(testsupport::waitFor([&] { return f.File1->Path() == photos; }, 30000));
+             remake("c.png");
+             SelectFolderTreePath(pics);
+         },
+         pics, "c.png", false, "c.png"},
+        {"removed and made again at once", {"a.png", "b.png"}, "b.png",
+         [&](Form1 &) {
+             ASSERT_TRUE(QDir(pics).removeRecursively());
+             remake("c.png");
+         },
+         pics, "c.png", false, "c.png"},
+        {"chosen again before its change is taken in", {"a.png"}, "a.png",
+         [&](Form1 &f) {
+             picture(pics, "c.png");
+             f.setFile1Path(pics);
+             EXPECT_EQ(f.File1->ListCount(), 2) << "the folder chosen again was not listed";
+         },
+         pics, "a.png c.png", true, "c.png"},
+        {"names that differ only in case", {"q.png", "p.png", "a.png", "P.png"}, "P.png", nullptr,
+         pics, "a.png P.png p.png q.png", true, "p.png"},
+        {"the shown one of two twins deleted", {"q.png", "p.png", "a.png", "P.png"}, "P.png",
+         [&](Form1 &) { ASSERT_TRUE(QFile::remove(pics + "/P.png")); },
+         pics, "a.png p.png q.png", false, "p.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pics).removeRecursively();
+        QFile::remove(photos + "/z.png");
+        makeDir(folder, "photos/pics");
+        for (const QString &name : c.files)
+            picture(pics, name);
+        Form1 &f = startReal({{"atob", pics + u'/' + c.shown}});
+        ThumbNailList &s = strip(f);
+        ASSERT_TRUE(testsupport::waitFor([&] { return s.File1.size() == c.files.size() && !s.Loading; }, 30000));
+        if (c.change)
+            c.change(f);
+        EXPECT_TRUE(testsupport::waitFor([&] { return f.File1->Path() == c.folderAfter; }, 30000))
+            << f.File1->Path().toStdString();
+        expectStrip(c.stripAfter, c.what);
+        EXPECT_EQ(treeFolder(), c.folderAfter);
+        EXPECT_EQ(CurrentFolderPath, c.folderAfter);
+        QStringList listed;
+        for (int i = 0; i < f.File1->ListCount(); ++i)
+            listed << f.File1->List(i);
+        EXPECT_EQ(listed, s.File1) << "the list and the strip in two orders";
+        EXPECT_EQ(f.Xiala->currentText(), c.shownAfter ? pics + u'/' + c.shown : QString());
+        EXPECT_EQ(f.PS1->findChild<QWidget *>("iDst")->isVisible(), c.shownAfter);
+        f.nextpic();
+        EXPECT_EQ(f.Xiala->currentText(), c.folderAfter + u'/' + c.nextOpens);
+        // The folder shown is watched.
+        picture(c.folderAfter, "z.png", Qt::green);
+        expectStrip(c.stripAfter + " z.png", "a picture copied in afterwards");
+        stop();
+    }
+}
