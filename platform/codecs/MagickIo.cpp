@@ -184,15 +184,15 @@ struct Backstop {
 };
 
 // Reads or writes n bytes through the socket fd, while the backstop (if any)
-// allows.
+// allows and decodes are not given up.
 bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr)
 {
     char *p = static_cast<char *>(data);
     while (n > 0) {
-        if (backstop && backstop->expired())
+        if ((backstop && backstop->expired()) || decodesGivenUp())
             return false;
         pollfd pfd{fd, short(reading ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&pfd, 1, 1000);
+        const int ready = ::poll(&pfd, 1, 50);
         const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::send(fd, p, n, MSG_NOSIGNAL);
         if ((ready < 0 || k < 0) && errno == EINTR)
             continue;
@@ -411,7 +411,7 @@ public:
         socket_ = -1;
         if (pid_ > 0) {
             pid_t r = reap(WNOHANG);
-            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && i < 100; ++i) {
+            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && !decodesGivenUp() && i < 100; ++i) {
                 ::usleep(10'000);
                 r = reap(WNOHANG);
             }
