@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QThread>
 #include <QScrollBar>
 #include "platform/codecs/MagickIo.h"
@@ -346,25 +345,18 @@ TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
 }
 
 // What this checks is the end of its own process (under ThreadSanitizer
-// above all): the process ends while the readers decode large photos for a
+// above all): the process ends while the readers read large files for a
 // loader that is gone. They stop and are joined before the program's statics
 // go, which they would otherwise be reading while these are destroyed.
 TEST_F(ThumbFixture, ReadersBusyAtTheProgramsEndStopBeforeItsStaticsGo)
 {
-    // 8000 x 6000, below the size up to which JPEG files are decoded.
-    QImage photo(8000, 6000, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    QLinearGradient shades(0, 0, photo.width(), photo.height());
-    shades.setColorAt(0, Qt::darkBlue);
-    shades.setColorAt(1, Qt::yellow);
-    painter.fillRect(photo.rect(), shades);
-    painter.end();
-    ASSERT_TRUE(photo.save(pic(QStringLiteral("p000.jpg")), "jpeg", 75));
-    ASSERT_LE(QFileInfo(pic(QStringLiteral("p000.jpg"))).size(), thumbs::kBigFileBytes);
-    std::vector<thumbs::ThumbLoader::Job> jobs{{QStringLiteral("p000"), pic(QStringLiteral("p000.jpg"))}};
-    for (int i = 1; i < 4 * QThread::idealThreadCount(); ++i) {
-        const QString name = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        ASSERT_TRUE(QFile::copy(jobs.front().path, pic(name)));
+    // Files of 128 MB (holes: nothing is written) that are no picture: each
+    // is read whole, then shows the "unreadable" icon.
+    std::vector<thumbs::ThumbLoader::Job> jobs;
+    for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i) {
+        const QString name = QStringLiteral("p%1.jpeg").arg(i, 2, 10, QLatin1Char('0'));
+        QFile f(pic(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(128) << 20));
         jobs.push_back({name, pic(name)});
     }
     thumbs::ThumbLoader::countReads(true);
