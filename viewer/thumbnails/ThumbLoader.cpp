@@ -228,7 +228,6 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
     return t;
 }
 
-
 // ---- Reading on the program's reader threads -----------------------------------
 
 // Every hand-over between the lists and the readers goes through the pool's
