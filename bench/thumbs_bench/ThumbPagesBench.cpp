@@ -1,6 +1,7 @@
 // The thumbnail list against vipsthumbnail, in one run:
 // - building the thumbnail pages of a folder of 200 JPEG photos of
-//   6000 x 4000, against `vipsthumbnail -s 128` on the same files;
+//   6000 x 4000, until the last cell is drawn, against
+//   `vipsthumbnail -s 128` on the same files;
 // - exporting an HTML album of 100 of them, against vipsthumbnail making the
 //   album's two sizes (200 and full size) of the same files.
 //
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -125,10 +127,21 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     list.Makegallery();
+    // The cells come in from the reader threads and are drawn from the event
+    // loop: the build ends with the last one drawn (the timer only bounds a
+    // build that would never end).
+    QTimer bound;
+    bound.start(100);
+    while (list.Loading && t.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double ours = t.nsecsElapsed() / 1e9;
+    int drawn = 0;
+    for (const ThumbNailList::Cell &c : std::as_const(list.CellTable))
+        drawn += c.drawn;
     std::printf("vipsthumbnail -s 128: %.3f s\n", vips);
-    std::printf("thumbnail pages:      %.3f s (%.2f x), %d pages, %d unreadable\n", ours, ours / vips,
-                int(list.ThumbPage_.size()), list.UnreadableFiles);
+    std::printf("thumbnail pages:      %.3f s (%.2f x), %d pages, %d cells drawn, %d unreadable%s\n", ours,
+                ours / vips, int(list.ThumbPage_.size()), drawn, list.UnreadableFiles,
+                list.Loading ? " (NOT FINISHED)" : "");
     std::printf("peak memory: %ld MB before the build, %ld MB after\n", before / 1024, peakKb() / 1024);
 
     // The album: 100 of the photos, linked into a folder of their own.

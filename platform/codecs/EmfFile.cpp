@@ -1,6 +1,7 @@
 #include "platform/codecs/EmfFile.h"
 
 #include "platform/codecs/BmpFile.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
 #include "platform/threads/Future.h"
@@ -261,10 +262,10 @@ public:
     // the picture (a few kilobytes of records can fill it thousands of
     // times), or the processor time is spent.
     bool withinBudget() const { return areaLeft_ >= 0 && !outOfTime_; }
-    // Reads the clock: false once the time is spent.
+    // Reads the clock: false once the time is spent, or decodes are given up.
     bool inTime()
     {
-        if (!outOfTime_ && clock_.over())
+        if (!outOfTime_ && (clock_.over() || decodesGivenUp()))
             outOfTime_ = true;
         return !outOfTime_;
     }

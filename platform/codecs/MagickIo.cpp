@@ -195,15 +195,16 @@ struct Backstop {
 };
 
 // Reads or writes n bytes through the socket fd, while the backstop (if any)
-// allows and nothing is readable on `recallFd` (if any).
+// allows, nothing is readable on `recallFd` (if any) and decodes are not
+// given up.
 bool transfer(int fd, void *data, size_t n, bool reading, Backstop *backstop = nullptr, int recallFd = -1)
 {
     char *p = static_cast<char *>(data);
     while (n > 0) {
-        if (backstop && backstop->expired())
+        if ((backstop && backstop->expired()) || decodesGivenUp())
             return false;
         pollfd pfd[2] = {{fd, short(reading ? POLLIN : POLLOUT), 0}, {recallFd, POLLIN, 0}};
-        const int ready = ::poll(pfd, recallFd >= 0 ? 2 : 1, 1000);
+        const int ready = ::poll(pfd, recallFd >= 0 ? 2 : 1, 50);
         if (ready > 0 && (pfd[1].revents & POLLIN))
             return false;
         const ssize_t k = ready <= 0 ? 0 : reading ? ::read(fd, p, n) : ::send(fd, p, n, MSG_NOSIGNAL);
@@ -450,7 +451,7 @@ public:
         socket_ = -1;
         if (pid_ > 0) {
             pid_t r = reap(WNOHANG);
-            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && !recalled_ && i < 100; ++i) {
+            for (int i = 0; r == 0 && afterFailure && !backstop_.gaveUp && !recalled_ && !decodesGivenUp() && i < 100; ++i) {
                 ::usleep(10'000);
                 r = reap(WNOHANG);
             }
@@ -657,7 +658,7 @@ QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
         bool recalled = false;
         QString why;
         QImage out = decodeOnce(bytes, f, coder, yields, &recalled, &why);
-        if (!recalled) {
+        if (!recalled || decodesGivenUp()) {
             if (out.isNull())
                 setError(error, why);
             return out;

@@ -58,6 +58,23 @@ inline qint64 decodeBackstopMilliseconds(qint64 budgetMilliseconds)
     return std::max<qint64>(detail::backstopMinimum, detail::backstopFactor * budgetMilliseconds);
 }
 
+// At the program's end, decodes still under way give up at once and fail:
+// a decode through Magick++ ends its child, a metafile stops drawing, the
+// strip's readers stop reading. Never taken back.
+namespace detail {
+inline std::atomic<bool> givenUp{false};
+} // namespace detail
+
+inline void giveUpDecodes()
+{
+    detail::givenUp = true;
+}
+
+inline bool decodesGivenUp()
+{
+    return detail::givenUp.load(std::memory_order_relaxed);
+}
+
 // Most temporary file bytes one decode may use, unless the system's picture
 // library allows less (its policy). The decodes of one process hold that
 // and a reserve at once; a decode waits for its share (codecs/DiskShares).

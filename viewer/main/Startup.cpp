@@ -1,6 +1,7 @@
 #include "viewer/main/Startup.h"
 #include "viewer/main/FolderTree.h"
 #include "viewer/main/Form1.h"
+#include "viewer/thumbnails/ThumbLoader.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/Termination.h"
@@ -36,6 +37,8 @@ int Main()
     // lets run (a box it raises included), and the window closes once the
     // event loop runs.
     forms::installTerminationHandler([] {
+        // The strip's readers give up at once: the close has the processors.
+        thumbs::ThumbLoader::stopReaders(0);
         if (theForm)
             theForm->close();
     });

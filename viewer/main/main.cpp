@@ -1,8 +1,17 @@
 #include "viewer/main/Startup.h"
+#include "viewer/thumbnails/ThumbLoader.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// How long the strip's readers may take to give up their files once the
+// window has closed.
+constexpr int kReadersStopMs = 250;
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -12,5 +21,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     forms::displayReached();
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
-    return Main();
+    const int rc = Main();
+    // Settings are written and the window is gone. A reader still in a decode
+    // it cannot leave early would read what the exit destroys, and hold the
+    // exit: the process ends here, without the exit's destructors.
+    if (!thumbs::ThumbLoader::stopReaders(kReadersStopMs)) {
+        std::fflush(nullptr);
+        ::_exit(rc);
+    }
+    return rc;
 }

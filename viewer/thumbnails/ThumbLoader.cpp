@@ -2,6 +2,7 @@
 
 #include "platform/codecs/MagickIo.h"
 #include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/Numbers.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/shell/PathText.h"
@@ -14,10 +15,14 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace thumbs {
@@ -39,20 +44,73 @@ QSize fitInBox(int maxW, int maxH, int w, int h, int margin)
 
 QString placeholderIcon(const QString &ext)
 {
-    static const QHash<QString, QString> icons = {
+    // Plain constants: the readers look them up, and nothing here is
+    // destroyed at the program's end.
+    static constexpr struct {
+        const char *ext, *icon;
+    } icons[] = {
         {"rm", "rm.ico"},     {"swf", "flashbg.ico"}, {"html", "htmlbg.ico"}, {"htm", "htmlbg.ico"},
         {"mpeg", "mpeg.ico"}, {"mp3", "mp3.ico"},     {"avi", "avi.ico"},     {"asf", "asf.ico"},
         {"dat", "dat.ico"},   {"mid", "mid.ico"},     {"midi", "midi.ico"},   {"wm", "wm.ico"},
         {"wma", "wma.ico"},   {"wmv", "wmv.ico"},     {"wav", "wav.ico"},     {"au", "au.ico"},
         {"asx", "asx.ico"},   {"vod", "vcddvdbg.ico"},
     };
-    return icons.value(ext);
+    for (const auto &i : icons)
+        if (ext == QLatin1StringView(i.ext))
+            return QLatin1StringView(i.icon).toString();
+    return {};
 }
 
 namespace {
 
-const QString kBigIcon = QStringLiteral("bigimage.ico");
-const QString kUnreadableIcon = QStringLiteral("badpic.ico");
+constexpr QLatin1StringView kBigIcon("bigimage.ico");
+constexpr QLatin1StringView kUnreadableIcon("badpic.ico");
+
+// The bytes of a file, read in pieces; empty once decodes are given up.
+QByteArray readBytes(QFile &file)
+{
+    constexpr qint64 kPiece = qint64(8) << 20;
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        if (codecs::decodesGivenUp())
+            return {};
+        const qint64 n = file.read(bytes.data() + at, std::min(kPiece, bytes.size() - at));
+        if (n <= 0)
+            break;
+        at += n;
+    }
+    bytes.truncate(at);
+    return bytes;
+}
+
+// Compressed bytes handed to a decoder a piece at a time, which end for it
+// once decodes are given up: a JPEG decode then ends at once (its decoder
+// takes that for the end of the file). Not a QBuffer: the JPEG reader takes
+// a buffer's bytes in one piece.
+class StoppableBytes : public QIODevice {
+public:
+    explicit StoppableBytes(const QByteArray &bytes) : bytes_(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (codecs::decodesGivenUp())
+            return -1;
+        const qint64 n = std::clamp<qint64>(bytes_.size() - pos(), 0, max);
+        std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &bytes_;
+};
 
 QImage shrink(const QImage &picture, QSize size)
 {
@@ -68,6 +126,8 @@ enum class Outcome { Drawn, Big, Failed };
 
 // Reads a picture file for a cell. JPEGs decode at a reduced size straight
 // from the compressed data; the rest decode whole and are shrunk at once.
+// Once decodes are given up, the file's read and its decode end early:
+// Failed.
 Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, int margin, Thumb &out)
 {
     if (!codecs::isPlainFileOrMissing(path))
@@ -75,16 +135,16 @@ Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, in
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > codecs::kMaxFileBytes)
         return Outcome::Failed;
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readBytes(file);
     file.close();
+    if (codecs::decodesGivenUp())
+        return Outcome::Failed;
     const codecs::PictureFormat fromName = codecs::formatFromExtension(path);
     const auto tooBig = [&](QSize s) { return bigCheck && s.width() > kBigSide && s.height() > kBigSide; };
 
     if (codecs::chooseFormat(bytes, fromName) == codecs::PictureFormat::Jpeg) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
+        StoppableBytes device(bytes);
+        QImageReader reader(&device, "jpeg");
         reader.setAutoDetectImageFormat(false);
         reader.setAutoTransform(false);
         const QSize size = reader.size();
@@ -101,7 +161,7 @@ Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, in
         if (fit != size)
             reader.setScaledSize(fit);
         QImage img;
-        if (!reader.read(&img))
+        if (!reader.read(&img) || codecs::decodesGivenUp())
             return Outcome::Failed;
         out.picture = shrink(img, fit);
         return Outcome::Drawn;
@@ -116,7 +176,7 @@ Outcome readForCell(const QString &path, bool bigCheck, int cellW, int cellH, in
             return Outcome::Big;
     }
     const QImage img = codecs::decodePicture(bytes, fromName);
-    if (img.isNull())
+    if (img.isNull() || codecs::decodesGivenUp())
         return Outcome::Failed;
     if (tooBig(img.size()))
         return Outcome::Big;
@@ -161,6 +221,8 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
     case Outcome::Big: return loadIcon(icons, kBigIcon, cellW, cellH, margin);
     case Outcome::Failed: break;
     }
+    if (codecs::decodesGivenUp())
+        return {};
     t = loadIcon(icons, kUnreadableIcon, cellW, cellH, margin);
     t.unreadable = true;
     return t;
@@ -188,21 +250,21 @@ namespace {
 using State = ThumbLoader::State;
 
 // The reader threads, one a core, shared by every list: started at the
-// first files wanted, they wait for more for the rest of the process. The
-// pool lives as long as the process: a reader still reading for a list that
-// is gone is never waited for.
+// first files wanted, they wait for more until the program ends, where
+// stopReaders() stops and joins them. The pool itself is never destroyed.
 struct Pool {
     std::mutex mutex;
-    std::condition_variable wake; // a job may be startable, or a read ended
+    std::condition_variable wake; // a job may be startable, a read ended, or a reader returned
     std::vector<std::shared_ptr<State>> loaders;
-    std::vector<threads::Thread> readers; // started on the interface thread only
+    std::vector<threads::Thread> readers; // started and joined on the interface thread only
     std::vector<char> taken; // a reader was started on the slot and has not returned
     int live = 0;            // readers running on threads of their own
-    int busy = 0;     // jobs being read
     int window = 2;   // jobs a list may have read ahead of the one it waits for
     bool counting = false;
     QHash<QString, int> reads;
     bool held = false;
+    bool stopping = false; // the program ends: no reader starts a file
+    bool hooked = false;   // stopReaders() runs as the application object goes
 };
 
 Pool &pool()
@@ -238,7 +300,6 @@ const ThumbLoader::Job *startable(const State &st, size_t window)
 void begin(Pool &p, State &st, const QString &key, const QString &path)
 {
     ++st.reading[key];
-    ++p.busy;
     if (p.counting)
         ++p.reads[path];
 }
@@ -246,10 +307,9 @@ void begin(Pool &p, State &st, const QString &key, const QString &path)
 // Puts a read thumbnail back; under the mutex.
 void finish(Pool &p, State &st, const QString &key, Thumb &&t, bool tell)
 {
-    --p.busy;
     if (--st.reading[key] <= 0)
         st.reading.remove(key);
-    if (!st.cancelled && st.wantedCount.contains(key)) {
+    if (!p.stopping && !st.cancelled && st.wantedCount.contains(key)) {
         st.done.insert(key, std::move(t));
         if (tell && !st.told && st.arrived) {
             st.told = true;
@@ -269,8 +329,13 @@ void readerLoop(size_t slot)
         p.taken[slot] = 0;
         return;
     }
+    if (p.stopping)
+        return;
+    // Reading ahead yields to the interface thread (and so to a close), as
+    // do the decoding processes a reader starts.
+    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
     ++p.live;
-    for (;;) {
+    while (!p.stopping) {
         std::shared_ptr<State> st;
         const ThumbLoader::Job *job = nullptr;
         for (const auto &s : p.loaders)
@@ -290,6 +355,8 @@ void readerLoop(size_t slot)
         lock.lock();
         finish(p, *st, key, std::move(t), true);
     }
+    --p.live;
+    p.wake.notify_all();
 }
 
 // Starts the readers the pool lacks; not under the mutex (a reader that
@@ -300,6 +367,13 @@ void startReaders()
     std::vector<size_t> free;
     {
         std::lock_guard lock(p.mutex);
+        if (p.stopping)
+            return;
+        if (!p.hooked) {
+            // Before the program's statics go, whoever ends it.
+            qAddPostRoutine([] { ThumbLoader::stopReaders(-1); });
+            p.hooked = true;
+        }
         for (size_t i = 0; i < p.taken.size(); ++i)
             if (!p.taken[i]) {
                 p.taken[i] = 1;
@@ -325,13 +399,6 @@ ThumbLoader::ThumbLoader(int cellW, int cellH, int margin, std::function<void()>
     state_->margin = margin;
     state_->icons = iconFolder();
     state_->arrived = std::move(arrived);
-    // Files still being read when the program ends are given a moment.
-    static const bool hooked = [] {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { waitForReaders(2000); });
-        return true;
-    }();
-    Q_UNUSED(hooked);
 }
 
 ThumbLoader::~ThumbLoader()
@@ -397,7 +464,9 @@ bool ThumbLoader::hasReaders() const
 {
     Pool &p = pool();
     std::lock_guard lock(p.mutex);
-    return p.live > 0;
+    // Readers count from their start, before they first run: the list never
+    // reads a file itself (a large one would hold the window) beside them.
+    return std::any_of(p.taken.cbegin(), p.taken.cend(), [](char t) { return t != 0; });
 }
 
 bool ThumbLoader::readOneHere()
@@ -405,7 +474,7 @@ bool ThumbLoader::readOneHere()
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
     State &st = *state_;
-    const Job *job = p.held ? nullptr : startable(st, st.wanted.size());
+    const Job *job = p.held || p.stopping ? nullptr : startable(st, st.wanted.size());
     if (!job)
         return false;
     const QString key = job->key, path = job->path;
@@ -440,11 +509,23 @@ void ThumbLoader::holdReads(bool held)
     p.wake.notify_all();
 }
 
-bool ThumbLoader::waitForReaders(int ms)
+bool ThumbLoader::stopReaders(int ms)
 {
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
-    return p.wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return p.busy == 0; });
+    p.stopping = true;
+    codecs::giveUpDecodes();
+    p.loaders.clear();
+    p.wake.notify_all();
+    const auto returned = [&] { return p.live == 0; };
+    if (ms < 0)
+        p.wake.wait(lock, returned);
+    else if (!p.wake.wait_for(lock, std::chrono::milliseconds(ms), returned))
+        return false;
+    lock.unlock();
+    for (threads::Thread &reader : p.readers)
+        reader.join();
+    return true;
 }
 
 } // namespace thumbs

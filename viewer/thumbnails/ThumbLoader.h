@@ -45,7 +45,7 @@ Thumb loadThumb(const QString &fullPath, int cellW, int cellH, int margin, const
 
 // Reads the thumbnails one list wants, a few ahead of the one it waits for,
 // on the program's reader threads (one a core, started at the first files
-// wanted and kept for the rest of the process). The list names each file by
+// wanted and kept until stopReaders()). The list names each file by
 // a key of its own choosing (a file renamed keeps its key, so nothing is
 // read again) and takes each thumbnail once it is there; `arrived` is called
 // on a reader thread when one came in that the list has not yet been told
@@ -82,9 +82,14 @@ public:
     static void countReads(bool on);
     static int reads(const QString &path);
     static void holdReads(bool held);
-    // At the program's end: waits up to ms for files still being read for
-    // loaders gone; true when none is left.
-    static bool waitForReaders(int ms);
+    // At the program's end, before its statics go (it also runs as the
+    // application object goes): no reader starts a file again, the files
+    // being read are given up where the reading allows (the file's bytes, a
+    // JPEG's decode), and the readers are joined once all have returned
+    // within ms (without a bound when ms < 0; 0 only asks them to stop).
+    // False when one still reads then: it is in a decode that cannot be left
+    // early.
+    static bool stopReaders(int ms);
 
     struct State;
 

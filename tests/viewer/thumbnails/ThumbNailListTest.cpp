@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QThread>
 #include <QScrollBar>
 #include "platform/codecs/MagickIo.h"
 
@@ -341,6 +342,27 @@ TEST_F(ThumbFixture, LoaderHandsBackWhatIsWantedWithOrWithoutThreads)
         thumbs::ThumbLoader::countReads(false);
         threads::refuseThreadsForTests(false);
     }
+}
+
+// What this checks is the end of its own process (under ThreadSanitizer
+// above all): the process ends while the readers read large files for a
+// loader that is gone. They stop and are joined before the program's statics
+// go, which they would otherwise be reading while these are destroyed.
+TEST_F(ThumbFixture, ReadersBusyAtTheProgramsEndStopBeforeItsStaticsGo)
+{
+    // Files of 128 MB (holes: nothing is written) that are no picture: each
+    // is read whole, then shows the "unreadable" icon.
+    std::vector<thumbs::ThumbLoader::Job> jobs;
+    for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i) {
+        const QString name = QStringLiteral("p%1.jpeg").arg(i, 2, 10, QLatin1Char('0'));
+        QFile f(pic(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(128) << 20));
+        jobs.push_back({name, pic(name)});
+    }
+    thumbs::ThumbLoader::countReads(true);
+    thumbs::ThumbLoader loader(60, 60, 3, {});
+    loader.want(jobs);
+    ASSERT_TRUE(testsupport::waitFor([&] { return thumbs::ThumbLoader::reads(jobs.front().path) > 0; }));
 }
 
 // ---- Page count, folder changes, re-entry --------------------------------------------
