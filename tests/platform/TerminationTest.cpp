@@ -1,9 +1,18 @@
+#include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <csignal>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
+
+using testsupport::ProgramFolder;
 
 // A termination signal ends the program whatever its interface thread does:
 // through the normal close when the event loop takes it up, else by the
@@ -49,5 +58,82 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
         EXPECT_LT(t.elapsed(), c.withinMs) << c.mode;
         EXPECT_EQ(p.exitStatus(), c.status) << c.mode;
         EXPECT_EQ(p.exitCode(), c.code) << c.mode;
+    }
+}
+
+// A termination signal while a windowed program's start draws a slow
+// metafile: the draw ends, and the program closes through its normal path
+// from its outermost event loop: status 0, its settings written, within half
+// a second of the draw's end (which the program tells on its debug log).
+TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
+{
+    struct Case {
+        const char *program;
+        // Puts the metafile where the start opens it; the arguments.
+        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+        // Whether the close wrote the program's settings (none: it has none).
+        std::function<bool(const ProgramFolder &)> written;
+    };
+    const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
+    const Case cases[] = {
+        {"Vistrel",
+         [](const ProgramFolder &, const QString &metafile) {
+             config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
+             config::WriteConfigValue(metafile, QStringLiteral("atob"));
+             return QStringList();
+         },
+         [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
+        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
+        {"Filters",
+         [](const ProgramFolder &folder, const QString &metafile) {
+             QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp")));
+             return QStringList();
+         },
+         [](const ProgramFolder &folder) {
+             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                         .isEmpty();
+         }},
+    };
+    const QByteArray metafile = fixtures::slowEmf();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        ProgramFolder folder;
+        folder.write(QStringLiteral("pics/slow.emf"), metafile);
+        const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
+        QProcessEnvironment env = folder.environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        qint64 signalled = -1, drawn = -1, ended = -1;
+        QByteArray log;
+        QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
+            log += p.readAllStandardError();
+            // The signal once the draw is under way.
+            if (signalled < 0 && log.contains("metafile: drawing")) {
+                ::kill(pid_t(p.processId()), SIGTERM);
+                signalled = clock.elapsed();
+            }
+            if (signalled >= 0 && drawn < 0 && log.contains("metafile: drawn"))
+                drawn = clock.elapsed();
+        });
+        QObject::connect(&p, &QProcess::finished, [&] { ended = clock.elapsed(); });
+        clock.start();
+        p.start(testsupport::programPath(QString::fromLatin1(c.program)), args);
+        const bool finished = testsupport::waitFor([&] { return ended >= 0; }, 40000);
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+        ASSERT_TRUE(finished) << log.toStdString();
+        ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
+        ASSERT_GE(drawn, signalled) << log.toStdString();
+        std::cout << c.program << ": the draw ended " << drawn - signalled << " ms after the signal, the program "
+                  << ended - drawn << " ms after the draw\n";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+        EXPECT_LT(ended - drawn, 500) << "milliseconds from the draw's end";
+        if (c.written)
+            EXPECT_TRUE(c.written(folder)) << "the settings were not written";
     }
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,57 @@ inline QByteArray fourThousandRectanglesWmf()
     for (int i = 0; i < 4000; ++i)
         records.push_back({0x041B, {8000, 8000, 0, 0}});
     return wmf(8000, 8000, records);
+}
+
+// Little-endian 32-bit words, as EMF records are made of.
+inline void put32(QByteArray &b, qint64 v)
+{
+    put16(b, int(v & 0xFFFF));
+    put16(b, int((v >> 16) & 0xFFFF));
+}
+
+// An EMF of w x h device pixels: `lines` polylines of `points` points each,
+// every one a random walk of short steps across it. Its reader draws it
+// within the time its size allows, but takes a while: about a second a
+// million points.
+inline QByteArray slowEmf(int w = 3000, int h = 2000, int lines = 2, int points = 1'000'000)
+{
+    std::mt19937 random(74);
+    const auto record = [](int type, const QByteArray &body) {
+        QByteArray r;
+        put32(r, type);
+        put32(r, 8 + body.size());
+        return r + body;
+    };
+    QByteArray body;
+    for (int l = 0; l < lines; ++l) {
+        QByteArray poly; // EMR_POLYLINE16: bounds, count, points
+        for (int v : {0, 0, w - 1, h - 1, points})
+            put32(poly, v);
+        int x = w / 2, y = h / 2;
+        for (int i = 0; i < points; ++i) {
+            x = std::clamp(x + int(random() % 33) - 16, 0, w - 1);
+            y = std::clamp(y + int(random() % 33) - 16, 0, h - 1);
+            put16(poly, x);
+            put16(poly, y);
+        }
+        body += record(87, poly);
+    }
+    QByteArray eof;
+    for (int v : {0, 16, 20})
+        put32(eof, v);
+    body += record(14, eof);
+    // EMR_HEADER: bounds, frame (0.01 mm), signature, version, bytes,
+    // records, handles, description, palette, device and its millimetres.
+    QByteArray head;
+    for (qint64 v : {0, 0, w - 1, h - 1, 0, 0, w * 26, h * 26, 0x464D4520, 0x10000, 0, lines + 2, 1, 0, 0, 0, 960,
+                     960, 254, 254})
+        put32(head, v);
+    head = record(1, head);
+    const qint64 total = head.size() + body.size();
+    for (int i = 0; i < 4; ++i)
+        head[48 + i] = char((total >> (8 * i)) & 0xFF);
+    return head + body;
 }
 
 // The header of an RGB PSD of w x h at `depth` bits a channel, through its
