@@ -878,7 +878,8 @@ void fMain::mnuFiles(int16_t &Index)
             const int direct = ShowBmpFile(file);
             if (direct < 0) {
                 pic = LoadPictureFile(file);
-                shown = pic && ShowPicture(&*pic);
+                // Closed while it loaded: it is not shown.
+                shown = pic && !closing() && ShowPicture(&*pic);
             } else if (direct == 0) {
                 forms::MsgBox(kLoadError, forms::vbExclamation | forms::vbOKOnly);
             } else {
