@@ -174,7 +174,9 @@ TEST_F(TarvoJourney, AHandOverDuringTheStartsDrawIsShownAfterIt)
     other.setProcessEnvironment(logged);
     other.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     QByteArray log;
-    QObject::connect(&other, &QProcess::readyReadStandardError, [&] { log += other.readAllStandardError(); });
+    const QObject reading; // goes before log
+    QObject::connect(&other, &QProcess::readyReadStandardError, &reading,
+                     [&] { log += other.readAllStandardError(); });
     other.start(testsupport::programPath("Tarvo"), {pics + "slow.emf"});
     ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawing"); }, kPatience)) << log.data();
 

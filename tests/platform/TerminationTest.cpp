@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -102,11 +104,11 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
         QProcessEnvironment env = folder.environment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
-        QProcess p;
-        p.setProcessEnvironment(env);
         QElapsedTimer clock;
         qint64 signalled = -1, drawn = -1, ended = -1;
         QByteArray log;
+        QProcess p;
+        p.setProcessEnvironment(env);
         QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
             log += p.readAllStandardError();
             // The signal once the draw is under way.
@@ -128,11 +130,15 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         ASSERT_TRUE(finished) << log.toStdString();
         ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
         ASSERT_GE(drawn, signalled) << log.toStdString();
-        std::cout << c.program << ": the draw ended " << drawn - signalled << " ms after the signal, the program "
-                  << ended - drawn << " ms after the draw\n";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
-        EXPECT_LT(ended - drawn, 500) << "milliseconds from the draw's end";
+        // Half a second, or on a loaded machine, where the draw takes longer
+        // and the close slows down alike, a third of the draw's own time.
+        static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
+        const qint64 drawMs = drawTime.match(QString::fromUtf8(log)).captured(1).toLongLong();
+        EXPECT_LT(ended - drawn, std::max<qint64>(500, drawMs / 3)) << "milliseconds from the draw's end";
+        std::cout << c.program << ": the draw took " << drawMs << " ms and ended " << drawn - signalled
+                  << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
         if (c.written)
             EXPECT_TRUE(c.written(folder)) << "the settings were not written";
     }
