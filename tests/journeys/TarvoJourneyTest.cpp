@@ -162,7 +162,7 @@ TEST_F(TarvoJourney, QuickDoubleClicksLeaveNextWhereItWas)
 TEST_F(TarvoJourney, AHandOverDuringTheStartsDrawIsShownAfterIt)
 {
     const QString pics = folder->root() + "/pics/";
-    ASSERT_TRUE(testsupport::writeFile(pics + "slow.emf", fixtures::slowEmf(4000, 4000, 3)));
+    ASSERT_TRUE(testsupport::writeFile(pics + "slow.emf", fixtures::oneColourSlowEmf(0x000000)));
     const QString blue = colourPicture(pics + "blue.png", Qt::blue);
     writeKeys({{"ass", "1"}});
     QProcessEnvironment env = folder->environment();

@@ -4,6 +4,7 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,6 +64,23 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
     }
 }
 
+namespace {
+
+// A metafile of 2000 x 2000 that its reader takes a while to draw: a
+// polyline of a million points in short steps across it. Small beside the
+// slow metafile of the journeys: what follows the draw is quick.
+QByteArray slowMetafile()
+{
+    constexpr int side = 2000, points = 1'000'000;
+    std::vector<QPoint> steps(points);
+    for (int i = 0; i < points; ++i)
+        steps[size_t(i)] = QPoint(2 + (i * 7) % (side - 4), 2 + (i / 283 * 3) % (side - 4));
+    const QByteArray line = fixtures::rec(87, {0, 0, side - 1, side - 1, points}, fixtures::points16(steps));
+    return fixtures::emf(side, side, {line});
+}
+
+} // namespace
+
 // A termination signal while a windowed program's start draws a slow
 // metafile: the draw ends, and the program closes through its normal path
 // from its outermost event loop: status 0, its settings written, within half
@@ -96,7 +114,7 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
                          .isEmpty();
          }},
     };
-    const QByteArray metafile = fixtures::slowEmf();
+    const QByteArray metafile = slowMetafile();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program);
         ProgramFolder folder;

@@ -2,10 +2,11 @@
 // Files the codec tests make at run time: hostile ones of a few kilobytes,
 // and pictures large enough to take the decoders a while.
 #include <QByteArray>
+#include <QPoint>
+#include <QtEndian>
 #include <QtGlobal>
 
-#include <algorithm>
-#include <random>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -67,55 +68,47 @@ inline QByteArray fourThousandRectanglesWmf()
     return wmf(8000, 8000, records);
 }
 
-// Little-endian 32-bit words, as EMF records are made of.
-inline void put32(QByteArray &b, qint64 v)
+// EMF records: type, then 32-bit values; the size is filled in.
+inline QByteArray rec(uint32_t type, const std::vector<int32_t> &values, const QByteArray &tail = {})
 {
-    put16(b, int(v & 0xFFFF));
-    put16(b, int((v >> 16) & 0xFFFF));
+    QByteArray r;
+    auto put = [&r](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            r.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+    };
+    put(int32_t(type));
+    put(0);
+    for (int32_t v : values)
+        put(v);
+    r += tail;
+    while (r.size() % 4)
+        r.append('\0');
+    qToLittleEndian<quint32>(quint32(r.size()), r.data() + 4);
+    return r;
 }
 
-// An EMF of w x h device pixels: `lines` polylines of `points` points each,
-// every one a random walk of short steps across it. Its reader draws it
-// within the time its size allows, but takes a while: about a second a
-// million points.
-inline QByteArray slowEmf(int w = 3000, int h = 2000, int lines = 2, int points = 1'000'000)
+// A metafile of width x height device pixels holding `records`, then EOF.
+inline QByteArray emf(int w, int h, const std::vector<QByteArray> &records, int handles = 4)
 {
-    std::mt19937 random(74);
-    const auto record = [](int type, const QByteArray &body) {
-        QByteArray r;
-        put32(r, type);
-        put32(r, 8 + body.size());
-        return r + body;
-    };
     QByteArray body;
-    for (int l = 0; l < lines; ++l) {
-        QByteArray poly; // EMR_POLYLINE16: bounds, count, points
-        for (int v : {0, 0, w - 1, h - 1, points})
-            put32(poly, v);
-        int x = w / 2, y = h / 2;
-        for (int i = 0; i < points; ++i) {
-            x = std::clamp(x + int(random() % 33) - 16, 0, w - 1);
-            y = std::clamp(y + int(random() % 33) - 16, 0, h - 1);
-            put16(poly, x);
-            put16(poly, y);
-        }
-        body += record(87, poly);
-    }
-    QByteArray eof;
-    for (int v : {0, 16, 20})
-        put32(eof, v);
-    body += record(14, eof);
-    // EMR_HEADER: bounds, frame (0.01 mm), signature, version, bytes,
-    // records, handles, description, palette, device and its millimetres.
-    QByteArray head;
-    for (qint64 v : {0, 0, w - 1, h - 1, 0, 0, w * 26, h * 26, 0x464D4520, 0x10000, 0, lines + 2, 1, 0, 0, 0, 960,
-                     960, 254, 254})
-        put32(head, v);
-    head = record(1, head);
-    const qint64 total = head.size() + body.size();
-    for (int i = 0; i < 4; ++i)
-        head[48 + i] = char((total >> (8 * i)) & 0xFF);
+    for (const QByteArray &r : records)
+        body += r;
+    body += rec(14, {0, 16, 20});
+    QByteArray head = rec(1, {0, 0, w - 1, h - 1, 0, 0, w * 26, h * 26, 0x464D4520, 0x10000, 0,
+                              int32_t(records.size() + 2), handles, 0, 0, 0, 960, 960, 254, 254});
+    qToLittleEndian<quint32>(quint32(head.size() + body.size()), head.data() + 48);
     return head + body;
+}
+
+// 16-bit points (x, y) as records carry them.
+inline QByteArray points16(const std::vector<QPoint> &points)
+{
+    QByteArray b(qsizetype(points.size()) * 4, '\0');
+    for (size_t i = 0; i < points.size(); ++i) {
+        qToLittleEndian<qint16>(qint16(points[i].x()), b.data() + i * 4);
+        qToLittleEndian<qint16>(qint16(points[i].y()), b.data() + i * 4 + 2);
+    }
+    return b;
 }
 
 // The header of an RGB PSD of w x h at `depth` bits a channel, through its
@@ -207,6 +200,27 @@ inline QByteArray bandedPcx(int w, int h)
                 b.append(shade(x, y, c, run));
             }
     return b;
+}
+
+// A 4000 x 4000 metafile of one colour (0x00BBGGRR) that takes a second or
+// more to draw: the picture filled, then three polylines of a million
+// points each, in short steps across it.
+inline QByteArray oneColourSlowEmf(uint32_t colour)
+{
+    constexpr int side = 4000, points = 1'000'000;
+    std::vector<QPoint> zigzag(points);
+    for (int i = 0; i < points; ++i)
+        zigzag[size_t(i)] = QPoint(2 + (i * 7) % (side - 4), 2 + (i / 571 * 3) % (side - 4));
+    const QByteArray line = rec(87, {0, 0, side - 1, side - 1, points}, points16(zigzag));
+    std::vector<QByteArray> records = {
+        rec(38, {1, 0, 1, 1, int32_t(colour)}), // pen
+        rec(37, {1}),
+        rec(39, {2, 0, int32_t(colour), 0}), // brush
+        rec(37, {2}),
+        rec(43, {0, 0, side, side}),
+    };
+    records.insert(records.end(), 3, line);
+    return emf(side, side, records);
 }
 
 } // namespace fixtures
