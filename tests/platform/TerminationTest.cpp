@@ -98,15 +98,15 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
     const Case cases[] = {
         {"Vistrel",
          [](const ProgramFolder &, const QString &metafile) {
-             config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass"));
-             config::WriteConfigValue(metafile, QStringLiteral("atob"));
+             EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+             EXPECT_TRUE(config::WriteConfigValue(metafile, QStringLiteral("atob")));
              return QStringList();
          },
          [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
         {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
         {"Filters",
          [](const ProgramFolder &folder, const QString &metafile) {
-             QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp")));
+             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
              return QStringList();
          },
          [](const ProgramFolder &folder) {
