@@ -157,7 +157,8 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         EXPECT_LT(ended - drawn, std::max<qint64>(500, drawMs / 3)) << "milliseconds from the draw's end";
         std::cout << c.program << ": the draw took " << drawMs << " ms and ended " << drawn - signalled
                   << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
-        if (c.written)
+        if (c.written) {
             EXPECT_TRUE(c.written(folder)) << "the settings were not written";
+        }
     }
 }
