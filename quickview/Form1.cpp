@@ -192,7 +192,11 @@ bool Form1::Form_Load(const QString &commandLine)
     }
     InstallWheelHook(*this);
     Text1->setText(QStringLiteral("Loading..."));
+    const forms::LoopGuard guard{this};
     openCommandLine(commandLine);
+    // Closed while the picture loaded: the close follows from the event loop.
+    if (!guard.stands())
+        return true;
     Text1->setText(commandLine);
     AddTray();
     return true;
@@ -208,10 +212,18 @@ bool Form1::LinkAndSendMessage(const QString &text)
 
 bool Form1::LinkExecute(const QString &cmd)
 {
-    forms::Hourglass hourglass;
-    openCommandLine(cmd);
-    Text1->setText(cmd);
-    bringBack();
+    // Taken in after a load under way (the start's too), in arrival order:
+    // the last file asked for is the one shown.
+    forms::whenOutermost([this, guard = forms::LoopGuard{this}, cmd] {
+        if (!guard.stands())
+            return;
+        forms::Hourglass hourglass;
+        openCommandLine(cmd);
+        if (!guard.stands())
+            return;
+        Text1->setText(cmd);
+        bringBack();
+    });
     return true;
 }
 
@@ -266,10 +278,14 @@ void Form1::loadPic(const QString &path)
         SelectFileFormat(path);
         return;
     }
+    const forms::LoopGuard guard{this};
     showWhileDecoding(path);
     // Decoded in memory: the program folder's temp.bmp belongs to the viewer.
     std::optional<gdi::StdPicture> early = preload_ ? preload_->take(path) : std::nullopt;
     auto picture = std::make_shared<gdi::StdPicture>(early ? std::move(*early) : readPicture(path));
+    // Closed while it loaded: nothing more is shown.
+    if (!guard.stands())
+        return;
     if (picture->isNull()) {
         // A start without a file shows nothing and says nothing.
         if (!path.isEmpty())
@@ -313,6 +329,7 @@ void Form1::showWhileDecoding(const QString &path)
     // Only the window's own events: no input, and no hand-over from a second
     // start, before the file is shown.
     constexpr auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    const forms::NestedLoop loop;
     while (preload_->busyWith(path)) {
         QCoreApplication::processEvents(flags);
         if (windowHandle() && windowHandle()->isExposed()) {
@@ -546,6 +563,12 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     if (unloaded_) {
         event->accept();
+        return;
+    }
+    // A load under way still uses the window: it closes from the outermost
+    // loop.
+    if (!forms::closeAtOutermostLoop(*this)) {
+        event->ignore();
         return;
     }
     unloaded_ = true;

@@ -153,7 +153,7 @@ void fMain::Load()
             .toInt();
     DialogJPEGquality_ = int16_t(quality >= 1 && quality <= 100 ? quality : 90);
     // A close while the picture loaded (pending events ran) ends the start-up.
-    if (!unloaded_)
+    if (!closing())
         RunStartupAction(startup);
     keepHistory_ = true;
     forms::setHourglass(false);
@@ -222,8 +222,8 @@ void fMain::saveBmp(const QString &file, SafeFile::Durability durability)
 bool fMain::writeBmp(const QString &file)
 {
     forms::DoEvents();
-    if (unloaded_)
-        return false; // closed meanwhile: its pictures are released
+    if (closing())
+        return false; // closed meanwhile
     try {
         saveBmp(file);
     } catch (const std::exception &) {
@@ -240,7 +240,7 @@ bool fMain::handBack(bool save)
     // failed save has told the user already.
     const bool saved = !save || (hasPicture() && writeBmp(startupFile()));
     // Closed while pending events ran: nothing more happens, nothing to tell.
-    if (unloaded_ || !saved)
+    if (closing() || !saved)
         return false;
     // "WinState" tells the viewer the picture is back: only when it is.
     if (writeWinState()) {
@@ -260,9 +260,20 @@ void fMain::ReturnToViewer(bool save)
 
 void fMain::closeEvent(QCloseEvent *e)
 {
+    // Work in a nested event loop (a load, a save, a box) still uses the
+    // window: it ends first, and the window closes from the outermost loop.
+    if (!unloaded_ && !forms::closeAtOutermostLoop(*this)) {
+        e->ignore();
+        return;
+    }
     if (!unloaded_)
         Unload();
     e->accept();
+}
+
+bool fMain::closing() const
+{
+    return unloaded_ || !forms::LoopGuard{this}.stands();
 }
 
 void fMain::Unload()
@@ -806,7 +817,7 @@ void fMain::ShowFilterBrowser(int FilterID, bool startup)
     browser.setEndsEditor(startup);
     browser.Initialize(FilterID);
     browser.exec();
-    if (!unloaded_)
+    if (!closing())
         Canvas->Repaint();
 }
 
@@ -857,7 +868,7 @@ void fMain::mnuFiles(int16_t &Index)
         Proper();
         LastPath_ = file;
         forms::DoEvents();
-        if (unloaded_)
+        if (closing())
             break; // closed meanwhile
         std::optional<gdi::StdPicture> pic;
         bool shown = false;
@@ -867,7 +878,8 @@ void fMain::mnuFiles(int16_t &Index)
             const int direct = ShowBmpFile(file);
             if (direct < 0) {
                 pic = LoadPictureFile(file);
-                shown = pic && ShowPicture(&*pic);
+                // Closed while it loaded: it is not shown.
+                shown = pic && !closing() && ShowPicture(&*pic);
             } else if (direct == 0) {
                 forms::MsgBox(kLoadError, forms::vbExclamation | forms::vbOKOnly);
             } else {
@@ -919,7 +931,7 @@ void fMain::SaveAs()
         name = mDialogEx::ShowFileDialog(start, filter, 0, QStringLiteral("Save as"), 0, fDialogEx_.data(),
                                          &pattern);
         FileExt_ = pattern;
-        if (name.isEmpty() || unloaded_)
+        if (name.isEmpty() || closing())
             return;
         // An extension of a type the editor writes chooses that type; any
         // other name gets the chosen type's extension.
@@ -935,14 +947,14 @@ void fMain::SaveAs()
         const int answer =
             forms::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(name),
                           forms::vbYesNo | forms::vbExclamation, QStringLiteral("Save as"));
-        if (unloaded_)
+        if (closing())
             return;
         if (answer == forms::vbYes)
             break;
         start = name;
     }
     forms::DoEvents();
-    if (unloaded_)
+    if (closing())
         return;
     bool written = false;
     try {

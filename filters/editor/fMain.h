@@ -48,6 +48,9 @@ public:
     void Load();
     // True once the window has unloaded (any way back to the viewer).
     bool isUnloaded() const { return unloaded_; }
+    // Unloaded, or asked to close while a nested event loop ran: what was
+    // under way stops.
+    bool closing() const;
     // The unload: clipboard copy, settings, undo files; a shown window
     // closes. Runs once.
     void Unload() override;

@@ -2,7 +2,6 @@
 // key "Filter" in the program folder.
 #include "filters/editor/fMain.h"
 
-#include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
@@ -11,6 +10,8 @@
 
 int main(int argc, char **argv)
 {
+    // A logout may ask the editor to end while it is still starting.
+    forms::catchTermination();
     forms::requireDisplay("Filters");
     QApplication app(argc, argv);
     forms::displayReached();
@@ -18,18 +19,12 @@ int main(int argc, char **argv)
     forms::setAppTitle(QStringLiteral("Filters"));
 
     fMain w;
-    bool terminated = false;
-    forms::installTerminationHandler([&w, &terminated] {
-        terminated = true;
-        // Work inside a nested event loop stops at its guard.
-        forms::endNestedLoops();
-        w.close();
-        // Ends every running event loop, a message box's too.
-        QCoreApplication::exit(0);
-    });
+    // As the close box: inside a nested event loop the work under way stops
+    // at its guard, and the window closes from the outermost loop.
+    forms::installTerminationHandler([&w] { w.close(); });
     w.Load();
     // A start-up operation whose picture did not get back ends with status 1.
-    if (w.isUnloaded() || terminated)
+    if (w.isUnloaded())
         return w.handBackFailed() ? 1 : 0;
     w.show();
     return app.exec();

@@ -3,9 +3,11 @@
 #include "platform/codecs/BmpFile.h"
 #include "platform/codecs/PictureLimits.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/Log.h"
 #include "platform/forms/Numbers.h"
 #include "platform/threads/Future.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -1115,6 +1117,9 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
     // while the windows keep painting and the timers run; input waits for
     // the picture, as the code that asked for it goes on afterwards.
     QString playError;
+    qCDebug(lcPlatform) << "metafile: drawing" << bytes.size() << "bytes";
+    QElapsedTimer drawing;
+    drawing.start();
     threads::Future<QImage> played([&] { return play(bytes, &playError); });
     {
         const forms::NestedLoop loop;
@@ -1123,6 +1128,7 @@ QImage decodeEmf(const QByteArray &bytes, QString *error)
             played.waitFor(std::chrono::milliseconds(5));
         }
     }
+    qCDebug(lcPlatform) << "metafile: drawn in" << drawing.elapsed() << "ms";
     QImage image = played.get();
     if (error && image.isNull())
         *error = playError;

@@ -2,6 +2,7 @@
 // to the viewer, or stepping onto a file it cannot read, through the mouse of
 // a real X server.
 #include "tests/journeys/Journey.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 #include "quickview/Form1.h"
 #include "controls/qrxPicViewer.h"
 
@@ -152,4 +153,49 @@ TEST_F(TarvoJourney, QuickDoubleClicksLeaveNextWhereItWas)
             << "click " << i << " after the double clicks did not step one file";
     }
     EXPECT_EQ(captionOn(grab("journey-tarvo-double-end.png")), caption) << "the caption moved";
+}
+
+// Tarvo started on a metafile that takes a while to draw, and a second start
+// "Tarvo blue.png" while it draws: the second start ends at once, and once
+// the metafile is drawn blue.png is shown, its path in the strip (the Viewer
+// button hands that path on).
+TEST_F(TarvoJourney, AHandOverDuringTheStartsDrawIsShownAfterIt)
+{
+    const QString pics = folder->root() + "/pics/";
+    ASSERT_TRUE(testsupport::writeFile(pics + "slow.emf", fixtures::oneColourSlowEmf(0x000000)));
+    const QString blue = colourPicture(pics + "blue.png", Qt::blue);
+    writeKeys({{"ass", "1"}});
+    QProcessEnvironment env = folder->environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x->display());
+    // The first start tells on its debug log when its draw begins and ends.
+    QProcessEnvironment logged = env;
+    logged.insert("QT_LOGGING_RULES", "vistrel.platform.debug=true");
+    other.setProcessEnvironment(logged);
+    other.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QByteArray log;
+    const QObject reading; // goes before log
+    QObject::connect(&other, &QProcess::readyReadStandardError, &reading,
+                     [&] { log += other.readAllStandardError(); });
+    other.start(testsupport::programPath("Tarvo"), {pics + "slow.emf"});
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawing"); }, kPatience)) << log.data();
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(testsupport::programPath("Tarvo"), {blue});
+    ASSERT_TRUE(testsupport::waitFor([&] { return second.state() == QProcess::NotRunning; }, kPatience));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_FALSE(log.contains("metafile: drawn")) << "the metafile was drawn before the hand-over came";
+
+    // After the draw: the handed picture shown, its path in the strip.
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawn"); }, kPatience)) << log.data();
+    tarvoId = waitForWindow("Tarvo");
+    ASSERT_FALSE(tarvoId.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
+    const QPoint middle = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; }).center();
+    ASSERT_TRUE(shows(middle, "journey-tarvo-handover-during-start.png", isBlue));
+    click(pageButton(3));
+    ASSERT_TRUE(attachViewer()) << "no viewer came";
+    EXPECT_EQ(key("atob"), blue);
 }

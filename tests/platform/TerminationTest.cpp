@@ -1,9 +1,21 @@
+#include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/support/TestSupport.h"
+#include "platform/profile/ConfigFile.h"
+#include "platform/profile/ProfileFile.h"
+
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 #include <gtest/gtest.h>
+
+using testsupport::ProgramFolder;
 
 // A termination signal ends the program whatever its interface thread does:
 // through the normal close when the event loop takes it up, else by the
@@ -49,5 +61,104 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
         EXPECT_LT(t.elapsed(), c.withinMs) << c.mode;
         EXPECT_EQ(p.exitStatus(), c.status) << c.mode;
         EXPECT_EQ(p.exitCode(), c.code) << c.mode;
+    }
+}
+
+namespace {
+
+// A metafile of 2000 x 2000 that its reader takes a while to draw: a
+// polyline of a million points in short steps across it. Small beside the
+// slow metafile of the journeys: what follows the draw is quick.
+QByteArray slowMetafile()
+{
+    constexpr int side = 2000, points = 1'000'000;
+    std::vector<QPoint> steps(points);
+    for (int i = 0; i < points; ++i)
+        steps[size_t(i)] = QPoint(2 + (i * 7) % (side - 4), 2 + (i / 283 * 3) % (side - 4));
+    const QByteArray line = fixtures::rec(87, {0, 0, side - 1, side - 1, points}, fixtures::points16(steps));
+    return fixtures::emf(side, side, {line});
+}
+
+} // namespace
+
+// A termination signal while a windowed program's start draws a slow
+// metafile: the draw ends, and the program closes through its normal path
+// from its outermost event loop: status 0, its settings written, within half
+// a second of the draw's end (which the program tells on its debug log).
+TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
+{
+    struct Case {
+        const char *program;
+        // Puts the metafile where the start opens it; the arguments.
+        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+        // Whether the close wrote the program's settings (none: it has none).
+        std::function<bool(const ProgramFolder &)> written;
+    };
+    const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
+    const Case cases[] = {
+        {"Vistrel",
+         [](const ProgramFolder &, const QString &metafile) {
+             EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+             EXPECT_TRUE(config::WriteConfigValue(metafile, QStringLiteral("atob")));
+             return QStringList();
+         },
+         [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
+        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
+        {"Filters",
+         [](const ProgramFolder &folder, const QString &metafile) {
+             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
+             return QStringList();
+         },
+         [](const ProgramFolder &folder) {
+             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                         .isEmpty();
+         }},
+    };
+    const QByteArray metafile = slowMetafile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        ProgramFolder folder;
+        folder.write(QStringLiteral("pics/slow.emf"), metafile);
+        const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
+        QProcessEnvironment env = folder.environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+        QElapsedTimer clock;
+        qint64 signalled = -1, drawn = -1, ended = -1;
+        QByteArray log;
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
+            log += p.readAllStandardError();
+            // The signal once the draw is under way.
+            if (signalled < 0 && log.contains("metafile: drawing")) {
+                ::kill(pid_t(p.processId()), SIGTERM);
+                signalled = clock.elapsed();
+            }
+            if (signalled >= 0 && drawn < 0 && log.contains("metafile: drawn"))
+                drawn = clock.elapsed();
+        });
+        QObject::connect(&p, &QProcess::finished, [&] { ended = clock.elapsed(); });
+        clock.start();
+        p.start(testsupport::programPath(QString::fromLatin1(c.program)), args);
+        const bool finished = testsupport::waitFor([&] { return ended >= 0; }, 40000);
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+        ASSERT_TRUE(finished) << log.toStdString();
+        ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
+        ASSERT_GE(drawn, signalled) << log.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+        // Half a second, or on a loaded machine, where the draw takes longer
+        // and the close slows down alike, a third of the draw's own time.
+        static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
+        const qint64 drawMs = drawTime.match(QString::fromUtf8(log)).captured(1).toLongLong();
+        EXPECT_LT(ended - drawn, std::max<qint64>(500, drawMs / 3)) << "milliseconds from the draw's end";
+        std::cout << c.program << ": the draw took " << drawMs << " ms and ended " << drawn - signalled
+                  << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
+        if (c.written) {
+            EXPECT_TRUE(c.written(folder)) << "the settings were not written";
+        }
     }
 }

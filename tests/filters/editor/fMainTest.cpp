@@ -9,6 +9,7 @@
 #include "tests/support/TestSupport.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/BmpFile.h"
+#include "platform/forms/Events.h"
 #include "platform/profile/ProfileFile.h"
 
 #include <QDir>
@@ -235,8 +236,8 @@ TEST(fMainReturn, ImportHandsBackTheShownPictureInTempBmp)
 }
 
 // The window can close (close box, SIGTERM) while the load or a save lets
-// pending events run. What was under way then stops: no crash, no save after
-// the unload and no "WinState".
+// pending events run. What was under way then stops, and the window closes
+// from the outermost event loop: no crash, no save and no "WinState".
 TEST(fMainReturn, CloseWhileEventsRunStopsTheHandBack)
 {
     struct Case {
@@ -264,7 +265,8 @@ TEST(fMainReturn, CloseWhileEventsRunStopsTheHandBack)
                               Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(w.trun_Main, &press);
         }
-        EXPECT_TRUE(w.isUnloaded());
+        EXPECT_TRUE(testsupport::waitFor([&w] { return w.isUnloaded(); }));
+        forms::resetEnding();
         EXPECT_EQ(e.config("WinState"), "0");
         EXPECT_EQ(e.folder.read("temp.bmp"), source);
         EXPECT_TRUE(e.undoFiles().isEmpty());
