@@ -256,8 +256,26 @@ QString appTitle()
     return titleStore();
 }
 
+namespace {
+// What a box answers when its close button (or Escape) ends it.
+int closedAnswer(int style)
+{
+    switch (style & 0x7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    case vbAbortRetryIgnore: return vbAbort;
+    default: return vbOK;
+    }
+}
+} // namespace
+
 int MsgBox(const QString &prompt, int style, const QString &title)
 {
+    // The program is ending: no box comes up that nobody will answer.
+    if (ending())
+        return closedAnswer(style);
     const QString shownTitle = title.isEmpty() ? appTitle() : title;
     if (LaterBoxes::keep(prompt, style, shownTitle))
         return vbOK;
@@ -266,6 +284,8 @@ int MsgBox(const QString &prompt, int style, const QString &title)
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
+    if (ending())
+        return {};
     return responder().inputBox(prompt, title.isEmpty() ? appTitle() : title, defaultText);
 }
 

@@ -207,3 +207,20 @@ TEST(Forms, ScriptedResponderAnswersMessageBoxes)
     EXPECT_EQ(MsgBox("Again?", vbYesNo), vbYes);
     EXPECT_EQ(r->prompts, QStringList({"Replace?", "Again?"}));
 }
+
+// Once the program is ending, a box nobody will answer does not come up:
+// it answers as its close button would.
+TEST(Forms, BoxesAskedForWhileTheProgramEndsAnswerAsClosed)
+{
+    testsupport::ScopedResponder r;
+    endNestedLoops();
+    const struct { int style; int answer; } cases[] = {
+        {vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel},
+        {vbYesNo, vbNo}, {vbRetryCancel, vbCancel}, {vbAbortRetryIgnore, vbAbort},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MsgBox("Could not load", c.style | vbExclamation), c.answer) << c.style;
+    EXPECT_EQ(InputBox("Name?", {}, "x"), QString());
+    resetEnding();
+    EXPECT_TRUE(r->prompts.isEmpty());
+}

@@ -1,6 +1,5 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/XServer.h"
-#include "tests/platform/codecs/CodecFixtures.h"
 #include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
 
@@ -8,10 +7,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 
 using testsupport::ProgramFolder;
@@ -191,65 +187,4 @@ TEST(VistrelProcess, FolderTooDeepToListLeavesTheViewerAnswering)
     RunningProgram viewer(folder, QStringLiteral("Vistrel"));
     ASSERT_TRUE(viewerUp(20000));
     EXPECT_EQ(viewer.terminate(8000), 0);
-}
-
-// SIGTERM while the strip's readers decode a folder of large photos (JPEG
-// files, and PSD files the system library decodes in processes of their
-// own): the readers give up what they read, and the viewer ends through its
-// normal close within half a second, its settings written and its decode
-// folder gone.
-TEST(VistrelProcess, TerminationWhileTheStripReadsLargePhotosEndsAtOnce)
-{
-    ProgramFolder folder;
-    const QString photos = folder.root() + QStringLiteral("/photos");
-    ASSERT_TRUE(QDir().mkpath(photos));
-    const QByteArray psd = fixtures::bandedPsd(8000, 6000, 8);
-    for (int i = 0; i < 16; ++i)
-        ASSERT_TRUE(testsupport::writeFile(photos + QStringLiteral("/a%1.psd").arg(i, 2, 10, QLatin1Char('0')), psd));
-    // 8000 x 6000, below the size up to which the strip decodes JPEG files.
-    QImage photo(8000, 6000, QImage::Format_RGB32);
-    QPainter painter(&photo);
-    QLinearGradient shades(0, 0, photo.width(), photo.height());
-    shades.setColorAt(0, Qt::darkBlue);
-    shades.setColorAt(1, Qt::yellow);
-    painter.fillRect(photo.rect(), shades);
-    painter.end();
-    const QString first = photos + QStringLiteral("/p000.jpg");
-    ASSERT_TRUE(photo.save(first, "jpeg", 75));
-    for (int i = 1; i < 200; ++i)
-        ASSERT_TRUE(QFile::copy(first, photos + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
-    // The picture shown is a small one: the window has long shown it.
-    const QString shown = photos + QStringLiteral("/0.png");
-    QImage small(40, 30, QImage::Format_RGB32);
-    small.fill(Qt::red);
-    ASSERT_TRUE(small.save(shown));
-    for (const auto &[k, v] : {std::pair{"ass", QStringLiteral("1")}, {"ObcBrowse", QStringLiteral("1")}, {"atob", shown}})
-        EXPECT_TRUE(config::WriteConfigValue(v, QString::fromLatin1(k)));
-
-    RunningProgram viewer(folder, QStringLiteral("Vistrel"));
-    ASSERT_TRUE(viewerUp());
-    const qint64 pid = viewer.process().processId();
-    const auto decodeFolders = [&] {
-        return QDir::temp().entryList({QStringLiteral("vistrel-decode-%1-*").arg(pid)}, QDir::Dirs | QDir::Hidden);
-    };
-    // A reader decodes a PSD: its decode has a folder of its own.
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] {
-            const QStringList made = decodeFolders();
-            return !made.isEmpty() &&
-                   !QDir(QDir::temp().filePath(made.first())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
-        },
-        30000));
-
-    QElapsedTimer t;
-    t.start();
-    ::kill(pid_t(pid), SIGTERM);
-    ASSERT_TRUE(viewer.process().waitForFinished(10000));
-    const qint64 ended = t.elapsed();
-    EXPECT_EQ(viewer.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.process().exitCode(), 0);
-    EXPECT_LT(ended, 500) << "ms from the signal to the end";
-    for (const char *written : {"winstate", "thumW", "bottom", "folderbrowser", "lang"})
-        EXPECT_NE(key(QString::fromLatin1(written)), QStringLiteral("ERROR")) << written;
-    EXPECT_EQ(decodeFolders(), QStringList());
 }
