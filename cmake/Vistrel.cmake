@@ -38,3 +38,13 @@ function(vistrel_executables out dir)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# vistrel_compile_alone(TARGET FILES ...): sources of TARGET, named from the top
+# of the tree, that a unity build compiles on their own, as they define a
+# helper of the same name as another of its sources.
+function(vistrel_compile_alone target)
+  if(TARGET ${target})
+    list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()

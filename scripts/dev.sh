@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build ccache g++ pkg-config qt6-base-dev libgl-dev libmagick++-dev
           qt6-image-formats-plugins libqt6sql6-sqlite qt6-multimedia-dev libsane-dev sane-utils
           googletest libgtest-dev libgmock-dev imagemagick libvips-tools libjpeg-turbo-progs
-          libjpeg62-turbo-dev libtiff-dev zlib1g-dev netpbm clang libclang-rt-14-dev
+          libjpeg62-turbo-dev libtiff-dev zlib1g-dev netpbm clang libclang-rt-14-dev lld
           libx11-dev libxi-dev xvfb xauth twm xdg-utils desktop-file-utils libxml2-utils ghostscript x11-utils
           xdotool fonts-dejavu-core fonts-droid-fallback pngcheck poppler-utils python3 tidy)
 
@@ -33,8 +33,18 @@ setup() {
 # the Qt headers are precompiled once a target (VISTREL_PCH).
 SANITIZER_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 
+# A CI run (CI set, as .ci/run does) builds each tree once from nothing:
+# its sources are compiled in batches (unity builds), and the main build keeps
+# only the line tables of its debug information.
+CI_BUILD=()
+CI_MAIN_BUILD=()
+if [ -n "${CI:-}" ]; then
+  CI_BUILD=(-DCMAKE_UNITY_BUILD=ON)
+  CI_MAIN_BUILD=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+fi
+
 build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CI_BUILD[@]}" "${CI_MAIN_BUILD[@]}"
   cmake --build build -j "$(nproc)"
 }
 
@@ -44,7 +54,7 @@ build() {
 # seed corpora.
 sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_SANITIZE=ON \
-    -DVISTREL_BENCHMARKS=OFF -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
+    -DVISTREL_BENCHMARKS=OFF -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS" "${CI_BUILD[@]}"
   cmake --build build-asan -j "$(nproc)"
   # Leaks are not checked: the Qt and ImageMagick libraries keep theirs.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
@@ -132,7 +142,7 @@ tsan() {
   # The build runs programs of its own (the pictures it draws): they too.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON \
-    -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS"
+    -DVISTREL_PCH=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZER_FLAGS" "${CI_BUILD[@]}"
   cmake --build build-tsan -j "$(nproc)" --target "${TSAN_TARGETS[@]}"
   # ThreadSanitizer's runtime stops with an internal check in a child that
   # QProcess starts (by clone): the tests that start other programs run in
