@@ -1,6 +1,6 @@
 #include "tests/support/TestSupport.h"
+#include "tests/viewer/main/ViewerProcess.h"
 #include "tests/platform/codecs/CodecFixtures.h"
-#include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
 
 #include <QDir>
@@ -16,20 +16,8 @@
 // as other tests' load would stretch the close it times.
 using testsupport::ProgramFolder;
 using testsupport::RunningProgram;
-
-namespace {
-
-bool viewerUp(int ms = 30000)
-{
-    return testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, ms);
-}
-
-QString key(const QString &k)
-{
-    return config::ReadConfigValue(config::kSection, k);
-}
-
-} // namespace
+using viewerprocess::key;
+using viewerprocess::viewerUp;
 
 // SIGTERM while the strip's readers decode a folder of large photos (JPEG
 // files, and PSD files the system library decodes in processes of their

@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/viewer/main/ViewerProcess.h"
 #include "tests/support/XServer.h"
 #include "platform/dde/Dde.h"
 #include "platform/profile/ConfigFile.h"
@@ -12,18 +13,10 @@
 
 using testsupport::ProgramFolder;
 using testsupport::RunningProgram;
+using viewerprocess::key;
+using viewerprocess::viewerUp;
 
 namespace {
-
-bool viewerUp(int ms = 30000)
-{
-    return testsupport::waitFor([] { return dde::isRunning(QStringLiteral("Zq1"), QStringLiteral("FormDDE"), 200); }, ms);
-}
-
-QString key(const QString &k)
-{
-    return config::ReadConfigValue(config::kSection, k);
-}
 
 // The running viewer has taken an execute once it pointed its file list at
 // the program folder's empty "temp" folder; the hand-over may end before.
