@@ -35,12 +35,13 @@ SANITIZER_FLAGS="-O1 -gline-tables-only -DNDEBUG"
 
 # A CI run (CI set, as .ci/run does) builds each tree once from nothing:
 # its sources are compiled in batches (unity builds), and the main build keeps
-# only the line tables of its debug information.
+# no debug information (the sanitizer builds keep line tables for their
+# reports).
 CI_BUILD=()
 CI_MAIN_BUILD=()
 if [ -n "${CI:-}" ]; then
   CI_BUILD=(-DCMAKE_UNITY_BUILD=ON)
-  CI_MAIN_BUILD=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  CI_MAIN_BUILD=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 fi
 
 build() {
