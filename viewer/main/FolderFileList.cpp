@@ -120,14 +120,7 @@ void FolderFileList::FolderChanged()
                 return *it;
         return -1;
     };
-    // The shown picture left the folder (deleted, moved away by another
-    // program, or gone with the folder): it is shown no more, and stepping
-    // goes on from where it stood.
-    const QString shown = strip->MarkedFile();
-    const QFileInfo shownInfo(shown);
-    if (!shown.isEmpty() && sameFolder(shownInfo.absolutePath(), folder) && !now.contains(shownInfo.fileName()) &&
-        !shownInfo.exists())
-        attempt([&] { f_.fileOpener().ShownFileGone(); });
+    dropShownIfGone(*strip, folder);
     if (!stands) {
         leaveGoneFolder(folder);
         return;
@@ -140,6 +133,17 @@ void FolderFileList::FolderChanged()
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
     }
+}
+
+// The shown picture left the folder (deleted, moved away by another program,
+// or gone with the folder): it is shown no more, and stepping goes on from
+// where it stood.
+void FolderFileList::dropShownIfGone(const ThumbNailList &strip, const QString &folder)
+{
+    const QString shown = strip.MarkedFile();
+    const QFileInfo shownInfo(shown);
+    if (!shown.isEmpty() && sameFolder(shownInfo.absolutePath(), folder) && !shownInfo.exists())
+        attempt([&] { f_.fileOpener().ShownFileGone(); });
 }
 
 void FolderFileList::leaveGoneFolder(const QString &folder)
@@ -158,6 +162,10 @@ void FolderFileList::File1_PathChange()
 {
     MultiSelectActive = false;
     watch_->watch(f_.File1->Path());
+    // A folder chosen again after it went and came back may lack the picture
+    // shown.
+    if (const ThumbNailList *strip = f_.stripList())
+        dropShownIfGone(*strip, f_.File1->Path());
     // The position comes back to the file shown when the new folder holds it.
     attempt([&] { standOn(standing_); });
     if (f_.imageBox().BasketShowing)

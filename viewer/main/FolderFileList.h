@@ -9,6 +9,7 @@
 
 class Form1;
 class FolderWatch;
+class ThumbNailList;
 
 // The current folder's files as the hidden file list holds them, stepping
 // forward and back through them (or through the open dialog's last
@@ -70,6 +71,7 @@ public:
     int16_t SlideCount = 0;
 
 private:
+    void dropShownIfGone(const ThumbNailList &strip, const QString &folder);
     void leaveGoneFolder(const QString &folder);
     // The position a step forward or back goes on from: the standing
     // file's, or for one that has gone, beside where it stood.
