@@ -476,6 +476,7 @@ TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
     for (int i = 0; i < 65536; ++i)
         qToLittleEndian<quint16>(quint16(0x100 + (i * 7919) % 0xCF00), chars.data() + i * 2);
     const QByteArray text = rec(84, {0, 0, 99, 99, 1, 0, 0, 0, 50, 65536, 76, 0, 0, 0, 99, 99, 0}, chars);
+    const QByteArray manyScripts = emf(100, 100, {text, text, text, text});
     // A 1-bit bitmap of 8000 x 8000 pixels (black and white), its top half
     // black, drawn onto 100 x 100.
     QByteArray halves = patternDib(8, 8000, 1, false, [](int, int) { return 0u; }).left(48);
@@ -492,13 +493,19 @@ TEST(Metafile, CostlyRecordsEndWithinTheBudgetWhileTheWindowAnswers)
         {"polygons of a million points", shapes(86), Refused}, // more edges than the picture shows
         {"polylines of a million points", shapes(87), Refused},
         {"bezier curves of a million points", shapes(85), Refused},
-        {"text in many scripts", emf(100, 100, {text, text, text, text}), Either},
+        {"text in many scripts", manyScripts, Either},
         {"a bitmap of 64 million pixels drawn small", emf(100, 100, {bitmap}), Drawn},
     };
     const BudgetForTest budget(DecodeBudget{300, 8000});
+    // The first text in many scripts loads the fallback fonts, once a
+    // process, at a cost that depends on the machine's fonts and whether
+    // their cache is current: loaded here before any clock starts.
+    {
+        QString error;
+        decodePicture(manyScripts, PictureFormat::Emf, &error);
+    }
     // A small margin: the longest a piece of drawing runs between two
-    // readings of the clock (the first text in many scripts on a thread
-    // loads the fallback fonts, far slower under a sanitizer).
+    // readings of the clock (far longer under a sanitizer).
     const qint64 allowed = decodeMilliseconds(100 * 100) + (kSanitized ? 1200 : 400);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
