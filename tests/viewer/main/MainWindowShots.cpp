@@ -74,8 +74,9 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
     viewer.setProcessEnvironment(env);
     viewer.start(testsupport::programPath("Vistrel"), {});
     ASSERT_TRUE(viewer.waitForStarted(10000));
+    // The caption gains the language's own words once its file is read.
     ASSERT_TRUE(testsupport::waitFor([&] {
-        return !testsupport::runOnDisplay(x.display(), "xdotool", {"search", "--onlyvisible", "--name", "^Vistrel 1.0$"})
+        return !testsupport::runOnDisplay(x.display(), "xdotool", {"search", "--onlyvisible", "--name", "^Vistrel 1[.]0( |$)"})
                     .isEmpty();
     }, 60000)) << name.toStdString() << ": the window did not show";
     const QString out = testsupport::shotPath(name);
