@@ -303,13 +303,12 @@ void FolderFileList::ChangePath()
 
 int16_t FolderFileList::CountFolderFiles(const QString &folder)
 {
-    if (folder.isEmpty() || !QDir(folder).exists())
+    if (folder.isEmpty())
         return 0;
-    forms::FileListBox list;
-    list.setPattern(kPattern);
-    if (!attempt([&] { list.setPath(folder); }))
-        return 0;
-    return static_cast<int16_t>(qMin(list.ListCount(), 32767));
+    // The list's own folder is not listed again.
+    if (f_.File1 && sameFolder(folder, f_.File1->Path()))
+        return static_cast<int16_t>(qMin(f_.File1->ListCount(), 32767));
+    return static_cast<int16_t>(qMin(shell::ListFolder(folder, extensions()).names.size(), qsizetype(32767)));
 }
 
 QString FolderFileList::BrowseForFolder()

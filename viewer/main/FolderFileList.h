@@ -44,7 +44,7 @@ public:
     void ThumbMove(int x, int y, int Index, const QString &FileName);
     void ChangePath();
     // Files of the folder the file list would show (0 for an unreadable one).
-    static int16_t CountFolderFiles(const QString &folder);
+    int16_t CountFolderFiles(const QString &folder);
     static QString BrowseForFolder();
     // The folder's files changed on disk (deleted, renamed, moved, copied or
     // saved there): the list takes them again and the strip takes in what

@@ -1017,7 +1017,7 @@ void Form1::ThumBottom_ThumbMove(int x, int y, int Index, const QString &FileNam
     fileList_->ThumbMove(x, y, Index, FileName);
 }
 void Form1::ChangePath() { fileList_->ChangePath(); }
-int16_t Form1::CountFolderFiles(const QString &folder) { return FolderFileList::CountFolderFiles(folder); }
+int16_t Form1::CountFolderFiles(const QString &folder) { return fileList_->CountFolderFiles(folder); }
 QString Form1::BrowseForFolder() { return FolderFileList::BrowseForFolder(); }
 
 void Form1::ShowOpenDialog() { openDialog_->ShowOpenDialog(); }

@@ -207,7 +207,7 @@ public:
     void ThumBottom_ThumbClick(int Index, int Button, const QString &FileName);
     void ThumBottom_ThumbMove(int x, int y, int Index, const QString &FileName);
     void ChangePath();
-    static int16_t CountFolderFiles(const QString &folder);
+    int16_t CountFolderFiles(const QString &folder);
     static QString BrowseForFolder();
 
     // ---- Open dialog (OpenDialog) ----------------------------------------

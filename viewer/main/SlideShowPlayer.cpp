@@ -338,7 +338,7 @@ void SlideShowPlayer::SlidePrevp()
 
 void SlideShowPlayer::Np(const QString &Folder, int16_t &Result)
 {
-    form_.folderFileList().SlideCount = Form1::CountFolderFiles(Folder);
+    form_.folderFileList().SlideCount = form_.CountFolderFiles(Folder);
     Result = 0;
 }
 

@@ -111,6 +111,22 @@ TEST(FormatFileSize, WritesBytesKbAndMb)
         EXPECT_EQ(Form1::FormatFileSize(c.size).toStdString(), c.text) << c.size;
 }
 
+// The slide show counts a folder's pictures as the list shows them.
+TEST_F(OpeningTest, FolderFilesAreCountedAsTheListShowsThem)
+{
+    const QString d = dir("count"), other = dir("other");
+    for (const QString &folder : {d, other}) {
+        picture(folder + "/A.JPG", 10, 10);
+        picture(folder + "/b.png", 10, 10);
+        QFile(folder + "/notes.txt").open(QIODevice::WriteOnly);
+        QDir().mkpath(folder + "/c.png");
+    }
+    form->setFile1Path(d);
+    EXPECT_EQ(form->CountFolderFiles(d), 2);
+    EXPECT_EQ(form->CountFolderFiles(other), 2);
+    EXPECT_EQ(form->CountFolderFiles(other + "/missing"), 0);
+}
+
 // Three pictures step 1, 2, 3; a fourth step opens nothing and clears the
 // selection; the next starts again at the first.
 TEST_F(OpeningTest, NextStepsThroughTheFolderThenStops)
