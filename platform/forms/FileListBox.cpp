@@ -1,11 +1,8 @@
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/Error.h"
-#include "platform/shell/FolderListing.h"
+#include "platform/shell/PathText.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace forms {
 
@@ -50,22 +47,14 @@ void FileListBox::Refresh()
 {
     index_ = -1;
     files_.clear();
+    listing_ = {};
     if (path_.isEmpty())
         return;
-    if (Lister) {
-        files_ = Lister(path_);
-        return;
-    }
     QStringList patterns = pattern_.split(u';', Qt::SkipEmptyParts);
     for (QString &p : patterns)
         p = p.trimmed();
-    patterns.removeDuplicates();
-    QDir dir(path_);
-    dir.setNameFilters(patterns);
-    dir.setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    dir.setSorting(QDir::Unsorted);
-    files_ = dir.entryList();
-    std::sort(files_.begin(), files_.end(), shell::ListsBefore);
+    listing_ = shell::ListFolder(path_, shell::PatternExtensions(patterns));
+    files_ = listing_.names;
 }
 
 } // namespace forms

@@ -1,12 +1,15 @@
 #pragma once
+#include "platform/shell/FolderListing.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
-// A file list box: the plain files of one folder whose names match a pattern
-// ("*.bmp;*.jpg", case ignored), in list order (shell::ListsBefore), and one
-// selected position (ListIndex, -1 for none). It is never shown; the viewer
-// steps with it.
+// A file list box: the readable plain files of one folder whose extensions
+// are a pattern's ("*.bmp;*.jpg", case ignored; "*.*" any), in list order
+// (shell::ListsBefore), and one selected position (ListIndex, -1 for none).
+// It is never shown; the viewer steps with it.
 namespace forms {
 
 class FileListBox {
@@ -29,15 +32,17 @@ public:
     // Lists the folder again; the selection is cleared.
     void Refresh();
 
+    // The last listing of the folder, handed once to whoever shows the same
+    // files (the box keeps its names).
+    shell::FolderListing takeListing() { return std::exchange(listing_, {}); }
+
     std::function<void()> PathChange;
-    // Where set, lists a folder in place of the box's own listing (the
-    // pattern is then the lister's).
-    std::function<QStringList(const QString &folder)> Lister;
 
 private:
     QString path_;
     QString pattern_ = QStringLiteral("*.*");
     QStringList files_;
+    shell::FolderListing listing_;
     int index_ = -1;
 };
 

@@ -17,8 +17,9 @@ FolderListing ListFolder(const QString &folder, const QSet<QString> &extensions)
     QStringList names;
     QVector<FileStamp> stamps;
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    const bool any = extensions.contains(QStringLiteral("*"));
     for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Unsorted)) {
-        if (!extensions.contains(GetExtension(name)))
+        if (!any && !extensions.contains(GetExtension(name)))
             continue;
         const QByteArray path = QFile::encodeName(prefix + name);
         struct stat st{};

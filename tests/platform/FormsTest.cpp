@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/FileListBox.h"
 #include "platform/forms/Log.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/ResumeNext.h"
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPalette>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
@@ -223,4 +226,35 @@ TEST(Forms, BoxesAskedForWhileTheProgramEndsAnswerAsClosed)
     EXPECT_EQ(InputBox("Name?", {}, "x"), QString());
     resetEnding();
     EXPECT_TRUE(r->prompts.isEmpty());
+}
+
+// The file list box lists a folder's files by their extensions, case
+// ignored, in list order; its listing is handed over once.
+TEST(Forms, FileListBoxListsByExtensionInListOrder)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"b.JPG", "a.png", "A.png", "notes.txt", "README"})
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("c.png"))));
+    const struct {
+        const char *pattern;
+        QStringList names;
+    } cases[] = {
+        {"*.png; *.jpg", {"A.png", "a.png", "b.JPG"}},
+        {"*.*", {"A.png", "a.png", "b.JPG", "notes.txt", "README"}},
+        {"*.gif", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        forms::FileListBox list;
+        list.setPattern(QString::fromLatin1(c.pattern));
+        list.setPath(dir.path());
+        QStringList names;
+        for (int i = 0; i < list.ListCount(); ++i)
+            names << list.List(i);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(list.takeListing().names, c.names);
+        EXPECT_TRUE(list.takeListing().names.isEmpty());
+        EXPECT_EQ(list.ListCount(), c.names.size());
+    }
 }

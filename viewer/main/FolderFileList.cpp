@@ -67,11 +67,6 @@ const int FolderFileList::kMaxDelayMs = FolderWatch::kMaxDelayMs;
 FolderFileList::FolderFileList(Form1 &form)
     : f_(form), watch_(std::make_unique<FolderWatch>(listed, [this] { takeChangeLater(); }))
 {
-    // One listing of a folder serves the list and the strip.
-    f_.File1->Lister = [this](const QString &folder) {
-        listing_ = shell::ListFolder(folder, extensions());
-        return listing_.names;
-    };
 }
 
 FolderFileList::~FolderFileList() = default;
@@ -128,7 +123,7 @@ void FolderFileList::FolderChanged()
     attempt([&] { standOn(standing_, at >= 0 ? standing(at) : -1); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
     try {
-        strip->takeListing(std::move(listing_));
+        strip->takeListing(list.takeListing());
         strip->FolderChanged();
     } catch (const std::exception &e) {
         forms::logSwallowed(lcViewer(), e);
@@ -174,7 +169,7 @@ void FolderFileList::File1_PathChange()
     // folder it shows; it takes the list's listing of the folder.
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", Form1::emptyTempFolder()); });
     if (ThumbNailList *strip = f_.stripList())
-        strip->takeListing(std::move(listing_));
+        strip->takeListing(f_.File1->takeListing());
     attempt([&] { f_.ThumBottom.widget()->setProperty("path", f_.File1->Path()); });
     SlideCount = static_cast<int16_t>(qMin(f_.File1->ListCount(), 32767));
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/shell/FolderListing.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,6 +82,4 @@ private:
     bool changeQueued_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QString standing_;
-    // The list's last listing, for the strip to take.
-    shell::FolderListing listing_;
 };
