@@ -42,11 +42,6 @@ std::string order(const std::vector<Seen> &seen)
     return text;
 }
 
-int distance(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
-
 } // namespace
 
 class ArrivalJourney : public Journey {
@@ -87,7 +82,7 @@ protected:
     static int textWidth(const QImage &shot, const QRect &r) { return boundsOf(shot, r, isDark).width(); }
     bool shows(const QString &shot, QColor colour, int ms = kPatience)
     {
-        return waitForScreen(shot, [&](const QImage &s) { return distance(s.pixelColor(pane), colour) < 30; }, ms);
+        return waitForScreen(shot, [&](const QImage &s) { return colourDistance(s.pixelColor(pane), colour) < 30; }, ms);
     }
     // Types a path into the address box and opens it with Enter.
     void openAddress(const QString &path)
@@ -135,14 +130,14 @@ TEST_F(ArrivalJourney, AHandOverWhileAMetafileDrawsIsShownAfterIt)
     ASSERT_TRUE(shows("journey-arrival-red.png", Qt::red));
     openAddress(slow);
     ASSERT_NO_FATAL_FAILURE(secondStart(blue));
-    EXPECT_FALSE(distance(grab("journey-arrival-handed.png").pixelColor(pane), magenta) < 30)
+    EXPECT_FALSE(colourDistance(grab("journey-arrival-handed.png").pixelColor(pane), magenta) < 30)
         << "the metafile was drawn before the hand-over came: the journey needs a slower one";
 
     ASSERT_TRUE(shows("journey-arrival-blue.png", Qt::blue)) << "the handed picture is not shown";
     // Longer than the metafile takes to draw: nothing puts it back.
     testsupport::waitFor([] { return false; }, 3000);
     const QImage after = grab("journey-arrival-after.png");
-    EXPECT_LT(distance(after.pixelColor(pane), Qt::blue), 30) << "the handed picture did not stay";
+    EXPECT_LT(colourDistance(after.pixelColor(pane), Qt::blue), 30) << "the handed picture did not stay";
     EXPECT_NEAR(textWidth(after, address), blueAddress, 3) << "the address box does not name blue.png";
     EXPECT_NEAR(textWidth(after, status), blueStatus, 3) << "the status bar does not name blue.png";
 
@@ -187,7 +182,7 @@ TEST_F(ArrivalJourney, ASlideShowOverSlowMetafilesShowsEverySlideAndEndsOnAHandO
     std::vector<Seen> seen;
     const auto slideIn = [&](const QImage &shot) -> std::optional<int> {
         for (size_t i = 0; i < slides.size(); ++i)
-            if (distance(shot.pixelColor(pane), slides[i].colour) < 30)
+            if (colourDistance(shot.pixelColor(pane), slides[i].colour) < 30)
                 return int(i);
         return std::nullopt;
     };
@@ -232,7 +227,7 @@ TEST_F(ArrivalJourney, ASlideShowOverSlowMetafilesShowsEverySlideAndEndsOnAHandO
     // Longer than two slides take: the show does not go on.
     testsupport::waitFor([] { return false; }, 6000);
     const QImage later = grab("journey-arrival-show-later.png");
-    EXPECT_LT(distance(later.pixelColor(pane), grey), 30) << "the show went on over the picture handed over";
+    EXPECT_LT(colourDistance(later.pixelColor(pane), grey), 30) << "the show went on over the picture handed over";
     for (const QRect &r : {address, status})
         EXPECT_NEAR(textWidth(later, r), textWidth(handed, r), 3);
     for (const auto &[slide, widths] : names)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -332,6 +333,11 @@ protected:
     {
         return !find(shot, button, [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }, {1, 1})
                     .isNull();
+    }
+    // How far apart two colours are: the sum of their channels' differences.
+    static int colourDistance(QColor a, QColor b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
     }
     static bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
     static bool isGreen(QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; }

@@ -17,15 +17,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-bool near(QColor a, QColor b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
-}
-
-} // namespace
-
 class ViewerJourney : public Journey {
 protected:
     QString picture;
@@ -79,7 +70,7 @@ protected:
     {
         const QColor mark = QApplication::palette().color(QPalette::Highlight);
         const QColor idle = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
-        return find(shot, tree, [&](QColor c) { return near(c, mark) || near(c, idle); }, {40, 8});
+        return find(shot, tree, [&](QColor c) { return colourDistance(c, mark) < 40 || colourDistance(c, idle) < 40; }, {40, 8});
     }
     // The highlighted row at (from selectedRow) on a grab, across the tree:
     // which folder is chosen, wherever rows added above have moved it. Null
