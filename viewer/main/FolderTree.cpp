@@ -15,6 +15,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -99,6 +100,16 @@ void FolderTree::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int 
     for (QModelIndex i = currentIndex(); i.isValid() && !losingCurrent_; i = i.parent())
         losingCurrent_ = i.parent() == parent && i.row() >= start && i.row() <= end;
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void FolderTree::resizeEvent(QResizeEvent *e)
+{
+    const QRect row = visualRect(currentIndex());
+    const auto wholly = [&](QSize view) { return row.isValid() && row.top() >= 0 && row.bottom() < view.height(); };
+    const bool keep = wholly(e->oldSize()) && !wholly(e->size());
+    QTreeView::resizeEvent(e);
+    if (keep)
+        scrollTo(currentIndex());
 }
 
 void FolderTree::currentRowGone()

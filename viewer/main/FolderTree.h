@@ -37,6 +37,10 @@ protected:
     // its path is chosen again, else the file list leaves it for the nearest
     // folder above it that stands.
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    // The chosen folder's row, wholly in view, stays so where the view
+    // grows shorter (its horizontal scroll bar comes up as wider names are
+    // listed).
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void currentRowGone();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace {
@@ -103,4 +104,36 @@ TEST_F(ViewerMainTest, TheDescentEndsWhereALevelIsNotListed)
         EXPECT_EQ(CurrentFolderPath, c.target);
         EXPECT_EQ(selectedFolder().toStdString(), (c.reached ? c.target : before).toStdString());
     }
+}
+
+// The chosen folder's row, the last wholly in view, stays wholly in view when
+// the tree grows too narrow for its names and its scroll bar comes up.
+TEST_F(ViewerMainTest, TheChosenFolderStaysInViewWhenTheTreeGrowsShorter)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString chosen = base.path() + QStringLiteral("/m");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    start();
+    SelectFolderTreePath(chosen);
+    ASSERT_TRUE(testsupport::waitFor([&] { return selectedFolder() == chosen; }, 20000));
+    QTreeView *tree = folderTreeView();
+    const auto shown = [&] {
+        const QRect row = tree->visualRect(tree->currentIndex());
+        return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
+    };
+    tree->resize(600, tree->height());
+    tree->scrollTo(tree->currentIndex());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown());
+    ASSERT_FALSE(tree->horizontalScrollBar()->isVisible());
+    // The chosen row the last one the tree shows.
+    const int below = tree->viewport()->height() - 1 - tree->visualRect(tree->currentIndex()).bottom();
+    tree->resize(600, tree->height() - below);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown());
+
+    tree->resize(40, tree->height());
+    ASSERT_TRUE(testsupport::waitFor([&] { return tree->horizontalScrollBar()->isVisible(); }, 5000));
+    EXPECT_TRUE(shown());
 }
