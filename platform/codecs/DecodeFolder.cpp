@@ -207,12 +207,18 @@ namespace {
 class OwnFolder
 {
 public:
-    ~OwnFolder()
+    ~OwnFolder() { remove(); }
+
+    void remove()
     {
+        std::lock_guard guard(mutex_);
         if (folderThere()) {
             removeContents(dir_.get(), 0);
             ::rmdir(path_.c_str());
         }
+        lock_.reset();
+        dir_.reset();
+        path_.clear();
     }
 
     QString path()
@@ -275,6 +281,12 @@ private:
     std::string path_;
 };
 
+OwnFolder &ownFolder()
+{
+    static OwnFolder folder;
+    return folder;
+}
+
 } // namespace
 
 QString decodeFolder()
@@ -285,8 +297,12 @@ QString decodeFolder()
         removeEndedFolders(encodedTempPath());
         sweep().end();
     }
-    static OwnFolder folder;
-    return folder.path();
+    return ownFolder().path();
+}
+
+void removeDecodeFolder()
+{
+    ownFolder().remove();
 }
 
 void removeEndedDecodeFolders(const QString &temp)

@@ -15,6 +15,10 @@ namespace codecs {
 // a decode before the application object is made sweeps first itself.
 QString decodeFolder();
 
+// Removes the process's decode folder now, as the process's end does, for a
+// program that ends without its static destructors.
+void removeDecodeFolder();
+
 // Removes from `temp` the decode folders of processes that have ended:
 // those whose lock can be taken, and those without a lock file (an earlier
 // version's) whose process id names no process here. Never a folder of

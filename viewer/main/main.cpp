@@ -1,5 +1,6 @@
 #include "viewer/main/Startup.h"
 #include "viewer/thumbnails/ThumbLoader.h"
+#include "platform/codecs/DecodeFolder.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
 
@@ -24,8 +25,10 @@ int main(int argc, char **argv)
     const int rc = Main();
     // Settings are written and the window is gone. A reader still in a decode
     // it cannot leave early would read what the exit destroys, and hold the
-    // exit: the process ends here, without the exit's destructors.
+    // exit: the process ends here, without the exit's destructors, its decode
+    // folder removed first (the decoding processes end with it).
     if (!thumbs::ThumbLoader::stopReaders(kReadersStopMs)) {
+        codecs::removeDecodeFolder();
         std::fflush(nullptr);
         ::_exit(rc);
     }

@@ -322,8 +322,8 @@ TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
 }
 
 // The decode folder removed between two decodes, or only its lock file (a
-// temp cleaner, a user's rm): the next decode makes it again, held, and
-// decodes as the first did.
+// temp cleaner, a user's rm), or by the program itself: the next decode
+// makes it again, held, and decodes as the first did.
 TEST(DecodeFolder, IsMadeAgainWhenRemovedBetweenDecodes)
 {
     const QByteArray psd = fixtures::bandedPsd(100, 50, 8);
@@ -333,6 +333,11 @@ TEST(DecodeFolder, IsMadeAgainWhenRemovedBetweenDecodes)
     } cases[] = {
         {"the folder", [](const QString &folder) { QDir(folder).removeRecursively(); }},
         {"its lock file", [](const QString &folder) { QFile::remove(folder + QStringLiteral("/lock")); }},
+        // As a program that ends without its destructors does.
+        {"by the program", [](const QString &folder) {
+             removeDecodeFolder();
+             EXPECT_FALSE(QFileInfo::exists(folder));
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.removed);
