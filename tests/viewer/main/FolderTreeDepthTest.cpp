@@ -43,7 +43,9 @@ TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
     QTimer ping;
     QObject::connect(&ping, &QTimer::timeout, [&] { ++ticks; });
     ping.start(50);
-    const bool reached = testsupport::waitFor([&] { return selectedFolder() == deep; }, 60000);
+    // 2,000 listings: about 15 s on two quiet cores, and several times that
+    // beside other work.
+    const bool reached = testsupport::waitFor([&] { return selectedFolder() == deep; }, 240000);
     EXPECT_TRUE(reached) << "selected: " << selectedFolder().size() << " characters of " << deep.size();
     EXPECT_GT(ticks, 0);
 
