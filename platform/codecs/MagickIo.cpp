@@ -341,7 +341,11 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuse(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
         allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, kDecodeDiskLeast));
-        const DeclaredSize declared{int32_t(w), int32_t(h), decodeMilliseconds(w * h), int64_t(allowed)};
+        // Past the library's memory or area limit its pixel cache goes to
+        // temporary files.
+        const bool onDisk = w * h * kCacheBytesPerPixel > qint64(GetMagickResourceLimit(MemoryResource)) ||
+                            w * h > qint64(GetMagickResourceLimit(AreaResource));
+        const DeclaredSize declared{int32_t(w), int32_t(h), decodeMilliseconds(w * h, onDisk), int64_t(allowed)};
         DiskGrant grant{0};
         if (!say(fd, ChildSays::DeclaredSize, &declared, sizeof declared) ||
             !transfer(fd, &grant, sizeof grant, true))
@@ -429,7 +433,7 @@ public:
             DiskGrant grant{granted_};
             if (!exchange(&grant, sizeof grant, false))
                 return failed(error);
-            watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels)));
+            watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels, true)));
             if (!exchange(&what, sizeof what, true))
                 return failed(error);
             if (what == ChildSays::PictureFollows)

@@ -31,9 +31,15 @@ inline void setDecodeBudget(const DecodeBudget &budget)
     detail::budgetPixels = std::max<qint64>(1, budget.pixelsPerMillisecond);
 }
 
-inline qint64 decodeMilliseconds(qint64 pixels)
+// A picture whose pixels the system's picture library keeps in temporary
+// files (past its memory limit) costs it several times the processor time
+// of one kept in memory: each pixel's share of the budget is this many
+// times as large.
+constexpr qint64 kOnDiskBudgetFactor = 4;
+
+inline qint64 decodeMilliseconds(qint64 pixels, bool onDisk = false)
 {
-    return detail::budgetBase + std::max<qint64>(0, pixels) / detail::budgetPixels;
+    return detail::budgetBase + (onDisk ? kOnDiskBudgetFactor : 1) * (std::max<qint64>(0, pixels) / detail::budgetPixels);
 }
 
 // A decoding process is given up once it has used no processor time (it

@@ -353,7 +353,8 @@ TEST(Metafile, ObjectSlotsComeFromTheHandleCount)
 
 // Metafiles of a few kilobytes that would draw for minutes, and a PSD the
 // image library would page to disk, each loaded in a process of its own:
-// refused or drawn within their processor time budget, in a few times the
+// refused or drawn within their processor time budget (larger where the
+// library keeps the picture in temporary files), in a few times the
 // picture's memory, leaving no temporary file behind.
 TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
 {
@@ -386,7 +387,7 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         {"run-length.psd", fixtures::runLengthPsd(8192, 4096, 160 * 1024), qint64(8192) * 4096},
     };
     // A smaller budget than the programs', as a test may set it.
-    constexpr DecodeBudget kBudget{1000, 16000};
+    constexpr DecodeBudget kBudget{1000, 32000};
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,7 +432,8 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         // Drawn whole, these took from 20 s to minutes of processor time;
         // the budget ends them, counted in processor time whatever else the
         // machine does (the kernel counts a process's in whole seconds).
-        const qint64 budget = kBudget.baseMilliseconds + c.pixels / kBudget.pixelsPerMillisecond;
+        const qint64 budget = kBudget.baseMilliseconds +
+                              (peakTemp > 0 ? kOnDiskBudgetFactor : 1) * (c.pixels / kBudget.pixelsPerMillisecond);
         EXPECT_LT(value(4), budget + 2000) << "milliseconds of processor time";
         const qint64 pictureKb = c.pixels * 4 / 1024, slackKb = 64 * 1024;
         EXPECT_LT(value(2), 3 * pictureKb + slackKb) << "kB more at the peak";
