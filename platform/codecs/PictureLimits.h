@@ -32,14 +32,15 @@ inline void setDecodeBudget(const DecodeBudget &budget)
 }
 
 // A picture whose pixels the system's picture library keeps in temporary
-// files (past its memory limit) costs it several times the processor time
-// of one kept in memory: each pixel's share of the budget is this many
-// times as large.
+// files (past its memory or area limit) costs it several times the processor
+// time of one kept in memory: each pixel's share of the budget is this
+// many times as large.
 constexpr qint64 kOnDiskBudgetFactor = 4;
 
 inline qint64 decodeMilliseconds(qint64 pixels, bool onDisk = false)
 {
-    return detail::budgetBase + (onDisk ? kOnDiskBudgetFactor : 1) * (std::max<qint64>(0, pixels) / detail::budgetPixels);
+    const qint64 pixelsShare = std::max<qint64>(0, pixels) / detail::budgetPixels;
+    return detail::budgetBase + (onDisk ? kOnDiskBudgetFactor : 1) * pixelsShare;
 }
 
 // A decoding process is given up once it has used no processor time (it

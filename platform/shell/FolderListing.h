@@ -24,9 +24,10 @@ struct FolderListing {
 };
 
 // The readable plain files of folder (links followed) whose extension is one
-// of extensions ("*" for any), in list order; nothing for an unreadable folder. Listed
-// unsorted, matched by extension and sorted here: a folder of many thousand
-// files takes a fraction of the time a sorted and filtered listing does.
+// of extensions ("*" for any), in list order; nothing for an unreadable
+// folder. Listed unsorted, matched by extension and sorted here: a folder of
+// many thousand files takes a fraction of the time a sorted and filtered
+// listing does.
 FolderListing ListFolder(const QString &folder, const QSet<QString> &extensions);
 
 // The list order: by name without regard to case, and names that differ
