@@ -541,13 +541,20 @@ void Form1::LinkAndSendPath(const QString &path)
 bool Form1::LinkExecuteWhenOutermost(const QString &CmdStr)
 {
     auto cancel = std::make_shared<std::optional<bool>>();
-    forms::whenOutermost(QStringLiteral("Form1.LinkExecute"), [this, CmdStr, cancel, guard = forms::LoopGuard{this}] {
-        *cancel = !guard.stands() || LinkExecute(CmdStr);
-    });
-    return cancel->value_or(CmdStr.isEmpty() || !QFileInfo(folderOfPath(CmdStr)).isDir());
+    const bool stood = QFileInfo(folderOfPath(CmdStr)).isDir();
+    forms::whenOutermost(QStringLiteral("Form1.LinkExecute"),
+                         [this, CmdStr, stood, cancel, guard = forms::LoopGuard{this}] {
+                             *cancel = !guard.stands() || carryOutLink(CmdStr, stood);
+                         });
+    return cancel->value_or(CmdStr.isEmpty() || !stood);
 }
 
 bool Form1::LinkExecute(const QString &CmdStr)
+{
+    return carryOutLink(CmdStr, QFileInfo(folderOfPath(CmdStr)).isDir());
+}
+
+bool Form1::carryOutLink(const QString &CmdStr, bool folderStood)
 {
     // A box (a picture that cannot be read) comes up once the second start
     // has its answer.
@@ -584,6 +591,12 @@ bool Form1::LinkExecute(const QString &CmdStr)
         if (!guard.stands())
             return;
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
+        // Removed since the execute came (while its picture loaded): it ends
+        // as the removal of the listed folder does, refused.
+        if (folderStood && !QFileInfo(dir).isDir()) {
+            fileList_->FolderGone(dir);
+            return;
+        }
         setFile1Path(dir);
         if (!guard.stands())
             return;
