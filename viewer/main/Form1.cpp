@@ -500,9 +500,19 @@ void Form1::SetLoad()
             optView[16]->setChecked(v);
     });
     step([&] { BrowseToggleHides = !flagOn(k::ObcBrowse); });
-    step([&] { SavedFolderSplitter = static_cast<int16_t>(readWhole(k::folderleft, -32768, 32767)); });
-    step([&] { SavedStripSplitter = static_cast<int16_t>(readWhole(k::bottom, -32768, 32767)); });
-    step([&] { folderMediaHandle.setTop(readWhole(k::mediabox, -(1 << 24), 1 << 24)); });
+    // A position missing (a viewer that ended before its close wrote them)
+    // or one that lays its pane out at nothing (a tree of no width or
+    // height, a strip over the cool bar) is where a first start puts the
+    // bar: where it stands now, by design, kept when the read raises.
+    step([&] {
+        SavedFolderSplitter = static_cast<int16_t>(FolderBrowserHandle.Left());
+        SavedFolderSplitter = static_cast<int16_t>(readWhole(k::folderleft, 1, 32767));
+    });
+    step([&] {
+        SavedStripSplitter = static_cast<int16_t>(ThumBottomHandle.Top());
+        SavedStripSplitter = static_cast<int16_t>(readWhole(k::bottom, CoolBar.Height() + 1, 32767));
+    });
+    step([&] { folderMediaHandle.setTop(readWhole(k::mediabox, 1, 1 << 24)); });
     step([&] {
         FolderPaneCollapsed = flagOn(k::folderbrowser);
         ThumbStripCollapsed = flagOn(k::bottombrowser);
