@@ -7,6 +7,7 @@
 #include "controls/qrxPicViewer.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 
@@ -96,14 +97,22 @@ protected:
     // viewer's "Viewer..." starts it: it ends with status 0.
     void secondStart(const QString &path)
     {
-        writeKeys({{"atob", path}});
         QProcess second;
+        startSecond(second, path);
+        ASSERT_NO_FATAL_FAILURE(secondEnded(second));
+    }
+    void startSecond(QProcess &second, const QString &path)
+    {
+        writeKeys({{"atob", path}});
         QProcessEnvironment env = folder->environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", x->display());
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(testsupport::programPath("Vistrel"), {});
+    }
+    void secondEnded(QProcess &second)
+    {
         ASSERT_TRUE(second.waitForFinished(kPatience))
             << "the second start did not end: " << second.errorString().toStdString();
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -233,4 +242,52 @@ TEST_F(ArrivalJourney, ASlideShowOverSlowMetafilesShowsEverySlideAndEndsOnAHandO
     for (const auto &[slide, widths] : names)
         EXPECT_GT(std::abs(textWidth(later, address) - widths.first), 3)
             << "the address box names slide " << slide << " over the picture handed over";
+}
+
+// photo2.png shown, its folder in the strip. A second start hands over a
+// slow metafile of another folder, which is removed while the picture draws:
+// the picture leaves with its folder, the address box and the status bar
+// name nothing, and the strip and "d" go on in the nearest folder that
+// stands, as after the removal of a folder whose picture is shown.
+TEST_F(ArrivalJourney, AHandedOverPictureWhoseFolderGoesWhileItDrawsLeavesWithIt)
+{
+    picture({"top.png", Qt::yellow, false});
+    const QString photo2 = colourPicture(pics + "/photos/photo2.png", Qt::red);
+    const QString gone = pics + "/gone";
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(testsupport::writeFile(gone + "/g_blue.emf", fixtures::oneColourSlowEmf(0x00FF0000)));
+    // The browse panes shown: the strip below the picture.
+    writeKeys({{"ObcBrowse", "1"}, {"folderleft", "3600"}, {"bottom", "5700"}});
+    ASSERT_NO_FATAL_FAILURE(start(photo2));
+    const QRect strip = screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); });
+    ASSERT_TRUE(shows("journey-arrival-gone-start.png", Qt::red));
+    const int photo2Address = textWidth(grab("journey-arrival-gone-start.png"), address);
+
+    QProcess second;
+    startSecond(second, gone + "/g_blue.emf");
+    // The address box names the picture handed over once its draw lets the
+    // window paint: the file has been read.
+    ASSERT_TRUE(waitForScreen("journey-arrival-gone-drawing.png", [&](const QImage &s) {
+        return std::abs(textWidth(s, address) - photo2Address) > 3;
+    })) << "the hand-over was not carried out";
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    EXPECT_FALSE(colourDistance(grab("journey-arrival-gone-removed.png").pixelColor(pane), Qt::blue) < 30)
+        << "the metafile was drawn before its folder was removed: the journey needs a slower one";
+    ASSERT_NO_FATAL_FAILURE(secondEnded(second));
+
+    const auto neither = [&](const QImage &s) {
+        const QColor c = s.pixelColor(pane);
+        return colourDistance(c, Qt::blue) > 60 && colourDistance(c, Qt::red) > 60;
+    };
+    EXPECT_TRUE(waitForScreen("journey-arrival-gone-left.png", neither)) << "the picture did not leave the pane";
+    EXPECT_TRUE(waitForScreen("journey-arrival-gone-named.png", [&](const QImage &s) {
+        return textWidth(s, address) == 0 && textWidth(s, status) == 0;
+    })) << "the address box or the status bar still names a picture";
+    EXPECT_TRUE(waitForScreen("journey-arrival-gone-strip.png", [&](const QImage &s) {
+        return !find(s, strip, [](QColor c) { return colourDistance(c, Qt::yellow) < 30; }).isNull();
+    })) << "the strip does not show the folder above the removed one";
+
+    click(pane);
+    keys({"d"});
+    EXPECT_TRUE(shows("journey-arrival-gone-next.png", Qt::yellow)) << "d did not step on in the folder above";
 }

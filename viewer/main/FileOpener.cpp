@@ -328,10 +328,13 @@ void FileOpener::fileOpen(int Index, const QString &FileName)
 void FileOpener::ShowPictureInfo(const QString &FileName)
 {
     status(f_, 1)->setText(FileName);
+    // A file removed since it was read has no size to give; the picture it
+    // gave has its dimensions all the same.
     const QFileInfo fi(FileName);
-    if (!fi.exists())
-        return;
-    status(f_, 8)->setText(QStringLiteral(" Size: ") + FormatFileSize(fi.size()));
+    if (fi.exists())
+        status(f_, 8)->setText(QStringLiteral(" Size: ") + FormatFileSize(fi.size()));
+    else
+        status(f_, 8)->clear();
     ShowPictureSize();
 }
 

@@ -115,11 +115,11 @@ void FolderFileList::FolderChanged()
                 return *it;
         return -1;
     };
-    dropShownIfGone(*strip, folder);
     if (!stands) {
-        leaveGoneFolder(folder);
+        FolderGone(folder);
         return;
     }
+    dropShownIfGone(*strip, folder);
     attempt([&] { standOn(standing_, at >= 0 ? standing(at) : -1); });
     SlideCount = static_cast<int16_t>(qMin(list.ListCount(), 32767));
     try {
@@ -139,6 +139,13 @@ void FolderFileList::dropShownIfGone(const ThumbNailList &strip, const QString &
     const QFileInfo shownInfo(shown);
     if (!shown.isEmpty() && sameFolder(shownInfo.absolutePath(), folder) && !shownInfo.exists())
         attempt([&] { f_.fileOpener().ShownFileGone(); });
+}
+
+void FolderFileList::FolderGone(const QString &folder)
+{
+    if (const ThumbNailList *strip = f_.stripList())
+        dropShownIfGone(*strip, folder);
+    leaveGoneFolder(folder);
 }
 
 void FolderFileList::leaveGoneFolder(const QString &folder)

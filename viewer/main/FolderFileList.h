@@ -52,6 +52,11 @@ public:
     // tree, the list and the strip go to the nearest folder above it that
     // stands.
     void FolderChanged();
+    // The folder went, listed or not yet (a hand-over whose folder was
+    // removed while its picture loaded): its shown picture goes with it,
+    // and the tree, the list and the strip go to the nearest folder above
+    // it that stands.
+    void FolderGone(const QString &folder);
     // The folder may have changed or gone: looked at from the outermost
     // event loop, never inside a box or other nested loop; one at a time.
     void takeChangeLater();

@@ -500,9 +500,19 @@ void Form1::SetLoad()
             optView[16]->setChecked(v);
     });
     step([&] { BrowseToggleHides = !flagOn(k::ObcBrowse); });
-    step([&] { SavedFolderSplitter = static_cast<int16_t>(readWhole(k::folderleft, -32768, 32767)); });
-    step([&] { SavedStripSplitter = static_cast<int16_t>(readWhole(k::bottom, -32768, 32767)); });
-    step([&] { folderMediaHandle.setTop(readWhole(k::mediabox, -(1 << 24), 1 << 24)); });
+    // A position missing (a viewer that ended before its close wrote them)
+    // or one that lays its pane out at nothing (a tree of no width or
+    // height, a strip over the cool bar) is where a first start puts the
+    // bar: where it stands now, by design, kept when the read raises.
+    step([&] {
+        SavedFolderSplitter = static_cast<int16_t>(FolderBrowserHandle.Left());
+        SavedFolderSplitter = static_cast<int16_t>(readWhole(k::folderleft, 1, 32767));
+    });
+    step([&] {
+        SavedStripSplitter = static_cast<int16_t>(ThumBottomHandle.Top());
+        SavedStripSplitter = static_cast<int16_t>(readWhole(k::bottom, CoolBar.Height() + 1, 32767));
+    });
+    step([&] { folderMediaHandle.setTop(readWhole(k::mediabox, 1, 1 << 24)); });
     step([&] {
         FolderPaneCollapsed = flagOn(k::folderbrowser);
         ThumbStripCollapsed = flagOn(k::bottombrowser);
@@ -541,13 +551,20 @@ void Form1::LinkAndSendPath(const QString &path)
 bool Form1::LinkExecuteWhenOutermost(const QString &CmdStr)
 {
     auto cancel = std::make_shared<std::optional<bool>>();
-    forms::whenOutermost(QStringLiteral("Form1.LinkExecute"), [this, CmdStr, cancel, guard = forms::LoopGuard{this}] {
-        *cancel = !guard.stands() || LinkExecute(CmdStr);
-    });
-    return cancel->value_or(CmdStr.isEmpty() || !QFileInfo(folderOfPath(CmdStr)).isDir());
+    const bool stood = QFileInfo(folderOfPath(CmdStr)).isDir();
+    forms::whenOutermost(QStringLiteral("Form1.LinkExecute"),
+                         [this, CmdStr, stood, cancel, guard = forms::LoopGuard{this}] {
+                             *cancel = !guard.stands() || carryOutLink(CmdStr, stood);
+                         });
+    return cancel->value_or(CmdStr.isEmpty() || !stood);
 }
 
 bool Form1::LinkExecute(const QString &CmdStr)
+{
+    return carryOutLink(CmdStr, QFileInfo(folderOfPath(CmdStr)).isDir());
+}
+
+bool Form1::carryOutLink(const QString &CmdStr, bool folderStood)
 {
     // A box (a picture that cannot be read) comes up once the second start
     // has its answer.
@@ -584,6 +601,12 @@ bool Form1::LinkExecute(const QString &CmdStr)
         if (!guard.stands())
             return;
         ThumBottom.widget()->setProperty("AutoUpdateOnPathchange", true);
+        // Removed since the execute came (while its picture loaded): it ends
+        // as the removal of the listed folder does, refused.
+        if (folderStood && !QFileInfo(dir).isDir()) {
+            fileList_->FolderGone(dir);
+            return;
+        }
         setFile1Path(dir);
         if (!guard.stands())
             return;

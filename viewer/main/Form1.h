@@ -72,7 +72,8 @@ public:
     bool isUnloaded() const { return unloaded_; }
     // A DDE execute on "FormDDE": CmdStr is one path. Returns Cancel
     // (true = refused). A running slide show ends: the picture handed over
-    // stays shown.
+    // stays shown. A folder removed while its picture loads takes the
+    // picture with it.
     bool LinkExecute(const QString &CmdStr);
     // How an execute arrives: while a picture loads (or any nested event
     // loop runs) it is carried out after it, the latest of them only. It is
@@ -285,6 +286,9 @@ private:
     void buildControls();
     void SetMenuBackground();
     void LinkAndSendPath(const QString &path);
+    // LinkExecute, told whether the folder of CmdStr stood when the execute
+    // came: one that went since ends as the removal of the listed folder does.
+    bool carryOutLink(const QString &CmdStr, bool folderStood);
     void alignBars();
 
     std::unique_ptr<ImageBox> imageBox_;

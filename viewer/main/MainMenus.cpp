@@ -591,18 +591,12 @@ void MainMenus::optTools(int Index)
         case 0:
             if (form_.PS1->PictureWidth() == 0)
                 return;
-        {
-            bool &on = form_.Slides->SlideShowOn;
-            on = !on;
-            if (on)
-                form_.start_slideshow(false);
-            else
+            // The show sets the item's caption as it starts or stops.
+            if (form_.Slides->SlideShowOn)
                 form_.stop_slideshow();
-            for (QAction *a : {item(QStringLiteral("optTools"), 0), item(QStringLiteral("Cmdslide"), 0)})
-                if (a)
-                    a->setText(on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show"));
+            else
+                form_.start_slideshow(false);
             break;
-        }
         case 3:
             form_.OCbrowse();
             break;

@@ -209,12 +209,10 @@ void SlideShowPlayer::Cmdslide_Click(int Index)
     if (Index == 0) {
         QAction *faster = form_.optView.value(9);
         if (SlideShowOn) {
-            SlideShowOn = false;
             stop_slideshow();
             if (faster)
                 faster->setEnabled(false);
         } else {
-            SlideShowOn = true;
             start_slideshow(false);
             if (faster)
                 faster->setEnabled(true);
@@ -245,15 +243,32 @@ void SlideShowPlayer::start_slideshow(bool)
 {
     display_pic(false);
     form_.tim_nextpic->start();
-    setSlideButtonPicture(QStringLiteral("SlideShow.ico"));
+    followShow();
 }
 
 void SlideShowPlayer::stop_slideshow()
 {
     form_.tim_nextpic->stop();
-    setSlideButtonPicture(QStringLiteral("SlideShow-Stop.ico"));
+    followShow();
     SlideIndex = 0;
     nextSlide_.clear();
+}
+
+// Every start and stop comes through here, whoever asked for it. A stop
+// with no show running leaves the items as they are (in the design's words,
+// or the language's).
+void SlideShowPlayer::followShow()
+{
+    const bool on = form_.tim_nextpic->isActive();
+    SlideShowOn = on;
+    if (on == namesRunning_)
+        return;
+    namesRunning_ = on;
+    const QString caption = on ? QStringLiteral("Stop slide show") : QStringLiteral("Start slide show");
+    for (QAction *a : {form_.optTools.value(0), form_.Cmdslide.value(0)})
+        if (a)
+            a->setText(caption);
+    setSlideButtonPicture(on ? QStringLiteral("SlideShow.ico") : QStringLiteral("SlideShow-Stop.ico"));
 }
 
 // Shows the slide the call before chose (the first call of a show opens

@@ -28,7 +28,9 @@ public:
     qrxSlider *SlideShowTimer = nullptr;
 
     // ---- Slide show ---------------------------------------------------------
-    // The show started from the slide menu or the Tools menu runs.
+    // A show runs, however it was started. Tools' first item and the slide
+    // menu's say what choosing them does next, and the toolbar's slide
+    // button shows it.
     bool SlideShowOn = false;
     // The file list position of the next slide; 0 after every stop.
     int16_t SlideIndex = 0;
@@ -73,6 +75,9 @@ private:
     void followList();
     // The next slide: the step of a tick.
     void showNext();
+    // SlideShowOn, the items' captions and the slide button's picture from
+    // whether the show's timer runs.
+    void followShow();
     void setSlideButtonPicture(const QString &file);
     void placePanel();
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -80,6 +85,7 @@ private:
     Form1 &form_;
     QString nextSlide_;
     bool loading_ = false; // a slide of the show loads
+    bool namesRunning_ = false; // the items and the slide button name a running show
     int16_t panStep_ = 1;
     QSize panelSize_;
 };

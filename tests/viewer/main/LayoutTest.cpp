@@ -127,6 +127,80 @@ TEST_F(ViewerMainTest, FirstStartCollapsesTheBrowsePanes)
     EXPECT_EQ(key("ObcBrowse"), "1");
 }
 
+namespace {
+// What the window shows of its panes: where the tree, the picture pane and
+// the strip lie in the inner area, and whether the toolbar's first button
+// and the address box are seen, not covered.
+struct Panes {
+    QRect tree, pane, strip;
+    bool toolbar, address;
+    bool operator==(const Panes &) const = default;
+};
+std::ostream &operator<<(std::ostream &os, const QRect &r)
+{
+    return os << '(' << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height() << ')';
+}
+std::ostream &operator<<(std::ostream &os, const Panes &p)
+{
+    return os << "tree " << p.tree << ", pane " << p.pane << ", strip " << p.strip << ", toolbar "
+              << (p.toolbar ? "seen" : "covered") << ", address box " << (p.address ? "seen" : "covered");
+}
+Panes panes(Form1 &f)
+{
+    const auto at = [&](const QWidget *w) { return QRect(w->mapTo(f.client, QPoint(0, 0)), w->size()); };
+    const auto seen = [&](QWidget *w) {
+        const QWidget *top = f.client->childAt(w->mapTo(f.client, w->rect().center()));
+        return top && (top == w || w->isAncestorOf(top));
+    };
+    return {at(folderTreeView()), at(f.qrxPicScroll1.widget()), at(f.BottomBox.widget()), seen(f.Toolbar->Tbmenu[0]), seen(f.Xiala)};
+}
+} // namespace
+
+// A viewer ended before its close wrote the splitter positions (a crash, a
+// kill) starts with "ObcBrowse" 1 and none stored, or with stored zeros: the
+// panes come where a first start's Browse brings them, again after Browse
+// twice, and the close stores those places.
+TEST_F(ViewerMainTest, PanesWithoutUsableStoredPlacesComeWhereAFirstStartPutsThem)
+{
+    const auto browse = [](Form1 &f) { f.optTools[3]->trigger(); };
+    Form1 &first = start(kWindow);
+    browse(first);
+    settle();
+    const Panes design = panes(first);
+    ASSERT_GT(design.tree.width(), 0);
+    ASSERT_TRUE(design.toolbar && design.address) << design;
+    const QString folderLeft = QString::number(first.FolderBrowserHandle.Left());
+    const QString bottom = QString::number(first.ThumBottomHandle.Top());
+    const QString mediabox = QString::number(first.folderMediaHandle.Top());
+    DestroyFolderTree();
+    form.reset();
+
+    struct Case {
+        const char *what;
+        QMap<QString, QString> stored;
+    } cases[] = {
+        {"none stored", {}},
+        {"zeros", {{"folderleft", "0"}, {"bottom", "0"}, {"mediabox", "0"}}},
+        {"no numbers", {{"folderleft", "x"}, {"bottom", ""}, {"mediabox", "ERROR"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("config.ini", "[QX-FLOWPOST]\n");
+        Form1 &f = start(with(with(kWindow, {{"ObcBrowse", "1"}}), c.stored));
+        EXPECT_EQ(panes(f), design) << "at the start";
+        browse(f);
+        browse(f);
+        settle();
+        EXPECT_EQ(panes(f), design) << "after Browse twice";
+        f.close();
+        EXPECT_EQ(key("folderleft").toStdString(), folderLeft.toStdString());
+        EXPECT_EQ(key("bottom").toStdString(), bottom.toStdString());
+        EXPECT_EQ(key("mediabox").toStdString(), mediabox.toStdString());
+        DestroyFolderTree();
+        form.reset();
+    }
+}
+
 TEST_F(ViewerMainTest, FolderSplitterKeepsTheRightPanesWidth)
 {
     // Stored beyond the window: held where the picture pane's width is 0.

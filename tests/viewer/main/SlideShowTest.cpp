@@ -2,6 +2,7 @@
 #include "viewer/dialogs/DialogHost.h"
 #include "viewer/main/Startup.h"
 #include "viewer/main/MainMenus.h"
+#include "viewer/main/KeyTable.h"
 #include "viewer/main/MainToolbar.h"
 #include "viewer/main/SlideShowPlayer.h"
 #include "tests/viewer/main/ViewerMainFixture.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -378,6 +381,50 @@ TEST_F(SlideShowRunTest, SlideButtonShowsWhetherAShowRuns)
     EXPECT_NE(running, design);
     EXPECT_NE(stopped, running);
     EXPECT_EQ(running, QImage(folder.file(QStringLiteral("SlideShow.ico"))).convertToFormat(running.format()));
+}
+
+// Wherever a show stops, Tools' first item and the slide menu's offer a start
+// and the slide button shows its play mark; choosing the item then starts
+// a show, whose items offer a stop.
+TEST_F(SlideShowRunTest, EveryStopLeavesTheItemsOfferingAStart)
+{
+    Form1 &f = *form;
+    for (const char *name : {"SlideShow.ico", "SlideShow-Stop.ico"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VISTREL_BIN_DIR "/") + QLatin1String(name), folder.file(QLatin1String(name))));
+    const auto picture = [](const QImage &img) { return img.convertToFormat(QImage::Format_RGB32); };
+    const QImage running = picture(QImage(folder.file(QStringLiteral("SlideShow.ico"))));
+    const QImage stopped = picture(QImage(folder.file(QStringLiteral("SlideShow-Stop.ico"))));
+    ASSERT_NE(running, stopped);
+    f.tim_nextpic->setInterval(3600 * 1000); // no slide comes between the steps
+    QAction *tools = f.optTools[0], *slideMenu = f.Cmdslide[0];
+    // With no show running, a stop leaves the items in the design's words.
+    dialogHost()->StopSlideAll();
+    EXPECT_EQ(tools->text().toStdString(), "Start slide show...");
+    const auto offers = [&](const char *caption, const QImage &mark) {
+        EXPECT_EQ(tools->text().toStdString(), caption);
+        EXPECT_EQ(slideMenu->text().toStdString(), caption);
+        EXPECT_EQ(picture(f.Toolbar->Tbmenu[7]->PictureNormal().toImage()), mark);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> stop;
+    } stops[] = {
+        {"Tools' item", [&] { tools->trigger(); }},
+        {"the slide menu's item", [&] { slideMenu->trigger(); }},
+        {"d", [&] { f.Keys->KeyDown(Qt::Key_D, 0); }},
+        {"a", [&] { f.Keys->KeyDown(Qt::Key_A, 0); }},
+        {"an edit's StopSlideAll", [&] { dialogHost()->StopSlideAll(); }},
+        {"a hand-over", [&] { EXPECT_FALSE(f.LinkExecute(dir + QStringLiteral("/p20.png"))); }},
+    };
+    for (const auto &s : stops) {
+        SCOPED_TRACE(s.what);
+        tools->trigger();
+        ASSERT_TRUE(f.tim_nextpic->isActive()) << "the item did not start a show";
+        offers("Stop slide show", running);
+        s.stop();
+        EXPECT_FALSE(f.tim_nextpic->isActive());
+        offers("Start slide show", stopped);
+    }
 }
 
 // Every road that opens a file switches the commands on, the address box too.

@@ -11,12 +11,15 @@
 #include "controls/qrxPicViewer.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Numbers.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -71,6 +74,28 @@ QString marked(ThumbNailList &s)
     }
     return name;
 }
+
+// Removes a file or a folder while a picture draws: at the first look from
+// inside the nested loop the draw runs.
+class RemovedWhileDrawing {
+public:
+    explicit RemovedWhileDrawing(const QString &path)
+    {
+        look_.setInterval(5);
+        QObject::connect(&look_, &QTimer::timeout, [this, path] {
+            if (!forms::inNestedLoop())
+                return;
+            look_.stop();
+            removed_ = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        });
+        look_.start();
+    }
+    bool removed() const { return removed_; }
+
+private:
+    QTimer look_;
+    bool removed_ = false;
+};
 
 } // namespace
 
@@ -237,6 +262,58 @@ TEST_F(StripFollowsTest, ADeletedPictureIsShownNoMore)
     f.nextpic();
     EXPECT_EQ(f.Xiala->currentText(), pics + "/c.png");
     EXPECT_EQ(marked(strip(f)), "c.png");
+}
+
+// photo2.png shown; a picture of another folder handed over, the folder
+// removed while the picture draws: the picture leaves with its folder, as
+// it does when the folder goes after it was shown, and the tree, the list
+// and the strip go to the nearest folder that stands.
+TEST_F(StripFollowsTest, AHandOverWhoseFolderGoesWhileItDrawsLeavesWithIt)
+{
+    const QString pics = makeDir(folder, "pics");
+    const QString photos = makeDir(folder, "pics/photos");
+    const QString gone = makeDir(folder, "pics/gone");
+    picture(pics, "top.png");
+    const QString photo2 = picture(photos, "photo2.png");
+    ASSERT_TRUE(testsupport::writeFile(gone + "/g_blue.emf", fixtures::oneColourSlowEmf(0x00FF0000)));
+    Form1 &f = startReal({{"atob", photo2}});
+    expectStrip("photo2.png", "at the start");
+
+    const RemovedWhileDrawing removal(gone);
+    EXPECT_TRUE(f.LinkExecute(gone + "/g_blue.emf")) << "a hand-over whose folder went was accepted";
+    ASSERT_TRUE(removal.removed()) << "the folder was not removed while the picture drew";
+    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
+    EXPECT_EQ(f.Xiala->currentText().toStdString(), "");
+    for (int i : {1, 6, 7, 8})
+        EXPECT_EQ(f.StateBar[i]->text().toStdString(), "") << "status label " << i;
+    EXPECT_EQ(f.File1->Path().toStdString(), pics.toStdString());
+    EXPECT_EQ(CurrentFolderPath.toStdString(), pics.toStdString());
+    EXPECT_TRUE(testsupport::waitFor([&] { return treeFolder() == pics; })) << treeFolder().toStdString();
+    expectStrip("top.png", "after the hand-over");
+    f.nextpic();
+    EXPECT_EQ(f.Xiala->currentText().toStdString(), (pics + "/top.png").toStdString());
+}
+
+// A picture opened from the address box whose file is removed while it draws
+// stays shown: the status bar names it with its own dimensions and no size,
+// none of the picture shown before.
+TEST_F(StripFollowsTest, APictureWhoseFileGoesWhileItDrawsIsDescribedByItsOwnFacts)
+{
+    const QString pics = makeDir(folder, "pics");
+    const QString slow = pics + "/slow.emf";
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::oneColourSlowEmf(0x00FF0000)));
+    Form1 &f = startReal({{"atob", picture(pics, "photo2.png")}});
+    ASSERT_EQ(f.PS1->PictureWidth(), 40);
+
+    const RemovedWhileDrawing removal(slow);
+    f.Xiala->setEditText(slow);
+    f.OpenAddressPath();
+    ASSERT_TRUE(removal.removed()) << "the file was not removed while the picture drew";
+    ASSERT_EQ(f.PS1->PictureWidth(), 4000);
+    EXPECT_EQ(f.StateBar[1]->text().toStdString(), slow.toStdString());
+    EXPECT_EQ(f.StateBar[6]->text().toStdString(), " Width: 4000 Pixel");
+    EXPECT_EQ(f.StateBar[7]->text().toStdString(), " Height: 4000 Pixel");
+    EXPECT_EQ(f.StateBar[8]->text().toStdString(), "");
 }
 
 // Fitted, the status bar gives the scale the picture is drawn at.

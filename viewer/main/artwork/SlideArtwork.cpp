@@ -1,6 +1,7 @@
-// Draws the slide-show button's two pictures into a program folder:
-// SlideShow.ico while a show runs (a green play mark on the frame) and
-// SlideShow-Stop.ico while none does (a red square).
+// Draws the slide-show button's two pictures into a program folder. Each
+// shows what the button's menu does next, as the design picture does before
+// any show: SlideShow.ico while a show runs (a red stop square on the frame)
+// and SlideShow-Stop.ico while none does (a green play mark).
 #include "viewer/main/ToolbarArt.h"
 
 #include <QImage>
@@ -10,7 +11,7 @@
 
 namespace {
 
-QImage slideIcon(bool running)
+QImage slideIcon(bool play)
 {
     constexpr int s = 20;
     QImage img = ToolbarArt::icon(7, false, s);
@@ -20,7 +21,7 @@ QImage slideIcon(bool running)
     // The frame's inside, then the mark.
     p.setBrush(QColor(0xD8, 0xA0, 0x20));
     p.drawRect(QRectF(s * 0.2, s * 0.3, s * 0.6, s * 0.4));
-    if (running) {
+    if (play) {
         p.setBrush(QColor(0x18, 0x90, 0x28));
         p.drawPolygon(QPolygonF{QPointF(s * 0.4, s * 0.3), QPointF(s * 0.68, s * 0.5), QPointF(s * 0.4, s * 0.7)});
     } else {
@@ -40,8 +41,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    if (!slideIcon(true).save(root + QStringLiteral("/SlideShow.ico"), "ICO") ||
-        !slideIcon(false).save(root + QStringLiteral("/SlideShow-Stop.ico"), "ICO")) {
+    if (!slideIcon(false).save(root + QStringLiteral("/SlideShow.ico"), "ICO") ||
+        !slideIcon(true).save(root + QStringLiteral("/SlideShow-Stop.ico"), "ICO")) {
         std::fprintf(stderr, "cannot write the slide-show icons\n");
         return 1;
     }
