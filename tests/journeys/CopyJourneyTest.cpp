@@ -1,6 +1,7 @@
 // Ctrl+C on a picture at the area limit, and the viewer's end while the
 // clipboard's saved copy of it is being written.
 #include "tests/journeys/Journey.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 #include "controls/qrxPicViewer.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/clipboard/PersistedCopy.h"
@@ -12,19 +13,45 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sched.h>
+#include <unistd.h>
+
 namespace {
 
 struct CopyCase {
     const char *name;
+    int longPictures; // pictures copied into the folder that hold the strip's readers in their decodes
 };
 
 void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
 
 const CopyCase kCopyCases[] = {
-    {"BesideIdleReaders"},
+    {"BesideIdleReaders", 0},
+    // The viewer then ends without its exit's destructors.
+    {"BesideReadersInDecodesTheyCannotLeave", 6},
 };
 
 constexpr int kWidth = 16000, kHeight = 12000;
+
+// The processor time, in seconds, that the threads of a process at the strip
+// readers' lower priority have used.
+double readersTime(qint64 pid)
+{
+    qint64 ticks = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks + u'/' + tid + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // From the state on: the user and system times are the 12th and
+        // 13th fields, the nice value the 17th.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16 && fields[16].toInt() == 10)
+            ticks += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
 
 } // namespace
 
@@ -48,8 +75,25 @@ protected:
                 std::fill_n(reinterpret_cast<QRgb *>(img.scanLine(y)), kWidth, qRgb(0, 0, 255));
             ASSERT_TRUE(img.save(photo, "JPEG", 90));
         }
-        // The browse panes shown, the strip holding the picture's folder.
-        writeKeys({{"ass", "1"}, {"atob", photo}, {"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}});
+        // The browse panes shown where a first start puts them, the strip
+        // holding the picture's folder.
+        writeKeys({{"ass", "1"}, {"atob", photo}, {"ObcBrowse", "1"}, {"folderleft", "3600"}, {"bottom", "5700"}});
+        if (GetParam().longPictures > 0) {
+            // Two readers, each holding a long picture's pixels, however
+            // many processors the machine has.
+            viewer.setChildProcessModifier([] {
+                cpu_set_t all, two;
+                CPU_ZERO(&two);
+                if (::sched_getaffinity(0, sizeof all, &all) != 0)
+                    return;
+                for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+                    if (CPU_ISSET(cpu, &all)) {
+                        CPU_SET(cpu, &two);
+                        ++kept;
+                    }
+                ::sched_setaffinity(0, sizeof two, &two);
+            });
+        }
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
     }
@@ -59,7 +103,8 @@ protected:
 // ping within the second such a start waits, from the key until the
 // clipboard's saved copy is being written, and SIGTERM then ends the viewer
 // with status 0, its settings written, the copy whole and readable and no
-// temporary file beside it.
+// temporary file beside it; also when strip readers are in decodes they
+// cannot leave, so that the viewer ends without its exit's destructors.
 TEST_P(CopyJourney, ACopyAtTheAreaLimitLeavesTheWindowAnsweringAndEndsWritten)
 {
     const CopyCase &c = GetParam();
@@ -67,6 +112,20 @@ TEST_P(CopyJourney, ACopyAtTheAreaLimitLeavesTheWindowAnsweringAndEndsWritten)
     const QPoint pane = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
     ASSERT_TRUE(waitForScreen(shot + "-shown.png", [&](const QImage &s) { return isRed(s.pixelColor(pane)); }));
     const qint64 pid = viewer.processId();
+
+    if (c.longPictures > 0) {
+        // Long pictures join the strip: each holds a reader in Qt's decoder
+        // for seconds. Written beside, then moved in whole.
+        const QByteArray slow = fixtures::oneColourPng(65000, 1999, qRgb(0, 160, 0));
+        const double before = readersTime(pid);
+        for (int i = 0; i < c.longPictures; ++i) {
+            const QString name = QStringLiteral("long%1.png").arg(i);
+            ASSERT_TRUE(testsupport::writeFile(folder->root() + "/" + name, slow));
+            ASSERT_TRUE(QFile::rename(folder->root() + "/" + name, pics + "/" + name));
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return readersTime(pid) - before > 0.5; }, kPatience))
+            << "the strip's readers never decoded the long pictures";
+    }
 
     const QString copy = clipboard::persistedFile();
     const QString copies = QFileInfo(copy).path();
