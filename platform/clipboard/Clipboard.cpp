@@ -1,5 +1,6 @@
 #include "platform/clipboard/Clipboard.h"
 #include "platform/clipboard/PersistedCopy.h"
+#include "platform/clipboard/PictureMimeData.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -124,6 +125,16 @@ bool setImage(QImage img)
     if (QClipboard *cb = system())
         cb->setImage(opaque);
     persisted().put(opaque, persistedFile());
+    return true;
+}
+
+bool setPicture(std::shared_ptr<const gdi::StdPicture> picture)
+{
+    if (!picture || !picture->Handle())
+        return false;
+    if (QClipboard *cb = system())
+        cb->setMimeData(new PictureMimeData(picture));
+    persisted().put(std::move(picture), persistedFile());
     return true;
 }
 

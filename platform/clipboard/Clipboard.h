@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The clipboard: the system clipboard plus a persisted copy of the last
@@ -29,6 +30,11 @@ bool IsClipboardFormatAvailable(int format);
 // Without Open/Close: put an image there (system + persisted copy). The
 // persisted copy is written in the background.
 bool setImage(QImage image);
+// The same for a picture, with none of its pixels copied here: the system
+// clipboard makes its image when one is asked for, and the persisted copy is
+// written from the picture's own pixels. The picture must not change from
+// here on (a shown picture is replaced, never changed).
+bool setPicture(std::shared_ptr<const gdi::StdPicture> picture);
 // Waits until the persisted copy of the last picture put is written; false
 // when writing it failed.
 bool flushPersisted();

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace clipboard {
 
 PersistedCopy::~PersistedCopy()
@@ -24,9 +28,19 @@ PersistedCopy::~PersistedCopy()
 
 void PersistedCopy::put(const QImage &image, const QString &file)
 {
+    queue(Item{image, nullptr, file});
+}
+
+void PersistedCopy::put(std::shared_ptr<const gdi::StdPicture> picture, const QString &file)
+{
+    queue(Item{QImage(), std::move(picture), file});
+}
+
+void PersistedCopy::queue(Item item)
+{
     {
         std::lock_guard lock(mutex_);
-        pending_ = Item{image, file};
+        pending_ = std::move(item);
         if (!worker_.joinable())
             worker_ = std::thread([this] { run(); });
     }
@@ -37,7 +51,10 @@ void PersistedCopy::remove(const QString &file)
 {
     std::unique_lock lock(mutex_);
     pending_.reset();
+    dropping_ = true;
     changed_.wait(lock, [this] { return !busy_; });
+    dropping_ = false;
+    lastOk_ = true;
     QFile::remove(file);
 }
 
@@ -60,7 +77,7 @@ void PersistedCopy::run()
         pending_.reset();
         busy_ = true;
         lock.unlock();
-        const bool ok = write(item.image, item.file);
+        const bool ok = write(item);
         lock.lock();
         busy_ = false;
         lastOk_ = ok;
@@ -68,14 +85,28 @@ void PersistedCopy::run()
     }
 }
 
-bool PersistedCopy::write(const QImage &source, const QString &file)
+bool PersistedCopy::wanted()
 {
-    const QImage img = source.convertToFormat(QImage::Format_RGB32);
-    const int w = img.width(), h = img.height();
+    std::lock_guard lock(mutex_);
+    return !pending_ && !dropping_;
+}
+
+bool PersistedCopy::write(const Item &item)
+{
+    // The rows straight from a picture's pixels; an icon's go through its
+    // image, whose conversion takes the alpha off as for any image.
+    const gdi::StdPicture *picture = item.picture.get();
+    const gdi::Bitmap *bitmap = picture && picture->Type() != gdi::PictureType::Icon ? picture->Handle() : nullptr;
+    const QImage img =
+        bitmap ? QImage() : (picture ? picture->toImage() : item.image).convertToFormat(QImage::Format_RGB32);
+    const int w = bitmap ? bitmap->width() : img.width(), h = bitmap ? bitmap->height() : img.height();
     const qint64 rowBytes = qint64(w) * 4, pixelBytes = rowBytes * h;
-    if (img.isNull() || 54 + pixelBytes > 0x7FFFFFFF)
+    if (w <= 0 || h <= 0 || 54 + pixelBytes > 0x7FFFFFFF)
         return false;
-    // A 32-bit BMP with rows top-down: the picture's own memory, one write.
+    const auto row = [&](int y) {
+        return reinterpret_cast<const uint32_t *>(bitmap ? bitmap->scanLine(y) : img.constScanLine(y));
+    };
+    // A 32-bit BMP with rows top-down, every pixel opaque.
     uchar head[54] = {'B', 'M'};
     qToLittleEndian<quint32>(quint32(54 + pixelBytes), head + 2);
     qToLittleEndian<quint32>(54, head + 10);
@@ -85,18 +116,30 @@ bool PersistedCopy::write(const QImage &source, const QString &file)
     qToLittleEndian<quint16>(1, head + 26);
     qToLittleEndian<quint16>(32, head + 28);
     qToLittleEndian<quint32>(quint32(pixelBytes), head + 34);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    QDir().mkpath(QFileInfo(item.file).absolutePath());
     // For programs that run after this one, not for after a crash.
-    SafeFile out(file, SafeFile::Durability::Unsynced);
+    SafeFile out(item.file, SafeFile::Durability::Unsynced);
     if (!out.open())
         return false;
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(reinterpret_cast<const char *>(head), 54);
-    if (img.bytesPerLine() == rowBytes) {
-        out.write(reinterpret_cast<const char *>(img.constBits()), pixelBytes);
-    } else {
-        for (int y = 0; y < h; ++y)
-            out.write(reinterpret_cast<const char *>(img.constScanLine(y)), rowBytes);
+    // A piece at a time, so that a newer picture or a removal stops it soon;
+    // given up, the temporary file goes with `out`.
+    constexpr qint64 kPieceBytes = qint64(4) << 20;
+    const int rowsAPiece = int(std::clamp<qint64>(kPieceBytes / rowBytes, 1, h));
+    std::vector<uint32_t> piece(size_t(w) * size_t(rowsAPiece));
+    for (int y = 0; y < h; y += rowsAPiece) {
+        if (!wanted())
+            return false;
+        const int rows = std::min(rowsAPiece, h - y);
+        for (int r = 0; r < rows; ++r) {
+            const uint32_t *in = row(y + r);
+            uint32_t *to = piece.data() + size_t(r) * size_t(w);
+            for (int x = 0; x < w; ++x)
+                to[x] = in[x] | 0xFF000000u;
+        }
+        if (!out.write(reinterpret_cast<const char *>(piece.data()), rows * rowBytes))
+            return false;
     }
     return out.commit();
 }

@@ -39,7 +39,7 @@ void FilterHandOver::CopyPictureToClipboard()
 {
     clearClipboard();
     if (const auto pic = form_.PS1->Picture(); pic && !pic->isNull())
-        clipboard::setImage(pic->toImage());
+        clipboard::setPicture(pic);
 }
 
 void FilterHandOver::goeBox(EditorOperation operation)

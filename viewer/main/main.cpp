@@ -1,5 +1,6 @@
 #include "viewer/main/Startup.h"
 #include "viewer/thumbnails/ThumbLoader.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/DecodeFolder.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
@@ -25,9 +26,11 @@ int main(int argc, char **argv)
     const int rc = Main();
     // Settings are written and the window is gone. A reader still in a decode
     // it cannot leave early would read what the exit destroys, and hold the
-    // exit: the process ends here, without the exit's destructors, its decode
-    // folder removed first (the decoding processes end with it).
+    // exit: the process ends here, without the exit's destructors, after what
+    // they would have done: the clipboard's saved copy written whole, the
+    // decode folder removed (the decoding processes end with it).
     if (!thumbs::ThumbLoader::stopReaders(kReadersStopMs)) {
+        clipboard::flushPersisted();
         codecs::removeDecodeFolder();
         std::fflush(nullptr);
         ::_exit(rc);

@@ -10,6 +10,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <system_error>
+
 namespace {
 
 QImage pattern(int w, int h)
@@ -29,6 +34,27 @@ int runTool(const testsupport::ProgramFolder &folder, const QStringList &args)
     if (!p.waitForFinished(20000))
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The files in the folder of the persisted copy.
+QStringList persistedFolder()
+{
+    return QFileInfo(clipboard::persistedFile()).dir().entryList(QDir::Files | QDir::Hidden);
+}
+
+// Waits until this process writes the persisted copy: it holds a file open
+// in the copy's folder (its temporary file may have no name there yet).
+// False when the copy was written before that was seen.
+bool waitUntilWriting()
+{
+    const QString folder = QFileInfo(clipboard::persistedFile()).path() + u'/';
+    while (!QFile::exists(clipboard::persistedFile())) {
+        std::error_code e;
+        for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd", e))
+            if (QString::fromStdString(std::filesystem::read_symlink(fd.path(), e).string()).startsWith(folder))
+                return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -95,4 +121,82 @@ TEST(Clipboard, OpenCloseEmptyAndOwnership)
     EXPECT_FALSE(QFile::exists(clipboard::persistedFile()));
     EXPECT_FALSE(clipboard::hasImage());
     EXPECT_FALSE(clipboard::setImage(QImage()));
+}
+
+// A shown picture put there as it is: the system clipboard and the persisted
+// copy give its image (opaque, its top row first whatever its rows' order,
+// an icon's alpha taken off as for any image). The copy is written on the
+// worker from the picture itself, of which it may by then hold the last
+// reference.
+TEST(Clipboard, APictureIsPutThereAsItsImage)
+{
+    QImage translucent = pattern(6, 4).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(1, 1, qRgba(0xFF, 0x80, 0x10, 0x40));
+    const struct {
+        const char *name;
+        std::function<gdi::StdPicture()> make;
+    } cases[] = {
+        {"top-down", [] { return gdi::StdPicture::fromImage(pattern(6, 4)); }},
+        {"bottom-up, reserved bytes 0",
+         [] {
+             gdi::StdPicture p = gdi::StdPicture::blank(6, 4, 32, gdi::RowOrder::BottomUp);
+             for (int y = 0; y < 4; ++y)
+                 for (int x = 0; x < 6; ++x)
+                     p.Handle()->setPixel(x, y, uint32_t(x * 40) | uint32_t(y * 60) << 8 | 0x00700000u);
+             return p;
+         }},
+        {"icon", [&] { return gdi::StdPicture::icon(translucent); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProgramFolder folder;
+        auto picture = std::make_shared<const gdi::StdPicture>(c.make());
+        const QImage expected = picture->toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(clipboard::setPicture(std::move(picture)));
+        std::optional<QImage> got = clipboard::image();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, expected);
+        // The system clipboard lets the picture go; the worker may still
+        // write from it.
+        QGuiApplication::clipboard()->clear();
+        EXPECT_TRUE(clipboard::flushPersisted());
+        got = clipboard::image();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, expected);
+        EXPECT_EQ(persistedFolder(), QStringList{QStringLiteral("clipboard.bmp")});
+    }
+    EXPECT_FALSE(clipboard::setPicture(nullptr));
+    EXPECT_FALSE(clipboard::setPicture(std::make_shared<const gdi::StdPicture>()));
+}
+
+// A large picture's persisted copy still being written gives way to a newer
+// picture, or to the clipboard emptied: the newer picture's copy, or none,
+// is what is left, and no temporary file beside it.
+TEST(Clipboard, ACopyUnderWayGivesWayToANewerPictureOrEmptying)
+{
+    const struct {
+        const char *name;
+        bool emptied;
+    } cases[] = {{"a newer picture", false}, {"emptied", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ProgramFolder folder;
+        ASSERT_TRUE(clipboard::setPicture(std::make_shared<const gdi::StdPicture>(gdi::StdPicture::blank(8000, 6000))));
+        EXPECT_TRUE(waitUntilWriting()) << "the copy was written before it could be seen under way";
+        ASSERT_TRUE(clipboard::OpenClipboard());
+        EXPECT_TRUE(clipboard::EmptyClipboard());
+        if (!c.emptied)
+            EXPECT_TRUE(clipboard::SetClipboardData(clipboard::CF_BITMAP, gdi::CreateCompatibleBitmap(nullptr, 3, 2)));
+        clipboard::CloseClipboard();
+        QGuiApplication::clipboard()->clear();
+        EXPECT_TRUE(clipboard::flushPersisted());
+        if (c.emptied) {
+            EXPECT_EQ(persistedFolder(), QStringList());
+            EXPECT_FALSE(clipboard::image().has_value());
+        } else {
+            EXPECT_EQ(persistedFolder(), QStringList{QStringLiteral("clipboard.bmp")});
+            ASSERT_TRUE(clipboard::image().has_value());
+            EXPECT_EQ(clipboard::image()->size(), QSize(3, 2));
+        }
+    }
 }

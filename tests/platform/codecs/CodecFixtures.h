@@ -2,11 +2,13 @@
 // Files the codec tests make at run time: hostile ones of a few kilobytes,
 // and pictures large enough to take the decoders a while.
 #include <QByteArray>
+#include <QColor>
 #include <QPoint>
 #include <QtEndian>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,54 @@ inline QByteArray oneColourSlowEmf(uint32_t colour)
     };
     records.insert(records.end(), 3, line);
     return emf(side, side, records);
+}
+
+// A PNG chunk: its length, type, data and check value.
+inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char b : type + data) {
+        crc ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray b;
+    putBe32(b, data.size());
+    b += type + data;
+    putBe32(b, crc ^ 0xFFFFFFFFu);
+    return b;
+}
+
+// A PNG of a signature, a header of w x h at `depth` bits an RGB sample and
+// the given pixel data (compressed rows).
+inline QByteArray rgbPng(quint32 w, quint32 h, int depth, const QByteArray &data)
+{
+    QByteArray header;
+    putBe32(header, w);
+    putBe32(header, h);
+    header += QByteArray("\x00\x02\x00\x00\x00", 5);
+    header[8] = char(depth);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
+}
+
+// An 8-bit RGB PNG of one colour, small whatever its size, that a decoder
+// inflates and unfilters whole: 65000 x 1999 hold Qt's reader for seconds.
+inline QByteArray oneColourPng(int w, int h, QRgb colour)
+{
+    const qsizetype rowBytes = 1 + qsizetype(w) * 3;
+    QByteArray rows(rowBytes * h, Qt::Uninitialized);
+    char *row = rows.data();
+    row[0] = 0; // no filter
+    for (int x = 0; x < w; ++x) {
+        row[1 + 3 * x] = char(qRed(colour));
+        row[2 + 3 * x] = char(qGreen(colour));
+        row[3 + 3 * x] = char(qBlue(colour));
+    }
+    for (int y = 1; y < h; ++y)
+        std::memcpy(row + y * rowBytes, row, size_t(rowBytes));
+    // qCompress puts the length before the zlib stream.
+    return rgbPng(quint32(w), quint32(h), 8, qCompress(rows).mid(4));
 }
 
 } // namespace fixtures

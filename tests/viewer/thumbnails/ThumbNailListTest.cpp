@@ -1,4 +1,5 @@
 #include "tests/viewer/thumbnails/ThumbFixture.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 #include "viewer/thumbnails/ThumbLoader.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/SystemColors.h"
@@ -203,27 +204,8 @@ namespace {
 // sides are known, there are no pixels to decode.
 QByteArray pngHeaderOnly(quint32 w, quint32 h)
 {
-    auto crc32 = [](const QByteArray &bytes) {
-        quint32 c = 0xFFFFFFFFu;
-        for (const char b : bytes) {
-            c ^= static_cast<quint8>(b);
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xFFFFFFFFu;
-    };
-    auto be32 = [](quint32 v) {
-        QByteArray b(4, 0);
-        for (int i = 0; i < 4; ++i)
-            b[i] = static_cast<char>(v >> (24 - 8 * i));
-        return b;
-    };
-    auto chunk = [&](const QByteArray &type, const QByteArray &data) {
-        return be32(data.size()) + type + data + be32(crc32(type + data));
-    };
     // 16 bits a sample, RGB.
-    const QByteArray ihdr = be32(w) + be32(h) + QByteArray("\x10\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", {}) + chunk("IEND", {});
+    return fixtures::rgbPng(w, h, 16, {});
 }
 
 } // namespace
