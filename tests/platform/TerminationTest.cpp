@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -160,5 +161,116 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         if (c.written) {
             EXPECT_TRUE(c.written(folder)) << "the settings were not written";
         }
+    }
+}
+
+namespace {
+
+// A metafile of 100 x 100 whose polylines of a million scattered points take
+// far more processor time than its size allows: its draw goes on until its
+// budget runs out (two seconds).
+QByteArray budgetLongMetafile()
+{
+    std::mt19937 random(78);
+    std::vector<QPoint> scattered(1'000'000);
+    for (QPoint &p : scattered)
+        p = QPoint(int(random() % 100), int(random() % 100));
+    const QByteArray line = fixtures::rec(87, {0, 0, 99, 99, int32_t(scattered.size())}, fixtures::points16(scattered));
+    return fixtures::emf(100, 100, {line, line, line, line});
+}
+
+// A program started with args, sent SIGTERM once its debug log holds
+// `signalOn`: how it ended, and when, in milliseconds from the signal.
+struct SignalledRun {
+    bool ended = false;
+    qint64 afterSignal = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QByteArray log;
+};
+
+SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, const QStringList &args,
+                          const char *signalOn)
+{
+    QProcessEnvironment env = folder.environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+    SignalledRun run;
+    QElapsedTimer sinceSignal;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
+        run.log += p.readAllStandardError();
+        if (!sinceSignal.isValid() && run.log.contains(signalOn)) {
+            ::kill(pid_t(p.processId()), SIGTERM);
+            sinceSignal.start();
+        }
+    });
+    QObject::connect(&p, &QProcess::finished, [&] {
+        run.ended = true;
+        if (sinceSignal.isValid())
+            run.afterSignal = sinceSignal.elapsed();
+    });
+    p.start(testsupport::programPath(QString::fromLatin1(program)), args);
+    if (!testsupport::waitFor([&] { return run.ended; }, 40000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return run;
+    }
+    run.status = p.exitStatus();
+    run.code = p.exitCode();
+    return run;
+}
+
+} // namespace
+
+// A termination signal while the quick viewer or the editor draws a metafile
+// that would take its whole processor time budget: the draw gives up, and
+// the program ends through its normal close within half a second of the
+// signal, status 0, its settings written. The half second is counted beyond
+// what the same program's close takes after a draw that has ended, in the
+// same run (a busy machine slows both alike).
+TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
+{
+    struct Case {
+        const char *program;
+        // Puts the metafile where the start opens it; the arguments.
+        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+        // Whether the close wrote the program's settings (none: it has none).
+        std::function<bool(const ProgramFolder &)> written;
+    };
+    const Case cases[] = {
+        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
+        {"Filters",
+         [](const ProgramFolder &folder, const QString &metafile) {
+             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
+             return QStringList();
+         },
+         [](const ProgramFolder &folder) {
+             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                         .isEmpty();
+         }},
+    };
+    const QByteArray quick = fixtures::emf(100, 100, {}), slow = budgetLongMetafile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        const auto runOn = [&](const QByteArray &metafile, const char *signalOn) {
+            ProgramFolder folder;
+            folder.write(QStringLiteral("pics/picture.emf"), metafile);
+            const SignalledRun run =
+                runAndSignal(folder, c.program, c.setUp(folder, folder.file(QStringLiteral("pics/picture.emf"))), signalOn);
+            EXPECT_TRUE(run.ended) << run.log.toStdString();
+            EXPECT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
+            EXPECT_EQ(run.status, QProcess::NormalExit);
+            EXPECT_EQ(run.code, 0) << run.log.toStdString();
+            if (c.written) {
+                EXPECT_TRUE(c.written(folder)) << "the settings were not written";
+            }
+            return run.afterSignal;
+        };
+        const qint64 plain = runOn(quick, "metafile: drawn");
+        const qint64 during = runOn(slow, "metafile: drawing");
+        std::cout << c.program << ": ended " << during << " ms after the signal during the draw, " << plain
+                  << " ms after it once the draw was done\n";
+        EXPECT_LT(during, plain + 500) << "milliseconds from the signal to the end during the draw";
     }
 }
