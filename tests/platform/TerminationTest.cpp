@@ -80,6 +80,36 @@ QByteArray slowMetafile()
     return fixtures::emf(side, side, {line});
 }
 
+// A windowed program of the suite started on a metafile.
+struct Windowed {
+    const char *program;
+    // Puts the metafile where the start opens it; the arguments.
+    std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+    // Whether the close wrote the program's settings (none: it has none).
+    std::function<bool(const ProgramFolder &)> written;
+};
+
+// The quick viewer opens the file named on its command line.
+Windowed tarvoOnAMetafile()
+{
+    return {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr};
+}
+
+// The editor opens temp.bmp, whatever it holds; it keeps its settings in
+// Tesk.ini.
+Windowed editorOnAMetafile()
+{
+    return {"Filters",
+            [](const ProgramFolder &folder, const QString &metafile) {
+                EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
+                return QStringList();
+            },
+            [](const ProgramFolder &folder) {
+                return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                            .isEmpty();
+            }};
+}
+
 } // namespace
 
 // A termination signal while a windowed program's start draws a slow
@@ -88,15 +118,8 @@ QByteArray slowMetafile()
 // a second of the draw's end (which the program tells on its debug log).
 TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
 {
-    struct Case {
-        const char *program;
-        // Puts the metafile where the start opens it; the arguments.
-        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
-        // Whether the close wrote the program's settings (none: it has none).
-        std::function<bool(const ProgramFolder &)> written;
-    };
     const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
-    const Case cases[] = {
+    const Windowed cases[] = {
         {"Vistrel",
          [](const ProgramFolder &, const QString &metafile) {
              EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
@@ -104,19 +127,11 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
              return QStringList();
          },
          [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
-        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
-        {"Filters",
-         [](const ProgramFolder &folder, const QString &metafile) {
-             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
-             return QStringList();
-         },
-         [](const ProgramFolder &folder) {
-             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
-                         .isEmpty();
-         }},
+        tarvoOnAMetafile(),
+        editorOnAMetafile(),
     };
     const QByteArray metafile = slowMetafile();
-    for (const Case &c : cases) {
+    for (const Windowed &c : cases) {
         SCOPED_TRACE(c.program);
         ProgramFolder folder;
         folder.write(QStringLiteral("pics/slow.emf"), metafile);
@@ -231,33 +246,14 @@ SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, cons
 // same run (a busy machine slows both alike).
 TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
 {
-    struct Case {
-        const char *program;
-        // Puts the metafile where the start opens it; the arguments.
-        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
-        // Whether the close wrote the program's settings (none: it has none).
-        std::function<bool(const ProgramFolder &)> written;
-    };
-    const Case cases[] = {
-        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
-        {"Filters",
-         [](const ProgramFolder &folder, const QString &metafile) {
-             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
-             return QStringList();
-         },
-         [](const ProgramFolder &folder) {
-             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
-                         .isEmpty();
-         }},
-    };
     const QByteArray quick = fixtures::emf(100, 100, {}), slow = budgetLongMetafile();
-    for (const Case &c : cases) {
+    for (const Windowed &c : {tarvoOnAMetafile(), editorOnAMetafile()}) {
         SCOPED_TRACE(c.program);
         const auto runOn = [&](const QByteArray &metafile, const char *signalOn) {
             ProgramFolder folder;
-            folder.write(QStringLiteral("pics/picture.emf"), metafile);
-            const SignalledRun run =
-                runAndSignal(folder, c.program, c.setUp(folder, folder.file(QStringLiteral("pics/picture.emf"))), signalOn);
+            const QString path = QStringLiteral("pics/picture.emf");
+            folder.write(path, metafile);
+            const SignalledRun run = runAndSignal(folder, c.program, c.setUp(folder, folder.file(path)), signalOn);
             EXPECT_TRUE(run.ended) << run.log.toStdString();
             EXPECT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
             EXPECT_EQ(run.status, QProcess::NormalExit);
