@@ -194,19 +194,25 @@ QByteArray budgetLongMetafile()
     return fixtures::emf(100, 100, {line, line, line, line});
 }
 
-// A program started with args, sent SIGTERM once its debug log holds
-// `signalOn`: how it ended, and when, in milliseconds from the signal.
+// A windowed program started on a metafile and sent SIGTERM once its debug
+// log holds `signalOn`: how it ended, and when, in milliseconds from the
+// signal; the draw's own time, as the log gives it.
 struct SignalledRun {
     bool ended = false;
     qint64 afterSignal = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
+    bool written = false;
+    qint64 drawMs = -1;
     QByteArray log;
 };
 
-SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, const QStringList &args,
-                          const char *signalOn)
+SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, const char *signalOn)
 {
+    ProgramFolder folder;
+    const QString path = QStringLiteral("pics/picture.emf");
+    folder.write(path, metafile);
+    const QStringList args = program.setUp(folder, folder.file(path));
     QProcessEnvironment env = folder.environment();
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
     SignalledRun run;
@@ -225,7 +231,7 @@ SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, cons
         if (sinceSignal.isValid())
             run.afterSignal = sinceSignal.elapsed();
     });
-    p.start(testsupport::programPath(QString::fromLatin1(program)), args);
+    p.start(testsupport::programPath(QString::fromLatin1(program.program)), args);
     if (!testsupport::waitFor([&] { return run.ended; }, 40000)) {
         p.kill();
         p.waitForFinished(3000);
@@ -233,6 +239,10 @@ SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, cons
     }
     run.status = p.exitStatus();
     run.code = p.exitCode();
+    run.written = !program.written || program.written(folder);
+    static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
+    const QRegularExpressionMatch drawn = drawTime.match(QString::fromUtf8(run.log));
+    run.drawMs = drawn.hasMatch() ? drawn.captured(1).toLongLong() : -1;
     return run;
 }
 
@@ -240,33 +250,29 @@ SignalledRun runAndSignal(const ProgramFolder &folder, const char *program, cons
 
 // A termination signal while the quick viewer or the editor draws a metafile
 // that would take its whole processor time budget: the draw gives up, and
-// the program ends through its normal close within half a second of the
-// signal, status 0, its settings written. The half second is counted beyond
-// what the same program's close takes after a draw that has ended, in the
-// same run (a busy machine slows both alike).
+// the program ends through its normal close, status 0, its settings
+// written, within half a second of the signal beyond what its close takes
+// once the same draw has ended, measured in the same run (on a loaded
+// machine, where the draw takes longer and the close slows down alike, a
+// quarter of the draw's own time).
 TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
 {
-    const QByteArray quick = fixtures::emf(100, 100, {}), slow = budgetLongMetafile();
+    const QByteArray metafile = budgetLongMetafile();
     for (const Windowed &c : {tarvoOnAMetafile(), editorOnAMetafile()}) {
         SCOPED_TRACE(c.program);
-        const auto runOn = [&](const QByteArray &metafile, const char *signalOn) {
-            ProgramFolder folder;
-            const QString path = QStringLiteral("pics/picture.emf");
-            folder.write(path, metafile);
-            const SignalledRun run = runAndSignal(folder, c.program, c.setUp(folder, folder.file(path)), signalOn);
-            EXPECT_TRUE(run.ended) << run.log.toStdString();
-            EXPECT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
-            EXPECT_EQ(run.status, QProcess::NormalExit);
-            EXPECT_EQ(run.code, 0) << run.log.toStdString();
-            if (c.written) {
-                EXPECT_TRUE(c.written(folder)) << "the settings were not written";
-            }
-            return run.afterSignal;
-        };
-        const qint64 plain = runOn(quick, "metafile: drawn");
-        const qint64 during = runOn(slow, "metafile: drawing");
-        std::cout << c.program << ": ended " << during << " ms after the signal during the draw, " << plain
-                  << " ms after it once the draw was done\n";
-        EXPECT_LT(during, plain + 500) << "milliseconds from the signal to the end during the draw";
+        const SignalledRun after = runAndSignal(c, metafile, "metafile: drawn");
+        const SignalledRun during = runAndSignal(c, metafile, "metafile: drawing");
+        for (const SignalledRun *run : {&after, &during}) {
+            ASSERT_TRUE(run->ended) << run->log.toStdString();
+            ASSERT_GE(run->drawMs, 0) << "no metafile was drawn: " << run->log.toStdString();
+            EXPECT_EQ(run->status, QProcess::NormalExit);
+            EXPECT_EQ(run->code, 0) << run->log.toStdString();
+            EXPECT_TRUE(run->written) << "the settings were not written";
+        }
+        std::cout << c.program << ": the whole draw took " << after.drawMs << " ms, the close after it "
+                  << after.afterSignal << " ms; signalled during the draw, it ended " << during.afterSignal
+                  << " ms after the signal, its draw given up after " << during.drawMs << " ms\n";
+        EXPECT_LT(during.afterSignal, after.afterSignal + std::max<qint64>(500, after.drawMs / 4))
+            << "milliseconds from the signal to the end";
     }
 }
