@@ -89,27 +89,6 @@ struct Windowed {
     std::function<bool(const ProgramFolder &)> written;
 };
 
-// The quick viewer opens the file named on its command line.
-Windowed tarvoOnAMetafile()
-{
-    return {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr};
-}
-
-// The editor opens temp.bmp, whatever it holds; it keeps its settings in
-// Tesk.ini.
-Windowed editorOnAMetafile()
-{
-    return {"Filters",
-            [](const ProgramFolder &folder, const QString &metafile) {
-                EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
-                return QStringList();
-            },
-            [](const ProgramFolder &folder) {
-                return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
-                            .isEmpty();
-            }};
-}
-
 } // namespace
 
 // A termination signal while a windowed program's start draws a slow
@@ -127,8 +106,6 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
              return QStringList();
          },
          [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
-        tarvoOnAMetafile(),
-        editorOnAMetafile(),
     };
     const QByteArray metafile = slowMetafile();
     for (const Windowed &c : cases) {
@@ -257,8 +234,22 @@ SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, c
 // quarter of the draw's own time).
 TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
 {
+    const Windowed cases[] = {
+        // It opens the file named on its command line.
+        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
+        // It opens temp.bmp, whatever that holds.
+        {"Filters",
+         [](const ProgramFolder &folder, const QString &metafile) {
+             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
+             return QStringList();
+         },
+         [](const ProgramFolder &folder) {
+             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                         .isEmpty();
+         }},
+    };
     const QByteArray metafile = budgetLongMetafile();
-    for (const Windowed &c : {tarvoOnAMetafile(), editorOnAMetafile()}) {
+    for (const Windowed &c : cases) {
         SCOPED_TRACE(c.program);
         const SignalledRun after = runAndSignal(c, metafile, "metafile: drawn");
         const SignalledRun during = runAndSignal(c, metafile, "metafile: drawing");
