@@ -212,9 +212,9 @@ bool Form1::LinkAndSendMessage(const QString &text)
 
 bool Form1::LinkExecute(const QString &cmd)
 {
-    // Taken in after a load under way (the start's too), in arrival order:
-    // the last file asked for is the one shown.
-    forms::whenOutermost([this, guard = forms::LoopGuard{this}, cmd] {
+    // Taken in after a load under way (the start's too): of the files asked
+    // for meanwhile only the last is loaded and shown.
+    forms::whenOutermost(QStringLiteral("tarvo::Form1.LinkExecute"), [this, guard = forms::LoopGuard{this}, cmd] {
         if (!guard.stands())
             return;
         forms::Hourglass hourglass;

@@ -2,6 +2,7 @@
 
 #include "quickview/Form1.h"
 #include "quickview/PicturePreload.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
 
@@ -33,7 +34,12 @@ int runProgram(int argc, char **argv, const std::function<void(Form1 &)> &create
     if (created)
         created(form);
     QObject::connect(&form, &Form1::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    forms::installTerminationHandler([&form] { form.close(); });
+    // The draw under way gives up, and no decode starts after it: the window
+    // closes as soon as the load's loop has returned.
+    forms::installTerminationHandler([&form] {
+        codecs::giveUpDecodes();
+        form.close();
+    });
     if (!form.Form_Load(Form1::CommandLine(QApplication::arguments().mid(1))))
         return 0;
     return QApplication::exec();

@@ -2,8 +2,9 @@
 // key "Filter" in the program folder.
 #include "filters/editor/fMain.h"
 
-#include "platform/forms/Responder.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/DisplayCheck.h"
+#include "platform/forms/Responder.h"
 #include "platform/forms/Termination.h"
 
 #include <QApplication>
@@ -20,8 +21,12 @@ int main(int argc, char **argv)
 
     fMain w;
     // As the close box: inside a nested event loop the work under way stops
-    // at its guard, and the window closes from the outermost loop.
-    forms::installTerminationHandler([&w] { w.close(); });
+    // at its guard, and the window closes from the outermost loop. A decode
+    // under way gives up first, and none starts after it.
+    forms::installTerminationHandler([&w] {
+        codecs::giveUpDecodes();
+        w.close();
+    });
     w.Load();
     // A start-up operation whose picture did not get back ends with status 1.
     if (w.isUnloaded())

@@ -35,6 +35,50 @@ protected:
     {
         return waitForScreen(shot, [&](const QImage &s) { return colour(s.pixelColor(at)); });
     }
+
+    // What the first start tells on its debug log: when a draw begins and
+    // ends.
+    QByteArray log;
+    const QObject reading; // goes before log
+    QProcessEnvironment onDisplay() const
+    {
+        QProcessEnvironment env = folder->environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", x->display());
+        return env;
+    }
+    // Starts Tarvo on path with its debug log read into log; true once its
+    // first draw has begun.
+    bool startDrawing(const QString &path)
+    {
+        QProcessEnvironment logged = onDisplay();
+        logged.insert("QT_LOGGING_RULES", "vistrel.platform.debug=true");
+        other.setProcessEnvironment(logged);
+        other.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        QObject::connect(&other, &QProcess::readyReadStandardError, &reading,
+                         [&] { log += other.readAllStandardError(); });
+        other.start(testsupport::programPath("Tarvo"), {path});
+        return testsupport::waitFor([&] { return log.contains("metafile: drawing"); }, kPatience);
+    }
+    // A second start handing path over: it ends at once, with status 0.
+    void handOver(const QString &path) const
+    {
+        QProcess second;
+        second.setProcessEnvironment(onDisplay());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(testsupport::programPath("Tarvo"), {path});
+        ASSERT_TRUE(testsupport::waitFor([&] { return second.state() == QProcess::NotRunning; }, kPatience));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+    // Once the window is up, the middle of its picture pane.
+    QPoint paneMiddle()
+    {
+        tarvoId = waitForWindow("Tarvo");
+        EXPECT_FALSE(tarvoId.isEmpty());
+        EXPECT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
+        return tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; }).center();
+    }
 };
 
 // Tarvo FILE shows the file; Next steps through the folder from its position,
@@ -165,37 +209,46 @@ TEST_F(TarvoJourney, AHandOverDuringTheStartsDrawIsShownAfterIt)
     ASSERT_TRUE(testsupport::writeFile(pics + "slow.emf", fixtures::oneColourSlowEmf(0x000000)));
     const QString blue = colourPicture(pics + "blue.png", Qt::blue);
     writeKeys({{"ass", "1"}});
-    QProcessEnvironment env = folder->environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", x->display());
-    // The first start tells on its debug log when its draw begins and ends.
-    QProcessEnvironment logged = env;
-    logged.insert("QT_LOGGING_RULES", "vistrel.platform.debug=true");
-    other.setProcessEnvironment(logged);
-    other.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    QByteArray log;
-    const QObject reading; // goes before log
-    QObject::connect(&other, &QProcess::readyReadStandardError, &reading,
-                     [&] { log += other.readAllStandardError(); });
-    other.start(testsupport::programPath("Tarvo"), {pics + "slow.emf"});
-    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawing"); }, kPatience)) << log.data();
-
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(testsupport::programPath("Tarvo"), {blue});
-    ASSERT_TRUE(testsupport::waitFor([&] { return second.state() == QProcess::NotRunning; }, kPatience));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(startDrawing(pics + "slow.emf")) << log.data();
+    ASSERT_NO_FATAL_FAILURE(handOver(blue));
     ASSERT_FALSE(log.contains("metafile: drawn")) << "the metafile was drawn before the hand-over came";
 
     // After the draw: the handed picture shown, its path in the strip.
     ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawn"); }, kPatience)) << log.data();
-    tarvoId = waitForWindow("Tarvo");
-    ASSERT_FALSE(tarvoId.isEmpty());
-    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry(tarvoId).width() > 0; }, kPatience));
-    const QPoint middle = tarvoRect([](tarvo::Form1 &f) -> QWidget * { return f.qrxPicViewer1; }).center();
+    const QPoint middle = paneMiddle();
     ASSERT_TRUE(shows(middle, "journey-tarvo-handover-during-start.png", isBlue));
     click(pageButton(3));
     ASSERT_TRUE(attachViewer()) << "no viewer came";
     EXPECT_EQ(key("atob"), blue);
+}
+
+// Tarvo started on a red metafile that takes a while to draw; while it
+// draws, three hand-overs come one after the other, as second starts send
+// them: blue, cyan and green metafiles of the same kind. Each is answered
+// at once; after the red one only the green one is drawn, and shown, its
+// path in the strip (the Viewer button hands that path on).
+TEST_F(TarvoJourney, OfSeveralHandOversDuringADrawOnlyTheLastIsDrawn)
+{
+    const QString pics = folder->root() + "/pics/";
+    const auto slow = [&](const QString &name, uint32_t bgr) {
+        EXPECT_TRUE(testsupport::writeFile(pics + name, fixtures::oneColourSlowEmf(bgr)));
+        return pics + name;
+    };
+    const QString red = slow("g_red.emf", 0x0000FF);
+    const QStringList handed = {slow("g_blue.emf", 0xFF0000), slow("g_cyan.emf", 0xFFFF00),
+                                slow("g_green.emf", 0x00FF00)};
+    writeKeys({{"ass", "1"}});
+    ASSERT_TRUE(startDrawing(red)) << log.data();
+    for (const QString &path : handed)
+        EXPECT_EQ(dde::execute("Zq2", "pDDE", path, kPatience), dde::ExecResult::Accepted) << path.toStdString();
+    ASSERT_FALSE(log.contains("metafile: drawn")) << "the first metafile was drawn before the hand-overs came";
+
+    const QPoint middle = paneMiddle();
+    ASSERT_TRUE(shows(middle, "journey-tarvo-handovers-during-draw.png", isGreen)) << log.data();
+    // Green came last: every draw asked for has ended by now.
+    EXPECT_EQ(log.count("metafile: drawing"), 2) << log.data();
+    EXPECT_EQ(log.count("metafile: drawn"), 2) << log.data();
+    click(pageButton(3));
+    ASSERT_TRUE(attachViewer()) << "no viewer came";
+    EXPECT_EQ(key("atob"), handed.last());
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,15 @@ QByteArray slowMetafile()
     return fixtures::emf(side, side, {line});
 }
 
+// A windowed program of the suite started on a metafile.
+struct Windowed {
+    const char *program;
+    // Puts the metafile where the start opens it; the arguments.
+    std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+    // Whether the close wrote the program's settings (none: it has none).
+    std::function<bool(const ProgramFolder &)> written;
+};
+
 } // namespace
 
 // A termination signal while a windowed program's start draws a slow
@@ -87,15 +97,8 @@ QByteArray slowMetafile()
 // a second of the draw's end (which the program tells on its debug log).
 TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
 {
-    struct Case {
-        const char *program;
-        // Puts the metafile where the start opens it; the arguments.
-        std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
-        // Whether the close wrote the program's settings (none: it has none).
-        std::function<bool(const ProgramFolder &)> written;
-    };
     const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
-    const Case cases[] = {
+    const Windowed cases[] = {
         {"Vistrel",
          [](const ProgramFolder &, const QString &metafile) {
              EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
@@ -103,19 +106,9 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
              return QStringList();
          },
          [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
-        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
-        {"Filters",
-         [](const ProgramFolder &folder, const QString &metafile) {
-             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
-             return QStringList();
-         },
-         [](const ProgramFolder &folder) {
-             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
-                         .isEmpty();
-         }},
     };
     const QByteArray metafile = slowMetafile();
-    for (const Case &c : cases) {
+    for (const Windowed &c : cases) {
         SCOPED_TRACE(c.program);
         ProgramFolder folder;
         folder.write(QStringLiteral("pics/slow.emf"), metafile);
@@ -160,5 +153,117 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         if (c.written) {
             EXPECT_TRUE(c.written(folder)) << "the settings were not written";
         }
+    }
+}
+
+namespace {
+
+// A metafile of 100 x 100 whose polylines of a million scattered points take
+// far more processor time than its size allows: its draw goes on until its
+// budget runs out (two seconds).
+QByteArray budgetLongMetafile()
+{
+    std::mt19937 random(78);
+    std::vector<QPoint> scattered(1'000'000);
+    for (QPoint &p : scattered)
+        p = QPoint(int(random() % 100), int(random() % 100));
+    const QByteArray line = fixtures::rec(87, {0, 0, 99, 99, int32_t(scattered.size())}, fixtures::points16(scattered));
+    return fixtures::emf(100, 100, {line, line, line, line});
+}
+
+// A windowed program started on a metafile and sent SIGTERM once its debug
+// log holds `signalOn`: how it ended, and when, in milliseconds from the
+// signal; the draw's own time, as the log gives it.
+struct SignalledRun {
+    bool ended = false;
+    qint64 afterSignal = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    bool written = false;
+    qint64 drawMs = -1;
+    QByteArray log;
+};
+
+SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, const char *signalOn)
+{
+    ProgramFolder folder;
+    const QString path = QStringLiteral("pics/picture.emf");
+    folder.write(path, metafile);
+    const QStringList args = program.setUp(folder, folder.file(path));
+    QProcessEnvironment env = folder.environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+    SignalledRun run;
+    QElapsedTimer sinceSignal;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
+        run.log += p.readAllStandardError();
+        if (!sinceSignal.isValid() && run.log.contains(signalOn)) {
+            ::kill(pid_t(p.processId()), SIGTERM);
+            sinceSignal.start();
+        }
+    });
+    QObject::connect(&p, &QProcess::finished, [&] {
+        run.ended = true;
+        if (sinceSignal.isValid())
+            run.afterSignal = sinceSignal.elapsed();
+    });
+    p.start(testsupport::programPath(QString::fromLatin1(program.program)), args);
+    if (!testsupport::waitFor([&] { return run.ended; }, 40000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return run;
+    }
+    run.status = p.exitStatus();
+    run.code = p.exitCode();
+    run.written = !program.written || program.written(folder);
+    static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
+    const QRegularExpressionMatch drawn = drawTime.match(QString::fromUtf8(run.log));
+    run.drawMs = drawn.hasMatch() ? drawn.captured(1).toLongLong() : -1;
+    return run;
+}
+
+} // namespace
+
+// A termination signal while the quick viewer or the editor draws a metafile
+// that would take its whole processor time budget: the draw gives up, and
+// the program ends through its normal close, status 0, its settings
+// written, within half a second of the signal beyond what its close takes
+// once the same draw has ended, measured in the same run (on a loaded
+// machine, where the draw takes longer and the close slows down alike, a
+// quarter of the draw's own time).
+TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
+{
+    const Windowed cases[] = {
+        // It opens the file named on its command line.
+        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
+        // It opens temp.bmp, whatever that holds.
+        {"Filters",
+         [](const ProgramFolder &folder, const QString &metafile) {
+             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
+             return QStringList();
+         },
+         [](const ProgramFolder &folder) {
+             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                         .isEmpty();
+         }},
+    };
+    const QByteArray metafile = budgetLongMetafile();
+    for (const Windowed &c : cases) {
+        SCOPED_TRACE(c.program);
+        const SignalledRun after = runAndSignal(c, metafile, "metafile: drawn");
+        const SignalledRun during = runAndSignal(c, metafile, "metafile: drawing");
+        for (const SignalledRun *run : {&after, &during}) {
+            ASSERT_TRUE(run->ended) << run->log.toStdString();
+            ASSERT_GE(run->drawMs, 0) << "no metafile was drawn: " << run->log.toStdString();
+            EXPECT_EQ(run->status, QProcess::NormalExit);
+            EXPECT_EQ(run->code, 0) << run->log.toStdString();
+            EXPECT_TRUE(run->written) << "the settings were not written";
+        }
+        std::cout << c.program << ": the whole draw took " << after.drawMs << " ms, the close after it "
+                  << after.afterSignal << " ms; signalled during the draw, it ended " << during.afterSignal
+                  << " ms after the signal, its draw given up after " << during.drawMs << " ms\n";
+        EXPECT_LT(during.afterSignal, after.afterSignal + std::max<qint64>(500, after.drawMs / 4))
+            << "milliseconds from the signal to the end";
     }
 }
