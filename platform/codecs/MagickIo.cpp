@@ -341,11 +341,8 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuse(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
         allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, kDecodeDiskLeast));
-        // Past the library's memory or area limit its pixel cache goes to
-        // temporary files.
-        const bool onDisk = w * h * kCacheBytesPerPixel > qint64(GetMagickResourceLimit(MemoryResource)) ||
-                            w * h > qint64(GetMagickResourceLimit(AreaResource));
-        const DeclaredSize declared{int32_t(w), int32_t(h), decodeMilliseconds(w * h, onDisk), int64_t(allowed)};
+        const DeclaredSize declared{int32_t(w), int32_t(h), magickDecodeMilliseconds(f, w, h, layerPixels(f, bytes)),
+                                    int64_t(allowed)};
         DiskGrant grant{0};
         if (!say(fd, ChildSays::DeclaredSize, &declared, sizeof declared) ||
             !transfer(fd, &grant, sizeof grant, true))
@@ -433,7 +430,8 @@ public:
             DiskGrant grant{granted_};
             if (!exchange(&grant, sizeof grant, false))
                 return failed(error);
-            watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels, true)));
+            const qint64 most = decodeMilliseconds(kMaxBudgetPixels, kOnDiskBudgetFactor);
+            watch(std::clamp<qint64>(declared.milliseconds, 0, most));
             if (!exchange(&what, sizeof what, true))
                 return failed(error);
             if (what == ChildSays::PictureFollows)
@@ -646,6 +644,18 @@ QImage decodeOnce(const QByteArray &bytes, PictureFormat f, const char *coder, b
 }
 
 } // namespace
+
+qint64 magickDecodeMilliseconds(PictureFormat f, qint64 w, qint64 h, qint64 layers)
+{
+    initMagick();
+    using namespace MagickCore;
+    // Past the library's memory or area limit its pixel cache goes to
+    // temporary files. A metafile is drawn, not decoded.
+    const bool onDisk = w * h * kCacheBytesPerPixel > qint64(GetMagickResourceLimit(MemoryResource)) ||
+                        w * h > qint64(GetMagickResourceLimit(AreaResource));
+    const qint64 factor = f == PictureFormat::Wmf ? 1 : onDisk ? kOnDiskBudgetFactor : kDecodedBudgetFactor;
+    return decodeMilliseconds(w * h + layers, factor);
+}
 
 QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
 {

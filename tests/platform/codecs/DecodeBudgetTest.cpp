@@ -1,0 +1,53 @@
+#include "platform/codecs/PictureFormat.h"
+#include "tests/platform/codecs/CodecFixtures.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace codecs;
+
+// A layered file's budget counts the pixels of its layers with its picture's,
+// as far as the file holds their records and their data.
+TEST(DecodeBudget, LayeredFilesCountTheirLayers)
+{
+    constexpr int w = 100, h = 40;
+    const QByteArray three = fixtures::layeredPsd(w, h, 8, 3, true);
+    // The layer information at its usual place, after the picture's header
+    // and the two empty sections: its length, then the layers.
+    const qint64 info = qFromBigEndian<quint32>(three.constData() + 38);
+    // The same layers, 16 bits a channel, in the block such files may keep
+    // them in after the global layer mask.
+    const QByteArray deep = fixtures::layeredPsd(w, h, 16, 2, true);
+    const qint64 deepInfo = qFromBigEndian<quint32>(deep.constData() + 38);
+    QByteArray block;
+    fixtures::putBe32(block, 0); // no layer information
+    fixtures::putBe32(block, 0); // no global mask
+    block.append("8BIMLr16", 8);
+    fixtures::putBe32(block, deepInfo);
+    block += deep.mid(42, deepInfo);
+    QByteArray inBlock = deep.left(34);
+    fixtures::putBe32(inBlock, block.size());
+    inBlock += block + deep.mid(42 + deepInfo + 4);
+    // A layer whose record claims a 3000 x 3000 area its data cannot hold.
+    QByteArray oversized = three;
+    qToBigEndian<quint32>(3000, oversized.data() + 44 + 8);
+    qToBigEndian<quint32>(3000, oversized.data() + 44 + 12);
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        PictureFormat format;
+        qint64 pixels;
+    } cases[] = {
+        {"one layer, raw", fixtures::layeredPsd(w, h, 8, 1, false), PictureFormat::Psd, w * h},
+        {"three layers, run-length", three, PictureFormat::Psd, 3 * w * h},
+        {"two layers of 16 bits in their own block", inBlock, PictureFormat::Psd, 2 * w * h},
+        {"no layers", fixtures::bandedPsd(w, h, 8), PictureFormat::Psd, 0},
+        {"the last layer's data cut off", three.left(42 + info - 10), PictureFormat::Psd, 2 * w * h},
+        {"the records cut off", three.left(42 + 100), PictureFormat::Psd, 0},
+        {"a layer larger than its data", oversized, PictureFormat::Psd, 2 * w * h},
+        {"not a PSD", three, PictureFormat::Pcx, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(layerPixels(c.format, c.bytes), c.pixels) << c.name;
+}
