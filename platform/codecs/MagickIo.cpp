@@ -306,6 +306,23 @@ QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked, qin
                : QStringLiteral("Picture too large for the system's picture library (its limit: %1)").arg(named);
 }
 
+// Reads the picture of `bytes` (with `ping`, its size alone) into `image`,
+// with the options set on it, from the bytes where they lie: a Magick::Blob
+// would copy them first, which for a file of hundreds of megabytes takes
+// seconds of the child's processor time before it has declared a size.
+void readInPlace(Magick::Image &image, const QByteArray &bytes, bool ping)
+{
+    using namespace MagickCore;
+    ExceptionInfo *exception = AcquireExceptionInfo();
+    MagickCore::Image *read = (ping ? PingBlob : BlobToImage)(image.constImageInfo(), bytes.constData(),
+                                                              size_t(bytes.size()), exception);
+    if (read && read->next)
+        DestroyImageList(SplitImageList(read));
+    image.replaceImage(read);
+    Magick::throwException(exception, true); // which destroys it when it throws
+    DestroyExceptionInfo(exception);
+}
+
 // The decode, in a child process of its own: the library's limits are set
 // there from the declared picture, and its temporary files go to `folder`,
 // up to the share the parent grants.
@@ -320,7 +337,6 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     qint64 w = 0, h = 0;
     MagickSizeType allowed = 0;
     try {
-        const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
         // A PhotoCD file holds its picture at several sizes; the base one
         // (768 x 512 in a standard file) is the third.
         const size_t frame = f == PictureFormat::Pcd ? 3 : 0;
@@ -332,7 +348,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         };
         Magick::Image probe;
         prepare(probe);
-        probe.ping(blob);
+        readInPlace(probe, bytes, true);
         w = qint64(probe.columns());
         h = qint64(probe.rows());
         if (outsideOurLimits(w, h))
@@ -355,7 +371,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
 
         Magick::Image image;
         prepare(image);
-        image.read(blob);
+        readInPlace(image, bytes, false);
         const qint64 cols = qint64(image.columns()), rows = qint64(image.rows());
         if (outsideOurLimits(cols, rows))
             return refuse(fd, QStringLiteral("Picture too large or empty"));
