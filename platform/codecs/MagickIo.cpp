@@ -306,6 +306,23 @@ QString pastLibraryLimit(const char *what, qint64 w, qint64 h, qint64 asked, qin
                : QStringLiteral("Picture too large for the system's picture library (its limit: %1)").arg(named);
 }
 
+// Reads the picture of `bytes` (with `ping`, its size alone) into `image`,
+// with the options set on it, from the bytes where they lie: a Magick::Blob
+// would copy them first, which for a file of hundreds of megabytes takes
+// seconds of the child's processor time before it has declared a size.
+void readInPlace(Magick::Image &image, const QByteArray &bytes, bool ping)
+{
+    using namespace MagickCore;
+    ExceptionInfo *exception = AcquireExceptionInfo();
+    MagickCore::Image *read = (ping ? PingBlob : BlobToImage)(image.constImageInfo(), bytes.constData(),
+                                                              size_t(bytes.size()), exception);
+    if (read && read->next)
+        DestroyImageList(SplitImageList(read));
+    image.replaceImage(read);
+    Magick::throwException(exception, true); // which destroys it when it throws
+    DestroyExceptionInfo(exception);
+}
+
 // The decode, in a child process of its own: the library's limits are set
 // there from the declared picture, and its temporary files go to `folder`,
 // up to the share the parent grants.
@@ -320,7 +337,6 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
     qint64 w = 0, h = 0;
     MagickSizeType allowed = 0;
     try {
-        const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
         // A PhotoCD file holds its picture at several sizes; the base one
         // (768 x 512 in a standard file) is the third.
         const size_t frame = f == PictureFormat::Pcd ? 3 : 0;
@@ -332,7 +348,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
         };
         Magick::Image probe;
         prepare(probe);
-        probe.ping(blob);
+        readInPlace(probe, bytes, true);
         w = qint64(probe.columns());
         h = qint64(probe.rows());
         if (outsideOurLimits(w, h))
@@ -341,11 +357,8 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
             return refuse(fd, QStringLiteral("Damaged file: too small for the picture it declares"));
         // Two pictures of the declared size, in memory or on disk: no more.
         allowed = MagickSizeType(std::max<qint64>(2 * w * h * kCacheBytesPerPixel, kDecodeDiskLeast));
-        // Past the library's memory or area limit its pixel cache goes to
-        // temporary files.
-        const bool onDisk = w * h * kCacheBytesPerPixel > qint64(GetMagickResourceLimit(MemoryResource)) ||
-                            w * h > qint64(GetMagickResourceLimit(AreaResource));
-        const DeclaredSize declared{int32_t(w), int32_t(h), decodeMilliseconds(w * h, onDisk), int64_t(allowed)};
+        const DeclaredSize declared{int32_t(w), int32_t(h), magickDecodeMilliseconds(f, w, h, layerPixels(f, bytes)),
+                                    int64_t(allowed)};
         DiskGrant grant{0};
         if (!say(fd, ChildSays::DeclaredSize, &declared, sizeof declared) ||
             !transfer(fd, &grant, sizeof grant, true))
@@ -358,7 +371,7 @@ int decodeInChild(const QByteArray &bytes, PictureFormat f, const char *coder, c
 
         Magick::Image image;
         prepare(image);
-        image.read(blob);
+        readInPlace(image, bytes, false);
         const qint64 cols = qint64(image.columns()), rows = qint64(image.rows());
         if (outsideOurLimits(cols, rows))
             return refuse(fd, QStringLiteral("Picture too large or empty"));
@@ -433,7 +446,8 @@ public:
             DiskGrant grant{granted_};
             if (!exchange(&grant, sizeof grant, false))
                 return failed(error);
-            watch(std::clamp<qint64>(declared.milliseconds, 0, decodeMilliseconds(kMaxPixels, true)));
+            const qint64 most = decodeMilliseconds(kMaxBudgetPixels, kOnDiskBudgetFactor);
+            watch(std::clamp<qint64>(declared.milliseconds, 0, most));
             if (!exchange(&what, sizeof what, true))
                 return failed(error);
             if (what == ChildSays::PictureFollows)
@@ -646,6 +660,18 @@ QImage decodeOnce(const QByteArray &bytes, PictureFormat f, const char *coder, b
 }
 
 } // namespace
+
+qint64 magickDecodeMilliseconds(PictureFormat f, qint64 w, qint64 h, qint64 layers)
+{
+    initMagick();
+    using namespace MagickCore;
+    // Past the library's memory or area limit its pixel cache goes to
+    // temporary files. A metafile is drawn, not decoded.
+    const bool onDisk = w * h * kCacheBytesPerPixel > qint64(GetMagickResourceLimit(MemoryResource)) ||
+                        w * h > qint64(GetMagickResourceLimit(AreaResource));
+    const qint64 factor = f == PictureFormat::Wmf ? 1 : onDisk ? kOnDiskBudgetFactor : kDecodedBudgetFactor;
+    return decodeMilliseconds(w * h + layers, factor);
+}
 
 QImage magickDecode(const QByteArray &bytes, PictureFormat f, QString *error)
 {

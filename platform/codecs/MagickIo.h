@@ -10,8 +10,8 @@
 // never sees a file name, only bytes and a coder chosen by us from a fixed
 // list. Every decode runs in a child process of its own, which ends with the
 // thread that started it. The child may take the processor time that
-// decodeMilliseconds gives the declared picture (the kernel ends it past
-// that), and is killed when it goes several times as long in wall-clock
+// magickDecodeMilliseconds gives the declared picture (the kernel ends it
+// past that), and is killed when it goes several times as long in wall-clock
 // time without using any. There the library's area and memory limits are
 // set to twice the pixel cache of the declared picture; its temporary files
 // go to a folder of the decode's own inside the process's decode folder
@@ -35,6 +35,13 @@ qint64 magickDiskLimit();
 // handlers that make a later TIFF read by Qt abort the process.
 const char *magickReadCoder(PictureFormat f);
 const char *magickWriteCoder(PictureFormat f);
+
+// The processor time a decode through Magick++ of a w x h picture in
+// format `f`, whose layers hold `layers` pixels, may take: decodeMilliseconds
+// of the pixels of both, counted as a decode's (or, for a metafile, as a
+// drawing's), the larger where the library decodes a picture of that size
+// into temporary files.
+qint64 magickDecodeMilliseconds(PictureFormat f, qint64 w, qint64 h, qint64 layers);
 
 // Decodes the first picture of `bytes` with the coder of `f`. Returns a null
 // image and sets *error on failure. The result is ARGB32 when the file has

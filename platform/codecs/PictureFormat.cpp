@@ -1,7 +1,10 @@
 #include "platform/codecs/PictureFormat.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/shell/PathText.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace codecs {
 
@@ -103,26 +106,121 @@ PictureFormat formatFromContent(const QByteArray &b, PictureFormat hint)
     return PictureFormat::Unknown;
 }
 
-bool holdsDeclaredSize(PictureFormat f, qint64 fileBytes, qint64 width, qint64 height)
+namespace {
+
+// Most pixels one byte of a file of the format can describe, with a margin;
+// 0 where the format sets no such bound. JPEG: a flat grey block of 64
+// pixels still takes a bit or two; GIF: a 12-bit code stands for at most
+// 4096 pixels; PNG: deflate packs at most about 1032 bytes into one, 8
+// one-bit pixels a byte; the run lengths of TGA, PCX and PSD cover at most
+// 128 pixels in two bytes.
+qint64 pixelsPerByte(PictureFormat f)
 {
-    // Most pixels one byte of the file can describe, with a margin. JPEG:
-    // a flat grey block of 64 pixels still takes a bit or two; GIF: a
-    // 12-bit code stands for at most 4096 pixels; PNG: deflate packs at most
-    // about 1032 bytes into one, 8 one-bit pixels a byte; the run lengths of
-    // TGA, PCX and PSD cover at most 128 pixels in two bytes.
-    qint64 perByte = 0;
     switch (f) {
-    case PictureFormat::Jpeg: perByte = 4096; break;
-    case PictureFormat::Gif: perByte = 4096; break;
-    case PictureFormat::Png: perByte = 16384; break;
+    case PictureFormat::Jpeg: return 4096;
+    case PictureFormat::Gif: return 4096;
+    case PictureFormat::Png: return 16384;
     case PictureFormat::Tga:
     case PictureFormat::Pcx:
-    case PictureFormat::Psd: perByte = 256; break;
-    default: return true;
+    case PictureFormat::Psd: return 256;
+    default: return 0;
     }
-    const qint64 pixels = width * height;
+}
+
+} // namespace
+
+bool holdsDeclaredSize(PictureFormat f, qint64 fileBytes, qint64 width, qint64 height)
+{
+    const qint64 perByte = pixelsPerByte(f), pixels = width * height;
     // Small pictures pass whatever their files: they cost little.
-    return pixels <= (qint64(1) << 22) || fileBytes * perByte >= pixels;
+    return perByte == 0 || pixels <= (qint64(1) << 22) || fileBytes * perByte >= pixels;
+}
+
+namespace {
+
+// Big-endian fields read in turn; past the end of the bytes, no longer ok.
+struct FieldReader {
+    const QByteArray &bytes;
+    qint64 at = 0;
+    bool ok = true;
+
+    quint64 read(int n)
+    {
+        quint64 v = 0;
+        if (!ok || at + n > bytes.size()) {
+            ok = false;
+            return 0;
+        }
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | uint8_t(bytes[at + i]);
+        at += n;
+        return v;
+    }
+    void skip(qint64 n)
+    {
+        if (n < 0 || at + n > bytes.size())
+            ok = false;
+        else
+            at += n;
+    }
+};
+
+// A PSD's layer information at the reader: the count, the records, then
+// each layer's channel data in the same order.
+qint64 psdLayerInfoPixels(FieldReader r)
+{
+    // A negative count says the first alpha channel is the picture's.
+    const qint64 count = std::abs(int(qint16(r.read(2))));
+    std::vector<std::pair<qint64, qint64>> layers; // area, bytes of channel data
+    for (qint64 i = 0; i < count && r.ok; ++i) {
+        const qint32 top = qint32(r.read(4)), left = qint32(r.read(4));
+        const qint32 bottom = qint32(r.read(4)), right = qint32(r.read(4));
+        const int channels = int(r.read(2));
+        qint64 dataBytes = 0;
+        for (int c = 0; c < channels && r.ok; ++c) {
+            r.skip(2); // the channel's id
+            dataBytes += qint64(r.read(4));
+        }
+        r.skip(12); // blend mode signature and key, opacity, clipping, flags, filler
+        r.skip(qint64(r.read(4)));
+        const auto side = [](qint64 from, qint64 to) { return std::clamp<qint64>(to - from, 0, kMaxSide); };
+        const qint64 area = side(left, right) * side(top, bottom);
+        // Counted only where its data can hold it, however small.
+        layers.emplace_back(area <= dataBytes * pixelsPerByte(PictureFormat::Psd) ? area : 0, dataBytes);
+    }
+    qint64 pixels = 0;
+    for (const auto &[area, dataBytes] : layers) {
+        r.skip(dataBytes);
+        if (!r.ok)
+            break;
+        pixels = std::min(pixels + area, kMaxPixels);
+    }
+    return pixels;
+}
+
+} // namespace
+
+qint64 layerPixels(PictureFormat f, const QByteArray &bytes)
+{
+    if (f != PictureFormat::Psd || !startsWith(bytes, "8BPS\0\1", 6))
+        return 0;
+    FieldReader r{bytes, 26};
+    r.skip(qint64(r.read(4))); // colour mode data
+    r.skip(qint64(r.read(4))); // image resources
+    if (r.read(4) == 0)        // layer and mask information
+        return 0;
+    const qint64 info = qint64(r.read(4));
+    if (!r.ok)
+        return 0;
+    if (info > 0)
+        return psdLayerInfoPixels(r);
+    // Layers of 16 or 32 bits a channel may come in a block of their own
+    // after the global layer mask.
+    r.skip(qint64(r.read(4)));
+    if (!r.ok || !(startsWith(bytes, "8BIMLr16", 8, int(r.at)) || startsWith(bytes, "8BIMLr32", 8, int(r.at))))
+        return 0;
+    r.skip(8);
+    return r.read(4) > 0 && r.ok ? psdLayerInfoPixels(r) : 0;
 }
 
 QString formatName(PictureFormat f)

@@ -25,6 +25,13 @@ constexpr int kSniffBytes = 2056;
 // built to make the reader take gigabytes of memory).
 bool holdsDeclaredSize(PictureFormat f, qint64 fileBytes, qint64 width, qint64 height);
 
+// The pixels of the layers that a layered file (PSD) declares besides its
+// picture, at most kMaxPixels: each layer's whose record and channel data
+// lie in the file, the data enough for its area at the format's densest
+// (holdsDeclaredSize's bound, however small the layer). 0 for a file of
+// another format or without layers.
+qint64 layerPixels(PictureFormat f, const QByteArray &bytes);
+
 // Short name used in messages ("PNG").
 QString formatName(PictureFormat f);
 

@@ -12,7 +12,8 @@ constexpr int kMaxSide = 65'000;
 constexpr qint64 kMaxPixels = 200'000'000;
 
 // The processor time a decode through Magick++, or a metafile's drawing, may
-// take before it is given up: a base and a share for each pixel the picture
+// take before it is given up: a base and a share for each pixel it makes,
+// those of the picture the file declares and of each layer a layered file
 // declares (counted in processor time, so that a busy machine turns no
 // picture away). Tests set a smaller one.
 struct DecodeBudget {
@@ -31,16 +32,23 @@ inline void setDecodeBudget(const DecodeBudget &budget)
     detail::budgetPixels = std::max<qint64>(1, budget.pixelsPerMillisecond);
 }
 
-// A picture whose pixels the system's picture library keeps in temporary
-// files (past its memory or area limit) costs it several times the processor
-// time of one kept in memory: each pixel's share of the budget is this
-// many times as large.
+// How many times each pixel's share counts. Once in a metafile's drawing:
+// what a drawing costs is its records', which no share of pixels bounds.
+// Twice in a decode through the system's picture library, which passes over
+// the pixels several times in memory (a busy machine slows that most), and
+// four times where the library decodes them into temporary files (past its
+// memory or area limit), at several times the cost.
+constexpr qint64 kDecodedBudgetFactor = 2;
 constexpr qint64 kOnDiskBudgetFactor = 4;
 
-inline qint64 decodeMilliseconds(qint64 pixels, bool onDisk = false)
+// The most pixels a budget counts: the largest picture, and as many again
+// in its layers.
+constexpr qint64 kMaxBudgetPixels = 2 * kMaxPixels;
+
+inline qint64 decodeMilliseconds(qint64 pixels, qint64 factor = 1)
 {
-    const qint64 pixelsShare = std::max<qint64>(0, pixels) / detail::budgetPixels;
-    return detail::budgetBase + (onDisk ? kOnDiskBudgetFactor : 1) * pixelsShare;
+    const qint64 pixelsShare = std::clamp<qint64>(pixels, 0, kMaxBudgetPixels) / detail::budgetPixels;
+    return detail::budgetBase + factor * pixelsShare;
 }
 
 // A decoding process is given up once it has used no processor time (it

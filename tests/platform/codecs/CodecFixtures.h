@@ -175,6 +175,67 @@ inline QByteArray bandedPsd(int w, int h, int depth)
     return b + rows;
 }
 
+// A PSD of w x h (w a multiple of 50) as editors write one: the picture
+// and `layers` layers of its size, each with alpha, red, green and blue
+// channels of `depth` bits in the bands of bandedPsd (the alpha opaque), raw
+// or run-length.
+inline QByteArray layeredPsd(int w, int h, int depth, int layers, bool runLength)
+{
+    const int bytesPerPixel = depth / 8, run = 50, rowBytes = runLength ? 2 * w / run : w * bytesPerPixel;
+    const qint64 channelBytes = qint64(h) * rowBytes + (runLength ? 2 * h : 0);
+    // The rows of a channel (-1 alpha) of the picture (layer -1) or a layer.
+    const auto rows = [&](QByteArray &out, int layer, int channel) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; x += run) {
+                const char value = channel < 0 ? char(0xFF) : shade(x, y, channel + layer + 1, run);
+                if (runLength)
+                    out.append(char(1 - run * bytesPerPixel)).append(value); // repeat the next byte
+                else
+                    out.append(qsizetype(run) * bytesPerPixel, value);
+            }
+    };
+    const auto counts = [&](QByteArray &out, int channels) {
+        for (int i = 0; runLength && i < channels * h; ++i)
+            putBe16(out, rowBytes);
+    };
+    QByteArray records, data;
+    for (int layer = 0; layer < layers; ++layer) {
+        for (int v : {0, 0, h, w})
+            putBe32(records, v);
+        putBe16(records, 4);
+        for (int channel = -1; channel < 3; ++channel) {
+            putBe16(records, channel & 0xFFFF);
+            putBe32(records, 2 + channelBytes);
+        }
+        records.append("8BIMnorm\xFF\0\0\0", 12); // opacity, clipping, flags, filler
+        putBe32(records, 12);
+        putBe32(records, 0); // no mask
+        putBe32(records, 0); // no blending ranges
+        records.append("\3L", 2).append(char('0' + layer / 10)).append(char('0' + layer % 10));
+    }
+    QByteArray b = psdHeader(w, h, depth, runLength);
+    b[13] = 4; // channels
+    b.chop(6); // the empty layer section and the compression
+    const qint64 info = 2 + records.size() + qint64(layers) * 4 * (2 + channelBytes);
+    b.reserve(b.size() + 12 + info + 2 + 4 * channelBytes);
+    putBe32(b, info + 8);
+    putBe32(b, info);
+    putBe16(b, layers);
+    b += records;
+    for (int layer = 0; layer < layers; ++layer)
+        for (int channel = -1; channel < 3; ++channel) {
+            putBe16(b, runLength);
+            counts(b, 1);
+            rows(b, layer, channel);
+        }
+    putBe32(b, 0); // no global mask
+    putBe16(b, runLength);
+    counts(b, 4);
+    for (int channel : {0, 1, 2, -1}) // the picture's alpha comes last
+        rows(b, -1, channel);
+    return b;
+}
+
 // A run-length 24-bit PCX of w x h (w a multiple of 50 and even).
 inline QByteArray bandedPcx(int w, int h)
 {

@@ -353,7 +353,8 @@ TEST(Metafile, ObjectSlotsComeFromTheHandleCount)
 
 // Metafiles of a few kilobytes that would draw for minutes, and a PSD the
 // image library would page to disk, each loaded in a process of its own:
-// refused or drawn within their processor time budget (larger where the
+// refused or drawn within their processor time budget (a drawing's pixels
+// counted once wherever they are kept, a decode's more, the more where the
 // library keeps the picture in temporary files), in a few times the
 // picture's memory, leaving no temporary file behind.
 TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
@@ -432,8 +433,10 @@ TEST(Metafile, HostileFilesAreBoundedInTimeMemoryAndDisk)
         // Drawn whole, these took from 20 s to minutes of processor time;
         // the budget ends them, counted in processor time whatever else the
         // machine does (the kernel counts a process's in whole seconds).
-        const qint64 budget = kBudget.baseMilliseconds +
-                              (peakTemp > 0 ? kOnDiskBudgetFactor : 1) * (c.pixels / kBudget.pixelsPerMillisecond);
+        const qint64 factor = !QByteArray(c.name).endsWith(".psd") ? 1
+                              : peakTemp > 0                         ? kOnDiskBudgetFactor
+                                                                     : kDecodedBudgetFactor;
+        const qint64 budget = kBudget.baseMilliseconds + factor * (c.pixels / kBudget.pixelsPerMillisecond);
         EXPECT_LT(value(4), budget + 2000) << "milliseconds of processor time";
         const qint64 pictureKb = c.pixels * 4 / 1024, slackKb = 64 * 1024;
         EXPECT_LT(value(2), 3 * pictureKb + slackKb) << "kB more at the peak";
