@@ -33,14 +33,17 @@ using namespace codecs;
 namespace {
 
 // Runs the loading probe on `args` with TMPDIR at `temp`, through the
-// command `wrapper` if any.
+// command `wrapper` if any; with the picture library's policy.xml in
+// `libraryPolicy` where one is given, before the system's.
 void startProbe(QProcess &probe, const QStringList &args, const QString &temp, const QString &runtime,
-                const QStringList &wrapper = {})
+                const QStringList &wrapper = {}, const QString &libraryPolicy = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("MAGICK_TEMPORARY_PATH"));
+    if (!libraryPolicy.isEmpty())
+        env.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), libraryPolicy);
     probe.setProcessEnvironment(env);
     if (wrapper.isEmpty())
         probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
@@ -257,40 +260,54 @@ TEST(DecodeBounds, ADecodeEndsWithItsProgramAndTheNextStartRemovesItsFolder)
     EXPECT_EQ(decodeFolders(temp.path()), QStringList{live});
 }
 
-// Three metafiles that each write about 500 MB of temporary files, loaded at
-// once by one program: together they stay within the one bound of the
-// program's decodes (they take their turns), and leave nothing behind.
+// Three metafiles loaded at once by one program whose system's picture
+// library (its policy, set here) keeps their pixels in temporary files and
+// allows a decode 128 MB of them: each writes about 100 MB, so that the
+// three at once would pass the one bound of the program's decodes. They
+// stay within it (they take their turns), and leave nothing behind.
 TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
 {
-    QTemporaryDir files, temp, runtime;
-    QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("16000")};
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(testsupport::writeFile(policy.filePath(QStringLiteral("policy.xml")),
+                                       "<policymap>\n"
+                                       "  <policy domain=\"resource\" name=\"memory\" value=\"16MiB\"/>\n"
+                                       "  <policy domain=\"resource\" name=\"disk\" value=\"128MiB\"/>\n"
+                                       "</policymap>\n"));
+    // A second of processor time each: a decode's files are there from its
+    // start.
+    QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000")};
     for (int i = 0; i < 3; ++i) {
         args << files.filePath(QStringLiteral("%1.wmf").arg(i));
-        ASSERT_TRUE(testsupport::writeFile(args.last(), fixtures::fourThousandRectanglesWmf()));
+        ASSERT_TRUE(testsupport::writeFile(args.last(), fixtures::fourThousandRectanglesWmf(3500)));
     }
     std::atomic<bool> done{false};
-    std::atomic<qint64> peak{0};
+    std::atomic<qint64> peak{0}, largest{0};
     std::thread watch([&] {
         while (!done) {
             qint64 bytes = 0;
-            for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-                bytes += it.nextFileInfo().size();
+            for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+                const qint64 size = it.nextFileInfo().size();
+                bytes += size;
+                largest = std::max<qint64>(largest, size);
+            }
             peak = std::max<qint64>(peak, bytes);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
     QProcess probe;
-    startProbe(probe, args, temp.path(), runtime.path());
-    const bool finished = probe.waitForFinished(600000);
+    startProbe(probe, args, temp.path(), runtime.path(), {}, policy.path());
+    const bool finished = probe.waitForFinished(300000);
     done = true;
     watch.join();
     ASSERT_TRUE(finished);
-    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-    std::cout << lines.join(u' ').toStdString() << ", temporary files at most " << peak / (1 << 20) << " MB\n";
+    const QStringList lines = probeSaid(probe);
+    const qint64 bound = probeNumber(lines, QStringLiteral("disk_bytes"));
+    std::cout << lines.join(u' ').toStdString() << ", temporary files at most " << peak / (1 << 20)
+              << " MB, the largest " << largest / (1 << 20) << " MB\n";
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines.value(i).startsWith(QStringLiteral("refused "))) << lines.value(i).toStdString();
-    EXPECT_GT(peak, 64 << 20) << "the decodes wrote no temporary files: nothing was bounded";
-    EXPECT_LE(peak, DiskShares::ofDecodes().capacity()) << "bytes of temporary files at once";
+    ASSERT_GT(3 * largest, bound) << "the decodes' files would fit at once: nothing was bounded";
+    EXPECT_LE(peak, bound) << "bytes of temporary files at once";
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
 
