@@ -51,6 +51,19 @@ void startProbe(QProcess &probe, const QStringList &args, const QString &temp, c
         probe.start(wrapper[0], wrapper.mid(1) + QStringList{QStringLiteral(PICTURE_LOAD_PROBE)} + args);
 }
 
+// Writes into `folder` a policy of the system's picture library, for
+// startProbe: a decode's pixels go to temporary files past 16 MB, and it may
+// have 128 MB of them, so that pictures of a few million pixels reach the
+// bound on the decodes' temporary files.
+bool writeSmallDiskPolicy(const QString &folder)
+{
+    return testsupport::writeFile(folder + QStringLiteral("/policy.xml"),
+                                  "<policymap>\n"
+                                  "  <policy domain=\"resource\" name=\"memory\" value=\"16MiB\"/>\n"
+                                  "  <policy domain=\"resource\" name=\"disk\" value=\"128MiB\"/>\n"
+                                  "</policymap>\n");
+}
+
 // The probe's lines, once it has finished.
 QStringList probeSaid(QProcess &probe)
 {
@@ -268,11 +281,7 @@ TEST(DecodeBounds, ADecodeEndsWithItsProgramAndTheNextStartRemovesItsFolder)
 TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
 {
     QTemporaryDir files, temp, runtime, policy;
-    ASSERT_TRUE(testsupport::writeFile(policy.filePath(QStringLiteral("policy.xml")),
-                                       "<policymap>\n"
-                                       "  <policy domain=\"resource\" name=\"memory\" value=\"16MiB\"/>\n"
-                                       "  <policy domain=\"resource\" name=\"disk\" value=\"128MiB\"/>\n"
-                                       "</policymap>\n"));
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
     // A second of processor time each: a decode's files are there from its
     // start.
     QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000")};
@@ -312,14 +321,18 @@ TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
 }
 
 // A decoding process that stops using the processor (here: stopped) is given
-// up by the wall-clock backstop, while one that runs slowly is not (above).
+// up by the wall-clock backstop (here a window of 2 s), not before, while one
+// that runs slowly is not (above).
 TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
 {
+    constexpr qint64 backstop = 2000;
     QTemporaryDir files, temp, runtime;
     const QString slow = files.filePath(QStringLiteral("slow.wmf"));
     ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf()));
     QProcess probe;
-    startProbe(probe, {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000"), slow},
+    startProbe(probe,
+               {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000"),
+                QStringLiteral("--backstop"), QString::number(backstop), slow},
                temp.path(), runtime.path());
     ASSERT_TRUE(probe.waitForStarted(30000));
     qint64 child = 0;
@@ -332,7 +345,7 @@ TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
     const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
     std::cout << lines.join(u' ').toStdString() << ", given up " << timer.elapsed() << " ms after it stopped\n";
     EXPECT_EQ(lines.value(0), QStringLiteral("refused Picture took too long to decode"));
-    EXPECT_GE(timer.elapsed(), kDecodeBackstopMinimum - 1000) << "given up before the backstop";
+    EXPECT_GE(timer.elapsed(), backstop - 1000) << "given up before the backstop";
     const char state = stateOf(child);
     EXPECT_TRUE(state == 0 || state == 'Z' || state == 'X') << "the stopped process is still there, state " << state;
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
@@ -522,23 +535,25 @@ TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
 }
 
 // A small picture asked for once two large ones hold and wait for their
-// share of temporary files (each wants all the decodes may hold) is decoded
+// share of temporary files (each wants all the decodes may hold: here, with
+// the library's policy of 128 MB a decode, 12 million pixels) is decoded
 // while the first still holds its share (here stopped, as if it waited on
 // something, until the backstop gives it up), and ends first. The base
 // budget, which is also how long a waiter may be overtaken, leaves the small
 // decode's process time to start on a loaded machine.
 TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
 {
-    QTemporaryDir files, temp, runtime;
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
     const QString large = files.filePath(QStringLiteral("large.psd"));
-    ASSERT_TRUE(testsupport::writeFile(large, fixtures::bandedPsd(8000, 7000, 8)));
+    ASSERT_TRUE(testsupport::writeFile(large, fixtures::bandedPsd(3500, 3500, 8)));
     const QString small = files.filePath(QStringLiteral("small.pcx"));
     ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPcx(100, 100)));
     QProcess probe;
     startProbe(probe,
                {QStringLiteral("--budget"), QStringLiteral("5000"), QStringLiteral("1000000000"),
                 QStringLiteral("--backstop"), QStringLiteral("3000"), QStringLiteral("--in-turn"), large, large, small},
-               temp.path(), runtime.path());
+               temp.path(), runtime.path(), {}, policy.path());
     ASSERT_TRUE(probe.waitForStarted(30000));
     // The second large decode's process starts once the first holds its share.
     QList<qint64> decoding;
@@ -548,6 +563,9 @@ TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
     ASSERT_TRUE(probe.waitForFinished(300000));
     const QStringList lines = probeSaid(probe);
     std::cout << lines.join(u' ').toStdString() << "\n";
+    // A large decode wants twice its pixels' 8 bytes or more.
+    ASSERT_LT(probeNumber(lines, QStringLiteral("disk_bytes")), 2 * 2 * qint64(3500) * 3500 * 8)
+        << "two large decodes' shares fit at once";
     EXPECT_EQ(lines.value(2), QStringLiteral("loaded 100x100"));
     EXPECT_EQ(lines.value(7).section(u' ', 1, 1), QStringLiteral("2")) << "the small picture did not end first";
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
