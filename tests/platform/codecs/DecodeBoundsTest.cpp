@@ -605,6 +605,52 @@ TEST(DecodeBounds, HowTheDecoderEndedIsSaid)
     }
 }
 
+// Eight decodes at once, each with its share of temporary files (a small
+// one: none waits for another's), their processes stopped, and every other
+// one then killed from outside (as the out-of-memory killer does): each
+// killed one ends at once, as no other decode's process holds its socket
+// open, and says it was stopped.
+TEST(DecodeBounds, ADecodeKilledBesideOthersEndsAtOnce)
+{
+    constexpr int count = 8;
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
+    const QString slow = files.filePath(QStringLiteral("slow.wmf"));
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf(1000)));
+    // A budget and a backstop of minutes: here only the end of its process
+    // ends a decode.
+    QStringList args{QStringLiteral("--budget"), QStringLiteral("120000"), QStringLiteral("8000"),
+                     QStringLiteral("--backstop"), QStringLiteral("120000")};
+    for (int i = 0; i < count; ++i)
+        args << slow;
+    QProcess probe;
+    startProbe(probe, args, temp.path(), runtime.path(), {}, policy.path());
+    ASSERT_TRUE(probe.waitForStarted(30000));
+    QList<qint64> decoding;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (decoding = childrenOf(probe.processId())).size() == count; }, 60000))
+        << decoding.size() << " decodes started; the probe said: " << probe.readAll().toStdString();
+    for (const qint64 child : decoding)
+        ::kill(pid_t(child), SIGSTOP);
+    QList<qint64> killed;
+    for (int i = 0; i < count; i += 2) {
+        ::kill(pid_t(decoding[i]), SIGKILL);
+        killed << decoding[i];
+    }
+    // A decode reaps its process once the process's end of the socket closes.
+    const auto reaped = [&] {
+        return std::all_of(killed.begin(), killed.end(), [](qint64 pid) { return stateOf(pid) == 0; });
+    };
+    EXPECT_TRUE(testsupport::waitFor(reaped, 30000)) << "a killed decoding process is still there";
+
+    for (const qint64 child : decoding)
+        ::kill(pid_t(child), SIGKILL);
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QStringList lines = probeSaid(probe);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(lines.value(i), QStringLiteral("refused The decoder was stopped (out of memory, or by the system)"));
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
+}
+
 // A picture past a limit that the system's own picture library sets (its
 // policy, read at run time) is refused with that limit named, not with the
 // library's own words. Past its area limit the library keeps the pixels (8
