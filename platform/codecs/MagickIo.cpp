@@ -619,18 +619,29 @@ QImage decodeOnce(const QByteArray &bytes, PictureFormat f, const char *coder, b
         setError(error, QStringLiteral("Cannot decode: no temporary folder"));
         return {};
     }
+    const pid_t parent = ::getpid();
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    bool socketMade = false;
+    pid_t pid = -1;
+    {
+        // No other decode forks from when the child's end is made until it
+        // is closed here: a child that held it would keep the socket open
+        // after this decode's child had ended.
+        std::lock_guard lock(inProcess);
+        socketMade = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+        if (socketMade) {
+            {
+                [[maybe_unused]] const ForkGuard guard;
+                pid = ::fork();
+            }
+            if (pid != 0)
+                ::close(ends[1]);
+        }
+    }
+    if (!socketMade) {
         QDir(QFile::decodeName(folder)).removeRecursively();
         setError(error, QStringLiteral("Cannot decode: no socket"));
         return {};
-    }
-    const pid_t parent = ::getpid();
-    pid_t pid;
-    {
-        std::lock_guard lock(inProcess);
-        [[maybe_unused]] const ForkGuard guard;
-        pid = ::fork();
     }
     if (pid == 0) {
         // The child ends with the thread that forked it, which waits for it
@@ -646,7 +657,6 @@ QImage decodeOnce(const QByteArray &bytes, PictureFormat f, const char *coder, b
         limitProcessorTime(decodeMilliseconds(0), false);
         ::_exit(decodeInChild(bytes, f, coder, folder, ends[1]));
     }
-    ::close(ends[1]);
     if (pid < 0) {
         ::close(ends[0]);
         QDir(QFile::decodeName(folder)).removeRecursively();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <Magick++.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
@@ -31,16 +30,7 @@ namespace {
 // A 40 x 30 GIF of three frames in red, green and blue.
 QByteArray threeFrameGif()
 {
-    std::vector<Magick::Image> frames;
-    for (const char *c : {"red", "green", "blue"}) {
-        Magick::Image img(Magick::Geometry(40, 30), Magick::Color(c));
-        img.magick("GIF");
-        img.animationDelay(2);
-        frames.push_back(img);
-    }
-    Magick::Blob blob;
-    Magick::writeImages(frames.begin(), frames.end(), &blob, true);
-    return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
+    return testsupport::animatedGif({40, 30}, {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)}, 2);
 }
 
 struct Files {

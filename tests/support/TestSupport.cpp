@@ -1,6 +1,10 @@
 #include "tests/support/TestSupport.h"
+#include "platform/codecs/GifWriter.h"
+#include "platform/codecs/MagickIo.h"
 #include "platform/paths/ProgramFolder.h"
 #include "platform/clipboard/Clipboard.h"
+
+#include <Magick++.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -104,6 +108,28 @@ QByteArray encoded(const QImage &picture, const char *format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     return picture.save(&buffer, format) ? bytes : QByteArray();
+}
+
+QByteArray animatedGif(const QSize &size, const std::vector<QColor> &colours, int delay)
+{
+    codecs::initMagick();
+    std::vector<Magick::Image> frames;
+    for (const QColor &colour : colours) {
+        // Read from a GIF of its one colour, a frame brings its colour table:
+        // the library's writer has no colours to reduce (a second's work a
+        // frame).
+        QImage one(size, QImage::Format_Indexed8);
+        one.setColorTable({colour.rgb()});
+        one.fill(0);
+        const QByteArray gif = codecs::encodeGif(one);
+        Magick::Image frame(Magick::Blob(gif.constData(), size_t(gif.size())));
+        frame.animationDelay(delay);
+        frame.animationIterations(0);
+        frames.push_back(frame);
+    }
+    Magick::Blob blob;
+    Magick::writeImages(frames.begin(), frames.end(), &blob, true);
+    return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
 }
 
 QString programPath(const QString &name)

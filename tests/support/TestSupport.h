@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/forms/Responder.h"
 
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -41,6 +42,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // A picture as the bytes of a file in format (Qt's writer); empty when it
 // cannot be written.
 QByteArray encoded(const QImage &picture, const char *format);
+// A looping GIF of frames of `size`, each filled with one of `colours` and
+// shown `delay` hundredths of a second, written by the system's picture
+// library.
+QByteArray animatedGif(const QSize &size, const std::vector<QColor> &colours, int delay);
 
 // Path of a built program in build/bin.
 QString programPath(const QString &name);

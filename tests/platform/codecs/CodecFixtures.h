@@ -60,14 +60,15 @@ inline QByteArray wmf(int w, int h, const std::vector<std::pair<int, std::vector
     return head + meta + body;
 }
 
-// An 8000 x 8000 WMF filling its whole area red 4,000 times over.
-inline QByteArray fourThousandRectanglesWmf()
+// A WMF of side x side (8000 unless said) filling its whole area red 4,000
+// times over.
+inline QByteArray fourThousandRectanglesWmf(int side = 8000)
 {
     std::vector<std::pair<int, std::vector<int>>> records = {
-        {0x020B, {0, 0}}, {0x020C, {8000, 8000}}, {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}}};
+        {0x020B, {0, 0}}, {0x020C, {side, side}}, {0x02FC, {0, 0x00FF, 0, 0}}, {0x012D, {0}}};
     for (int i = 0; i < 4000; ++i)
-        records.push_back({0x041B, {8000, 8000, 0, 0}});
-    return wmf(8000, 8000, records);
+        records.push_back({0x041B, {side, side, 0, 0}});
+    return wmf(side, side, records);
 }
 
 // EMF records: type, then 32-bit values; the size is filled in.

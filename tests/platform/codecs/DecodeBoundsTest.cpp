@@ -33,19 +33,35 @@ using namespace codecs;
 namespace {
 
 // Runs the loading probe on `args` with TMPDIR at `temp`, through the
-// command `wrapper` if any.
+// command `wrapper` if any; with the picture library's policy.xml in
+// `libraryPolicy` where one is given, before the system's.
 void startProbe(QProcess &probe, const QStringList &args, const QString &temp, const QString &runtime,
-                const QStringList &wrapper = {})
+                const QStringList &wrapper = {}, const QString &libraryPolicy = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), temp);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("MAGICK_TEMPORARY_PATH"));
+    if (!libraryPolicy.isEmpty())
+        env.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), libraryPolicy);
     probe.setProcessEnvironment(env);
     if (wrapper.isEmpty())
         probe.start(QStringLiteral(PICTURE_LOAD_PROBE), args);
     else
         probe.start(wrapper[0], wrapper.mid(1) + QStringList{QStringLiteral(PICTURE_LOAD_PROBE)} + args);
+}
+
+// Writes into `folder` a policy of the system's picture library, for
+// startProbe: a decode's pixels go to temporary files past 16 MB, and it may
+// have 128 MB of them, so that pictures of a few million pixels reach the
+// bound on the decodes' temporary files.
+bool writeSmallDiskPolicy(const QString &folder)
+{
+    return testsupport::writeFile(folder + QStringLiteral("/policy.xml"),
+                                  "<policymap>\n"
+                                  "  <policy domain=\"resource\" name=\"memory\" value=\"16MiB\"/>\n"
+                                  "  <policy domain=\"resource\" name=\"disk\" value=\"128MiB\"/>\n"
+                                  "</policymap>\n");
 }
 
 // The probe's lines, once it has finished.
@@ -257,52 +273,66 @@ TEST(DecodeBounds, ADecodeEndsWithItsProgramAndTheNextStartRemovesItsFolder)
     EXPECT_EQ(decodeFolders(temp.path()), QStringList{live});
 }
 
-// Three metafiles that each write about 500 MB of temporary files, loaded at
-// once by one program: together they stay within the one bound of the
-// program's decodes (they take their turns), and leave nothing behind.
+// Three metafiles loaded at once by one program whose system's picture
+// library (its policy, set here) keeps their pixels in temporary files and
+// allows a decode 128 MB of them: each writes about 100 MB, so that the
+// three at once would pass the one bound of the program's decodes. They
+// stay within it (they take their turns), and leave nothing behind.
 TEST(DecodeBounds, ConcurrentDecodesShareOneBoundOnTemporaryFiles)
 {
-    QTemporaryDir files, temp, runtime;
-    QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("16000")};
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
+    // A second of processor time each: a decode's files are there from its
+    // start.
+    QStringList args{QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000000")};
     for (int i = 0; i < 3; ++i) {
         args << files.filePath(QStringLiteral("%1.wmf").arg(i));
-        ASSERT_TRUE(testsupport::writeFile(args.last(), fixtures::fourThousandRectanglesWmf()));
+        ASSERT_TRUE(testsupport::writeFile(args.last(), fixtures::fourThousandRectanglesWmf(3500)));
     }
     std::atomic<bool> done{false};
-    std::atomic<qint64> peak{0};
+    std::atomic<qint64> peak{0}, largest{0};
     std::thread watch([&] {
         while (!done) {
             qint64 bytes = 0;
-            for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-                bytes += it.nextFileInfo().size();
+            for (QDirIterator it(temp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+                const qint64 size = it.nextFileInfo().size();
+                bytes += size;
+                largest = std::max<qint64>(largest, size);
+            }
             peak = std::max<qint64>(peak, bytes);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
     QProcess probe;
-    startProbe(probe, args, temp.path(), runtime.path());
-    const bool finished = probe.waitForFinished(600000);
+    startProbe(probe, args, temp.path(), runtime.path(), {}, policy.path());
+    const bool finished = probe.waitForFinished(300000);
     done = true;
     watch.join();
     ASSERT_TRUE(finished);
-    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
-    std::cout << lines.join(u' ').toStdString() << ", temporary files at most " << peak / (1 << 20) << " MB\n";
+    const QStringList lines = probeSaid(probe);
+    const qint64 bound = probeNumber(lines, QStringLiteral("disk_bytes"));
+    std::cout << lines.join(u' ').toStdString() << ", temporary files at most " << peak / (1 << 20)
+              << " MB, the largest " << largest / (1 << 20) << " MB\n";
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines.value(i).startsWith(QStringLiteral("refused "))) << lines.value(i).toStdString();
-    EXPECT_GT(peak, 64 << 20) << "the decodes wrote no temporary files: nothing was bounded";
-    EXPECT_LE(peak, DiskShares::ofDecodes().capacity()) << "bytes of temporary files at once";
+    ASSERT_GT(3 * largest, bound) << "the decodes' files would fit at once: nothing was bounded";
+    EXPECT_LE(peak, bound) << "bytes of temporary files at once";
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
 
 // A decoding process that stops using the processor (here: stopped) is given
-// up by the wall-clock backstop, while one that runs slowly is not (above).
+// up by the wall-clock backstop (here a window of 2 s), not before, while one
+// that runs slowly is not (above).
 TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
 {
+    constexpr qint64 backstop = 2000;
     QTemporaryDir files, temp, runtime;
     const QString slow = files.filePath(QStringLiteral("slow.wmf"));
     ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf()));
     QProcess probe;
-    startProbe(probe, {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000"), slow},
+    startProbe(probe,
+               {QStringLiteral("--budget"), QStringLiteral("1000"), QStringLiteral("1000000"),
+                QStringLiteral("--backstop"), QString::number(backstop), slow},
                temp.path(), runtime.path());
     ASSERT_TRUE(probe.waitForStarted(30000));
     qint64 child = 0;
@@ -315,7 +345,7 @@ TEST(DecodeBounds, ADecodeThatMakesNoProgressIsGivenUp)
     const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n');
     std::cout << lines.join(u' ').toStdString() << ", given up " << timer.elapsed() << " ms after it stopped\n";
     EXPECT_EQ(lines.value(0), QStringLiteral("refused Picture took too long to decode"));
-    EXPECT_GE(timer.elapsed(), kDecodeBackstopMinimum - 1000) << "given up before the backstop";
+    EXPECT_GE(timer.elapsed(), backstop - 1000) << "given up before the backstop";
     const char state = stateOf(child);
     EXPECT_TRUE(state == 0 || state == 'Z' || state == 'X') << "the stopped process is still there, state " << state;
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
@@ -505,23 +535,25 @@ TEST(DecodeBounds, TheBackstopKeepsADecodeThatProgresses)
 }
 
 // A small picture asked for once two large ones hold and wait for their
-// share of temporary files (each wants all the decodes may hold) is decoded
+// share of temporary files (each wants all the decodes may hold: here, with
+// the library's policy of 128 MB a decode, 12 million pixels) is decoded
 // while the first still holds its share (here stopped, as if it waited on
 // something, until the backstop gives it up), and ends first. The base
 // budget, which is also how long a waiter may be overtaken, leaves the small
 // decode's process time to start on a loaded machine.
 TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
 {
-    QTemporaryDir files, temp, runtime;
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
     const QString large = files.filePath(QStringLiteral("large.psd"));
-    ASSERT_TRUE(testsupport::writeFile(large, fixtures::bandedPsd(8000, 7000, 8)));
+    ASSERT_TRUE(testsupport::writeFile(large, fixtures::bandedPsd(3500, 3500, 8)));
     const QString small = files.filePath(QStringLiteral("small.pcx"));
     ASSERT_TRUE(testsupport::writeFile(small, fixtures::bandedPcx(100, 100)));
     QProcess probe;
     startProbe(probe,
                {QStringLiteral("--budget"), QStringLiteral("5000"), QStringLiteral("1000000000"),
                 QStringLiteral("--backstop"), QStringLiteral("3000"), QStringLiteral("--in-turn"), large, large, small},
-               temp.path(), runtime.path());
+               temp.path(), runtime.path(), {}, policy.path());
     ASSERT_TRUE(probe.waitForStarted(30000));
     // The second large decode's process starts once the first holds its share.
     QList<qint64> decoding;
@@ -531,6 +563,9 @@ TEST(DecodeBounds, ASmallDecodeIsNotHeldBehindLargeOnes)
     ASSERT_TRUE(probe.waitForFinished(300000));
     const QStringList lines = probeSaid(probe);
     std::cout << lines.join(u' ').toStdString() << "\n";
+    // A large decode wants twice its pixels' 8 bytes or more.
+    ASSERT_LT(probeNumber(lines, QStringLiteral("disk_bytes")), 2 * 2 * qint64(3500) * 3500 * 8)
+        << "two large decodes' shares fit at once";
     EXPECT_EQ(lines.value(2), QStringLiteral("loaded 100x100"));
     EXPECT_EQ(lines.value(7).section(u' ', 1, 1), QStringLiteral("2")) << "the small picture did not end first";
     EXPECT_EQ(decodeFolders(temp.path()), QStringList());
@@ -568,6 +603,52 @@ TEST(DecodeBounds, HowTheDecoderEndedIsSaid)
         ASSERT_TRUE(probe.waitForFinished(300000));
         EXPECT_EQ(probeSaid(probe).value(0), QString::fromLatin1(c.said));
     }
+}
+
+// Eight decodes at once, each with its share of temporary files (a small
+// one: none waits for another's), their processes stopped, and every other
+// one then killed from outside (as the out-of-memory killer does): each
+// killed one ends at once, as no other decode's process holds its socket
+// open, and says it was stopped.
+TEST(DecodeBounds, ADecodeKilledBesideOthersEndsAtOnce)
+{
+    constexpr int count = 8;
+    QTemporaryDir files, temp, runtime, policy;
+    ASSERT_TRUE(writeSmallDiskPolicy(policy.path()));
+    const QString slow = files.filePath(QStringLiteral("slow.wmf"));
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::fourThousandRectanglesWmf(1000)));
+    // A budget and a backstop of minutes: here only the end of its process
+    // ends a decode.
+    QStringList args{QStringLiteral("--budget"), QStringLiteral("120000"), QStringLiteral("8000"),
+                     QStringLiteral("--backstop"), QStringLiteral("120000")};
+    for (int i = 0; i < count; ++i)
+        args << slow;
+    QProcess probe;
+    startProbe(probe, args, temp.path(), runtime.path(), {}, policy.path());
+    ASSERT_TRUE(probe.waitForStarted(30000));
+    QList<qint64> decoding;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (decoding = childrenOf(probe.processId())).size() == count; }, 60000))
+        << decoding.size() << " decodes started; the probe said: " << probe.readAll().toStdString();
+    for (const qint64 child : decoding)
+        ::kill(pid_t(child), SIGSTOP);
+    QList<qint64> killed;
+    for (int i = 0; i < count; i += 2) {
+        ::kill(pid_t(decoding[i]), SIGKILL);
+        killed << decoding[i];
+    }
+    // A decode reaps its process once the process's end of the socket closes.
+    const auto reaped = [&] {
+        return std::all_of(killed.begin(), killed.end(), [](qint64 pid) { return stateOf(pid) == 0; });
+    };
+    EXPECT_TRUE(testsupport::waitFor(reaped, 30000)) << "a killed decoding process is still there";
+
+    for (const qint64 child : decoding)
+        ::kill(pid_t(child), SIGKILL);
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QStringList lines = probeSaid(probe);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(lines.value(i), QStringLiteral("refused The decoder was stopped (out of memory, or by the system)"));
+    EXPECT_EQ(decodeFolders(temp.path()), QStringList());
 }
 
 // A picture past a limit that the system's own picture library sets (its

@@ -6,6 +6,7 @@
 //   child_kb <peak resident memory of any process the load started>
 //   cpu_ms <processor time of the load, its processes included>
 //   order <the files' numbers from 0, in the order their loads ended>
+//   disk_bytes <bytes of temporary files its decodes may hold at once>
 // Options before the files: --budget BASE_MS PIXELS_PER_MS sets the decode
 // budget; --backstop MS, the wall-clock backstop's window; --in-turn starts
 // each load once those before it hold or wait for their share of temporary
@@ -107,6 +108,6 @@ int main(int argc, char **argv)
                 children.ru_maxrss, milliseconds(self) - milliseconds(self0) + milliseconds(children));
     for (int i : order)
         std::printf(" %d", i);
-    std::printf("\n");
+    std::printf("\ndisk_bytes %lld\n", static_cast<long long>(codecs::DiskShares::ofDecodes().capacity()));
     return 0;
 }

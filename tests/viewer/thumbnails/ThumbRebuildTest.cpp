@@ -1,27 +1,8 @@
 #include "tests/viewer/thumbnails/ThumbFixture.h"
-#include "platform/codecs/MagickIo.h"
 
-#include <Magick++.h>
 #include <QPainter>
-#include <list>
 
 namespace {
-
-// A GIF of two frames (red, then blue) that loops.
-QByteArray animatedGif()
-{
-    codecs::initMagick();
-    std::list<Magick::Image> frames;
-    for (const char *colour : {"red", "blue"}) {
-        Magick::Image m{Magick::Geometry(40, 30), Magick::Color(colour)};
-        m.magick("GIF");
-        m.animationDelay(10);
-        frames.push_back(m);
-    }
-    Magick::Blob blob;
-    Magick::writeImages(frames.begin(), frames.end(), &blob);
-    return QByteArray(static_cast<const char *>(blob.data()), qsizetype(blob.length()));
-}
 
 // What each cell of the first page shows.
 std::vector<QImage> cellPictures(const ThumbNailList &list)
@@ -51,7 +32,7 @@ TEST_F(ThumbFixture, TenRebuildsGiveIdenticalCells)
         p.fillRect(large.rect(), g);
     }
     ASSERT_TRUE(large.save(pic(QStringLiteral("a-large.jpg")), "JPEG", 50));
-    writeBytes(QStringLiteral("b-moving.gif"), animatedGif());
+    writeBytes(QStringLiteral("b-moving.gif"), testsupport::animatedGif({40, 30}, {Qt::red, Qt::blue}, 10));
     QImage mono(33, 17, QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mono.fill(1);
