@@ -95,8 +95,8 @@ protected:
     // Opens the red picture, shows the browse panes and chooses the folder
     // after the picture's own in the tree, which holds a green and a blue
     // picture.
-    // Folders that other programs add to or remove from /tmp meanwhile can
-    // move the rows under the click, as a user's click may miss: a choice
+    // Folders listed late, under load, are sorted in above the chosen one and
+    // can move the rows under the click, as a user's click may miss: a choice
     // that does not show the green picture in the strip is made again.
     void chooseGreenAndBlueFolder(const QString &shot)
     {

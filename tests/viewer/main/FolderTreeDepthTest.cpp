@@ -52,8 +52,7 @@ bool chosenShown()
 
 TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
 {
-    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-tree-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/tree-XXXXXX"));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("tree")));
     ASSERT_TRUE(base.isValid());
     QString deep = base.path();
     for (int i = 0; i < 2000; ++i)
@@ -91,8 +90,7 @@ TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
 // for a listing that does not come.
 TEST_F(ViewerMainTest, TheDescentEndsWhereALevelIsNotListed)
 {
-    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-tree-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/tree-XXXXXX"));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("tree")));
     ASSERT_TRUE(base.isValid());
     const QString levels = QStringLiteral("/a").repeated(40);
     start();
