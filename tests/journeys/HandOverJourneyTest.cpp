@@ -141,6 +141,7 @@ TEST_F(HandOverJourney, AnEditIsTakenInAfterTheNextPictureIsShown)
     // pointer already is waits for nothing to happen).
     const QPoint over = paneMiddle() + QPoint(40, 40);
     xdo({"mousemove", "--sync", QString::number(over.x()), QString::number(over.y())});
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard back";
     keys({"d"});
     ASSERT_TRUE(pictureShown("journey-handover-next.png", isGreen));
     ASSERT_NO_FATAL_FAILURE(clickTakesTheEditedPictureIn("journey-handover-taken"));

@@ -387,6 +387,7 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
     // Back over the window, as the keyboard follows the pointer under twm.
     const QPoint middle = paneMiddle();
     xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard back";
     keys({"a"});
     EXPECT_TRUE(pictureShown("journey-keys-back.png", isGreen));
 }

@@ -45,6 +45,7 @@ protected:
     {
         const QPoint p = paneMiddle();
         xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
     }
     // Edit > Delete, confirmed: the picture of that colour leaves the pane.
     void deleteShown(const QString &file, const std::function<bool(QColor)> &colour, const QString &shot)
