@@ -53,7 +53,7 @@ protected:
         return {number("X"), number("Y")};
     }
     // Moves the pointer towards p (the server may stop it short) and
-    // returns where it came to rest: for a look that nothing holds it.
+    // returns where it came to rest.
     QPoint moveTowards(QPoint p) const
     {
         xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
@@ -68,24 +68,20 @@ protected:
             5000);
         return now;
     }
-    // Moves the pointer towards p until it comes to rest where rests()
-    // holds, and returns where it last was: a release or Escape lets the
-    // pointer go once the program has handled it, which on a busy machine
-    // may be after a move, and the user then moves it again.
-    QPoint moveUntil(QPoint p, const std::function<bool(QPoint)> &rests) const
+    // Moves the pointer to p, again while it is held short of it, and
+    // returns where it last was: a release or Escape lets the pointer go
+    // once the program has handled it, which on a busy machine may be after
+    // a move, and the user then moves it again.
+    QPoint moveWhenFree(QPoint p) const
     {
         QPoint at;
         testsupport::waitFor(
             [&] {
                 xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
-                return rests(at = pointer());
+                return (at = pointer()) == p;
             },
             kPatience);
         return at;
-    }
-    QPoint moveWhenFree(QPoint p) const
-    {
-        return moveUntil(p, [&](QPoint at) { return at == p; });
     }
     // A window's outer size as the window manager frames it: its frame's,
     // border included.
@@ -168,8 +164,7 @@ protected:
         };
         for (size_t i = 0; i < std::size(sides); ++i) {
             const auto &c = sides[i];
-            const QPoint at = moveUntil(c.direction.target(pointer()),
-                                        [&](QPoint p) { return (c.horizontal ? p.x() : p.y()) == held[i]; });
+            const QPoint at = moveTowards(c.direction.target(pointer()));
             EXPECT_EQ(c.horizontal ? at.x() : at.y(), held[i])
                 << c.direction.name << ": pointer at " << at.x() << "," << at.y();
             EXPECT_TRUE(thumb.contains(at)) << c.direction.name;
