@@ -33,7 +33,10 @@ protected:
         // its address shows it.
         red = colourPicture(folder->root() + "/pics/a-red.jpg", Qt::red);
         green = colourPicture(folder->root() + "/pics/b-green.jpg", Qt::green);
-        writeKeys({{"ass", "1"}});
+        // A window nearly as wide as the screen: the status bar shows the
+        // pictures' paths whole, wherever the build puts the journey's folder.
+        writeKeys({{"ass", "1"}, {"winstate", "0"}, {"meleft", "0"}, {"metop", "0"}, {"mewidth", "18900"},
+                   {"meheight", "12000"}});
         ASSERT_NO_FATAL_FAILURE(start());
     }
     // Where the window's controls lie, found once the viewer is up.
