@@ -92,6 +92,7 @@ protected:
     void openAddress(const QString &path)
     {
         click(address.topLeft() + QPoint(address.width() * 3 / 10, address.height() / 2));
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
         keys({"Return"});

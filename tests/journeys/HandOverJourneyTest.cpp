@@ -66,6 +66,7 @@ protected:
     void openAddress(const QString &path, const QString &shot, const std::function<bool(QColor)> &colour)
     {
         click(address);
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
         keys({"Return"});

@@ -38,6 +38,7 @@ protected:
     void typeAddress(const QString &path)
     {
         click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
     }

@@ -65,6 +65,7 @@ TEST_F(SteppingJourney, StepsGoOnFromTheShownPictureAndFromADeletedOne)
 {
     ASSERT_TRUE(shows("journey-stepping-start.png", isBlue));
     click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
     keys({"ctrl+a"});
     type(pic("b"));
     keys({"Return"});
