@@ -69,10 +69,14 @@ protected:
         EXPECT_TRUE(testsupport::writeFile(path, fixtures::oneColourSlowEmf(bgr)));
         return path;
     }
-    // The viewer, started on a picture; where its controls lie.
+    // The viewer, started on a picture; where its controls lie. Its window
+    // nearly as wide as the screen: the address box and the status bar show
+    // the pictures' paths whole, wherever the build puts the journey's
+    // folder.
     void start(const QString &first)
     {
-        writeKeys({{"ass", "1"}, {"atob", first}});
+        writeKeys({{"ass", "1"}, {"atob", first}, {"winstate", "0"}, {"meleft", "0"}, {"metop", "0"},
+                   {"mewidth", "18900"}, {"meheight", "12000"}});
         ASSERT_TRUE(startViewer());
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
         pane = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
@@ -89,6 +93,7 @@ protected:
     void openAddress(const QString &path)
     {
         click(address.topLeft() + QPoint(address.width() * 3 / 10, address.height() / 2));
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
         keys({"Return"});

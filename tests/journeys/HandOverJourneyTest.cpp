@@ -33,7 +33,10 @@ protected:
         // its address shows it.
         red = colourPicture(folder->root() + "/pics/a-red.jpg", Qt::red);
         green = colourPicture(folder->root() + "/pics/b-green.jpg", Qt::green);
-        writeKeys({{"ass", "1"}});
+        // A window nearly as wide as the screen: the status bar shows the
+        // pictures' paths whole, wherever the build puts the journey's folder.
+        writeKeys({{"ass", "1"}, {"winstate", "0"}, {"meleft", "0"}, {"metop", "0"}, {"mewidth", "18900"},
+                   {"meheight", "12000"}});
         ASSERT_NO_FATAL_FAILURE(start());
     }
     // Where the window's controls lie, found once the viewer is up.
@@ -63,6 +66,7 @@ protected:
     void openAddress(const QString &path, const QString &shot, const std::function<bool(QColor)> &colour)
     {
         click(address);
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
         keys({"Return"});
@@ -141,6 +145,7 @@ TEST_F(HandOverJourney, AnEditIsTakenInAfterTheNextPictureIsShown)
     // pointer already is waits for nothing to happen).
     const QPoint over = paneMiddle() + QPoint(40, 40);
     xdo({"mousemove", "--sync", QString::number(over.x()), QString::number(over.y())});
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard back";
     keys({"d"});
     ASSERT_TRUE(pictureShown("journey-handover-next.png", isGreen));
     ASSERT_NO_FATAL_FAILURE(clickTakesTheEditedPictureIn("journey-handover-taken"));

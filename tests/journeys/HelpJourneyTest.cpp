@@ -51,6 +51,7 @@ protected:
     {
         const QPoint p = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
         xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
     }
     QStringList requests() const
     {

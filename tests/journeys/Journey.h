@@ -45,7 +45,9 @@ protected:
         x = std::make_unique<testsupport::XServer>();
         // With the tools installed, a server that does not come is a fault.
         ASSERT_TRUE(x->ready()) << "no X server: " << x->why().toStdString();
-        folder = std::make_unique<testsupport::ProgramFolder>();
+        // Among the journeys' own folders: they run one at a time, so no
+        // other test's folder comes or goes above theirs in the tree.
+        folder = std::make_unique<testsupport::ProgramFolder>(testsupport::testFolders(QStringLiteral("journey")));
     }
     void TearDown() override
     {

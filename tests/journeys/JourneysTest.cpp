@@ -38,6 +38,7 @@ protected:
     void typeAddress(const QString &path)
     {
         click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+        ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
         keys({"ctrl+a"});
         type(path);
     }
@@ -95,8 +96,8 @@ protected:
     // Opens the red picture, shows the browse panes and chooses the folder
     // after the picture's own in the tree, which holds a green and a blue
     // picture.
-    // Folders that other programs add to or remove from /tmp meanwhile can
-    // move the rows under the click, as a user's click may miss: a choice
+    // Folders listed late, under load, are sorted in above the chosen one and
+    // can move the rows under the click, as a user's click may miss: a choice
     // that does not show the green picture in the strip is made again.
     void chooseGreenAndBlueFolder(const QString &shot)
     {
@@ -387,6 +388,7 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
     // Back over the window, as the keyboard follows the pointer under twm.
     const QPoint middle = paneMiddle();
     xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard back";
     keys({"a"});
     EXPECT_TRUE(pictureShown("journey-keys-back.png", isGreen));
 }

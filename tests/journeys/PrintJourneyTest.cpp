@@ -54,6 +54,7 @@ TEST_P(PrintJourney, ThePrintedPageHoldsTheWholePictureWhereChosen)
     const PrintCase &c = GetParam();
     const QString shot = QStringLiteral("journey-print-%1").arg(c.name);
     click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
     keys({"ctrl+a"});
     type(picture);
     keys({"Return"});

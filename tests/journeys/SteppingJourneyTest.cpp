@@ -45,6 +45,7 @@ protected:
     {
         const QPoint p = paneMiddle();
         xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
     }
     // Edit > Delete, confirmed: the picture of that colour leaves the pane.
     void deleteShown(const QString &file, const std::function<bool(QColor)> &colour, const QString &shot)
@@ -64,6 +65,7 @@ TEST_F(SteppingJourney, StepsGoOnFromTheShownPictureAndFromADeletedOne)
 {
     ASSERT_TRUE(shows("journey-stepping-start.png", isBlue));
     click(screenPoint([](Form1 &f) -> QWidget * { return f.Xiala; }, {0.3, 0.5}));
+    ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
     keys({"ctrl+a"});
     type(pic("b"));
     keys({"Return"});

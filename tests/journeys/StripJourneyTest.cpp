@@ -74,6 +74,7 @@ protected:
     {
         const QPoint p = paneMiddle();
         xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
     }
     // Waits until the strip's row of thumbnails holds reds red, blues blue
     // and greens green ones; says what it last saw.

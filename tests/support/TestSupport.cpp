@@ -20,7 +20,31 @@
 
 namespace testsupport {
 
-ProgramFolder::ProgramFolder()
+QString testFolders(const QString &kind)
+{
+    const QString dir = QStringLiteral(VISTREL_BUILD_DIR "/%1-folders").arg(kind);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString scratchTemplate(const QString &name)
+{
+    if (QDir(QStringLiteral("/dev/shm")).exists())
+        return QStringLiteral("/dev/shm/vistrel-%1-XXXXXX").arg(name);
+    return testFolders() + QStringLiteral("/%1-XXXXXX").arg(name);
+}
+
+namespace {
+// A QTemporaryDir template in parent, named after the test program.
+QString folderTemplate(const QString &parent)
+{
+    QDir().mkpath(parent);
+    const QString program = QCoreApplication::applicationName();
+    return parent + u'/' + (program.isEmpty() ? QStringLiteral("test") : program) + QStringLiteral("-XXXXXX");
+}
+} // namespace
+
+ProgramFolder::ProgramFolder(const QString &parent) : dir_(folderTemplate(parent))
 {
     QDir().mkpath(path());
     QDir().mkpath(dir_.path() + "/config");

@@ -12,11 +12,23 @@
 
 namespace testsupport {
 
+// Where tests make their folders: <kind>-folders in the build tree, made when
+// asked for; not the system's temporary folder, whose folders other programs
+// make and remove, while the folder tree lists a test's folder among its
+// neighbours. Tests that look at the tree's rows and run one at a time (the
+// journeys) name a kind of their own: no other test's folder comes or goes
+// above theirs.
+QString testFolders(const QString &kind = QStringLiteral("test"));
+// A QTemporaryDir template for many folders or files: in memory where it can
+// be, else among the tests' folders.
+QString scratchTemplate(const QString &name);
+
 // A temporary program folder with XDG_CONFIG_HOME and XDG_DATA_HOME beside
-// it. While it lives, VISTREL_PROGRAM_DIR and the XDG folders point there.
+// it, made in parent. While it lives, VISTREL_PROGRAM_DIR and the XDG
+// folders point there.
 class ProgramFolder {
 public:
-    ProgramFolder();
+    explicit ProgramFolder(const QString &parent = testFolders());
     ~ProgramFolder();
     QString path() const { return dir_.path() + QStringLiteral("/prog"); }
     QString file(const QString &name) const { return path() + u'/' + name; }

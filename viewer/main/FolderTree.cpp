@@ -75,6 +75,15 @@ FolderTree::FolderTree(QWidget *parent)
         if (std::exchange(losingCurrent_, false))
             QMetaObject::invokeMethod(this, &FolderTree::currentRowGone, Qt::QueuedConnection);
     });
+    // The model sorts the rows it lists after it has added them, which may
+    // put them above the chosen folder's: its row, wholly in view before,
+    // stays so.
+    connect(model_, &QFileSystemModel::layoutAboutToBeChanged, this,
+            [this] { keepCurrentInView_ = currentWhollyIn(viewport()->height()); });
+    connect(model_, &QFileSystemModel::layoutChanged, this, [this] {
+        if (std::exchange(keepCurrentInView_, false) && !currentWhollyIn(viewport()->height()))
+            scrollTo(currentIndex());
+    });
 }
 
 FolderTree::~FolderTree()
@@ -102,11 +111,15 @@ void FolderTree::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int 
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
-void FolderTree::resizeEvent(QResizeEvent *e)
+bool FolderTree::currentWhollyIn(int height) const
 {
     const QRect row = visualRect(currentIndex());
-    const auto wholly = [&](QSize view) { return row.isValid() && row.top() >= 0 && row.bottom() < view.height(); };
-    const bool keep = wholly(e->oldSize()) && !wholly(e->size());
+    return row.isValid() && row.top() >= 0 && row.bottom() < height;
+}
+
+void FolderTree::resizeEvent(QResizeEvent *e)
+{
+    const bool keep = currentWhollyIn(e->oldSize().height()) && !currentWhollyIn(e->size().height());
     QTreeView::resizeEvent(e);
     if (keep)
         scrollTo(currentIndex());

@@ -43,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The chosen folder's row lies wholly within a view of that height.
+    bool currentWhollyIn(int height) const;
     void currentRowGone();
     void currentFolderChanged(const QModelIndex &current);
     void select(const QModelIndex &idx);
@@ -61,6 +63,7 @@ private:
     };
     Descent descent_;
     bool losingCurrent_ = false; // the chosen folder's row is being removed
+    bool keepCurrentInView_ = false; // the chosen row was wholly in view as a sort began
 };
 
 // The current folder.

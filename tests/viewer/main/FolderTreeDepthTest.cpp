@@ -19,12 +19,40 @@ QString selectedFolder()
     return static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex());
 }
 
+// Makes count folders in base named prefix and a number.
+void makeFolders(const QString &base, const QString &prefix, int count)
+{
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("%1/%2%3").arg(base, prefix).arg(i, 2, 10, QChar(u'0'))));
+}
+
+// Roots the tree at base, where only the test's own folders change its rows,
+// and chooses chosen in it; true once base's listing has come and has been
+// sorted in, the chosen folder's row the row-th.
+bool chooseInRootedTree(const QString &base, const QString &chosen, int row)
+{
+    FolderTree *tree = folderTreeView();
+    if (!tree)
+        return false;
+    tree->setRootIndex(static_cast<QFileSystemModel *>(tree->model())->index(base));
+    SelectFolderTreePath(chosen);
+    return testsupport::waitFor([&] { return selectedFolder() == chosen && tree->currentIndex().row() == row; },
+                                20000);
+}
+
+// The chosen folder's row lies wholly in the tree's view.
+bool chosenShown()
+{
+    QTreeView *tree = folderTreeView();
+    const QRect row = tree->visualRect(tree->currentIndex());
+    return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
+}
+
 } // namespace
 
 TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
 {
-    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-tree-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/tree-XXXXXX"));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("tree")));
     ASSERT_TRUE(base.isValid());
     QString deep = base.path();
     for (int i = 0; i < 2000; ++i)
@@ -62,8 +90,7 @@ TEST_F(ViewerMainTest, TheTreeSelectsAFolderAtAnyDepth)
 // for a listing that does not come.
 TEST_F(ViewerMainTest, TheDescentEndsWhereALevelIsNotListed)
 {
-    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-tree-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/tree-XXXXXX"));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("tree")));
     ASSERT_TRUE(base.isValid());
     const QString levels = QStringLiteral("/a").repeated(40);
     start();
@@ -112,30 +139,42 @@ TEST_F(ViewerMainTest, TheDescentEndsWhereALevelIsNotListed)
 // the tree grows too narrow for its names and its scroll bar comes up.
 TEST_F(ViewerMainTest, TheChosenFolderStaysInViewWhenTheTreeGrowsShorter)
 {
-    QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    const QString chosen = base.path() + QStringLiteral("/m");
+    // Folders above the chosen one, more than the tree shows.
+    const QString base = folder.root() + QStringLiteral("/tree"), chosen = base + QStringLiteral("/m");
+    ASSERT_NO_FATAL_FAILURE(makeFolders(base, QStringLiteral("a"), 30));
     ASSERT_TRUE(QDir().mkpath(chosen));
     start();
-    SelectFolderTreePath(chosen);
-    ASSERT_TRUE(testsupport::waitFor([&] { return selectedFolder() == chosen; }, 20000));
+    ASSERT_TRUE(chooseInRootedTree(base, chosen, 30));
     QTreeView *tree = folderTreeView();
-    const auto shown = [&] {
-        const QRect row = tree->visualRect(tree->currentIndex());
-        return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
-    };
     tree->resize(600, tree->height());
     tree->scrollTo(tree->currentIndex());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(chosenShown());
     ASSERT_FALSE(tree->horizontalScrollBar()->isVisible());
     // The chosen row the last one the tree shows.
     const int below = tree->viewport()->height() - 1 - tree->visualRect(tree->currentIndex()).bottom();
     tree->resize(600, tree->height() - below);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(shown());
+    ASSERT_TRUE(chosenShown());
 
     tree->resize(40, tree->height());
     ASSERT_TRUE(testsupport::waitFor([&] { return tree->horizontalScrollBar()->isVisible(); }, 5000));
-    EXPECT_TRUE(shown());
+    EXPECT_TRUE(chosenShown());
+}
+
+// Folders listed after the chosen one are sorted in above it: its row, wholly
+// in view, stays so.
+TEST_F(ViewerMainTest, TheChosenFolderStaysInViewAsFoldersComeInAboveIt)
+{
+    const QString base = folder.root() + QStringLiteral("/tree"), chosen = base + QStringLiteral("/m");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    start();
+    ASSERT_TRUE(chooseInRootedTree(base, chosen, 0));
+    ASSERT_TRUE(chosenShown());
+    // More than the tree shows.
+    ASSERT_NO_FATAL_FAILURE(makeFolders(base, QStringLiteral("a"), 60));
+    QTreeView *tree = folderTreeView();
+    ASSERT_TRUE(testsupport::waitFor([&] { return tree->currentIndex().row() == 60; }, 20000))
+        << "the new folders were not listed";
+    EXPECT_TRUE(chosenShown());
 }

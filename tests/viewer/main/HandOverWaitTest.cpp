@@ -35,13 +35,6 @@ QString key(const QString &k)
     return config::ReadConfigValue(config::kSection, k);
 }
 
-// A folder for many folders or files: in memory where it can be.
-QString scratchTemplate(const QString &name)
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-%1-XXXXXX").arg(name)
-                                                      : QDir::tempPath() + QStringLiteral("/%1-XXXXXX").arg(name);
-}
-
 // Every line of config.ini is its section or a key=value line, and each of
 // the keys the close writes is there once.
 void expectWholeSettings(const ProgramFolder &folder)
@@ -72,7 +65,7 @@ void expectWholeSettings(const ProgramFolder &folder)
 // it as one in a shallow folder is.
 TEST(HandOverWait, AFolderAnyDepthIsAnsweredWithinTheSecondStartsWait)
 {
-    QTemporaryDir base(scratchTemplate(QStringLiteral("deep")));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("deep")));
     ASSERT_TRUE(base.isValid());
     QString deep = base.path();
     for (int i = 0; i < 2000; ++i)
@@ -108,7 +101,7 @@ TEST(HandOverWait, AFolderAnyDepthIsAnsweredWithinTheSecondStartsWait)
 // with status 0 and its settings written whole.
 TEST(HandOverWait, TerminationWhileAHandedOverFolderBuildsClosesNormally)
 {
-    QTemporaryDir pictures(scratchTemplate(QStringLiteral("strip")));
+    QTemporaryDir pictures(testsupport::scratchTemplate(QStringLiteral("strip")));
     ASSERT_TRUE(pictures.isValid());
     // Many pictures, each decoded for its thumbnail: the strip takes a while.
     QImage pic(1800, 1800, QImage::Format_RGB32);

@@ -54,7 +54,7 @@ void shoot(const testsupport::XServer &x, const QString &lang, const QString &na
         for (int x = 0; x < pic.width(); ++x)
             pic.setPixelColor(x, y, QColor(40 + x / 6, 90 + y / 5, 200 - x / 8));
     // A fixed path, so the status bar and the shot are the same every run.
-    const QString photos = QDir::tempPath() + QStringLiteral("/vistrel-docs/photos");
+    const QString photos = testsupport::testFolders() + QStringLiteral("/vistrel-docs/photos");
     const QString picture = photos + QStringLiteral("/lake.jpg");
     QDir().mkpath(photos);
     ASSERT_TRUE(pic.save(picture, "JPEG", 90));

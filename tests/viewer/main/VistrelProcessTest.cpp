@@ -169,8 +169,7 @@ TEST(VistrelProcess, FolderTooDeepToListLeavesTheViewerAnswering)
 {
     ProgramFolder folder;
     // In memory where it can be: 2,000 folders on a disk take seconds to go.
-    QTemporaryDir base(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vistrel-deep-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/deep-XXXXXX"));
+    QTemporaryDir base(testsupport::scratchTemplate(QStringLiteral("deep")));
     QString deep = base.path();
     for (int i = 0; i < 2000; ++i)
         deep += QStringLiteral("/a");
