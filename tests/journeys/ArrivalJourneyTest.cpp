@@ -157,6 +157,7 @@ TEST_F(ArrivalJourney, AHandOverWhileAMetafileDrawsIsShownAfterIt)
 
     // To the picture, as a user goes there from the address box.
     click(pane);
+    restAt(pane);
     keys({"d"});
     EXPECT_TRUE(shows("journey-arrival-next.png", Qt::red)) << "d did not step on from blue.png";
 }
@@ -188,7 +189,7 @@ TEST_F(ArrivalJourney, ASlideShowOverSlowMetafilesShowsEverySlideAndEndsOnAHandO
     const QPoint faster = screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_11"); });
     for (int i = 0; i < 3; ++i) {
         click(faster);
-        xdo({"mousemove", "--sync", QString::number(pane.x()), QString::number(pane.y())});
+        restAt(pane);
     }
     keys({"alt+t", "Return"}); // the first item of the menu opened by its key
 
@@ -293,6 +294,7 @@ TEST_F(ArrivalJourney, AHandedOverPictureWhoseFolderGoesWhileItDrawsLeavesWithIt
     })) << "the strip does not show the folder above the removed one";
 
     click(pane);
+    restAt(pane);
     keys({"d"});
     EXPECT_TRUE(shows("journey-arrival-gone-next.png", Qt::yellow)) << "d did not step on in the folder above";
 }

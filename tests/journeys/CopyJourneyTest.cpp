@@ -141,6 +141,7 @@ TEST_P(CopyJourney, ACopyAtTheAreaLimitLeavesTheWindowAnsweringAndEndsWritten)
         return false;
     };
     click(pane);
+    restAt(pane);
     keys({"ctrl+c"});
     int pings = 0;
     ASSERT_TRUE(testsupport::waitFor(

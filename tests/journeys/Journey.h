@@ -256,13 +256,24 @@ protected:
         return r.topLeft() + QPoint(int(r.width() * within.x()), int(r.height() * within.y()));
     }
 
-    void click(QPoint p, int times = 1) const
+    void moveTo(QPoint p) const
     {
         // A move to where the pointer is already would wait for a motion
         // that never comes.
         if (!tool("xdotool", {"getmouselocation"}).startsWith(QStringLiteral("x:%1 y:%2 ").arg(p.x()).arg(p.y())))
             xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    }
+    void click(QPoint p, int times = 1) const
+    {
+        moveTo(p);
         xdo({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+    }
+    // The pointer resting at p over the viewer: twm gives it the keyboard,
+    // and keys sent next reach it.
+    void restAt(QPoint p) const
+    {
+        moveTo(p);
+        EXPECT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard";
     }
     void keys(const QStringList &names) const
     {

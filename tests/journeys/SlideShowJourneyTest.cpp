@@ -40,13 +40,7 @@ protected:
         return std::nullopt;
     }
     // The pointer over the picture: twm gives the window the keyboard.
-    void restOnPane() const
-    {
-        // A move to where the pointer is already would wait for a motion
-        // that never comes.
-        if (!tool("xdotool", {"getmouselocation"}).startsWith(QStringLiteral("x:%1 y:%2 ").arg(pane.x()).arg(pane.y())))
-            xdo({"mousemove", "--sync", QString::number(pane.x()), QString::number(pane.y())});
-    }
+    void restOnPane() const { restAt(pane); }
     // The viewer's windows shown besides its main window: a menu dropped down.
     QStringList popups() const
     {

@@ -41,12 +41,7 @@ protected:
         return waitForScreen(shot, [&](const QImage &s) { return colour(s.pixelColor(middle)); });
     }
     // The pointer over the picture: twm gives the window the keyboard.
-    void restOnPane()
-    {
-        const QPoint p = paneMiddle();
-        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
-    }
+    void restOnPane() { restAt(paneMiddle()); }
     // Edit > Delete, confirmed: the picture of that colour leaves the pane.
     void deleteShown(const QString &file, const std::function<bool(QColor)> &colour, const QString &shot)
     {

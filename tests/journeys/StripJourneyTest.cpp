@@ -70,12 +70,7 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, kPatience));
     }
     // The pointer over the picture: twm gives the window the keyboard.
-    void restOnPane()
-    {
-        const QPoint p = paneMiddle();
-        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
-    }
+    void restOnPane() { restAt(paneMiddle()); }
     // Waits until the strip's row of thumbnails holds reds red, blues blue
     // and greens green ones; says what it last saw.
     void expectThumbs(int reds, int blues, const QString &shot, int greens = 0)
