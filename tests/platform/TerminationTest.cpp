@@ -21,7 +21,8 @@ using testsupport::ProgramFolder;
 // A termination signal ends the program whatever its interface thread does:
 // through the normal close when the event loop takes it up, else by the
 // watchdog once the loop has not answered (5 s) or the close has not ended
-// (10 s more).
+// (10 s more). What the program stops at the signal itself stops at once,
+// also while the loop does not answer.
 TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
 {
     struct Case {
@@ -62,6 +63,7 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
         EXPECT_LT(t.elapsed(), c.withinMs) << c.mode;
         EXPECT_EQ(p.exitStatus(), c.status) << c.mode;
         EXPECT_EQ(p.exitCode(), c.code) << c.mode;
+        EXPECT_EQ(p.readAllStandardOutput(), "signalled\n") << c.mode;
     }
 }
 
