@@ -62,11 +62,11 @@ sanitize() {
   # The window-manager tests and the journeys wait on a real X server's
   # timing, the scanner tests hang in SANE's test backend far more often
   # under the sanitizer's allocator, and the desktop-defaults table spends
-  # its minutes in xdg-mime's shell, the viewer's end beside busy readers
-  # times the readers' own decodes, and the photo-sized PSDs hold gigabytes
+  # its minutes in xdg-mime's shell, the viewer's end while large pictures
+  # decode times their decodes, and the photo-sized PSDs hold gigabytes
   # to weigh the decodes' processor time against their budget: they run in
   # the main suite only.
-  local skip='^(FramedWindow|AcquireScan|SystemDefaultsIn/DesktopDefaultsProcess)[.]|(^|/)[A-Za-z]*Journey[.]|^VistrelProcess[.]TerminationWhileTheStripReadsLargePhotosEndsAtOnce$|^DecodeBudget[.]LayeredPhotosDecodeInHalfTheirBudget$'
+  local skip='^(FramedWindow|AcquireScan|SystemDefaultsIn/DesktopDefaultsProcess)[.]|(^|/)[A-Za-z]*Journey[.]|^VistrelProcess[.]TerminationWhileLargePicturesDecodeEndsAtOnce$|^DecodeBudget[.]LayeredPhotosDecodeInHalfTheirBudget$'
   # A test that only ran out of time under the slower build gets one more
   # run; any other failure stands. The run's log stays in build-asan/.
   local log=build-asan/ctest.log

@@ -75,9 +75,11 @@ inline qint64 decodeBackstopMilliseconds(qint64 budgetMilliseconds)
 
 // At the program's end, decodes still under way give up at once and fail:
 // a decode through Magick++ ends its child, a metafile stops drawing, the
-// strip's readers stop reading. Never taken back.
+// strip's readers stop reading. Never taken back. A termination signal's
+// handler may give them up: a store to a lock-free atomic.
 namespace detail {
 inline std::atomic<bool> givenUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 } // namespace detail
 
 inline void giveUpDecodes()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -22,10 +23,13 @@ std::function<void()> onTerm;
 sem_t signalled; // posted by the signal handler
 sem_t answered;  // posted once the event loop ran the handler
 volatile std::sig_atomic_t caughtSignal = 0;
+std::atomic<void (*)()> atSignalHook{nullptr};
 
 void signalHandler(int sig)
 {
     caughtSignal = sig;
+    if (void (*const hook)() = atSignalHook.load())
+        hook();
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(fds[0], &c, 1);
     sem_post(&signalled);
@@ -76,8 +80,10 @@ void watchdog()
 }
 } // namespace
 
-void catchTermination()
+void catchTermination(void (*atSignal)())
 {
+    if (atSignal)
+        atSignalHook = atSignal;
     if (fds[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)

@@ -11,8 +11,11 @@ namespace forms {
 
 // Catches SIGTERM and SIGINT from the first moment of start-up, before any
 // application object exists; a signal caught now is handled once the handler
-// below is installed and the events run. Needs no Qt.
-void catchTermination();
+// below is installed and the events run. Needs no Qt. `atSignal`, when
+// given, runs in the signal handler itself as each signal arrives, for what
+// is to stop before the interface thread gets to the close: it must be
+// async-signal-safe (a store to a lock-free atomic).
+void catchTermination(void (*atSignal)() = nullptr);
 
 // Call once the event loop's application object exists. The handler runs on
 // the interface thread; without one the application quits.

@@ -21,7 +21,8 @@ using testsupport::ProgramFolder;
 // A termination signal ends the program whatever its interface thread does:
 // through the normal close when the event loop takes it up, else by the
 // watchdog once the loop has not answered (5 s) or the close has not ended
-// (10 s more).
+// (10 s more). What the program stops at the signal itself stops at once,
+// also while the loop does not answer.
 TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
 {
     struct Case {
@@ -62,6 +63,7 @@ TEST(Termination, SignalEndsTheProgramWhateverItsInterfaceThreadDoes)
         EXPECT_LT(t.elapsed(), c.withinMs) << c.mode;
         EXPECT_EQ(p.exitStatus(), c.status) << c.mode;
         EXPECT_EQ(p.exitCode(), c.code) << c.mode;
+        EXPECT_EQ(p.readAllStandardOutput(), "signalled\n") << c.mode;
     }
 }
 
@@ -88,88 +90,6 @@ struct Windowed {
     // Whether the close wrote the program's settings (none: it has none).
     std::function<bool(const ProgramFolder &)> written;
 };
-
-} // namespace
-
-// A termination signal while a windowed program's start draws a slow
-// metafile: the draw ends, and the program closes through its normal path
-// from its outermost event loop: status 0, its settings written, within half
-// a second of the draw's end (which the program tells on its debug log).
-TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
-{
-    const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
-    const Windowed cases[] = {
-        {"Vistrel",
-         [](const ProgramFolder &, const QString &metafile) {
-             EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
-             EXPECT_TRUE(config::WriteConfigValue(metafile, QStringLiteral("atob")));
-             return QStringList();
-         },
-         [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
-    };
-    const QByteArray metafile = slowMetafile();
-    for (const Windowed &c : cases) {
-        SCOPED_TRACE(c.program);
-        ProgramFolder folder;
-        folder.write(QStringLiteral("pics/slow.emf"), metafile);
-        const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
-        QProcessEnvironment env = folder.environment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
-        QElapsedTimer clock;
-        qint64 signalled = -1, drawn = -1, ended = -1;
-        QByteArray log;
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
-            log += p.readAllStandardError();
-            // The signal once the draw is under way.
-            if (signalled < 0 && log.contains("metafile: drawing")) {
-                ::kill(pid_t(p.processId()), SIGTERM);
-                signalled = clock.elapsed();
-            }
-            if (signalled >= 0 && drawn < 0 && log.contains("metafile: drawn"))
-                drawn = clock.elapsed();
-        });
-        QObject::connect(&p, &QProcess::finished, [&] { ended = clock.elapsed(); });
-        clock.start();
-        p.start(testsupport::programPath(QString::fromLatin1(c.program)), args);
-        const bool finished = testsupport::waitFor([&] { return ended >= 0; }, 40000);
-        if (!finished) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
-        ASSERT_TRUE(finished) << log.toStdString();
-        ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
-        ASSERT_GE(drawn, signalled) << log.toStdString();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
-        // Half a second, or on a loaded machine, where the draw takes longer
-        // and the close slows down alike, a third of the draw's own time.
-        static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
-        const qint64 drawMs = drawTime.match(QString::fromUtf8(log)).captured(1).toLongLong();
-        EXPECT_LT(ended - drawn, std::max<qint64>(500, drawMs / 3)) << "milliseconds from the draw's end";
-        std::cout << c.program << ": the draw took " << drawMs << " ms and ended " << drawn - signalled
-                  << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
-        if (c.written) {
-            EXPECT_TRUE(c.written(folder)) << "the settings were not written";
-        }
-    }
-}
-
-namespace {
-
-// A metafile of 100 x 100 whose polylines of a million scattered points take
-// far more processor time than its size allows: its draw goes on until its
-// budget runs out (two seconds).
-QByteArray budgetLongMetafile()
-{
-    std::mt19937 random(78);
-    std::vector<QPoint> scattered(1'000'000);
-    for (QPoint &p : scattered)
-        p = QPoint(int(random() % 100), int(random() % 100));
-    const QByteArray line = fixtures::rec(87, {0, 0, 99, 99, int32_t(scattered.size())}, fixtures::points16(scattered));
-    return fixtures::emf(100, 100, {line, line, line, line});
-}
 
 // A windowed program started on a metafile and sent SIGTERM once its debug
 // log holds `signalOn`: how it ended, and when, in milliseconds from the
@@ -221,6 +141,93 @@ SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, c
     const QRegularExpressionMatch drawn = drawTime.match(QString::fromUtf8(run.log));
     run.drawMs = drawn.hasMatch() ? drawn.captured(1).toLongLong() : -1;
     return run;
+}
+
+} // namespace
+
+// A termination signal while a windowed program's start draws a slow
+// metafile: the draw ends, and the program closes through its normal path
+// from its outermost event loop: status 0, its settings written, within half
+// a second of the draw's end (which the program tells on its debug log)
+// beyond what its close takes once the whole draw is done, measured in the
+// same run (on a loaded machine, where the draw takes longer and the close
+// slows down alike, a quarter of the whole draw's time).
+TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
+{
+    const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
+    const Windowed cases[] = {
+        {"Vistrel",
+         [](const ProgramFolder &, const QString &metafile) {
+             EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+             EXPECT_TRUE(config::WriteConfigValue(metafile, QStringLiteral("atob")));
+             return QStringList();
+         },
+         [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
+    };
+    const QByteArray metafile = slowMetafile();
+    for (const Windowed &c : cases) {
+        SCOPED_TRACE(c.program);
+        const SignalledRun whole = runAndSignal(c, metafile, "metafile: drawn");
+        ASSERT_TRUE(whole.ended) << whole.log.toStdString();
+        ASSERT_GE(whole.drawMs, 0) << "no metafile was drawn: " << whole.log.toStdString();
+        EXPECT_EQ(whole.code, 0) << whole.log.toStdString();
+        ProgramFolder folder;
+        folder.write(QStringLiteral("pics/slow.emf"), metafile);
+        const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
+        QProcessEnvironment env = folder.environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+        QElapsedTimer clock;
+        qint64 signalled = -1, drawn = -1, ended = -1;
+        QByteArray log;
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
+            log += p.readAllStandardError();
+            // The signal once the draw is under way.
+            if (signalled < 0 && log.contains("metafile: drawing")) {
+                ::kill(pid_t(p.processId()), SIGTERM);
+                signalled = clock.elapsed();
+            }
+            if (signalled >= 0 && drawn < 0 && log.contains("metafile: drawn"))
+                drawn = clock.elapsed();
+        });
+        QObject::connect(&p, &QProcess::finished, [&] { ended = clock.elapsed(); });
+        clock.start();
+        p.start(testsupport::programPath(QString::fromLatin1(c.program)), args);
+        const bool finished = testsupport::waitFor([&] { return ended >= 0; }, 40000);
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+        ASSERT_TRUE(finished) << log.toStdString();
+        ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
+        ASSERT_GE(drawn, signalled) << log.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+        EXPECT_LT(ended - drawn, whole.afterSignal + std::max<qint64>(500, whole.drawMs / 4))
+            << "milliseconds from the draw's end";
+        std::cout << c.program << ": the whole draw took " << whole.drawMs << " ms, the close after it "
+                  << whole.afterSignal << " ms; signalled during the draw, the draw ended " << drawn - signalled
+                  << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
+        if (c.written) {
+            EXPECT_TRUE(c.written(folder)) << "the settings were not written";
+        }
+    }
+}
+
+namespace {
+
+// A metafile of 100 x 100 whose polylines of a million scattered points take
+// far more processor time than its size allows: its draw goes on until its
+// budget runs out (two seconds).
+QByteArray budgetLongMetafile()
+{
+    std::mt19937 random(78);
+    std::vector<QPoint> scattered(1'000'000);
+    for (QPoint &p : scattered)
+        p = QPoint(int(random() % 100), int(random() % 100));
+    const QByteArray line = fixtures::rec(87, {0, 0, 99, 99, int32_t(scattered.size())}, fixtures::points16(scattered));
+    return fixtures::emf(100, 100, {line, line, line, line});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/codecs/JpegFile.h"
 #include "platform/codecs/PictureFormat.h"
 #include "platform/codecs/PictureLoader.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Responder.h"
@@ -141,7 +142,9 @@ QString FileOpener::FormatFileSize(int64_t Size)
 
 void FileOpener::reportLoadFailure(const QString &path) const
 {
-    if (!passOverFailures && QFileInfo(path).isFile())
+    // A decode the program's end gave up (a termination signal) is no fault
+    // of the file's.
+    if (!passOverFailures && !codecs::decodesGivenUp() && QFileInfo(path).isFile())
         forms::MsgBox(QStringLiteral("Unexpected error loading image:\n") + path,
                       forms::vbExclamation | forms::vbOKOnly);
 }

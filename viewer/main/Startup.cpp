@@ -37,7 +37,8 @@ int Main()
     // lets run (a box it raises included), and the window closes once the
     // event loop runs.
     forms::installTerminationHandler([] {
-        // The strip's readers give up at once: the close has the processors.
+        // The strip's readers stop (their decodes gave up as the signal
+        // came): the close has the processors.
         thumbs::ThumbLoader::stopReaders(0);
         if (theForm)
             theForm->close();

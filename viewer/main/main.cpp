@@ -2,6 +2,7 @@
 #include "viewer/thumbnails/ThumbLoader.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/codecs/DecodeFolder.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/forms/DisplayCheck.h"
 #include "platform/forms/Termination.h"
 
@@ -17,8 +18,10 @@ constexpr int kReadersStopMs = 250;
 
 int main(int argc, char **argv)
 {
-    // A logout may ask the viewer to end while it is still starting.
-    forms::catchTermination();
+    // A logout may ask the viewer to end while it is still starting. The
+    // decodes under way give up as the signal arrives, and none starts after
+    // it: the strip's readers stop before the window gets to its close.
+    forms::catchTermination(codecs::giveUpDecodes);
     forms::requireDisplay("Vistrel");
     QApplication app(argc, argv);
     forms::displayReached();

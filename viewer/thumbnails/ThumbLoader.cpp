@@ -280,6 +280,13 @@ Pool &pool()
     return *p;
 }
 
+// The program ends: stopReaders() ran, or a termination signal gave the
+// decodes up before the interface thread got to it. Nothing is read or kept.
+bool stopped(const Pool &p)
+{
+    return p.stopping || codecs::decodesGivenUp();
+}
+
 // Nobody reads the job's file, nor has read it.
 bool unstarted(const State &st, const ThumbLoader::Job &job)
 {
@@ -309,7 +316,7 @@ void finish(Pool &p, State &st, const QString &key, Thumb &&t, bool tell)
 {
     if (--st.reading[key] <= 0)
         st.reading.remove(key);
-    if (!p.stopping && !st.cancelled && st.wantedCount.contains(key)) {
+    if (!stopped(p) && !st.cancelled && st.wantedCount.contains(key)) {
         st.done.insert(key, std::move(t));
         if (tell && !st.told && st.arrived) {
             st.told = true;
@@ -329,13 +336,13 @@ void readerLoop(size_t slot)
         p.taken[slot] = 0;
         return;
     }
-    if (p.stopping)
+    if (stopped(p))
         return;
     // Reading ahead yields to the interface thread (and so to a close), as
     // do the decoding processes a reader starts.
     ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
     ++p.live;
-    while (!p.stopping) {
+    while (!stopped(p)) {
         std::shared_ptr<State> st;
         const ThumbLoader::Job *job = nullptr;
         for (const auto &s : p.loaders)
@@ -367,7 +374,7 @@ void startReaders()
     std::vector<size_t> free;
     {
         std::lock_guard lock(p.mutex);
-        if (p.stopping)
+        if (stopped(p))
             return;
         if (!p.hooked) {
             // Before the program's statics go, whoever ends it.
@@ -474,7 +481,7 @@ bool ThumbLoader::readOneHere()
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
     State &st = *state_;
-    const Job *job = p.held || p.stopping ? nullptr : startable(st, st.wanted.size());
+    const Job *job = p.held || stopped(p) ? nullptr : startable(st, st.wanted.size());
     if (!job)
         return false;
     const QString key = job->key, path = job->path;

@@ -83,7 +83,8 @@ public:
     static int reads(const QString &path);
     static void holdReads(bool held);
     // At the program's end, before its statics go (it also runs as the
-    // application object goes): no reader starts a file again, the files
+    // application object goes; decodes given up stop the readers alike, as
+    // a termination signal arrives): no reader starts a file again, the files
     // being read are given up where the reading allows (the file's bytes, a
     // JPEG's decode), and the readers are joined once all have returned
     // within ms (without a bound when ms < 0; 0 only asks them to stop).
