@@ -89,6 +89,26 @@ protected:
         EXPECT_TRUE(seen) << shot.toStdString() << ": the strip showed " << r << " red, " << b << " blue and " << g
                           << " green thumbnails, not " << reds << ", " << blues << " and " << greens;
     }
+    // How far the strip's black area runs down from its top on a grab, in a
+    // column right of its thumbnails; 0 when it is not below the bar.
+    static int stripHeightSeen(const QImage &shot, const QRect &strip)
+    {
+        const auto black = [](QColor c) { return c.red() < 20 && c.green() < 20 && c.blue() < 20; };
+        const int x = strip.left() + strip.width() * 4 / 5;
+        int y = strip.top();
+        while (y < strip.top() + 10 && y < shot.height() && !black(shot.pixelColor(x, y)))
+            ++y;
+        const int top = y;
+        while (y < shot.height() && black(shot.pixelColor(x, y)))
+            ++y;
+        return y - top;
+    }
+    // Ends the viewer as a termination signal (a logout) or a crash ends it.
+    void endViewer(int signal)
+    {
+        ::kill(static_cast<pid_t>(viewer.processId()), signal);
+        ASSERT_TRUE(viewer.waitForFinished(kPatience));
+    }
     // A picture of one colour written over an existing file, in place, as
     // `cp` or a program saving over it writes it.
     void writeInPlace(const QString &path, QColor colour) const
@@ -119,6 +139,29 @@ TEST_F(StripJourney, AStartWithAPictureShowsItsFolderInTheStrip)
     const QRect blue = boundsOf(shot, QRect(strip.left(), thumb.top(), thumb.left() - strip.left() - 4, thumb.height()), isBlue);
     ASSERT_FALSE(blue.isEmpty());
     EXPECT_FALSE(boxed(blue)) << "another thumbnail is marked";
+}
+
+// A viewer that crashed after Browse starts with the panes shown, before the
+// window manager has framed its window: the panes are laid out for the
+// framed window (its outer height), as they were before the crash.
+TEST_F(StripJourney, AStartLaysThePanesOutForTheFramedWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-framed-before.png"));
+    const QRect strip = stripRect();
+    const int before = stripHeightSeen(grab("journey-strip-framed-before.png"), strip);
+    ASSERT_GT(before, 0);
+    ASSERT_NO_FATAL_FAILURE(endViewer(SIGKILL));
+    ASSERT_EQ(key("ObcBrowse"), "1");
+
+    ASSERT_TRUE(startViewer());
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-framed-after.png"));
+    const QRect stripNow = stripRect();
+    int after = 0;
+    EXPECT_TRUE(waitForScreen("journey-strip-framed-after.png",
+                              [&](const QImage &s) { return (after = stripHeightSeen(s, stripNow)) == before; }))
+        << "the strip is " << after << " pixels high after the start, " << before << " before the crash";
 }
 
 // Save As into the shown folder adds a thumbnail; Edit > Delete, confirmed,

@@ -294,6 +294,8 @@ private:
     std::unique_ptr<ImageBox> imageBox_;
     // Where the strip splitter sat on the status box at the last layout.
     int stripBarBottom_ = -1;
+    // The outer size (frame included) the last layout read.
+    QSize laidOutFrame_;
     std::unique_ptr<FileOpener> opener_;
     std::unique_ptr<UndoStore> undo_;
     std::unique_ptr<FilterHandOver> handOver_;

@@ -37,6 +37,7 @@ void Form1::Form_Resize()
 {
     if (!client)
         return;
+    laidOutFrame_ = frameGeometry().size();
     if (!isMinimized() && (Width() < kMinWidth || Height() < kMinHeight)) {
         // Whole pixels at or above the least size, or the snap would repeat.
         const int fw = frameGeometry().width() - width();
