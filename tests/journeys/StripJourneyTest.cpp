@@ -72,10 +72,12 @@ protected:
     // The pointer over the picture: twm gives the window the keyboard.
     void restOnPane() { restAt(paneMiddle()); }
     // Waits until the strip's row of thumbnails holds reds red, blues blue
-    // and greens green ones; says what it last saw.
-    void expectThumbs(int reds, int blues, const QString &shot, int greens = 0)
+    // and greens green ones (in strip, the strip where the viewer started
+    // unless given); says what it last saw.
+    void expectThumbs(int reds, int blues, const QString &shot, int greens = 0, QRect strip = {})
     {
-        const QRect strip = stripRect();
+        if (strip.isNull())
+            strip = stripRect();
         int r = -1, b = -1, g = -1;
         const bool seen = waitForScreen(shot, [&](const QImage &s) {
             const QPoint at = find(s, strip, isBlue);
@@ -88,6 +90,31 @@ protected:
         });
         EXPECT_TRUE(seen) << shot.toStdString() << ": the strip showed " << r << " red, " << b << " blue and " << g
                           << " green thumbnails, not " << reds << ", " << blues << " and " << greens;
+    }
+    // The strip's splitter bar on the screen, where the viewer started.
+    QRect barRect()
+    {
+        return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottomHandle.widget(); });
+    }
+    // How far the strip's black area runs down from its top on a grab, in a
+    // column right of its thumbnails; 0 when it is not below the bar.
+    static int stripHeightSeen(const QImage &shot, const QRect &strip)
+    {
+        const auto black = [](QColor c) { return c.red() < 20 && c.green() < 20 && c.blue() < 20; };
+        const int x = strip.left() + strip.width() * 4 / 5;
+        int y = strip.top();
+        while (y < strip.top() + 10 && y < shot.height() && !black(shot.pixelColor(x, y)))
+            ++y;
+        const int top = y;
+        while (y < shot.height() && black(shot.pixelColor(x, y)))
+            ++y;
+        return y - top;
+    }
+    // Ends the viewer as a termination signal (a logout) or a crash ends it.
+    void endViewer(int signal)
+    {
+        ::kill(static_cast<pid_t>(viewer.processId()), signal);
+        ASSERT_TRUE(viewer.waitForFinished(kPatience));
     }
     // A picture of one colour written over an existing file, in place, as
     // `cp` or a program saving over it writes it.
@@ -119,6 +146,63 @@ TEST_F(StripJourney, AStartWithAPictureShowsItsFolderInTheStrip)
     const QRect blue = boundsOf(shot, QRect(strip.left(), thumb.top(), thumb.left() - strip.left() - 4, thumb.height()), isBlue);
     ASSERT_FALSE(blue.isEmpty());
     EXPECT_FALSE(boxed(blue)) << "another thumbnail is marked";
+}
+
+// A viewer that crashed after Browse starts with the panes shown, before the
+// window manager has framed its window: the panes are laid out for the
+// framed window (its outer height), as they were before the crash.
+TEST_F(StripJourney, AStartLaysThePanesOutForTheFramedWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-framed-before.png"));
+    const QRect strip = stripRect();
+    const int before = stripHeightSeen(grab("journey-strip-framed-before.png"), strip);
+    ASSERT_GT(before, 0);
+    ASSERT_NO_FATAL_FAILURE(endViewer(SIGKILL));
+    ASSERT_EQ(key("ObcBrowse"), "1");
+
+    ASSERT_TRUE(startViewer());
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-framed-after.png"));
+    const QRect stripNow = stripRect();
+    int after = 0;
+    EXPECT_TRUE(waitForScreen("journey-strip-framed-after.png",
+                              [&](const QImage &s) { return (after = stripHeightSeen(s, stripNow)) == before; }))
+        << "the strip is " << after << " pixels high after the start, " << before << " before the crash";
+}
+
+// The strip pulled lower than a row of thumbnails shows the row cut by its
+// bottom; after a normal end the next start shows it so again, not an empty
+// strip.
+TEST_F(StripJourney, AStripPulledLowerThanARowShowsItAgainAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(browse());
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-low-before.png"));
+    const QRect strip = stripRect();
+    const int high = stripHeightSeen(grab("journey-strip-low-before.png"), strip);
+    // A row needs a cell and the gap below it (74 pixels), the page's
+    // margins (20) and the info bar above them (17): 111 pixels.
+    const int drop = high - 95;
+    ASSERT_GT(drop, 0) << "the strip is " << high << " pixels high";
+    const QPoint bar = barRect().center();
+    moveTo(bar);
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 5; ++step)
+        xdo({"mousemove", "--sync", QString::number(bar.x()), QString::number(bar.y() + drop * step / 5)});
+    xdo({"mouseup", "1"});
+    const QRect low = strip.adjusted(0, drop, 0, 0);
+    int seen = 0;
+    ASSERT_TRUE(waitForScreen("journey-strip-low-pulled.png", [&](const QImage &s) {
+        seen = stripHeightSeen(s, low);
+        return seen > 0 && seen <= 100;
+    })) << "the strip is " << seen << " pixels high, not about 95";
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-low-pulled.png", 0, low));
+    ASSERT_NO_FATAL_FAILURE(endViewer(SIGTERM));
+    ASSERT_NE(key("mewidth"), "ERROR") << "the window's size was not stored";
+
+    ASSERT_TRUE(startViewer());
+    ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(expectThumbs(1, 2, "journey-strip-low-after.png"));
 }
 
 // Save As into the shown folder adds a thumbnail; Edit > Delete, confirmed,

@@ -748,6 +748,10 @@ bool Form1::event(QEvent *e)
     const bool handled = QMainWindow::event(e);
     if (e->type() == QEvent::Show)
         outer_->watch();
+    else if (e->type() == QEvent::Move && client && frameGeometry().size() != laidOutFrame_)
+        // The window manager framed the window, which moves it but leaves
+        // its inner size: the layout reads the outer size.
+        Form_Resize();
     else if (e->type() == QEvent::WindowActivate && Menus) {
         step([&] { Menus->Form_Activate(); });
         step([&] { Menus->Form_GotFocus(); });

@@ -292,8 +292,14 @@ private:
     void alignBars();
 
     std::unique_ptr<ImageBox> imageBox_;
-    // Where the strip splitter sat on the status box at the last layout.
+    // Where the strip splitter sat on the status box at the last layout,
+    // where that layout left it, and the place it was given (-1: on the
+    // status box).
     int stripBarBottom_ = -1;
+    int stripBarLaid_ = -1;
+    int stripBarPlace_ = -1;
+    // The outer size (frame included) the last layout read.
+    QSize laidOutFrame_;
     std::unique_ptr<FileOpener> opener_;
     std::unique_ptr<UndoStore> undo_;
     std::unique_ptr<FilterHandOver> handOver_;

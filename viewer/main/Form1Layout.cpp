@@ -37,6 +37,7 @@ void Form1::Form_Resize()
 {
     if (!client)
         return;
+    laidOutFrame_ = frameGeometry().size();
     if (!isMinimized() && (Width() < kMinWidth || Height() < kMinHeight)) {
         // Whole pixels at or above the least size, or the snap would repeat.
         const int fw = frameGeometry().width() - width();
@@ -57,10 +58,14 @@ void Form1::Form_Resize()
     if (FolderBrowserHandle.Left() > maxFolderSplitter())
         FolderBrowserHandle.setLeft(qMax(0, maxFolderSplitter()));
     // The strip splitter stays between the cool bar and the status box; a bar
-    // that sat on the status box (a collapsed strip) stays there.
+    // put on the status box (a collapsed strip) stays there. One the status
+    // box pushed up (a smaller window, a start before the window has its
+    // maximized size) goes back to its place as the window grows again.
     const int stripTopMax = BottomState.Top() - ThumBottomHandle.Height();
-    if (ThumBottomHandle.Top() == stripBarBottom_ || ThumBottomHandle.Top() > stripTopMax)
-        ThumBottomHandle.setTop(qMax(coolH, stripTopMax));
+    if (ThumBottomHandle.Top() != stripBarLaid_) // placed since: a drag, a grip, the browse toggle
+        stripBarPlace_ = ThumBottomHandle.Top() == stripBarBottom_ ? -1 : ThumBottomHandle.Top();
+    ThumBottomHandle.setTop(qMax(coolH, stripBarPlace_ < 0 ? stripTopMax : qMin(stripBarPlace_, stripTopMax)));
+    stripBarLaid_ = ThumBottomHandle.Top();
     stripBarBottom_ = stripTopMax;
 
     ThumBottomHandle.setWidth(qMax(0, Width() - FolderBrowserHandle.Left() + FolderBrowserHandle.Width() - kThumbHandleMargin));

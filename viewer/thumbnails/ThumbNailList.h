@@ -335,7 +335,7 @@ private:
     Q_INVOKABLE void pumpCells();
     void dropCells();
     void relayout(); // the list's size changed
-    // Room for a cell at the list's size now, with the cells' size.
+    // Room for a page at the list's size now (one cell, cut by it at the least).
     bool hasRoom() const;
     void finishFlags();
     ThumbPage *page(int index) const;

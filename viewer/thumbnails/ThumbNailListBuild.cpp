@@ -106,8 +106,10 @@ void ThumbNailList::layOutPageZero(bool newCellSize)
     pitchY_ = CellHeight + kCellGap;
     if (pitchX_ <= 0 || pitchY_ <= 0)
         divisionByZero();
-    CellColumns = page0->width() / pitchX_;
-    rows_ = page0->height() / pitchY_;
+    // A page narrower or lower than a cell holds one, cut by the page, as a
+    // strip pulled that small keeps showing the cells it has.
+    CellColumns = page0->width() > 0 ? std::max(1, page0->width() / pitchX_) : 0;
+    rows_ = page0->height() > 0 ? std::max(1, page0->height() / pitchY_) : 0;
     leftOffset_ = forms::roundEven(page0->width() / 2.0 - CellColumns * pitchX_ / 2.0);
     topOffset_ = forms::roundEven(page0->height() / 2.0 - rows_ * pitchY_ / 2.0);
     CellsPerPage = CellColumns * rows_;
@@ -401,7 +403,7 @@ void ThumbNailList::pumpCells()
 bool ThumbNailList::hasRoom() const
 {
     const int pageW = ThumbOuterFrame->width() - 2 * FrameMargin, pageH = ThumbOuterFrame->height() - 4 * FrameMargin;
-    return pitchX_ > 0 && pitchY_ > 0 && pageW / pitchX_ > 0 && pageH / pitchY_ > 0;
+    return pitchX_ > 0 && pitchY_ > 0 && pageW > 0 && pageH > 0;
 }
 
 void ThumbNailList::FolderChanged()

@@ -336,18 +336,22 @@ QStringList outside(Form1 &f)
 } // namespace
 
 // Large, then the least size, then large again: every pane, bar and grip
-// stays inside the window, and a collapsed strip's bar stays at the bottom.
+// stays inside the window; a collapsed strip's bar stays at the bottom, a
+// shown strip's bar goes back to its place once the window is large again.
 TEST_F(ViewerMainTest, ResizingKeepsEveryControlInsideTheWindow)
 {
     struct Case {
         const char *name;
         QMap<QString, QString> keys;
+        int stripBar; // its place; 0: on the status box
     } cases[] = {
-        {"panes shown", with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}})},
-        {"panes collapsed", kWindow},
+        {"panes shown", with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}, {"mediabox", "3000"}}), 6000},
+        {"panes collapsed", kWindow, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Not the settings the case before wrote at its close.
+        folder.write("config.ini", "[QX-FLOWPOST]\n");
         Form1 &f = start(c.keys);
         f.show();
         for (const QSize px : {QSize(1400, 1000), QSize(100, 100), QSize(1400, 1000), QSize(700, 380)}) {
@@ -355,13 +359,45 @@ TEST_F(ViewerMainTest, ResizingKeepsEveryControlInsideTheWindow)
             testsupport::waitFor([&] { return f.width() >= qMin(px.width(), 400); }, 10000);
             settle();
             EXPECT_EQ(outside(f).join("; ").toStdString(), "") << px.width() << "x" << px.height();
-            if (f.ThumbStripCollapsed) {
-                EXPECT_EQ(f.ThumBottomHandle.Top(), f.BottomState.Top() - f.ThumBottomHandle.Height());
-            }
+            const int onBox = f.BottomState.Top() - f.ThumBottomHandle.Height();
+            EXPECT_EQ(f.ThumBottomHandle.Top(), c.stripBar ? qMin(c.stripBar, onBox) : onBox)
+                << px.width() << "x" << px.height();
         }
         DestroyFolderTree();
         form.reset();
     }
+}
+
+// A viewer closed maximized with its strip pulled low starts maximized with
+// the strip where it was: the start lays the panes out at the window's
+// normal size before the maximized size comes.
+TEST_F(ViewerMainTest, AMaximizedStartShowsTheStripWhereItWasLeft)
+{
+    Form1 &first = start(with(kWindow, {{"ObcBrowse", "1"}}));
+    const int normalBox = first.BottomState.Top();
+    first.showMaximized();
+    ASSERT_TRUE(testsupport::waitFor([&] { return first.BottomState.Top() > normalBox + 3000; }, 10000));
+    settle();
+    const int maximizedBox = first.BottomState.Top();
+    // Pulled down to 100 pixels above the status box: below the bottom of a
+    // window of the first start's size.
+    const int target = maximizedBox - 1500;
+    ASSERT_GT(target, Form1::kDesignHeight);
+    drag(first.ThumBottomHandle.widget(), 0, (target - first.ThumBottomHandle.Top()) / 15);
+    const int bar = first.ThumBottomHandle.Top();
+    ASSERT_EQ(bar, target);
+    const int strip = first.BottomBox.Height();
+    ASSERT_GT(strip, 0);
+    first.close();
+    ASSERT_EQ(key("winstate"), "2");
+    DestroyFolderTree();
+    form.reset();
+
+    Form1 &f = start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.BottomState.Top() == maximizedBox; }, 10000));
+    settle();
+    EXPECT_EQ(f.ThumBottomHandle.Top(), bar);
+    EXPECT_EQ(f.BottomBox.Height(), strip);
 }
 
 // Moving the pointer over a bar without a button runs no layout.

@@ -69,3 +69,34 @@ TEST_F(ThumbFixture, ACollapsedStripBuildsItsPagesWhenShown)
     EXPECT_TRUE(testsupport::waitFor([&] { return cellPictures(*list).size() == 2u; }, 10000))
         << cellPictures(*list).size() << " cells";
 }
+
+// A strip lower than a row of cells, or narrower than a column, holds one,
+// cut by its page: the cells show at once, as they do in a strip pulled that
+// small after they were drawn.
+TEST_F(ThumbFixture, AStripSmallerThanACellShowsItCut)
+{
+    writeSolid(QStringLiteral("a.png"), 40, 30, Qt::red);
+    writeSolid(QStringLiteral("b.png"), 40, 30, Qt::red);
+    struct Case {
+        const char *what;
+        QSize viewport;
+        int perPage;
+    } cases[] = {
+        {"lower than a row", {400, 40}, 5},      // page 390 x 20
+        {"narrower than a column", {40, 150}, 1}, // page 30 x 130
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        list->resize(c.viewport.width() + ThumbNailList::kScrollWidth, c.viewport.height());
+        list->setpath(folder());
+        build();
+        EXPECT_EQ(list->CellsPerPage, c.perPage);
+        ASSERT_TRUE(list->CellTable.value(0).drawn);
+        EXPECT_TRUE(list->CellTable.value(1).drawn);
+        // The middle of what the page shows of the first cell is its picture.
+        const auto &cell = list->CellTable[0];
+        const QRect seen = QRect(QPoint(cell.left, cell.top), QPoint(cell.right, cell.bottom)) & list->ThumbPage_[0]->rect();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(QColor(shown(0, seen.center().x(), seen.center().y())), QColor(Qt::red));
+    }
+}
