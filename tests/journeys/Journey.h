@@ -8,6 +8,7 @@
 #include "filters/editor/fMain.h"
 #include "viewer/main/Form1.h"
 #include "platform/dde/Dde.h"
+#include "platform/forms/Twips.h"
 #include "platform/profile/ConfigFile.h"
 #include "platform/profile/ProfileFile.h"
 
@@ -20,11 +21,13 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Journey : public ::testing::Test {
 protected:
@@ -162,12 +165,48 @@ protected:
             return false;
         startedViewerPid = tool("xdotool", {"getwindowpid", windowId}).trimmed().toInt();
         recordStartKeys();
-        return testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience);
+        return testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience) && waitForPlacement();
     }
+    // True once the viewer's window is shown where its start keys put it.
     bool startViewer()
     {
         recordStartKeys();
-        return startProgram(viewer, "Vistrel", {}, "Vistrel 1.0");
+        return startProgram(viewer, "Vistrel", {}, "Vistrel 1.0") && waitForPlacement();
+    }
+    // The window is shown at its design place first and then placed from
+    // the keys, again once its frame is known: a place read before that is
+    // not where the window ends up. True once the frame stands where and as
+    // large as the keys ask (at the least size), unless it starts maximized.
+    bool waitForPlacement() const
+    {
+        const auto twips = [&](const char *k, int least) {
+            bool ok = false;
+            const int v = startKeys.value(k).toInt(&ok);
+            return ok ? std::optional<int>(std::max(v, least)) : std::nullopt;
+        };
+        const auto left = twips("meleft", INT_MIN), top = twips("metop", INT_MIN);
+        const auto width = twips("mewidth", Form1::kMinWidth), height = twips("meheight", Form1::kMinHeight);
+        if (startKeys.value("winstate") == "2" || !left || !top || !width || !height)
+            return true;
+        const QRect asked(forms::twipsToPixelsX(*left), forms::twipsToPixelsY(*top), forms::twipsToPixelsX(*width),
+                          forms::twipsToPixelsY(*height));
+        QRect seen;
+        if (testsupport::waitFor([&] { return (seen = outerGeometry(windowId)) == asked; }, kPatience))
+            return true;
+        std::fprintf(stderr, "the viewer's frame stands at %d,%d %dx%d, not where its keys put it\n", seen.x(),
+                     seen.y(), seen.width(), seen.height());
+        return false;
+    }
+    // A window's place and size on the screen with its window manager's
+    // frame and borders; empty while it has no frame.
+    QRect outerGeometry(const QString &id) const
+    {
+        const QString tree = tool("xwininfo", {"-tree", "-id", id});
+        const QString parent = tree.section(QStringLiteral("Parent window id: "), 1).section('\n', 0, 0);
+        if (parent.isEmpty() || parent.contains(QStringLiteral("(the root window)")))
+            return {};
+        const testsupport::WindowInfo frame = testsupport::windowInfo(x->display(), parent.section(' ', 0, 0));
+        return frame.rect.adjusted(0, 0, 2 * frame.border, 2 * frame.border);
     }
     // The keys that place the main window's panes, as the viewer reads them
     // at its start: it writes them back only when it ends, but for the

@@ -62,12 +62,12 @@ protected:
     QRect stripRect() { return screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); }); }
     QPoint paneMiddle() { return screenPoint([](Form1 &f) -> QWidget * { return f.PS1; }); }
     // Shows the browse panes, collapsed at a first start, with the toolbar's
-    // browse button.
+    // browse button. Done once the viewer has written that they show: the
+    // start writes the toggle too, maybe only after the window came.
     void browse()
     {
-        const QString before = key("ObcBrowse");
         click(screenPoint([](Form1 &f) { return f.findChild<QWidget *>("Tbmenu_13"); }));
-        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") != before; }, kPatience));
+        ASSERT_TRUE(testsupport::waitFor([&] { return key("ObcBrowse") == "1"; }, kPatience));
     }
     // The pointer over the picture: twm gives the window the keyboard.
     void restOnPane() { restAt(paneMiddle()); }
