@@ -47,12 +47,7 @@ protected:
         return waitForScreen(shot, [&](const QImage &s) { return isRed(s.pixelColor(middle)); });
     }
     // Rests the pointer on the picture: twm gives the window the keyboard.
-    void pointAtPicture()
-    {
-        const QPoint p = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
-        xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-        EXPECT_TRUE(waitForKeyboard(windowId)) << "the window never had the keyboard";
-    }
+    void pointAtPicture() { restAt(screenPoint([](Form1 &f) -> QWidget * { return f.PS1; })); }
     QStringList requests() const
     {
         if (!QFileInfo::exists(opened))

@@ -145,8 +145,7 @@ protected:
     // pointer is over it.
     bool pointInto(const QString &id) const
     {
-        const QRect r = clientGeometry(id);
-        xdo({"mousemove", "--sync", QString::number(r.center().x()), QString::number(r.center().y())});
+        moveTo(clientGeometry(id).center());
         return testsupport::waitFor(
             [&] { return tool("xdotool", {"getmouselocation", "--shell"}).contains("WINDOW=" + id + "\n"); }, kPatience);
     }

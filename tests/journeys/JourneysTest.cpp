@@ -210,7 +210,7 @@ TEST_F(ViewerJourney, ClickAThumbnailAndStepWithTheWheel)
     click(thumb);
     ASSERT_TRUE(pictureShown("journey-wheel-green.png", isGreen));
     const QPoint middle = paneMiddle();
-    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    moveTo(middle);
     xdo({"click", "5"});
     EXPECT_TRUE(pictureShown("journey-wheel-blue.png", isBlue));
     xdo({"click", "4"});
@@ -387,7 +387,7 @@ TEST_F(ViewerJourney, KeysFollowAThumbnailClickAndADialog)
         [&] { return tool("xdotool", {"search", "--onlyvisible", "--name", "^Rename File$"}).isEmpty(); }, kPatience));
     // Back over the window, as the keyboard follows the pointer under twm.
     const QPoint middle = paneMiddle();
-    xdo({"mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())});
+    moveTo(middle);
     ASSERT_TRUE(waitForKeyboard(windowId)) << "the viewer never had the keyboard back";
     keys({"a"});
     EXPECT_TRUE(pictureShown("journey-keys-back.png", isGreen));
@@ -474,7 +474,7 @@ TEST_F(ViewerJourney, ReturnInTheFilterListOnlyPicksTheFilter)
     // browser asks the window manager for it.
     const QStringList screen = tool("xdotool", {"getdisplaygeometry"}).split(' ');
     ASSERT_EQ(screen.size(), 2);
-    xdo({"mousemove", "--sync", QString::number(screen[0].toInt() / 2), QString::number(screen[1].toInt() / 2)});
+    moveTo(QPoint(screen[0].toInt() / 2, screen[1].toInt() / 2));
     keys({"alt+l", "Right", "Return"}); // Blur, the list's second entry
     const QString browser = waitForWindow("Filter browser");
     ASSERT_FALSE(browser.isEmpty()) << "the filter browser did not come";

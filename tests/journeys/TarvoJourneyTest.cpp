@@ -128,7 +128,7 @@ TEST_F(TarvoJourney, StepOntoAFileThatCannotBeRead)
 
     click(next); // a.jpg, the first of the folder
     // Off the button and back: a pointer already there would not move.
-    xdo({"mousemove", "--sync", QString::number(pane.center().x()), QString::number(pane.center().y())});
+    moveTo(pane.center());
     click(next); // b.jpg
     QImage seen;
     const bool said = waitForScreen("journey-tarvo-unreadable.png", [&](const QImage &s) {
