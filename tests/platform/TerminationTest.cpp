@@ -93,10 +93,12 @@ struct Windowed {
 
 // A windowed program started on a metafile and sent SIGTERM once its debug
 // log holds `signalOn`: how it ended, and when, in milliseconds from the
-// signal; the draw's own time, as the log gives it.
+// signal, as when its log said the draw had ended; the draw's own time, as
+// the log gives it.
 struct SignalledRun {
     bool ended = false;
     qint64 afterSignal = -1;
+    qint64 drawnAfterSignal = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
     bool written = false;
@@ -122,6 +124,8 @@ SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, c
             ::kill(pid_t(p.processId()), SIGTERM);
             sinceSignal.start();
         }
+        if (sinceSignal.isValid() && run.drawnAfterSignal < 0 && run.log.contains("metafile: drawn"))
+            run.drawnAfterSignal = sinceSignal.elapsed();
     });
     QObject::connect(&p, &QProcess::finished, [&] {
         run.ended = true;
@@ -171,47 +175,20 @@ TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
         ASSERT_TRUE(whole.ended) << whole.log.toStdString();
         ASSERT_GE(whole.drawMs, 0) << "no metafile was drawn: " << whole.log.toStdString();
         EXPECT_EQ(whole.code, 0) << whole.log.toStdString();
-        ProgramFolder folder;
-        folder.write(QStringLiteral("pics/slow.emf"), metafile);
-        const QStringList args = c.setUp(folder, folder.file(QStringLiteral("pics/slow.emf")));
-        QProcessEnvironment env = folder.environment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
-        QElapsedTimer clock;
-        qint64 signalled = -1, drawn = -1, ended = -1;
-        QByteArray log;
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QObject::connect(&p, &QProcess::readyReadStandardError, [&] {
-            log += p.readAllStandardError();
-            // The signal once the draw is under way.
-            if (signalled < 0 && log.contains("metafile: drawing")) {
-                ::kill(pid_t(p.processId()), SIGTERM);
-                signalled = clock.elapsed();
-            }
-            if (signalled >= 0 && drawn < 0 && log.contains("metafile: drawn"))
-                drawn = clock.elapsed();
-        });
-        QObject::connect(&p, &QProcess::finished, [&] { ended = clock.elapsed(); });
-        clock.start();
-        p.start(testsupport::programPath(QString::fromLatin1(c.program)), args);
-        const bool finished = testsupport::waitFor([&] { return ended >= 0; }, 40000);
-        if (!finished) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
-        ASSERT_TRUE(finished) << log.toStdString();
-        ASSERT_GE(signalled, 0) << "no metafile was drawn: " << log.toStdString();
-        ASSERT_GE(drawn, signalled) << log.toStdString();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
-        EXPECT_LT(ended - drawn, whole.afterSignal + std::max<qint64>(500, whole.drawMs / 4))
+        // The signal once the draw is under way.
+        const SignalledRun run = runAndSignal(c, metafile, "metafile: drawing");
+        ASSERT_TRUE(run.ended) << run.log.toStdString();
+        ASSERT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
+        ASSERT_GE(run.drawnAfterSignal, 0) << run.log.toStdString();
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.code, 0) << run.log.toStdString();
+        const qint64 afterDraw = run.afterSignal - run.drawnAfterSignal;
+        EXPECT_LT(afterDraw, whole.afterSignal + std::max<qint64>(500, whole.drawMs / 4))
             << "milliseconds from the draw's end";
         std::cout << c.program << ": the whole draw took " << whole.drawMs << " ms, the close after it "
-                  << whole.afterSignal << " ms; signalled during the draw, the draw ended " << drawn - signalled
-                  << " ms after the signal, the program " << ended - drawn << " ms after the draw\n";
-        if (c.written) {
-            EXPECT_TRUE(c.written(folder)) << "the settings were not written";
-        }
+                  << whole.afterSignal << " ms; signalled during the draw, the draw ended " << run.drawnAfterSignal
+                  << " ms after the signal, the program " << afterDraw << " ms after the draw\n";
+        EXPECT_TRUE(run.written) << "the settings were not written";
     }
 }
 
