@@ -13,7 +13,9 @@ namespace tarvo {
 
 int runProgram(int argc, char **argv, const std::function<void(Form1 &)> &created)
 {
-    forms::catchTermination();
+    // The decodes under way give up as a termination signal arrives, and
+    // none starts after it: the load's wait returns before the close.
+    forms::catchTermination(codecs::giveUpDecodes);
     forms::requireDisplay("Tarvo");
     // The arguments as they are before the application object takes its own
     // options out; when those differ, the window loads its file itself.
@@ -34,12 +36,8 @@ int runProgram(int argc, char **argv, const std::function<void(Form1 &)> &create
     if (created)
         created(form);
     QObject::connect(&form, &Form1::Unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    // The draw under way gives up, and no decode starts after it: the window
-    // closes as soon as the load's loop has returned.
-    forms::installTerminationHandler([&form] {
-        codecs::giveUpDecodes();
-        form.close();
-    });
+    // The window closes as soon as the load's loop has returned.
+    forms::installTerminationHandler([&form] { form.close(); });
     if (!form.Form_Load(Form1::CommandLine(QApplication::arguments().mid(1))))
         return 0;
     return QApplication::exec();

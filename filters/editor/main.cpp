@@ -11,8 +11,10 @@
 
 int main(int argc, char **argv)
 {
-    // A logout may ask the editor to end while it is still starting.
-    forms::catchTermination();
+    // A logout may ask the editor to end while it is still starting. The
+    // decodes under way give up as the signal arrives, and none starts after
+    // it.
+    forms::catchTermination(codecs::giveUpDecodes);
     forms::requireDisplay("Filters");
     QApplication app(argc, argv);
     forms::displayReached();
@@ -21,12 +23,8 @@ int main(int argc, char **argv)
 
     fMain w;
     // As the close box: inside a nested event loop the work under way stops
-    // at its guard, and the window closes from the outermost loop. A decode
-    // under way gives up first, and none starts after it.
-    forms::installTerminationHandler([&w] {
-        codecs::giveUpDecodes();
-        w.close();
-    });
+    // at its guard, and the window closes from the outermost loop.
+    forms::installTerminationHandler([&w] { w.close(); });
     w.Load();
     // A start-up operation whose picture did not get back ends with status 1.
     if (w.isUnloaded())

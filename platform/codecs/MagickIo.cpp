@@ -3,6 +3,7 @@
 #include "platform/codecs/CodecError.h"
 #include "platform/codecs/DecodeFolder.h"
 #include "platform/codecs/DiskShares.h"
+#include "platform/forms/Log.h"
 
 #include <Magick++.h>
 
@@ -441,6 +442,7 @@ public:
             DeclaredSize declared{};
             if (!receive(declared))
                 return failed(error);
+            qCDebug(lcPlatform) << "decode:" << declared.width << "x" << declared.height << "declared";
             granted_ = DiskShares::ofDecodes().take(declared.diskBytes, holder());
             holdsShare_ = true;
             DiskGrant grant{granted_};
