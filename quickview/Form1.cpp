@@ -7,6 +7,7 @@
 #include "controls/qrxPicViewer.h"
 
 #include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLimits.h"
 #include "platform/codecs/PictureLoader.h"
 #include "platform/dde/Dde.h"
 #include "platform/forms/Events.h"
@@ -308,15 +309,16 @@ gdi::StdPicture Form1::readPicture(const QString &path) const
     if (PicturePreload::isJpegFile(path))
         return codecs::loadBitmapPicture(path);
     const QImage read = codecs::readPictureFile(path);
+    // The conversion is the load's last stage: the program's end gives it up.
     if (read.isNull() || !read.hasAlphaChannel())
-        return gdi::StdPicture::fromImage(read, 32);
+        return gdi::StdPicture::fromImage(read, 32, codecs::decodesGivenUp);
     // Transparent parts show the pane's colour, as around the picture.
     QImage flat(read.size(), QImage::Format_RGB32);
     flat.fill(forms::toQColor(qrxPicViewer1->BackColor()));
     QPainter p(&flat);
     p.drawImage(0, 0, read);
     p.end();
-    return gdi::StdPicture::fromImage(flat, 32);
+    return gdi::StdPicture::fromImage(flat, 32, codecs::decodesGivenUp);
 }
 
 // The window is on screen and painted, its surfaces made, before the

@@ -1070,7 +1070,14 @@ QImage play(const QByteArray &bytes, QString *error)
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
         return fail(error, "out of memory");
-    image.fill(Qt::white);
+    // White, a band of rows at a time: a large canvas's first touch takes
+    // seconds, and the program's end gives it up between bands.
+    const qint64 band = std::max<qint64>(1, (qint64(1) << 22) / w);
+    for (qint64 y = 0; y < h; y += band) {
+        if (decodesGivenUp())
+            return fail(error, "Picture took too long to decode");
+        std::memset(image.scanLine(int(y)), 0xFF, size_t(image.bytesPerLine()) * size_t(std::min(band, h - y)));
+    }
     {
         // Processor time of this thread, read before each record and
         // between the pieces of a long one.

@@ -3,6 +3,7 @@
 #include "platform/codecs/BmpFile.h"
 #include "platform/codecs/JpegFile.h"
 #include "platform/codecs/PictureCodec.h"
+#include "platform/codecs/PictureLimits.h"
 
 #include <QFile>
 
@@ -101,9 +102,10 @@ gdi::StdPicture loadPicture(const QString &path, QString *error, gdi::RowOrder r
         return {};
     if (as == PictureFormat::Ico)
         return gdi::StdPicture::icon(img);
+    // The conversion is the load's last stage: the program's end gives it up.
     if (as == PictureFormat::Wmf || as == PictureFormat::Emf)
-        return gdi::StdPicture::metafile(bytes, flattenOnBlack(img));
-    return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);
+        return gdi::StdPicture::metafile(bytes, flattenOnBlack(img), decodesGivenUp);
+    return gdi::StdPicture::fromImage(flattenOnBlack(img), 32, decodesGivenUp);
 }
 
 gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
@@ -117,7 +119,7 @@ gdi::StdPicture loadBitmapPicture(const QString &path, QString *error)
     const QImage img = decodePicture(bytes, formatFromExtension(path), error);
     if (img.isNull())
         return {};
-    return gdi::StdPicture::fromImage(flattenOnBlack(img), 32);
+    return gdi::StdPicture::fromImage(flattenOnBlack(img), 32, decodesGivenUp);
 }
 
 bool savePicture(const gdi::StdPicture &picture, const QString &path, PictureFormat format, int quality,

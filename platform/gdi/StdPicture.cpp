@@ -2,6 +2,7 @@
 
 #include "platform/gdi/PixelMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gdi {
@@ -46,7 +47,12 @@ int StdPicture::indexStride() const
 
 namespace {
 
-std::unique_ptr<Bitmap> surfaceFrom(const QImage &img, bool keepAlpha)
+// Pixels copied between two looks at a conversion's givenUp.
+constexpr qint64 kPixelsBetweenLooks = qint64(1) << 22;
+
+// The image's pixels in a bitmap of our own; none once givenUp (when given)
+// says so, which it is asked between bands of rows.
+std::unique_ptr<Bitmap> surfaceFrom(const QImage &img, bool keepAlpha, bool (*givenUp)() = nullptr)
 {
     if (img.isNull() || img.width() <= 0 || img.height() <= 0)
         return nullptr;
@@ -54,7 +60,10 @@ std::unique_ptr<Bitmap> surfaceFrom(const QImage &img, bool keepAlpha)
     auto b = std::make_unique<Bitmap>(src.width(), src.height(), 32, false);
     const int w = src.width();
     const uint32_t mask = keepAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    const int band = int(std::max<qint64>(1, kPixelsBetweenLooks / w));
     for (int y = 0; y < src.height(); ++y) {
+        if (givenUp && y % band == 0 && givenUp())
+            return nullptr;
         const uint32_t *in = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
         uint32_t *out = reinterpret_cast<uint32_t *>(b->scanLine(y));
         for (int x = 0; x < w; ++x)
@@ -81,7 +90,7 @@ int depthOf(const QImage &img)
 
 } // namespace
 
-StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp)
+StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp, bool (*givenUp)())
 {
     StdPicture p;
     if (image.isNull())
@@ -112,7 +121,7 @@ StdPicture StdPicture::fromImage(const QImage &image, int sourceBpp)
         }
         return fromIndexed(w, h, bpp, std::move(table), std::move(rows));
     }
-    p.pixels_ = surfaceFrom(image, false);
+    p.pixels_ = surfaceFrom(image, false, givenUp);
     if (!p.pixels_)
         return StdPicture();
     p.type_ = PictureType::Bitmap;
@@ -205,10 +214,12 @@ StdPicture StdPicture::icon(const QImage &image)
     return p;
 }
 
-StdPicture StdPicture::metafile(const QByteArray &data, const QImage &rendering)
+StdPicture StdPicture::metafile(const QByteArray &data, const QImage &rendering, bool (*givenUp)())
 {
     StdPicture p;
-    p.pixels_ = surfaceFrom(rendering, false);
+    p.pixels_ = surfaceFrom(rendering, false, givenUp);
+    if (!p.pixels_ && givenUp && givenUp())
+        return StdPicture();
     if (!p.pixels_)
         p.pixels_ = std::make_unique<Bitmap>(1, 1, 32, false);
     p.type_ = PictureType::Metafile;

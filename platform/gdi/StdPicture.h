@@ -38,8 +38,10 @@ public:
 
     // A bitmap from an image; sourceBpp 0 takes it from the image's format
     // (mono 1, indexed 8, 16, 24, else 32). An indexed image with sourceBpp
-    // 1, 4 or 8 keeps its colour table and indices at that depth.
-    static StdPicture fromImage(const QImage &image, int sourceBpp = 0);
+    // 1, 4 or 8 keeps its colour table and indices at that depth. A
+    // conversion of a picture being loaded asks givenUp (when given) as it
+    // goes, and stops with an empty picture once it says so.
+    static StdPicture fromImage(const QImage &image, int sourceBpp = 0, bool (*givenUp)() = nullptr);
     // A bitmap of 1, 4 or 8 bits per pixel from a colour table (BGRX, one
     // per index) and packed bottom-up index rows; pixels are expanded.
     static StdPicture fromIndexed(int width, int height, int bpp, std::vector<uint32_t> colorTable,
@@ -54,8 +56,8 @@ public:
     static StdPicture unfilled(int width, int height, int sourceBpp = 32, RowOrder rows = RowOrder::TopDown);
     // An icon from its image (alpha kept).
     static StdPicture icon(const QImage &image);
-    // A metafile: its data and a rendering of it.
-    static StdPicture metafile(const QByteArray &data, const QImage &rendering);
+    // A metafile: its data and a rendering of it (givenUp as for fromImage).
+    static StdPicture metafile(const QByteArray &data, const QImage &rendering, bool (*givenUp)() = nullptr);
 
     bool isNull() const { return type_ == PictureType::None; }
     PictureType Type() const { return type_; }

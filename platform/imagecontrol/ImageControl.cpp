@@ -108,9 +108,9 @@ void ImageControl::CopyShownPicture()
         fail(QStringLiteral("Cannot put the picture on the clipboard"));
 }
 
-gdi::StdPicture ImageControl::Picture() const
+gdi::StdPicture ImageControl::Picture(bool (*givenUp)()) const
 {
-    return image_.isNull() ? gdi::StdPicture() : gdi::StdPicture::fromImage(image_, 32);
+    return image_.isNull() ? gdi::StdPicture() : gdi::StdPicture::fromImage(image_, 32, givenUp);
 }
 
 void ImageControl::setPicture(const gdi::StdPicture &picture)

@@ -36,8 +36,8 @@ public:
     void CopyShownPicture();
     int ImageWidth() const { return image_.width(); }
     int ImageHeight() const { return image_.height(); }
-    // The `Picture` property.
-    gdi::StdPicture Picture() const;
+    // The `Picture` property; givenUp as for gdi::StdPicture::fromImage.
+    gdi::StdPicture Picture(bool (*givenUp)() = nullptr) const;
     void setPicture(const gdi::StdPicture &picture);
 
     // Smooth: bicubic, else nearest pixel.

@@ -82,19 +82,19 @@ QByteArray slowMetafile()
     return fixtures::emf(side, side, {line});
 }
 
-// A windowed program of the suite started on a metafile.
+// A windowed program of the suite started on a picture.
 struct Windowed {
     const char *program;
-    // Puts the metafile where the start opens it; the arguments.
-    std::function<QStringList(const ProgramFolder &, const QString &metafile)> setUp;
+    // Puts the picture where the start opens it; the arguments.
+    std::function<QStringList(const ProgramFolder &, const QString &picture)> setUp;
     // Whether the close wrote the program's settings (none: it has none).
     std::function<bool(const ProgramFolder &)> written;
 };
 
-// A windowed program started on a metafile and sent SIGTERM once its debug
+// A windowed program started on a picture and sent SIGTERM once its debug
 // log holds `signalOn`: how it ended, and when, in milliseconds from the
 // signal, as when its log said the draw had ended; the draw's own time, as
-// the log gives it.
+// the log gives it; whether a decode folder was left in its temporary folder.
 struct SignalledRun {
     bool ended = false;
     qint64 afterSignal = -1;
@@ -103,17 +103,22 @@ struct SignalledRun {
     int code = -1;
     bool written = false;
     qint64 drawMs = -1;
+    bool decodeFolderLeft = false;
     QByteArray log;
 };
 
-SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, const char *signalOn)
+SignalledRun runAndSignal(const Windowed &program, const QByteArray &picture, const char *signalOn,
+                          const QString &name = QStringLiteral("picture.emf"))
 {
     ProgramFolder folder;
-    const QString path = QStringLiteral("pics/picture.emf");
-    folder.write(path, metafile);
+    const QString path = QStringLiteral("pics/") + name;
+    folder.write(path, picture);
     const QStringList args = program.setUp(folder, folder.file(path));
     QProcessEnvironment env = folder.environment();
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistrel.platform.debug=true"));
+    const QString temp = folder.file(QStringLiteral("temp-folder"));
+    QDir().mkpath(temp);
+    env.insert(QStringLiteral("TMPDIR"), temp);
     SignalledRun run;
     QElapsedTimer sinceSignal;
     QProcess p;
@@ -141,10 +146,52 @@ SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, c
     run.status = p.exitStatus();
     run.code = p.exitCode();
     run.written = !program.written || program.written(folder);
+    run.decodeFolderLeft = !QDir(temp).entryList({QStringLiteral("vistrel-decode-*")}, QDir::Dirs | QDir::Hidden).isEmpty();
     static const QRegularExpression drawTime(QStringLiteral("metafile: drawn in (\\d+) ms"));
     const QRegularExpressionMatch drawn = drawTime.match(QString::fromUtf8(run.log));
     run.drawMs = drawn.hasMatch() ? drawn.captured(1).toLongLong() : -1;
     return run;
+}
+
+// The windowed programs, each started on a picture as a user would: the
+// viewer on the one its settings name, the quick viewer on the one its
+// command line names, the editor on temp.bmp, whatever that holds.
+const Windowed &viewer()
+{
+    static const Windowed program{
+        "Vistrel",
+        [](const ProgramFolder &, const QString &picture) {
+            EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
+            EXPECT_TRUE(config::WriteConfigValue(picture, QStringLiteral("atob")));
+            return QStringList();
+        },
+        [](const ProgramFolder &) {
+            const auto key = [](const char *name) { return config::ReadConfigValue(config::kSection, name); };
+            return key("winstate") == "0" && key("thumW") != "ERROR";
+        }};
+    return program;
+}
+
+const Windowed &quickViewer()
+{
+    static const Windowed program{
+        "Tarvo", [](const ProgramFolder &, const QString &picture) { return QStringList{picture}; }, nullptr};
+    return program;
+}
+
+const Windowed &editor()
+{
+    static const Windowed program{
+        "Filters",
+        [](const ProgramFolder &folder, const QString &picture) {
+            EXPECT_TRUE(QFile::copy(picture, folder.file(QStringLiteral("temp.bmp"))));
+            return QStringList();
+        },
+        [](const ProgramFolder &folder) {
+            return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
+                        .isEmpty();
+        }};
+    return program;
 }
 
 } // namespace
@@ -158,38 +205,26 @@ SignalledRun runAndSignal(const Windowed &program, const QByteArray &metafile, c
 // slows down alike, a quarter of the whole draw's time).
 TEST(Termination, WindowedProgramsCloseOnceTheDrawUnderWayIsDone)
 {
-    const auto configKey = [](const char *key) { return config::ReadConfigValue(config::kSection, key); };
-    const Windowed cases[] = {
-        {"Vistrel",
-         [](const ProgramFolder &, const QString &metafile) {
-             EXPECT_TRUE(config::WriteConfigValue(QStringLiteral("1"), QStringLiteral("ass")));
-             EXPECT_TRUE(config::WriteConfigValue(metafile, QStringLiteral("atob")));
-             return QStringList();
-         },
-         [&](const ProgramFolder &) { return configKey("winstate") == "0" && configKey("thumW") != "ERROR"; }},
-    };
     const QByteArray metafile = slowMetafile();
-    for (const Windowed &c : cases) {
-        SCOPED_TRACE(c.program);
-        const SignalledRun whole = runAndSignal(c, metafile, "metafile: drawn");
-        ASSERT_TRUE(whole.ended) << whole.log.toStdString();
-        ASSERT_GE(whole.drawMs, 0) << "no metafile was drawn: " << whole.log.toStdString();
-        EXPECT_EQ(whole.code, 0) << whole.log.toStdString();
-        // The signal once the draw is under way.
-        const SignalledRun run = runAndSignal(c, metafile, "metafile: drawing");
-        ASSERT_TRUE(run.ended) << run.log.toStdString();
-        ASSERT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
-        ASSERT_GE(run.drawnAfterSignal, 0) << run.log.toStdString();
-        EXPECT_EQ(run.status, QProcess::NormalExit);
-        EXPECT_EQ(run.code, 0) << run.log.toStdString();
-        const qint64 afterDraw = run.afterSignal - run.drawnAfterSignal;
-        EXPECT_LT(afterDraw, whole.afterSignal + std::max<qint64>(500, whole.drawMs / 4))
-            << "milliseconds from the draw's end";
-        std::cout << c.program << ": the whole draw took " << whole.drawMs << " ms, the close after it "
-                  << whole.afterSignal << " ms; signalled during the draw, the draw ended " << run.drawnAfterSignal
-                  << " ms after the signal, the program " << afterDraw << " ms after the draw\n";
-        EXPECT_TRUE(run.written) << "the settings were not written";
-    }
+    const Windowed &c = viewer();
+    const SignalledRun whole = runAndSignal(c, metafile, "metafile: drawn");
+    ASSERT_TRUE(whole.ended) << whole.log.toStdString();
+    ASSERT_GE(whole.drawMs, 0) << "no metafile was drawn: " << whole.log.toStdString();
+    EXPECT_EQ(whole.code, 0) << whole.log.toStdString();
+    // The signal once the draw is under way.
+    const SignalledRun run = runAndSignal(c, metafile, "metafile: drawing");
+    ASSERT_TRUE(run.ended) << run.log.toStdString();
+    ASSERT_GE(run.afterSignal, 0) << "no metafile was drawn: " << run.log.toStdString();
+    ASSERT_GE(run.drawnAfterSignal, 0) << run.log.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0) << run.log.toStdString();
+    const qint64 afterDraw = run.afterSignal - run.drawnAfterSignal;
+    EXPECT_LT(afterDraw, whole.afterSignal + std::max<qint64>(500, whole.drawMs / 4))
+        << "milliseconds from the draw's end";
+    std::cout << c.program << ": the whole draw took " << whole.drawMs << " ms, the close after it "
+              << whole.afterSignal << " ms; signalled during the draw, the draw ended " << run.drawnAfterSignal
+              << " ms after the signal, the program " << afterDraw << " ms after the draw\n";
+    EXPECT_TRUE(run.written) << "the settings were not written";
 }
 
 namespace {
@@ -209,45 +244,61 @@ QByteArray budgetLongMetafile()
 
 } // namespace
 
-// A termination signal while the quick viewer or the editor draws a metafile
-// that would take its whole processor time budget: the draw gives up, and
-// the program ends through its normal close, status 0, its settings
-// written, within half a second of the signal beyond what its close takes
-// once the same draw has ended, measured in the same run (on a loaded
-// machine, where the draw takes longer and the close slows down alike, a
-// quarter of the draw's own time).
-TEST(Termination, QuickViewerAndEditorGiveUpTheDrawUnderWay)
+// A termination signal at each stage of a large picture's load, in each
+// windowed program: the system picture library's decoding process at work, a
+// metafile's drawing at its budget, a large metafile's canvas and the picture
+// made of it. The load gives up, and the program ends through its normal
+// close: status 0, its settings written, no decode folder left, within a
+// second of the signal beyond what its close takes once a small picture's
+// load is done, measured before and after in the same run (the larger).
+TEST(Termination, EveryProgramGivesUpEachStageOfALoad)
 {
-    const Windowed cases[] = {
-        // It opens the file named on its command line.
-        {"Tarvo", [](const ProgramFolder &, const QString &metafile) { return QStringList{metafile}; }, nullptr},
-        // It opens temp.bmp, whatever that holds.
-        {"Filters",
-         [](const ProgramFolder &folder, const QString &metafile) {
-             EXPECT_TRUE(QFile::copy(metafile, folder.file(QStringLiteral("temp.bmp"))));
-             return QStringList();
-         },
-         [](const ProgramFolder &folder) {
-             return !profile::GetPrivateProfileString("Folders", "MainLastPath", "", 260, folder.file("Tesk.ini"))
-                         .isEmpty();
-         }},
+    struct Load {
+        const char *what;
+        QByteArray picture;
+        const char *name;
+        const char *signalOn;
+        // The draw itself gives up: it ends in less than half the time from
+        // the signal that the whole draw takes, measured in the same run.
+        bool drawGivesUp;
     };
-    const QByteArray metafile = budgetLongMetafile();
-    for (const Windowed &c : cases) {
-        SCOPED_TRACE(c.program);
-        const SignalledRun after = runAndSignal(c, metafile, "metafile: drawn");
-        const SignalledRun during = runAndSignal(c, metafile, "metafile: drawing");
-        for (const SignalledRun *run : {&after, &during}) {
-            ASSERT_TRUE(run->ended) << run->log.toStdString();
-            ASSERT_GE(run->drawMs, 0) << "no metafile was drawn: " << run->log.toStdString();
-            EXPECT_EQ(run->status, QProcess::NormalExit);
-            EXPECT_EQ(run->code, 0) << run->log.toStdString();
-            EXPECT_TRUE(run->written) << "the settings were not written";
+    const Load loads[] = {
+        {"a PSD the picture library decodes", fixtures::bandedPsd(8000, 6000, 8), "picture.psd", "decode:", false},
+        {"a metafile drawn to its budget", budgetLongMetafile(), "picture.emf", "metafile: drawing", true},
+        {"a large metafile's canvas", fixtures::largeRectanglesEmf(200), "picture.emf", "metafile: drawing", true},
+        {"the picture made of a large metafile", fixtures::largeRectanglesEmf(3), "picture.emf", "metafile: drawn",
+         false},
+    };
+    const QByteArray small = fixtures::emf(100, 100, {});
+    for (const Windowed *program : {&quickViewer(), &editor(), &viewer()}) {
+        SCOPED_TRACE(program->program);
+        const SignalledRun before = runAndSignal(*program, small, "metafile: drawn");
+        std::vector<SignalledRun> runs;
+        for (const Load &load : loads)
+            runs.push_back(runAndSignal(*program, load.picture, load.signalOn, QString::fromLatin1(load.name)));
+        const SignalledRun after = runAndSignal(*program, small, "metafile: drawn");
+        for (const SignalledRun *close : {&before, &after})
+            ASSERT_GE(close->afterSignal, 0) << close->log.toStdString();
+        const qint64 close = std::max(before.afterSignal, after.afterSignal);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(loads[i].what);
+            const SignalledRun &run = runs[i];
+            ASSERT_TRUE(run.ended) << run.log.toStdString();
+            ASSERT_GE(run.afterSignal, 0) << "never signalled: " << run.log.toStdString();
+            EXPECT_EQ(run.status, QProcess::NormalExit);
+            EXPECT_EQ(run.code, 0) << run.log.toStdString();
+            EXPECT_TRUE(run.written) << "the settings were not written";
+            EXPECT_FALSE(run.decodeFolderLeft);
+            std::cout << program->program << ", " << loads[i].what << ": ended " << run.afterSignal
+                      << " ms after the signal; a close after a small picture's load " << before.afterSignal
+                      << " ms before, " << after.afterSignal << " ms after\n";
+            EXPECT_LT(run.afterSignal, close + 1000) << "milliseconds from the signal to the end";
+            if (loads[i].drawGivesUp) {
+                const SignalledRun whole = runAndSignal(*program, loads[i].picture, "metafile: drawn");
+                ASSERT_GE(whole.drawMs, 0) << whole.log.toStdString();
+                ASSERT_GE(run.drawnAfterSignal, 0) << run.log.toStdString();
+                EXPECT_LT(run.drawnAfterSignal, whole.drawMs / 2) << "milliseconds from the signal to the draw's end";
+            }
         }
-        std::cout << c.program << ": the whole draw took " << after.drawMs << " ms, the close after it "
-                  << after.afterSignal << " ms; signalled during the draw, it ended " << during.afterSignal
-                  << " ms after the signal, its draw given up after " << during.drawMs << " ms\n";
-        EXPECT_LT(during.afterSignal, after.afterSignal + std::max<qint64>(500, after.drawMs / 4))
-            << "milliseconds from the signal to the end";
     }
 }

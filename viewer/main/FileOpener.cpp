@@ -153,8 +153,9 @@ void FileOpener::reportLoadFailure(const QString &path) const
 // shrinks only what it draws.
 void FileOpener::showInPane()
 {
-    // Handed over directly: the user's clipboard is left alone.
-    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(f_.zendoPicopen->Picture()));
+    // Handed over directly: the user's clipboard is left alone. The
+    // conversion ends a load: the program's end gives it up.
+    f_.PS1->setPicture(std::make_shared<gdi::StdPicture>(f_.zendoPicopen->Picture(codecs::decodesGivenUp)));
 }
 
 void FileOpener::OpenAddressPath() { openPath(f_.Xiala->currentText()); }

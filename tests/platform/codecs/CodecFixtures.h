@@ -287,6 +287,17 @@ inline QByteArray oneColourSlowEmf(uint32_t colour)
     return emf(side, side, records);
 }
 
+// An 8000 x 8000 metafile of a few kilobytes: a red brush, then rectangles
+// over the whole picture. Each stage of its load is large: the canvas, the
+// rectangles, the picture made of it; 200 of them cover it past its budget.
+inline QByteArray largeRectanglesEmf(int rectangles)
+{
+    constexpr int side = 8000;
+    std::vector<QByteArray> records = {rec(39, {1, 0, 0x0000FF, 0}), rec(37, {1})};
+    records.insert(records.end(), size_t(rectangles), rec(43, {0, 0, side, side}));
+    return emf(side, side, records);
+}
+
 // A PNG chunk: its length, type, data and check value.
 inline QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 {

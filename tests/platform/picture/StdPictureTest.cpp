@@ -98,3 +98,40 @@ TEST(StdPicture, BlankInARowOrderAndTakingTheSurface)
         EXPECT_EQ(pic.sourceBpp(), 0);
     }
 }
+
+namespace {
+int looks = 0;
+int looksBeforeGivingUp = 0;
+bool givenUpAfterSomeLooks()
+{
+    return ++looks > looksBeforeGivingUp;
+}
+} // namespace
+
+// The conversion of a picture being loaded asks whether to give up as it
+// goes, a band of rows at a time: a large one stops part of the way with an
+// empty picture; one never given up is whole, as without the question.
+TEST(StdPicture, AConversionBeingLoadedGivesUpPartOfTheWay)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    const struct {
+        const char *what;
+        int looksBeforeGivingUp;
+        bool whole;
+    } cases[] = {{"given up at once", 0, false}, {"given up part of the way", 1, false}, {"never given up", 1 << 30, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        looks = 0;
+        looksBeforeGivingUp = c.looksBeforeGivingUp;
+        for (const bool metafile : {false, true}) {
+            const gdi::StdPicture p = metafile ? gdi::StdPicture::metafile("EMF", image, givenUpAfterSomeLooks)
+                                               : gdi::StdPicture::fromImage(image, 32, givenUpAfterSomeLooks);
+            EXPECT_EQ(p.isNull(), !c.whole);
+            if (c.whole)
+                EXPECT_EQ(p.toImage().pixel(3999, 2999), qRgb(10, 20, 30));
+        }
+        // Asked more than once on a picture of several bands.
+        EXPECT_GT(looks, c.whole ? 2 : c.looksBeforeGivingUp);
+    }
+}
