@@ -2,6 +2,7 @@
 #include "platform/clipboard/Clipboard.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +11,12 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -44,17 +47,31 @@ QStringList persistedFolder()
 
 // Waits until this process writes the persisted copy: it holds a file open
 // in the copy's folder (its temporary file may have no name there yet).
-// False when the copy was written before that was seen.
+// False when the copy was written before that was seen, or neither came
+// within 20 s.
 bool waitUntilWriting()
 {
     const QString folder = QFileInfo(clipboard::persistedFile()).path() + u'/';
-    while (!QFile::exists(clipboard::persistedFile())) {
+    const QDeadlineTimer deadline(20000);
+    while (!QFile::exists(clipboard::persistedFile()) && !deadline.hasExpired()) {
         std::error_code e;
         for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd", e))
             if (QString::fromStdString(std::filesystem::read_symlink(fd.path(), e).string()).startsWith(folder))
                 return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// The bytes this process has handed to writes so far, its threads' included.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 } // namespace
@@ -170,33 +187,48 @@ TEST(Clipboard, APictureIsPutThereAsItsImage)
 }
 
 // A large picture's persisted copy still being written gives way to a newer
-// picture, or to the clipboard emptied: the newer picture's copy, or none,
-// is what is left, and no temporary file beside it.
+// picture put over it, nothing emptied first, or to the clipboard emptied:
+// it stops short of its end, and the newer picture's copy, or none, is what
+// is left, with no temporary file beside it.
 TEST(Clipboard, ACopyUnderWayGivesWayToANewerPictureOrEmptying)
 {
+    constexpr int w = 8000, h = 6000;
+    const QImage newer = pattern(3, 2);
     const struct {
         const char *name;
-        bool emptied;
-    } cases[] = {{"a newer picture", false}, {"emptied", true}};
+        std::function<void()> giveWay;
+        QStringList left;
+    } cases[] = {
+        {"a newer picture",
+         [&] {
+             auto picture = std::make_shared<const gdi::StdPicture>(gdi::StdPicture::fromImage(newer));
+             EXPECT_TRUE(clipboard::setPicture(std::move(picture)));
+         },
+         {QStringLiteral("clipboard.bmp")}},
+        {"emptied",
+         [] {
+             ASSERT_TRUE(clipboard::OpenClipboard());
+             EXPECT_TRUE(clipboard::EmptyClipboard());
+             clipboard::CloseClipboard();
+         },
+         {}},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ProgramFolder folder;
-        ASSERT_TRUE(clipboard::setPicture(std::make_shared<const gdi::StdPicture>(gdi::StdPicture::blank(8000, 6000))));
-        EXPECT_TRUE(waitUntilWriting()) << "the copy was written before it could be seen under way";
-        ASSERT_TRUE(clipboard::OpenClipboard());
-        EXPECT_TRUE(clipboard::EmptyClipboard());
-        if (!c.emptied)
-            EXPECT_TRUE(clipboard::SetClipboardData(clipboard::CF_BITMAP, gdi::CreateCompatibleBitmap(nullptr, 3, 2)));
-        clipboard::CloseClipboard();
+        const qint64 before = bytesWritten();
+        ASSERT_GE(before, 0);
+        ASSERT_TRUE(clipboard::setPicture(std::make_shared<const gdi::StdPicture>(gdi::StdPicture::blank(w, h))));
+        EXPECT_TRUE(waitUntilWriting()) << "the copy was not seen under way";
+        c.giveWay();
         QGuiApplication::clipboard()->clear();
         EXPECT_TRUE(clipboard::flushPersisted());
-        if (c.emptied) {
-            EXPECT_EQ(persistedFolder(), QStringList());
-            EXPECT_FALSE(clipboard::image().has_value());
-        } else {
-            EXPECT_EQ(persistedFolder(), QStringList{QStringLiteral("clipboard.bmp")});
-            ASSERT_TRUE(clipboard::image().has_value());
-            EXPECT_EQ(clipboard::image()->size(), QSize(3, 2));
+        EXPECT_LT(bytesWritten() - before, qint64(w) * h * 4) << "the large copy was written to its end";
+        EXPECT_EQ(persistedFolder(), c.left);
+        const std::optional<QImage> got = clipboard::image();
+        ASSERT_EQ(got.has_value(), !c.left.isEmpty());
+        if (got) {
+            EXPECT_EQ(*got, newer);
         }
     }
 }
