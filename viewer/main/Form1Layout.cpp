@@ -58,13 +58,16 @@ void Form1::Form_Resize()
     if (FolderBrowserHandle.Left() > maxFolderSplitter())
         FolderBrowserHandle.setLeft(qMax(0, maxFolderSplitter()));
     // The strip splitter stays between the cool bar and the status box; a bar
-    // put on the status box (a collapsed strip) stays there. One the status
-    // box pushed up (a smaller window, a start before the window has its
-    // maximized size) goes back to its place as the window grows again.
+    // put on the status box stays there, as does a collapsed strip's bar on
+    // it. A shown strip's bar the status box pushed up (a smaller window, a
+    // start before the window has its maximized size) goes back to its place
+    // as the window grows again.
     const int stripTopMax = BottomState.Top() - ThumBottomHandle.Height();
+    const bool stripBarOnBox = ThumBottomHandle.Top() == stripBarBottom_;
     if (ThumBottomHandle.Top() != stripBarLaid_) // placed since: a drag, a grip, the browse toggle
-        stripBarPlace_ = ThumBottomHandle.Top() == stripBarBottom_ ? -1 : ThumBottomHandle.Top();
-    ThumBottomHandle.setTop(qMax(coolH, stripBarPlace_ < 0 ? stripTopMax : qMin(stripBarPlace_, stripTopMax)));
+        stripBarPlace_ = stripBarOnBox ? -1 : ThumBottomHandle.Top();
+    const bool keptOnBox = stripBarPlace_ < 0 || (ThumbStripCollapsed && stripBarOnBox);
+    ThumBottomHandle.setTop(qMax(coolH, keptOnBox ? stripTopMax : qMin(stripBarPlace_, stripTopMax)));
     stripBarLaid_ = ThumBottomHandle.Top();
     stripBarBottom_ = stripTopMax;
 

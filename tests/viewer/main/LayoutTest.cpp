@@ -368,6 +368,51 @@ TEST_F(ViewerMainTest, ResizingKeepsEveryControlInsideTheWindow)
     }
 }
 
+// A strip collapsed in a window so small the status box pushed its bar up
+// stays collapsed as the window grows; its grip brings it back where the
+// collapse left it.
+TEST_F(ViewerMainTest, AStripCollapsedOnThePushedUpBarStaysCollapsedAsTheWindowGrows)
+{
+    struct Case {
+        const char *name;
+        void (*collapse)(Form1 &);
+    } cases[] = {
+        {"grip", [](Form1 &f) { click(f.HandleMiddle_B.widget()); }},
+        {"browse toggle", [](Form1 &f) { f.OCbrowse(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Not the settings the case before wrote at its close.
+        folder.write("config.ini", "[QX-FLOWPOST]\n");
+        Form1 &f = start(with(kWindow, {{"ObcBrowse", "1"}, {"folderleft", "3000"}, {"bottom", "6000"}}));
+        f.show();
+        auto onBox = [&] { return f.BottomState.Top() - f.ThumBottomHandle.Height(); };
+        // Snapped to the least size.
+        f.resize(100, 100);
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.Height() >= 5000 && f.Height() < 7500; }, 10000));
+        settle();
+        const int smallOnBox = onBox();
+        ASSERT_LT(smallOnBox, 6000);
+        ASSERT_EQ(f.ThumBottomHandle.Top(), smallOnBox);
+        c.collapse(f);
+        ASSERT_TRUE(f.ThumbStripCollapsed);
+
+        f.resize(1400, 1000);
+        ASSERT_TRUE(testsupport::waitFor([&] { return onBox() > 6000; }, 10000));
+        settle();
+        EXPECT_EQ(f.ThumBottomHandle.Top(), onBox());
+        EXPECT_EQ(f.BottomBox.Height(), 0);
+        EXPECT_TRUE(f.ThumbStripCollapsed);
+
+        click(f.HandleMiddle_B.widget());
+        EXPECT_FALSE(f.ThumbStripCollapsed);
+        EXPECT_EQ(f.ThumBottomHandle.Top(), smallOnBox);
+        EXPECT_GT(f.BottomBox.Height(), 0);
+        DestroyFolderTree();
+        form.reset();
+    }
+}
+
 // A viewer closed maximized with its strip pulled low starts maximized with
 // the strip where it was: the start lays the panes out at the window's
 // normal size before the maximized size comes.
