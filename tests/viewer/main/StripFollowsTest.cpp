@@ -257,6 +257,10 @@ TEST_F(StripFollowsTest, ADeletedPictureIsShownNoMore)
     EXPECT_EQ(CurrentFilePath, QString());
     EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible());
     EXPECT_FALSE(f.Menus->item("optEdit", 8)->isEnabled()) << "a command for an open file stays on";
+    // Laid out again, the pane stays empty.
+    f.resize(f.width() + 40, f.height() + 30);
+    settle();
+    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture came back with a resize";
     expectStrip("a.png c.png", "after the delete");
     EXPECT_EQ(marked(strip(f)), "");
     f.nextpic();
