@@ -257,6 +257,7 @@ void qrxPicViewer::setPicture(StdPicturePtr picture)
     vSB->hide();
     iSrc_ = std::move(picture);
     zoomFailureShown_ = false;
+    clearedUntilNext_ = false;
     painted_.reset();
     if (!iSrc_ || iSrc_->isNull()) {
         Clear();
@@ -355,7 +356,7 @@ void qrxPicViewer::zoomFailed(int z)
 
 void qrxPicViewer::layoutPane()
 {
-    if (!picturePresent())
+    if (!picturePresent() || clearedUntilNext_)
         return;
     const long long W = dib_->Width(), H = dib_->Height();
     const int z = zoom();
@@ -504,6 +505,12 @@ void qrxPicViewer::Clear()
     shp->hide();
     if (panView_)
         panView_->ClearMarker();
+}
+
+void qrxPicViewer::ClearUntilNextPicture()
+{
+    Clear();
+    clearedUntilNext_ = true;
 }
 
 // ---- painting -----------------------------------------------------------

@@ -66,7 +66,11 @@ public:
     void setQuickViewerForm(bool value) { quickViewerForm_ = value; }
 
     // Methods.
+    // Hides the view; the pixels stay, and the next layout shows them.
     void Clear();
+    // Clears the view until the next picture: no layout shows the pixels
+    // meanwhile. They stay, and the picture's size with them.
+    void ClearUntilNextPicture();
     void Go(int Direction);
     void Scroll(int Direction, short Pixels);
     void ScrollLoop(int Direction, short Pixels);
@@ -176,6 +180,7 @@ private:
     uint32_t backColor_ = 0x8000000F;
     int borderStyle_ = 0;
     bool pictureAssigned_ = false;
+    bool clearedUntilNext_ = false; // no layout shows the pixels
     bool suppress_ = false;
     bool refocus_ = false; // the surface had the keys when a layout hid it
     float lastH_ = 0, lastV_ = 0;

@@ -459,6 +459,22 @@ TEST_F(PaneTest, PictureExistsAndClear)
     EXPECT_EQ(pane->Picture(), nullptr);
 }
 
+// Cleared until the next picture, the pane stays empty as it is laid out
+// again or zoomed; the pixels and their size stay. The next picture shows.
+TEST_F(PaneTest, ClearUntilNextPictureHoldsThroughLayouts)
+{
+    pane->setPicture(gradientPicture(400, 300));
+    pane->ClearUntilNextPicture();
+    EXPECT_TRUE(iDst->isHidden());
+    pane->resize(500, 400);
+    pane->ZoomIn();
+    EXPECT_TRUE(iDst->isHidden());
+    EXPECT_EQ(pane->PictureWidth(), 400);
+    pane->setPicture(gradientPicture(40, 30));
+    EXPECT_FALSE(iDst->isHidden());
+    EXPECT_EQ(pane->PictureWidth(), 40);
+}
+
 TEST_F(PaneTest, IconsAndDrawingsReplaceThePreviousPixels)
 {
     pane->setPicture(solidPicture(40, 30, qRgb(255, 0, 0)));

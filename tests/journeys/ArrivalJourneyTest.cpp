@@ -75,9 +75,17 @@ protected:
     // folder.
     void start(const QString &first)
     {
+        writeStartKeys(first);
+        ASSERT_TRUE(startViewer());
+        ASSERT_NO_FATAL_FAILURE(findControls());
+    }
+    void writeStartKeys(const QString &first) const
+    {
         writeKeys({{"ass", "1"}, {"atob", first}, {"winstate", "0"}, {"meleft", "0"}, {"metop", "0"},
                    {"mewidth", "18900"}, {"meheight", "12000"}});
-        ASSERT_TRUE(startViewer());
+    }
+    void findControls()
+    {
         ASSERT_TRUE(testsupport::waitFor([&] { return clientGeometry().width() > 0; }, kPatience));
         pane = screenPoint([](Form1 &f) -> QWidget * { return f.PS1; });
         address = screenRect([](Form1 &f) -> QWidget * { return f.Xiala; });
@@ -297,4 +305,62 @@ TEST_F(ArrivalJourney, AHandedOverPictureWhoseFolderGoesWhileItDrawsLeavesWithIt
     restAt(pane);
     keys({"d"});
     EXPECT_TRUE(shows("journey-arrival-gone-next.png", Qt::yellow)) << "d did not step on in the folder above";
+}
+
+// The viewer started on a slow metafile (the browse panes shown) whose
+// folder is removed while the start draws it: the picture leaves with its
+// folder, the address box and the status bar name nothing, and the strip
+// and "d" go on in the nearest folder that stands.
+TEST_F(ArrivalJourney, AStartPictureWhoseFolderGoesWhileItDrawsLeavesWithIt)
+{
+    const QString gone = pics + "/gone", sub = gone + "/sub";
+    colourPicture(gone + "/left.png", Qt::yellow);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(testsupport::writeFile(sub + "/g_blue.emf", fixtures::oneColourSlowEmf(0x00FF0000)));
+    writeKeys({{"ObcBrowse", "1"}, {"folderleft", "3600"}, {"bottom", "5700"}});
+    writeStartKeys(sub + "/g_blue.emf");
+    recordStartKeys();
+
+    // The viewer's debug log tells when the draw begins and ends.
+    QByteArray log;
+    const QObject reading; // goes before log
+    QProcessEnvironment env = folder->environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x->display());
+    env.insert("QT_LOGGING_RULES", "vistrel.platform.debug=true");
+    viewer.setProcessEnvironment(env);
+    viewer.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    QObject::connect(&viewer, &QProcess::readyReadStandardError, &reading,
+                     [&] { log += viewer.readAllStandardError(); });
+    viewer.start(testsupport::programPath("Vistrel"), {});
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawing"); }, kPatience))
+        << "the start did not draw the metafile";
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    log += viewer.readAllStandardError();
+    ASSERT_FALSE(log.contains("metafile: drawn")) << "the metafile was drawn before its folder was removed";
+
+    windowId = waitForWindow("Vistrel 1.0");
+    ASSERT_FALSE(windowId.isEmpty());
+    ASSERT_TRUE(waitForPlacement());
+    ASSERT_NO_FATAL_FAILURE(findControls());
+    const QRect strip = screenRect([](Form1 &f) -> QWidget * { return f.ThumBottom.widget(); });
+    ASSERT_TRUE(testsupport::waitFor([&] { return log.contains("metafile: drawn"); }, kPatience));
+
+    // Once the strip shows the folder the tree started in, nothing the start
+    // does later puts the picture back.
+    EXPECT_TRUE(waitForScreen("journey-arrival-start-gone-strip.png", [&](const QImage &s) {
+        return !find(s, strip, [](QColor c) { return colourDistance(c, Qt::yellow) < 30; }).isNull();
+    })) << "the strip does not show the folder above the removed one";
+    EXPECT_TRUE(waitForScreen("journey-arrival-start-gone-left.png", [&](const QImage &s) {
+        const QColor c = s.pixelColor(pane);
+        return colourDistance(c, Qt::blue) > 60 && colourDistance(c, Qt::yellow) > 60;
+    })) << "the picture did not leave the pane";
+    EXPECT_TRUE(waitForScreen("journey-arrival-start-gone-named.png", [&](const QImage &s) {
+        return textWidth(s, address) == 0 && textWidth(s, status) == 0;
+    })) << "the address box or the status bar still names a picture";
+
+    click(pane);
+    restAt(pane);
+    keys({"d"});
+    EXPECT_TRUE(shows("journey-arrival-start-gone-next.png", Qt::yellow)) << "d did not step on in the folder above";
 }

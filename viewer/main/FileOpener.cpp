@@ -375,7 +375,9 @@ void FileOpener::markInStrip(const QString &path)
 
 void FileOpener::ShownFileGone()
 {
-    f_.PS1->Clear();
+    // The pane stays empty when it is laid out again (the window shown or
+    // resized); stepping goes on from the picture.
+    f_.PS1->ClearUntilNextPicture();
     // The pane's surface held the keys; the window takes them now.
     f_.focusPicture();
     f_.ResetUndo();

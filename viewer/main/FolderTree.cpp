@@ -3,6 +3,7 @@
 #include "viewer/main/FolderFileList.h"
 #include "platform/forms/Error.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/FileListBox.h"
 #include "platform/forms/NameIconProvider.h"
 #include "platform/forms/Numbers.h"
 #include "platform/forms/Twips.h"
@@ -246,7 +247,10 @@ FolderTree *folderTreeView()
 void InitFolderTree(Form1 &form)
 {
     host = &form;
-    CreateFolderTree(form.Xiala->currentText());
+    // A list the start already moved (away from a removed folder) keeps its
+    // folder.
+    const QString listed = form.File1->Path();
+    CreateFolderTree(listed.isEmpty() ? form.Xiala->currentText() : listed);
 }
 
 void CreateFolderTree(const QString &startPath)

@@ -69,8 +69,9 @@ private:
 // The current folder.
 extern QString CurrentFolderPath;
 
-// Creates the tree in Form1's `folder` box, starting at the address box's
-// text. Returns at once: the program's event loop runs the tree.
+// Creates the tree in Form1's `folder` box, starting at the folder the file
+// list shows, else at the address box's text. Returns at once: the
+// program's event loop runs the tree.
 void InitFolderTree(Form1 &form);
 // Chooses the start path's folder, the folder of the file it names, or,
 // without either, the user's pictures folder (else home); the file list and

@@ -442,9 +442,18 @@ void Form1::Form_Load()
             // An unset "atob" opens nothing.
             const QString atob = read(k::atob);
             if (!config::isMissing(atob)) {
+                const QString dir = folderOfPath(atob);
+                const bool stood = QFileInfo(dir).isDir();
                 Xiala->setEditText(atob);
                 OpenAddressPath();
-                if (guard.stands())
+                if (!guard.stands())
+                    return;
+                // Removed while its picture loaded: it leaves as the removal
+                // of the shown folder does, and the tree starts in the folder
+                // the list went to.
+                if (stood && !QFileInfo(dir).isDir())
+                    fileList_->FolderGone(dir);
+                else
                     Xiala->setEditText(atob);
             }
         });

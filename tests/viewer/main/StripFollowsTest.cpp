@@ -76,14 +76,15 @@ QString marked(ThumbNailList &s)
 }
 
 // Removes a file or a folder while a picture draws: at the first look from
-// inside the nested loop the draw runs.
+// inside the nested loop the draw runs (once drawing says it draws, when
+// other nested loops come before it).
 class RemovedWhileDrawing {
 public:
-    explicit RemovedWhileDrawing(const QString &path)
+    explicit RemovedWhileDrawing(const QString &path, std::function<bool()> drawing = [] { return true; })
     {
         look_.setInterval(5);
-        QObject::connect(&look_, &QTimer::timeout, [this, path] {
-            if (!forms::inNestedLoop())
+        QObject::connect(&look_, &QTimer::timeout, [this, path, drawing] {
+            if (!forms::inNestedLoop() || !drawing())
                 return;
             look_.stop();
             removed_ = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
@@ -257,6 +258,10 @@ TEST_F(StripFollowsTest, ADeletedPictureIsShownNoMore)
     EXPECT_EQ(CurrentFilePath, QString());
     EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible());
     EXPECT_FALSE(f.Menus->item("optEdit", 8)->isEnabled()) << "a command for an open file stays on";
+    // Laid out again, the pane stays empty.
+    f.resize(f.width() + 40, f.height() + 30);
+    settle();
+    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture came back with a resize";
     expectStrip("a.png c.png", "after the delete");
     EXPECT_EQ(marked(strip(f)), "");
     f.nextpic();
@@ -292,6 +297,34 @@ TEST_F(StripFollowsTest, AHandOverWhoseFolderGoesWhileItDrawsLeavesWithIt)
     expectStrip("top.png", "after the hand-over");
     f.nextpic();
     EXPECT_EQ(f.Xiala->currentText().toStdString(), (pics + "/top.png").toStdString());
+}
+
+// A start whose picture's folder is removed while the picture draws: the
+// picture leaves with its folder, as a handed-over one does, and the tree,
+// the list and the strip start in the nearest folder that stands.
+TEST_F(StripFollowsTest, AStartPictureWhoseFolderGoesWhileItDrawsLeavesWithIt)
+{
+    const QString gone = makeDir(folder, "pics/gone");
+    const QString sub = makeDir(folder, "pics/gone/sub");
+    picture(gone, "left.png");
+    const QString slow = sub + "/g_blue.emf";
+    ASSERT_TRUE(testsupport::writeFile(slow, fixtures::oneColourSlowEmf(0x00FF0000)));
+    // The start's earlier pauses come before the draw: the address box
+    // names the picture once its load has begun.
+    const RemovedWhileDrawing removal(sub, [&] { return real && real->Xiala->currentText() == slow; });
+    Form1 &f = startReal({{"atob", slow}});
+    ASSERT_TRUE(removal.removed()) << "the folder was not removed while the picture drew";
+    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
+    EXPECT_EQ(f.Xiala->currentText().toStdString(), "");
+    for (int i : {1, 6, 7, 8})
+        EXPECT_EQ(f.StateBar[i]->text().toStdString(), "") << "status label " << i;
+    EXPECT_EQ(f.File1->Path().toStdString(), gone.toStdString());
+    EXPECT_EQ(CurrentFolderPath.toStdString(), gone.toStdString());
+    EXPECT_TRUE(testsupport::waitFor([&] { return treeFolder() == gone; })) << treeFolder().toStdString();
+    expectStrip("left.png", "after the start");
+    EXPECT_EQ(marked(strip(f)), "");
+    f.Menus->run("optView", 5); // View > Next
+    EXPECT_EQ(f.Xiala->currentText().toStdString(), (gone + "/left.png").toStdString());
 }
 
 // A picture opened from the address box whose file is removed while it draws
