@@ -112,6 +112,18 @@ protected:
             << ", collapsed " << real->ThumbStripCollapsed << ", " << s.CellsPerPage << " a page)";
         EXPECT_EQ(real->File1->ListCount(), want.isEmpty() ? 0 : want.count(u' ') + 1) << when;
     }
+    // The picture has left with its folder: nothing shown or named, and the
+    // list, the current folder and the tree on the folder that stands.
+    void expectLeftFor(const QString &standing)
+    {
+        EXPECT_FALSE(real->PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
+        EXPECT_EQ(real->Xiala->currentText().toStdString(), "");
+        for (int i : {1, 6, 7, 8})
+            EXPECT_EQ(real->StateBar[i]->text().toStdString(), "") << "status label " << i;
+        EXPECT_EQ(real->File1->Path().toStdString(), standing.toStdString());
+        EXPECT_EQ(CurrentFolderPath.toStdString(), standing.toStdString());
+        EXPECT_TRUE(testsupport::waitFor([&] { return treeFolder() == standing; })) << treeFolder().toStdString();
+    }
 };
 
 // A start with "atob" naming a picture chooses its folder in the tree and
@@ -287,13 +299,7 @@ TEST_F(StripFollowsTest, AHandOverWhoseFolderGoesWhileItDrawsLeavesWithIt)
     const RemovedWhileDrawing removal(gone);
     EXPECT_TRUE(f.LinkExecute(gone + "/g_blue.emf")) << "a hand-over whose folder went was accepted";
     ASSERT_TRUE(removal.removed()) << "the folder was not removed while the picture drew";
-    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
-    EXPECT_EQ(f.Xiala->currentText().toStdString(), "");
-    for (int i : {1, 6, 7, 8})
-        EXPECT_EQ(f.StateBar[i]->text().toStdString(), "") << "status label " << i;
-    EXPECT_EQ(f.File1->Path().toStdString(), pics.toStdString());
-    EXPECT_EQ(CurrentFolderPath.toStdString(), pics.toStdString());
-    EXPECT_TRUE(testsupport::waitFor([&] { return treeFolder() == pics; })) << treeFolder().toStdString();
+    expectLeftFor(pics);
     expectStrip("top.png", "after the hand-over");
     f.nextpic();
     EXPECT_EQ(f.Xiala->currentText().toStdString(), (pics + "/top.png").toStdString());
@@ -314,13 +320,7 @@ TEST_F(StripFollowsTest, AStartPictureWhoseFolderGoesWhileItDrawsLeavesWithIt)
     const RemovedWhileDrawing removal(sub, [&] { return real && real->Xiala->currentText() == slow; });
     Form1 &f = startReal({{"atob", slow}});
     ASSERT_TRUE(removal.removed()) << "the folder was not removed while the picture drew";
-    EXPECT_FALSE(f.PS1->findChild<QWidget *>("iDst")->isVisible()) << "the picture is still shown";
-    EXPECT_EQ(f.Xiala->currentText().toStdString(), "");
-    for (int i : {1, 6, 7, 8})
-        EXPECT_EQ(f.StateBar[i]->text().toStdString(), "") << "status label " << i;
-    EXPECT_EQ(f.File1->Path().toStdString(), gone.toStdString());
-    EXPECT_EQ(CurrentFolderPath.toStdString(), gone.toStdString());
-    EXPECT_TRUE(testsupport::waitFor([&] { return treeFolder() == gone; })) << treeFolder().toStdString();
+    expectLeftFor(gone);
     expectStrip("left.png", "after the start");
     EXPECT_EQ(marked(strip(f)), "");
     f.Menus->run("optView", 5); // View > Next
