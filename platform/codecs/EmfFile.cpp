@@ -1050,6 +1050,8 @@ namespace {
 // budgets.
 QImage play(const QByteArray &bytes, QString *error)
 {
+    // Past its budgets, or given up at the program's end.
+    static constexpr char kTooLong[] = "Picture took too long to decode";
     const auto *d = reinterpret_cast<const uint8_t *>(bytes.constData());
     const qint64 size = bytes.size();
     Record head{d, size};
@@ -1075,7 +1077,7 @@ QImage play(const QByteArray &bytes, QString *error)
     const qint64 band = std::max<qint64>(1, (qint64(1) << 22) / w);
     for (qint64 y = 0; y < h; y += band) {
         if (decodesGivenUp())
-            return fail(error, "Picture took too long to decode");
+            return fail(error, kTooLong);
         std::memset(image.scanLine(int(y)), 0xFF, size_t(image.bytesPerLine()) * size_t(std::min(band, h - y)));
     }
     {
@@ -1087,7 +1089,7 @@ QImage play(const QByteArray &bytes, QString *error)
         bool ended = false;
         for (qint64 count = 0; at + 8 <= size; ++count) {
             if (count >= kMaxEmfRecords || !player.withinBudget() || !player.inTime())
-                return fail(error, "Picture took too long to decode");
+                return fail(error, kTooLong);
             Record r{d + at, 0};
             const uint32_t type = Record{d + at, 8}.u32(0);
             const qint64 n = Record{d + at, 8}.u32(4);
